@@ -1,0 +1,249 @@
+#include "platform/routine/Routine.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+
+namespace platform {
+
+namespace {
+void LogRoutineError(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    log::Write(LogLevel::Error, std::string("Routine stopped by an exception: ") + ex.what());
+  } catch (...) {
+    log::Write(LogLevel::Error, "Routine stopped by an unknown exception");
+  }
+}
+}  // namespace
+
+Routine RoutinePromise::get_return_object() {
+  return Routine(Routine::Handle::from_promise(*this));
+}
+
+void RoutinePromise::SetWait(WaitKind k) {
+  kind = k;
+  remaining = 0;
+  poll = nullptr;
+  child.reset();
+  setFrame = Time::frameCount();
+  setInFixedStep = Time::inFixedTimeStep();
+}
+
+RoutinePromise::Suspend RoutinePromise::await_transform(Routine&& childRoutine) {
+  SetWait(WaitKind::Routine);
+  if (state) {
+    Engine* engine = Engine::Current();
+    Component* owner = state->owner.get();
+    if (engine && owner) {
+      RoutineHandle h = engine->routines().Start(owner, std::move(childRoutine));
+      if (!h.IsRunning()) return {true};
+      child = h.state();
+      return {};
+    }
+    return {true};
+  }
+  // Stepped by hand: the child is stepped by hand too.
+  manualChild = std::make_unique<Routine>(std::move(childRoutine));
+  if (!manualChild->MoveNext()) {
+    manualChild.reset();
+    return {true};
+  }
+  return {};
+}
+
+RoutinePromise::Suspend RoutinePromise::await_transform(RoutineHandle other) {
+  SetWait(WaitKind::Routine);
+  if (!other.IsRunning()) return {true};
+  child = other.state();
+  return {};
+}
+
+bool Routine::MoveNext() {
+  if (done()) return false;
+  RoutinePromise& p = handle_.promise();
+  if (p.manualChild) {
+    if (p.manualChild->MoveNext()) return true;
+    p.manualChild.reset();
+  }
+  handle_.resume();
+  if (p.error) {
+    LogRoutineError(p.error);
+    p.error = nullptr;
+    Reset();
+    return false;
+  }
+  return !handle_.done();
+}
+
+RoutineState::~RoutineState() {
+  if (handle) handle.destroy();
+}
+
+bool RoutineHandle::IsRunning() const {
+  auto s = state_.lock();
+  return s && !s->finished;
+}
+
+void RoutineHandle::Stop() {
+  if (auto s = state_.lock())
+    if (Engine* e = Engine::Current()) e->routines().Stop(*this);
+}
+
+RoutineScheduler::~RoutineScheduler() {
+  for (auto& s : routines_) Finish(*s);
+  routines_.clear();
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+  if (!routine.valid() || routine.done()) return {};
+  if (!IsAlive(owner) || owner->isDestroying()) {
+    log::Write(LogLevel::Error, "Coroutine couldn't be started because its owner was destroyed");
+    return {};
+  }
+  GameObject* go = owner->gameObject();
+  if (!go || !go->activeInHierarchy()) {
+    log::Write(LogLevel::Error, "Coroutine couldn't be started because the game object '" +
+                                    (go ? go->name() : std::string()) + "' is inactive!");
+    return {};
+  }
+  auto s = std::make_shared<RoutineState>();
+  s->handle = routine.release();
+  s->owner = owner;
+  s->ownerRaw = owner;
+  s->handle.promise().state = s.get();
+  ++owner->routineCount_;
+  routines_.push_back(s);
+  Resume(s);
+  return RoutineHandle(s);
+}
+
+void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
+  if (s->finished || !s->handle) return;
+  s->running = true;
+  ++depth_;
+  s->handle.resume();
+  --depth_;
+  s->running = false;
+  RoutinePromise& p = s->handle.promise();
+  if (p.error) {
+    LogRoutineError(p.error);
+    p.error = nullptr;
+    Finish(*s);
+  } else if (s->handle.done() || s->stopRequested) {
+    Finish(*s);
+  }
+}
+
+void RoutineScheduler::Finish(RoutineState& s) {
+  if (s.finished) return;
+  s.finished = true;
+  if (s.handle) {
+    auto h = std::exchange(s.handle, {});
+    h.destroy();
+  }
+  if (Component* owner = s.owner.get()) --owner->routineCount_;
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& handle) {
+  auto s = handle.state();
+  if (!s || s->finished) return;
+  if (s->running) {
+    s->stopRequested = true;  // ends when it next suspends
+    return;
+  }
+  Finish(*s);
+}
+
+void RoutineScheduler::StopAll(Component* owner) {
+  if (!owner || owner->routineCount_ == 0) return;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto s = routines_[i];
+    if (s->finished || s->ownerRaw != owner) continue;
+    if (s->running)
+      s->stopRequested = true;
+    else
+      Finish(*s);
+  }
+  // A component that is going away must not be touched later.
+  for (auto& s : routines_)
+    if (s->ownerRaw == owner && !s->running) s->ownerRaw = nullptr;
+}
+
+void RoutineScheduler::StopAllOnObject(const GameObject* object) {
+  for (auto& c : object->components())
+    if (c->routineCount_ > 0) StopAll(c.get());
+}
+
+bool RoutineScheduler::Ready(RoutinePromise& p, WaitKind phase) {
+  if (phase == WaitKind::FixedStep) return p.kind == WaitKind::FixedStep;
+  if (phase == WaitKind::EndOfFrame) return p.kind == WaitKind::EndOfFrame;
+  int frame = Time::frameCount();
+  bool eligible = p.setFrame < frame || (p.setFrame == frame && p.setInFixedStep);
+  switch (p.kind) {
+    case WaitKind::NextFrame:
+      return eligible;
+    case WaitKind::Scaled:
+      if (!eligible) return false;
+      p.remaining -= Time::deltaTime();
+      return p.remaining < 0;
+    case WaitKind::Realtime:
+      if (!eligible) return false;
+      p.remaining -= Time::unscaledDeltaTime();
+      return p.remaining <= 0;
+    case WaitKind::Until:
+      return eligible && (!p.poll || p.poll());
+    case WaitKind::Custom:
+      return eligible && (!p.poll || !p.poll());
+    case WaitKind::Routine:
+      return !p.child || p.child->finished;
+    default:
+      return false;
+  }
+}
+
+void RoutineScheduler::RunFixedStep() {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    auto s = routines_[i];
+    if (!s->finished && s->handle && Ready(s->handle.promise(), WaitKind::FixedStep)) Resume(s);
+  }
+  Compact();
+}
+
+void RoutineScheduler::RunUpdate() {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    auto s = routines_[i];
+    if (!s->finished && s->handle && Ready(s->handle.promise(), WaitKind::NextFrame)) Resume(s);
+  }
+  Compact();
+}
+
+void RoutineScheduler::RunEndOfFrame() {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    auto s = routines_[i];
+    if (!s->finished && s->handle && Ready(s->handle.promise(), WaitKind::EndOfFrame)) Resume(s);
+  }
+  Compact();
+}
+
+void RoutineScheduler::Compact() {
+  if (depth_ > 0) return;
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const auto& s) { return s->finished; }),
+                  routines_.end());
+}
+
+size_t RoutineScheduler::runningCount() const {
+  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                           [](const auto& s) { return !s->finished; }));
+}
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#pragma once
+// Base of every behaviour that sits on a game object. The engine calls the
+// virtual callbacks; a component never calls its own lifecycle.
+#include <any>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/scene/Object.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/ReferenceRemap.h"
+
+namespace platform {
+
+class GameObject;
+class Transform;
+class Scene;
+class Engine;
+class Collider;
+class Collision;
+class Routine;
+class RoutineHandle;
+class ReferenceRemap;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  // Copies carry the authored state, never the identity or life-cycle flags.
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  // The owning object's name (components have no name of their own).
+  const std::string& objectName() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool isActiveAndEnabled() const;
+
+  // --- timed routines ---
+  // Runs the routine to its first wait at once; it then belongs to this component.
+  // Fails (logged, empty handle) when the object is switched off.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& handle);
+  void StopAllCoroutines();
+
+  // --- messages by name ---
+  // Answers true when the component handled the message.
+  virtual bool ReceiveMessage(std::string_view /*name*/, const std::any& /*arg*/) { return false; }
+
+  // --- copying for Instantiate ---
+  virtual std::unique_ptr<Component> Clone() const;
+  // Points references to objects of the copied tree at their copies.
+  virtual void RemapReferences(ReferenceRemap& /*remap*/) {}
+  virtual std::string_view TypeName() const { return "Component"; }
+
+  // --- callbacks ---
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCollisionStay(const Collision& /*collision*/) {}
+  virtual void OnCollisionExit(const Collision& /*collision*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  // Life-cycle state, for the engine and for tests.
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+  bool isDestroying() const { return destroying_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Engine;
+  friend class RoutineScheduler;
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool registered_ = false;  // OnEnable called and OnDisable not yet
+  bool destroying_ = false;
+  int updateIndex_ = -1;
+  int routineCount_ = 0;
+};
+
+}  // namespace platform
+
+// Declares the copy and type name of a component class. Components whose
+// fields are described with Fields() get their references remapped for free.
+#define PLATFORM_COMPONENT(Type)                                                         \
+ public:                                                                                 \
+  std::unique_ptr<::platform::Component> Clone() const override {                        \
+    return std::make_unique<Type>(*this);                                                \
+  }                                                                                      \
+  std::string_view TypeName() const override { return #Type; }                           \
+  void RemapReferences(::platform::ReferenceRemap& remap) override {                     \
+    ::platform::RemapDescribedReferences(*this, remap);                                  \
+  }                                                                                      \
+                                                                                         \
+ private:

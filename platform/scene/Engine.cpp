@@ -1,0 +1,215 @@
+#include "platform/scene/Engine.h"
+
+#include <algorithm>
+
+#include "platform/log/Log.h"
+#include "platform/scene/Guarded.h"
+
+namespace platform {
+
+using detail::Guarded;
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+Engine::Engine(EngineConfig config) : config_(config) {
+  if (!config_.clock) ownClock_ = std::make_unique<SteadyClock>();
+  clock_ = config_.clock ? config_.clock : ownClock_.get();
+  lastClock_ = startClock_ = clock_->Now();
+  time_.fixedDeltaTime = config_.fixedDeltaTime;
+  previous_ = gCurrent;
+  gCurrent = this;
+  persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", this);
+  active_ = std::make_unique<Scene>("Untitled", this);
+}
+
+Engine::~Engine() {
+  Engine* outer = gCurrent;
+  gCurrent = this;  // callbacks during teardown still see this engine
+  active_.reset();
+  persistent_.reset();
+  gCurrent = outer == this ? previous_ : outer;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  Transform* root = go->transform().root();
+  GameObject* top = root->gameObject();
+  Scene* from = top->scene();
+  if (from == persistent_.get()) return;
+  if (from) from->RemoveRoot(top);
+  persistent_->AdoptTree(top, from);
+  persistent_->AddRoot(top);
+}
+
+void Engine::Frame() {
+  double delta;
+  if (config_.fixedFrameTime) {
+    delta = *config_.fixedFrameTime;
+  } else {
+    double now = clock_->Now();
+    delta = std::max(0.0, now - lastClock_);
+    lastClock_ = now;
+  }
+  StepFrame(delta);
+}
+
+void Engine::Frame(double frameSeconds) { StepFrame(std::max(0.0, frameSeconds)); }
+
+void Engine::RunFrames(int count) {
+  for (int i = 0; i < count && !quitRequested_; ++i) Frame();
+}
+
+template <class F>
+void Engine::ForEachRegistered(F&& f) {
+  ++iterating_;
+  size_t n = registered_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = registered_[i];
+    if (c && c->started_) f(c);
+  }
+  --iterating_;
+  CompactLists();
+}
+
+void Engine::StepFrame(double unscaledDelta) {
+  inFrame_ = true;
+  TimeState& t = time_;
+  ++t.frameCount;
+  float unscaled = static_cast<float>(unscaledDelta);
+  t.unscaledDeltaTime = unscaled;
+  t.unscaledTime += unscaled;
+  t.realtimeSinceStartup = config_.fixedFrameTime ? t.realtimeSinceStartup + unscaledDelta
+                                                  : clock_->Now() - startClock_;
+  float scaled = std::min(unscaled, t.maximumDeltaTime) * t.timeScale;
+  t.deltaTime = scaled;
+  t.time += scaled;
+
+  RunPendingStarts();
+
+  // Fixed steps catch up with the scaled clock.
+  t.fixedAccumulator += scaled;
+  const double step = t.fixedDeltaTime;
+  while (t.fixedAccumulator + 1e-7 >= step) {
+    t.fixedAccumulator -= step;
+    t.fixedTime += t.fixedDeltaTime;
+    t.fixedUnscaledTime += t.fixedDeltaTime;
+    t.inFixedTimeStep = true;
+    ForEachRegistered([](Component* c) { Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(t.fixedDeltaTime);
+    routines_.RunFixedStep();
+    t.inFixedTimeStep = false;
+    RunPendingStarts();
+  }
+  if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
+
+  ForEachRegistered([](Component* c) { Guarded(c, "Update", [&] { c->Update(); }); });
+  routines_.RunUpdate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update(t.deltaTime);
+  ForEachRegistered([](Component* c) { Guarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateUpdate(t.deltaTime);
+  routines_.RunEndOfFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();
+
+  persistent_->FlushDestroyed();
+  active_->FlushDestroyed();
+  CompactLists();
+  if (pendingScene_) DoSceneLoad();
+
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
+  inFrame_ = false;
+}
+
+void Engine::Register(Component* c) {
+  c->registered_ = true;
+  c->updateIndex_ = static_cast<int>(registered_.size());
+  registered_.push_back(c);
+  if (!c->started_) pendingStart_.push_back(Ref<Component>(c));
+}
+
+void Engine::Unregister(Component* c) {
+  if (c->updateIndex_ >= 0 && static_cast<size_t>(c->updateIndex_) < registered_.size() &&
+      registered_[static_cast<size_t>(c->updateIndex_)] == c)
+    registered_[static_cast<size_t>(c->updateIndex_)] = nullptr;
+  c->registered_ = false;
+  c->updateIndex_ = -1;
+}
+
+void Engine::CompactLists() {
+  if (iterating_ > 0) return;
+  size_t w = 0;
+  for (size_t r = 0; r < registered_.size(); ++r) {
+    Component* c = registered_[r];
+    if (!c) continue;
+    c->updateIndex_ = static_cast<int>(w);
+    registered_[w++] = c;
+  }
+  registered_.resize(w);
+}
+
+void Engine::RunPendingStarts() {
+  // Components enabled during a Start get theirs in the same pass.
+  for (int guard = 0; guard < 64 && !pendingStart_.empty(); ++guard) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStart_);
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c || c->started_ || !c->registered_) continue;
+      c->started_ = true;
+      Guarded(c, "Start", [&] { c->Start(); });
+    }
+  }
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+  builders_[name] = std::move(builder);
+}
+
+bool Engine::HasScene(const std::string& name) const { return builders_.count(name) > 0; }
+
+bool Engine::LoadScene(const std::string& name) {
+  if (!HasScene(name)) {
+    log::Write(LogLevel::Error, "Scene '" + name + "' couldn't be loaded: it is not registered");
+    return false;
+  }
+  pendingScene_ = name;
+  if (!inFrame_) DoSceneLoad();
+  return true;
+}
+
+void Engine::DoSceneLoad() {
+  std::string name = *pendingScene_;
+  pendingScene_.reset();
+  active_->DestroyAll();
+  active_ = std::make_unique<Scene>(name, this);
+  time_.timeSinceLevelLoadStart = time_.time;
+  builders_[name](*active_);
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+  if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+  systems_.push_back(system);
+  std::stable_sort(systems_.begin(), systems_.end(),
+                   [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+}
+
+void Engine::RemoveSystem(EngineSystem* system) {
+  systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  ForEachRegistered([&](Component* c) { Guarded(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+  ForEachRegistered([&](Component* c) { Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); }); });
+}
+
+void Engine::SendApplicationQuit() {
+  ForEachRegistered([&](Component* c) { Guarded(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); }); });
+}
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#pragma once
+// The running application: the clock, frame time, the scenes, the component
+// update lists, the routine scheduler and the systems (physics, animation,
+// rendering, ...) that plug into the frame.
+//
+// One frame:
+//   fixed steps (each: FixedUpdate, systems' fixed step with physics and contacts,
+//   routines waiting for the fixed step), then Update, routines, systems' update,
+//   LateUpdate, systems' late update, end-of-frame routines, deferred destroys,
+//   and rendering.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/routine/Routine.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Time.h"
+
+namespace platform {
+
+// A service stepped by the frame. Lower order runs first within a phase.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual int order() const { return 0; }
+  virtual void FixedStep(float /*dt*/) {}
+  virtual void Update(float /*dt*/) {}
+  virtual void LateUpdate(float /*dt*/) {}
+  virtual void EndOfFrame() {}
+  virtual void Render() {}
+};
+
+struct EngineConfig {
+  // When set, every frame lasts exactly this long (headless runs: 1/60 s), so a
+  // run with a given seed plays the same way every time.
+  std::optional<double> fixedFrameTime;
+  // Real time source when fixedFrameTime is not set; the engine keeps its own
+  // steady clock when null.
+  const Clock* clock = nullptr;
+  float fixedDeltaTime = 0.02f;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // The engine game code runs in (the latest one constructed and not destroyed).
+  static Engine* Current();
+
+  TimeState& time() { return time_; }
+  RoutineScheduler& routines() { return routines_; }
+  Scene& activeScene() { return *active_; }
+  // Objects kept across scene loads.
+  Scene& persistentScene() { return *persistent_; }
+  void DontDestroyOnLoad(GameObject* go);
+
+  // --- frames ---
+  void Frame();
+  void RunFrames(int count);
+  // Frame with an explicit frame time (ignores the clock).
+  void Frame(double frameSeconds);
+
+  // --- scenes ---
+  using SceneBuilder = std::function<void(Scene&)>;
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const;
+  // Replaces the active scene at the end of the current frame (or now, when no
+  // frame is running). Answers false for an unknown name.
+  bool LoadScene(const std::string& name);
+  bool sceneLoadPending() const { return pendingScene_.has_value(); }
+  const std::string& activeSceneName() const { return active_->name(); }
+
+  // --- systems ---
+  void AddSystem(EngineSystem* system);
+  void RemoveSystem(EngineSystem* system);
+
+  // --- application events ---
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+  void SendApplicationQuit();
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  bool inFrame() const { return inFrame_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Scene;
+
+  void Register(Component* c);
+  void Unregister(Component* c);
+  void RunPendingStarts();
+  template <class F>
+  void ForEachRegistered(F&& f);
+  void CompactLists();
+  void DoSceneLoad();
+  void StepFrame(double unscaledDelta);
+
+  EngineConfig config_;
+  std::unique_ptr<SteadyClock> ownClock_;
+  const Clock* clock_;
+  double lastClock_ = 0;
+  double startClock_ = 0;
+  TimeState time_;
+  RoutineScheduler routines_;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> active_;
+  std::map<std::string, SceneBuilder> builders_;
+  std::optional<std::string> pendingScene_;
+  std::vector<Component*> registered_;  // null entries are removed between phases
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<EngineSystem*> systems_;
+  Engine* previous_ = nullptr;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
+  int iterating_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+#include "platform/scene/GameObject.h"
+
+#include "platform/scene/Guarded.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+using detail::Guarded;
+
+GameObject::GameObject(std::string name) : Object(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() {
+  // Components go first, last added first, while the object still exists.
+  while (!components_.empty()) components_.pop_back();
+}
+
+void GameObject::SetScene(Scene* s) { scene_ = s; }
+
+bool GameObject::ComputeActiveInHierarchy() const {
+  if (!activeSelf_ || destroying_ || !scene_) return false;
+  const Transform* p = transform_.parent();
+  return p ? p->gameObject()->activeInHierarchy_ : true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  PropagateActive();
+}
+
+void GameObject::HierarchyActiveChanged(bool /*wasActive*/) { PropagateActive(); }
+
+void GameObject::PropagateActive() {
+  bool now = ComputeActiveInHierarchy();
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now)
+    Activate();
+  else
+    Deactivate();
+  // Children follow; copy the list, callbacks may re-parent.
+  std::vector<Transform*> kids = transform_.children();
+  for (Transform* k : kids)
+    if (k->parent() == &transform_) k->gameObject()->PropagateActive();
+}
+
+void GameObject::Activate() {
+  Engine* engine = scene_ ? scene_->engine() : nullptr;
+  if (!engine) return;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroying_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      Guarded(c, "Awake", [&] { c->Awake(); });
+      if (!activeInHierarchy_) return;  // Awake switched the object off
+    }
+    if (c->enabled_ && !c->registered_) {
+      engine->Register(c);
+      Guarded(c, "OnEnable", [&] { c->OnEnable(); });
+      if (!activeInHierarchy_) return;
+    }
+  }
+}
+
+void GameObject::Deactivate() {
+  Engine* engine = scene_ ? scene_->engine() : nullptr;
+  if (!engine) return;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->registered_) {
+      engine->Unregister(c);
+      Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+    }
+  }
+  engine->routines().StopAllOnObject(this);
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->gameObject_ = this;
+  components_.push_back(std::move(component));
+  Engine* engine = scene_ ? scene_->engine() : nullptr;
+  if (engine && activeInHierarchy_) {
+    c->awoken_ = true;
+    Guarded(c, "Awake", [&] { c->Awake(); });
+    if (activeInHierarchy_ && c->enabled_ && !c->registered_ && !c->destroying_) {
+      engine->Register(c);
+      Guarded(c, "OnEnable", [&] { c->OnEnable(); });
+    }
+  }
+  return c;
+}
+
+bool GameObject::SendMessage(std::string_view name, const std::any& arg) {
+  bool handled = false;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroying_) continue;
+    Guarded(c, "Message", [&] { handled = c->ReceiveMessage(name, arg) || handled; });
+  }
+  return handled;
+}
+
+bool GameObject::SendMessageUpwards(std::string_view name, const std::any& arg) {
+  bool handled = false;
+  for (Transform* t = &transform_; t; t = t->parent())
+    handled = t->gameObject()->SendMessage(name, arg) || handled;
+  return handled;
+}
+
+bool GameObject::BroadcastMessage(std::string_view name, const std::any& arg) {
+  bool handled = SendMessage(name, arg);
+  std::vector<Transform*> kids = transform_.children();
+  for (Transform* k : kids) handled = k->gameObject()->BroadcastMessage(name, arg) || handled;
+  return handled;
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+// Placement node of a game object: local pose relative to the parent, ordered
+// children, and the world pose derived from the chain of parents.
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/scene/Object.h"
+
+namespace platform {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+class Transform : public Object {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return owner_; }
+
+  // --- hierarchy ---
+  Transform* parent() const { return parent_; }
+  // Re-parents; with worldPositionStays the world pose is kept, otherwise the local one.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  Transform* root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(1u << 30)); }
+  bool IsChildOf(const Transform* other) const;  // self counts
+  // Child by path of names ("Panel/Button"); null when absent.
+  Transform* Find(std::string_view path) const;
+  void DetachChildren();
+
+  // --- local pose ---
+  Vector3 localPosition() const { return localPosition_; }
+  Quaternion localRotation() const { return localRotation_; }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalRotation(Quaternion r) { localRotation_ = r.normalized(); }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalPositionAndRotation(Vector3 p, Quaternion r) { SetLocalPosition(p); SetLocalRotation(r); }
+
+  // --- world pose ---
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 lossyScale() const;
+  void SetPosition(Vector3 p);
+  void SetRotation(Quaternion r);
+  void SetPositionAndRotation(Vector3 p, Quaternion r) { SetPosition(p); SetRotation(r); }
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  void SetForward(Vector3 f) { SetRotation(Quaternion::LookRotation(f)); }
+
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+  Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+  Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+  Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+  Vector3 TransformVector(Vector3 v) const { return localToWorldMatrix().MultiplyVector(v); }
+  Vector3 InverseTransformVector(Vector3 v) const { return worldToLocalMatrix().MultiplyVector(v); }
+
+  void Translate(Vector3 delta, Space relativeTo = Space::Self);
+  void Rotate(Vector3 euler, Space relativeTo = Space::Self);
+  void Rotate(Vector3 axis, float degrees, Space relativeTo = Space::Self);
+  void RotateAround(Vector3 point, Vector3 axis, float degrees);
+  void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
+  void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void Unlink();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
+};
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+#include <string>
+#include <vector>
+
+#include "platform/scene/Engine.h"
+#include "support/SceneFixture.h"
+
+using namespace platform;
+using testsupport::SceneTest;
+
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+void Trace(const std::string& s) {
+  if (gTrace) gTrace->push_back(s);
+}
+
+class Recorder : public Component {
+  PLATFORM_COMPONENT(Recorder)
+ public:
+  std::string tag = "r";
+  void Awake() override { Trace(tag + ".Awake"); }
+  void OnEnable() override { Trace(tag + ".OnEnable"); }
+  void Start() override {
+    Trace(tag + ".Start");
+    StartCoroutine(Phases());
+  }
+  void FixedUpdate() override { Trace(tag + ".FixedUpdate"); }
+  void Update() override { Trace(tag + ".Update"); }
+  void LateUpdate() override { Trace(tag + ".LateUpdate"); }
+  void OnDisable() override { Trace(tag + ".OnDisable"); }
+  void OnDestroy() override { Trace(tag + ".OnDestroy"); }
+
+  Routine Phases() {
+    Trace(tag + ".routine-begin");
+    co_await NextFrame();
+    Trace(tag + ".routine-next-frame");
+    co_await WaitFixedStep();
+    Trace(tag + ".routine-fixed");
+    co_await EndOfFrame();
+    Trace(tag + ".routine-end-of-frame");
+  }
+};
+
+class OrderSystem : public EngineSystem {
+ public:
+  void FixedStep(float) override { Trace("system.FixedStep"); }
+  void Update(float) override { Trace("system.Update"); }
+  void LateUpdate(float) override { Trace("system.LateUpdate"); }
+  void Render() override { Trace("system.Render"); }
+};
+
+class FrameOrder : public SceneTest {
+ protected:
+  FrameOrder() { gTrace = &trace; }
+  ~FrameOrder() override { gTrace = nullptr; }
+  std::vector<std::string> trace;
+};
+
+TEST_F(FrameOrder, CallbacksRunInTheFrameOrder) {
+  OrderSystem system;
+  engine().AddSystem(&system);
+  GameObject* go = scene().CreateGameObject("a");
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  trace.clear();
+
+  // 1/60 s frames against a 0.02 s fixed step: frame 1 has no fixed step yet.
+  Step();
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.Start", "r.routine-begin", "r.Update",
+                                             "system.Update", "r.LateUpdate",
+                                             "system.LateUpdate", "system.Render"}));
+  trace.clear();
+
+  Step();  // 2/60 s: one fixed step is due
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.FixedUpdate", "system.FixedStep", "r.Update",
+                                             "r.routine-next-frame", "system.Update",
+                                             "r.LateUpdate", "system.LateUpdate",
+                                             "system.Render"}));
+  trace.clear();
+
+  Step();  // 3/60 s: next fixed step at 0.04 s is due; the routine resumes there
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.FixedUpdate", "system.FixedStep",
+                                             "r.routine-fixed", "r.Update", "system.Update",
+                                             "r.LateUpdate", "system.LateUpdate",
+                                             "r.routine-end-of-frame", "system.Render"}));
+  engine().RemoveSystem(&system);
+}
+
+TEST_F(FrameOrder, DeferredDestroyRunsAfterLateUpdateAndDeactivatesAtOnce) {
+  GameObject* go = scene().CreateGameObject("a");
+  go->AddComponent<Recorder>();
+  Step();
+  trace.clear();
+  scene().Destroy(go);
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable"}));
+  EXPECT_FALSE(go->activeInHierarchy());
+  EXPECT_TRUE(go->activeSelf());
+  Ref<GameObject> ref(go);
+  EXPECT_TRUE(ref);  // still there until the end of the frame
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(FrameOrder, ComponentOnInactiveObjectWakesWhenActivated) {
+  GameObject* go = scene().CreateGameObject("a");
+  go->SetActive(false);
+  go->AddComponent<Recorder>();
+  Step();
+  EXPECT_TRUE(trace.empty());
+  go->SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  trace.clear();
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.OnEnable"}));  // Awake once
+}
+
+TEST_F(FrameOrder, StartWaitsUntilTheComponentIsEnabled) {
+  GameObject* go = scene().CreateGameObject("a");
+  auto* r = go->AddComponent<Recorder>();
+  r->SetEnabled(false);
+  Step(2);
+  EXPECT_FALSE(r->started());
+  r->SetEnabled(true);
+  Step();
+  EXPECT_TRUE(r->started());
+}
+
+TEST(FixedStep, AccumulatesScaledTime) {
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  struct Counter : Component {
+    PLATFORM_COMPONENT(Counter)
+   public:
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+  };
+  auto* c = engine.activeScene().CreateGameObject()->AddComponent<Counter>();
+  engine.RunFrames(60);
+  EXPECT_EQ(c->fixed, 50);
+  EXPECT_EQ(Time::frameCount(), 60);
+  EXPECT_NEAR(Time::time(), 1.0f, 1e-4f);
+
+  Time::SetTimeScale(0);
+  engine.RunFrames(60);
+  EXPECT_EQ(c->fixed, 50);  // time scale 0 stops the fixed steps
+  EXPECT_NEAR(Time::time(), 1.0f, 1e-4f);
+  EXPECT_NEAR(Time::unscaledTime(), 2.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0f);
+}
+
+TEST(FixedStep, ClockDrivenFramesUseTheInjectedClock) {
+  ManualClock clock;
+  Engine engine(EngineConfig{std::nullopt, &clock, 0.02f});
+  clock.Advance(0.1);
+  engine.Frame();
+  EXPECT_NEAR(Time::unscaledDeltaTime(), 0.1f, 1e-6f);
+  clock.Advance(5.0);  // a long stall is capped for scaled time
+  engine.Frame();
+  EXPECT_NEAR(Time::unscaledDeltaTime(), 5.0f, 1e-5f);
+  EXPECT_NEAR(Time::deltaTime(), 1.0f / 3.0f, 1e-5f);
+}
+
+}  // namespace

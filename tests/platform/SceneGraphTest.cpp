@@ -1,0 +1,169 @@
+#include <string>
+#include <vector>
+
+#include "platform/scene/Engine.h"
+#include "support/SceneFixture.h"
+
+using namespace platform;
+using testsupport::SceneTest;
+
+namespace {
+
+class Target : public Component {
+  PLATFORM_COMPONENT(Target)
+ public:
+  int hits = 0;
+  std::vector<std::string> messages;
+  bool ReceiveMessage(std::string_view name, const std::any& arg) override {
+    if (name != "OnPing") return false;
+    messages.push_back(objectName() + ":" + std::any_cast<std::string>(arg));
+    return true;
+  }
+};
+
+class Pointer : public Component {
+  PLATFORM_COMPONENT(Pointer)
+ public:
+  Ref<Target> target;
+  Ref<GameObject> object;
+  Ref<Target> outside;
+  template <class V> void Fields(V& v) {
+    v("target", target);
+    v("object", object);
+    v("outside", outside);
+  }
+};
+
+using Handles = SceneTest;
+
+TEST_F(Handles, StaleHandlesStayNullWhenTheSlotIsReused) {
+  GameObject* a = scene().CreateGameObject("a");
+  Ref<GameObject> ra(a);
+  Ref<Target> rt(a->AddComponent<Target>());
+  scene().Destroy(a, true);
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rt);
+  EXPECT_EQ(ra.get(), nullptr);
+  // New objects take the freed slots; the old handles must not see them.
+  for (int i = 0; i < 8; ++i) scene().CreateGameObject("b")->AddComponent<Target>();
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rt);
+}
+
+TEST_F(Handles, DestroyingAComponentLeavesTheObject) {
+  GameObject* a = scene().CreateGameObject("a");
+  Ref<Target> rt(a->AddComponent<Target>());
+  scene().Destroy(rt.get());
+  EXPECT_TRUE(rt);  // removed at the end of the frame, hidden from lookups at once
+  EXPECT_EQ(a->GetComponent<Target>(), nullptr);
+  Step();
+  EXPECT_FALSE(rt);
+  EXPECT_EQ(a->GetComponent<Target>(), nullptr);
+  EXPECT_TRUE(Ref<GameObject>(a));
+}
+
+TEST_F(Handles, DestroyTakesTheChildrenAlong) {
+  GameObject* p = scene().CreateGameObject("p");
+  GameObject* c = scene().CreateGameObject("c", &p->transform());
+  Ref<GameObject> rc(c);
+  scene().Destroy(p);
+  EXPECT_FALSE(c->activeInHierarchy());
+  Step();
+  EXPECT_FALSE(rc);
+  EXPECT_EQ(scene().objectCount(), 0u);
+}
+
+using Graph = SceneTest;
+
+TEST_F(Graph, ActiveInHierarchyFollowsEveryAncestor) {
+  GameObject* a = scene().CreateGameObject("a");
+  GameObject* b = scene().CreateGameObject("b", &a->transform());
+  GameObject* c = scene().CreateGameObject("c", &b->transform());
+  a->SetActive(false);
+  EXPECT_FALSE(c->activeInHierarchy());
+  EXPECT_TRUE(c->activeSelf());
+  c->SetActive(false);
+  a->SetActive(true);
+  EXPECT_TRUE(b->activeInHierarchy());
+  EXPECT_FALSE(c->activeInHierarchy());
+  // Moving under an inactive parent switches the subtree off.
+  GameObject* off = scene().CreateGameObject("off");
+  off->SetActive(false);
+  b->transform().SetParent(&off->transform());
+  EXPECT_FALSE(b->activeInHierarchy());
+}
+
+TEST_F(Graph, InstantiateCopiesTheTreeAndRemapsInnerReferences) {
+  GameObject* outsideObj = scene().CreateGameObject("outside");
+  auto* outsideTarget = outsideObj->AddComponent<Target>();
+
+  GameObject* root = scene().CreateGameObject("enemy");
+  root->SetLayer(12);
+  GameObject* gun = scene().CreateGameObject("gun", &root->transform());
+  gun->transform().SetLocalPosition({0, 1, 0});
+  auto* t = gun->AddComponent<Target>();
+  auto* p = root->AddComponent<Pointer>();
+  p->target = t;
+  p->object = gun;
+  p->outside = outsideTarget;
+
+  GameObject* copy = scene().Instantiate(*root, Vector3(5, 0, 0), Quaternion::identity());
+  ASSERT_NE(copy, root);
+  EXPECT_EQ(copy->name(), "enemy");
+  EXPECT_EQ(copy->layer(), 12);
+  ASSERT_EQ(copy->transform().childCount(), 1);
+  GameObject* gunCopy = copy->transform().GetChild(0)->gameObject();
+  EXPECT_EQ(gunCopy->transform().position(), Vector3(5, 1, 0));
+  auto* pc = copy->GetComponent<Pointer>();
+  ASSERT_NE(pc, nullptr);
+  EXPECT_EQ(pc->target.get(), gunCopy->GetComponent<Target>());
+  EXPECT_EQ(pc->object.get(), gunCopy);
+  EXPECT_EQ(pc->outside.get(), outsideTarget);  // outside the tree: unchanged
+}
+
+TEST_F(Graph, ComponentLookupsAndSearch) {
+  GameObject* a = scene().CreateGameObject("a");
+  GameObject* b = scene().CreateGameObject("b", &a->transform());
+  GameObject* c = scene().CreateGameObject("c", &b->transform());
+  auto* tc = c->AddComponent<Target>();
+  auto* ta = a->AddComponent<Target>();
+  EXPECT_EQ(c->GetComponentInParent<Target>(), tc);
+  EXPECT_EQ(b->GetComponentInParent<Target>(), ta);
+  EXPECT_EQ(b->GetComponentInChildren<Target>(), tc);
+  EXPECT_EQ(a->GetComponentsInChildren<Target>().size(), 2u);
+  c->SetActive(false);
+  EXPECT_EQ(b->GetComponentInChildren<Target>(), nullptr);
+  EXPECT_EQ(b->GetComponentInChildren<Target>(true), tc);
+  EXPECT_EQ(scene().FindObjectsOfType<Target>(), std::vector<Target*>{ta});
+  EXPECT_EQ(scene().Find("a/b"), b);
+  EXPECT_EQ(scene().Find("c"), nullptr);  // inactive
+}
+
+TEST_F(Graph, MessagesGoUpThroughTheParents) {
+  GameObject* a = scene().CreateGameObject("a");
+  GameObject* b = scene().CreateGameObject("b", &a->transform());
+  GameObject* c = scene().CreateGameObject("c", &b->transform());
+  auto* ta = a->AddComponent<Target>();
+  auto* tc = c->AddComponent<Target>();
+  EXPECT_TRUE(c->SendMessageUpwards("OnPing", std::string("x")));
+  EXPECT_EQ(tc->messages, std::vector<std::string>{"c:x"});
+  EXPECT_EQ(ta->messages, std::vector<std::string>{"a:x"});
+  EXPECT_FALSE(b->SendMessage("OnPing", std::string("y")));
+  EXPECT_FALSE(c->SendMessageUpwards("OnOther"));
+}
+
+TEST_F(Graph, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
+  engine().RegisterScene("Next", [](Scene& s) { s.CreateGameObject("fresh"); });
+  GameObject* keep = scene().CreateGameObject("keep");
+  Ref<GameObject> gone(scene().CreateGameObject("gone"));
+  engine().DontDestroyOnLoad(keep);
+  Ref<GameObject> rk(keep);
+  EXPECT_TRUE(engine().LoadScene("Next"));
+  EXPECT_FALSE(gone);
+  EXPECT_TRUE(rk);
+  EXPECT_EQ(engine().activeSceneName(), "Next");
+  EXPECT_NE(scene().Find("fresh"), nullptr);
+  EXPECT_FALSE(engine().LoadScene("Nowhere"));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// Headless scene fixture: an engine with a fixed frame time of 1/60 s, stepped
+// frame by frame, plus a capture of the engine log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace testsupport {
+
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  struct Line {
+    platform::LogLevel level;
+    std::string text;
+  };
+  const std::vector<Line>& lines() const { return lines_; }
+  bool Contains(const std::string& fragment) const;
+  int Count(platform::LogLevel level) const;
+  void Clear() { lines_.clear(); }
+
+ private:
+  std::vector<Line> lines_;
+  platform::log::Sink previous_;
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  SceneTest() : engine_(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f}) {}
+
+  platform::Engine& engine() { return engine_; }
+  platform::Scene& scene() { return engine_.activeScene(); }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine_.Frame();
+  }
+  // One frame of the given real length.
+  void StepSeconds(double seconds) { engine_.Frame(seconds); }
+
+  LogCapture log_;
+
+ private:
+  platform::Engine engine_;
+};
+
+}  // namespace testsupport
