@@ -1,0 +1,99 @@
+#include <string>
+#include <vector>
+
+#include "support/SceneFixture.h"
+#include "toolkit/Event.h"
+
+using namespace platform;
+using testsupport::SceneTest;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+class Listener : public Component {
+  PLATFORM_COMPONENT(Listener)
+ public:
+  std::string id;
+  void OnValue(int v) { gCalls.push_back(id + std::to_string(v)); }
+  void Other(int v) { gCalls.push_back(id + "other" + std::to_string(v)); }
+};
+
+struct Plain {
+  std::string id;
+  void OnValue(int v) { gCalls.push_back(id + std::to_string(v)); }
+};
+
+class Events : public SceneTest {
+ protected:
+  Events() { gCalls.clear(); }
+  Listener* Make(const std::string& id) {
+    auto* l = scene().CreateGameObject(id)->AddComponent<Listener>();
+    l->id = id;
+    return l;
+  }
+  qv::Event<int> event;
+};
+
+TEST_F(Events, LazyListenerIsAttachedOnceAndMovesToTheEnd) {
+  Listener* a = Make("a");
+  Listener* b = Make("b");
+  qv::EventExtensions::AddLazyListener(event, a, &Listener::OnValue);
+  event.AddListener(b, &Listener::OnValue);
+  qv::EventExtensions::AddLazyListener(event, a, &Listener::OnValue);
+  qv::EventExtensions::AddLazyListener(event, a, &Listener::OnValue);
+  event.Invoke(1);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"b1", "a1"}));
+  EXPECT_EQ(event.GetListenerCount(), 2);
+}
+
+TEST_F(Events, IdentityIsOwnerAndMethod) {
+  Listener* a = Make("a");
+  Listener* b = Make("b");
+  event.AddListener(a, &Listener::OnValue);
+  event.AddListener(a, &Listener::Other);
+  event.AddListener(b, &Listener::OnValue);
+  event.RemoveListener(a, &Listener::OnValue);
+  event.Invoke(2);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"aother2", "b2"}));
+  Plain p{"p"};
+  qv::EventExtensions::AddLazyListener(event, &p, &Plain::OnValue);
+  qv::EventExtensions::AddLazyListener(event, &p, &Plain::OnValue);
+  EXPECT_EQ(event.GetListenerCount(), 3);
+}
+
+TEST_F(Events, DestroyedOwnersAreSkipped) {
+  Listener* a = Make("a");
+  Listener* b = Make("b");
+  event.AddListener(a, &Listener::OnValue);
+  event.AddListener(b, &Listener::OnValue);
+  scene().Destroy(a->gameObject(), true);
+  event.Invoke(3);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"b3"}));
+}
+
+TEST_F(Events, ListenerAddedDuringARaiseRunsFromTheNextRaise) {
+  Listener* a = Make("a");
+  Listener* late = Make("late");
+  int outerCalls = 0;
+  event.AddListener(a, "adder", [&](int) {
+    if (++outerCalls == 1) event.AddListener(late, &Listener::OnValue);
+  });
+  event.Invoke(1);
+  EXPECT_TRUE(gCalls.empty());
+  event.Invoke(2);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"late2"}));
+  EXPECT_EQ(outerCalls, 2);
+}
+
+TEST_F(Events, RemovalDuringARaiseTakesEffectAtOnce) {
+  Listener* a = Make("a");
+  Listener* b = Make("b");
+  event.AddListener(a, "remover", [&](int) { event.RemoveListener(b, &Listener::OnValue); });
+  event.AddListener(b, &Listener::OnValue);
+  event.Invoke(4);
+  EXPECT_TRUE(gCalls.empty());
+  EXPECT_EQ(event.GetListenerCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#pragma once
+// Typed events: an ordered list of listeners raised with one value.
+//
+// A listener is identified by its owner and its method: two listeners made from
+// the same method of the same object are the same listener. Raising skips a
+// listener whose owning scene object has been destroyed, and a listener added
+// while the event is being raised is first called at the next raise.
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/Object.h"
+
+namespace qv {
+
+// Identity of a listener: who listens and with what.
+struct ListenerKey {
+  const void* owner = nullptr;
+  std::string method;  // raw bytes of a member pointer, or a name
+  friend bool operator==(const ListenerKey&, const ListenerKey&) = default;
+};
+
+template <class M>
+std::string MethodBytes(M method) {
+  std::string bytes(sizeof(M), '\0');
+  std::memcpy(bytes.data(), &method, sizeof(M));
+  return std::string(typeid(M).name()) + ":" + bytes;
+}
+
+template <class... Args>
+class Event {
+ public:
+  using Callback = std::function<void(Args...)>;
+
+  Event() = default;
+  // Events belong to their owner; copying a component gives it an empty event.
+  Event(const Event&) {}
+  Event& operator=(const Event&) { return *this; }
+
+  // Listener made from a method of an object.
+  template <class C>
+  void AddListener(C* owner, void (C::*method)(Args...)) {
+    Add(KeyOf(owner, method), LivenessOf(owner),
+        [owner, method](Args... a) { (owner->*method)(std::forward<Args>(a)...); });
+  }
+  // Listener with an explicit identity (owner plus a name for the reaction).
+  template <class C>
+  void AddListener(C* owner, std::string_view name, Callback fn) {
+    Add(ListenerKey{owner, std::string(name)}, LivenessOf(owner), std::move(fn));
+  }
+  // Anonymous listener: equal to no other, removed only with RemoveAllListeners.
+  void AddListener(Callback fn) { Add(ListenerKey{nullptr, {}}, {}, std::move(fn)); }
+
+  template <class C>
+  void RemoveListener(C* owner, void (C::*method)(Args...)) {
+    Remove(KeyOf(owner, method));
+  }
+  template <class C>
+  void RemoveListener(C* owner, std::string_view name) {
+    Remove(ListenerKey{owner, std::string(name)});
+  }
+  // Removes every listener owned by `owner`.
+  void RemoveListenersOf(const void* owner) {
+    for (auto& l : listeners_)
+      if (l.key.owner == owner) l.removed = true;
+    Compact();
+  }
+  void RemoveAllListeners() {
+    for (auto& l : listeners_) l.removed = true;
+    Compact();
+  }
+
+  template <class C>
+  bool HasListener(C* owner, void (C::*method)(Args...)) const {
+    return Find(KeyOf(owner, method)) >= 0;
+  }
+  int GetListenerCount() const {
+    int n = 0;
+    for (auto& l : listeners_) n += !l.removed;
+    return n;
+  }
+
+  void Invoke(Args... args) {
+    ++raising_;
+    const size_t n = listeners_.size();  // later additions wait for the next raise
+    for (size_t i = 0; i < n; ++i) {
+      if (listeners_[i].removed) continue;
+      if (listeners_[i].liveness.assigned && !listeners_[i].liveness.Alive()) continue;
+      Callback fn = listeners_[i].fn;  // the list may grow while it runs
+      fn(args...);
+    }
+    --raising_;
+    Compact();
+  }
+  void operator()(Args... args) { Invoke(std::forward<Args>(args)...); }
+
+ private:
+  struct Liveness {
+    uint32_t slot = 0, generation = 0;
+    bool assigned = false;
+    bool Alive() const { return platform::Object::Resolve(slot, generation) != nullptr; }
+  };
+  struct Listener {
+    ListenerKey key;
+    Liveness liveness;
+    Callback fn;
+    bool removed = false;
+  };
+
+  template <class C, class M>
+  static ListenerKey KeyOf(C* owner, M method) {
+    return ListenerKey{static_cast<const void*>(owner), MethodBytes(method)};
+  }
+  template <class C>
+  static Liveness LivenessOf(C* owner) {
+    if constexpr (std::is_base_of_v<platform::Object, C>) {
+      if (owner) return {owner->handleSlot(), owner->handleGeneration(), true};
+    }
+    return {};
+  }
+  int Find(const ListenerKey& key) const {
+    for (size_t i = 0; i < listeners_.size(); ++i)
+      if (!listeners_[i].removed && listeners_[i].key.owner && listeners_[i].key == key)
+        return static_cast<int>(i);
+    return -1;
+  }
+  void Add(ListenerKey key, Liveness live, Callback fn) {
+    listeners_.push_back(Listener{std::move(key), live, std::move(fn), false});
+  }
+  void Remove(const ListenerKey& key) {
+    for (auto& l : listeners_)
+      if (!l.removed && l.key.owner && l.key == key) l.removed = true;
+    Compact();
+  }
+  void Compact() {
+    if (raising_ > 0) return;
+    std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+  }
+
+  std::vector<Listener> listeners_;
+  int raising_ = 0;
+};
+
+// Attaching through AddLazyListener is idempotent: every earlier registration of
+// the listener is removed first, and it is added once at the end.
+struct EventExtensions {
+  template <class... A, class C>
+  static void AddLazyListener(Event<A...>& event, C* owner, void (C::*method)(A...)) {
+    event.RemoveListener(owner, method);
+    event.AddListener(owner, method);
+  }
+  template <class... A, class C>
+  static void AddLazyListener(Event<A...>& event, C* owner, std::string_view name,
+                              typename Event<A...>::Callback fn) {
+    event.RemoveListener(owner, name);
+    event.AddListener(owner, name, std::move(fn));
+  }
+};
+
+}  // namespace qv
