@@ -1,1 +1,80 @@
-int main() { return 0; }
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/AppModes.h"
+#include "app/AppOptions.h"
+#include "app/GameAssembly.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+
+// Frames a headless session plays when nothing else says when to stop.
+constexpr int kDefaultAutoplayFrames = 600;
+
+int RunHeadless(platform::Engine& engine, const qv::app::AppOptions& options) {
+  int limit = -1;
+  if (options.frames) {
+    limit = *options.frames;
+  } else if (options.autoplay) {
+    limit = kDefaultAutoplayFrames;
+  }
+  int played = 0;
+  while ((limit < 0 || played < limit) && !gStop && !engine.quitRequested()) {
+    engine.Frame();
+    ++played;
+  }
+  engine.SendApplicationQuit();
+  if (options.autoplay)
+    std::printf("gaterun: headless session ended after %d frames\n", played);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  qv::app::ParseResult parsed = qv::app::ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "gaterun: %s\nTry 'gaterun --help'.\n", parsed.error.c_str());
+    return 2;
+  }
+  qv::app::AppOptions options = parsed.options;
+  if (options.showHelp) {
+    std::fputs(qv::app::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.showVersion) {
+    std::printf("gaterun %s\n", GATERUN_VERSION);
+    return 0;
+  }
+  if (options.verbose) platform::log::SetVerbosity(platform::LogLevel::Info);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  bool windowed = !options.headless;
+  if (windowed) {
+    auto& runner = qv::app::WindowModeRunner();
+    auto& probe = qv::app::DisplayAvailable();
+    if (!runner || !probe || !probe()) {
+      std::puts("gaterun: no display available; playing headless with --autoplay instead");
+      windowed = false;
+      options.headless = true;
+      options.autoplay = true;
+    }
+  }
+
+  platform::EngineConfig config;
+  if (!windowed) config.fixedFrameTime = 1.0 / 60.0;
+  platform::Engine engine(config);
+  qv::app::RegisterScenes(engine);
+  engine.LoadScene(qv::app::kBootScene);
+
+  if (windowed) return qv::app::WindowModeRunner()(engine, options);
+  return RunHeadless(engine, options);
+}

@@ -176,17 +176,21 @@ bool Engine::LoadScene(const std::string& name) {
     return false;
   }
   pendingScene_ = name;
-  if (!inFrame_) DoSceneLoad();
+  // Outside a frame the load happens at once; a load asked for while a scene is
+  // being built waits for the end of the next frame.
+  if (!inFrame_ && !loadingScene_) DoSceneLoad();
   return true;
 }
 
 void Engine::DoSceneLoad() {
   std::string name = *pendingScene_;
   pendingScene_.reset();
+  loadingScene_ = true;
   active_->DestroyAll();
   active_ = std::make_unique<Scene>(name, this);
   time_.timeSinceLevelLoadStart = time_.time;
   builders_[name](*active_);
+  loadingScene_ = false;
 }
 
 void Engine::AddSystem(EngineSystem* system) {

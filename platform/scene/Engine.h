@@ -121,6 +121,7 @@ class Engine {
   Engine* previous_ = nullptr;
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  bool loadingScene_ = false;
   int iterating_ = 0;
 };
 

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "app/AppOptions.h"
+#include "app/GameAssembly.h"
+#include "platform/scene/Engine.h"
+
+using qv::app::ParseCommandLine;
+
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+  auto r = ParseCommandLine({"--headless", "--frames", "600", "--autoplay", "--runs", "3",
+                             "--seed", "42", "--content", "c", "--save-dir", "s",
+                             "--screenshot", "x.png", "--verbose"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_TRUE(r.options.autoplay);
+  EXPECT_TRUE(r.options.verbose);
+  EXPECT_EQ(r.options.frames, 600);
+  EXPECT_EQ(r.options.runs, 3);
+  EXPECT_EQ(r.options.seed, 42u);
+  EXPECT_EQ(r.options.contentDir, "c");
+  EXPECT_EQ(r.options.saveDir, "s");
+  EXPECT_EQ(r.options.screenshot, "x.png");
+}
+
+TEST(CommandLine, RejectsWhatItDoesNotKnow) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string fragment;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--frames"}, "needs a value"},
+      {{"--frames", "--headless"}, "needs a value"},
+      {{"--frames", "ten"}, "whole number"},
+      {{"--frames", "-5"}, "whole number"},
+      {{"--runs", "0"}, "from 1"},
+      {{"--seed", "99999999999"}, "4294967295"},
+      {{"headless"}, "unknown option"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    auto r = ParseCommandLine(c.args);
+    EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+  }
+}
+
+TEST(Scenes, BootHandsOverToTheMainScene) {
+  platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  qv::app::RegisterScenes(engine);
+  engine.LoadScene(qv::app::kBootScene);
+  EXPECT_EQ(engine.activeSceneName(), qv::app::kBootScene);
+  engine.Frame();
+  EXPECT_EQ(engine.activeSceneName(), qv::app::kMainScene);
+}
+
+}  // namespace
