@@ -1,0 +1,51 @@
+#pragma once
+// CPU-side RGBA8 image; the renderer uploads it when its version changes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/scene/Object.h"
+
+namespace platform {
+
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  static Color32 From(Color c);
+  Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+  friend bool operator==(Color32, Color32) = default;
+};
+
+enum class FilterMode { Point, Bilinear };
+enum class TextureWrapMode { Repeat, Clamp };
+
+class Texture2D : public Object {
+ public:
+  // A size below 1 becomes 1; pixels start opaque white.
+  Texture2D(int width, int height, std::string name = "Texture");
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Out-of-range coordinates clamp to the edge.
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, Color c);
+  const std::vector<Color32>& pixels() const { return pixels_; }
+  // Marks the pixels changed, so the GPU copy is refreshed.
+  void Apply() { ++version_; }
+  uint64_t version() const { return version_; }
+
+  FilterMode filterMode = FilterMode::Bilinear;
+  TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+
+  static std::shared_ptr<Texture2D> White();
+  // A two-band ramp: the toon shader's default light ramp.
+  static std::shared_ptr<Texture2D> DefaultRamp();
+
+ private:
+  int width_, height_;
+  std::vector<Color32> pixels_;
+  uint64_t version_ = 1;
+};
+
+}  // namespace platform
