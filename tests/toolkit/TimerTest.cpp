@@ -5,6 +5,7 @@
 #include "support/SceneFixture.h"
 #include "toolkit/ApiTimer.h"
 #include "toolkit/Counter.h"
+#include "toolkit/TimedComboCounter.h"
 #include "toolkit/Timer.h"
 #include "toolkit/UITimer.h"
 #include "toolkit/WaitForEngineTime.h"
@@ -140,6 +141,34 @@ TEST_F(Counters, AnnouncesChangesAndTheirDirection) {
   t->SetMax(10);  // raised again though nothing changed
   t->SetCurrent(20);
   EXPECT_EQ(lerps, (std::vector<float>{0, 0.5f, 0.5f, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+using Combo = testsupport::SceneTest;
+
+TEST_F(Combo, StartsAtItsStartScoreAndFallsToTheMinimumWhenTimeRunsOut) {
+  auto* c = scene().CreateGameObject()->AddComponent<qv::TimedComboCounter>();
+  std::vector<int> scores;
+  std::vector<bool> running;
+  float timeMax = -1;
+  c->onComboCounterChange.AddListener([&](int v) { scores.push_back(v); });
+  c->onIsRunning.AddListener([&](bool v) { running.push_back(v); });
+  c->onComboTimeMaxChange.AddListener([&](float v) { timeMax = v; });
+  c->Initialize(qv::FloatSetting(0.5f, 0, 1), qv::IntSetting(1, 0, 10));
+  EXPECT_FLOAT_EQ(timeMax, 1);
+
+  EXPECT_EQ(c->AddComboScore(5), 1);  // not running: a new combo, the 5 is not added
+  EXPECT_EQ(c->AddComboScore(5), 6);
+  EXPECT_EQ(c->AddComboScore(50), 10);  // clamped
+  c->AddTime(5);                        // clamped to the max of 1 s
+  EXPECT_FLOAT_EQ(c->ComboTimer(), 1);
+  Step(61);
+  EXPECT_FALSE(c->isRunning);
+  EXPECT_EQ(scores, (std::vector<int>{1, 6, 10, 0}));
+  EXPECT_EQ(running, (std::vector<bool>{false, true, false}));
 }
 
 }  // namespace
