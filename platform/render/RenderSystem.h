@@ -1,0 +1,46 @@
+#pragma once
+// Draws every camera's view of the current engine's scenes with OpenGL. Without
+// a GL context (headless) it draws nothing; everything else in the scene works
+// the same.
+//
+// Each frame is drawn into an offscreen target at Screen::renderWidth/Height and
+// scaled up to the window, so a lowered rendering resolution costs fewer pixels.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Engine.h"
+
+namespace platform {
+
+class RenderSystem : public EngineSystem {
+ public:
+  RenderSystem();
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  // Starts drawing with the current GL 3.3 core context; false (logged) when the
+  // shaders cannot be built, and the system then stays headless.
+  bool AttachContext();
+  // Frees the GL objects; call while the context is still current.
+  void DetachContext();
+  bool hasContext() const;
+
+  int order() const override { return 1000; }
+  void Render() override;
+
+  // Pixels of the last drawn frame, RGBA8, top row first. False before any frame.
+  bool ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+  // Writes the last drawn frame as a PNG; false (logged) on failure.
+  bool SaveScreenshot(const std::string& path) const;
+
+  int drawCallsLastFrame() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

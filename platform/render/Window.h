@@ -1,0 +1,54 @@
+#pragma once
+// The game window: an SDL2 window with an OpenGL 3.3 core context. It feeds the
+// Input and Screen state from the window's events.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct WindowOptions {
+  std::string title = "Gaterun";
+  int width = 540;  // portrait 9:16
+  int height = 960;
+  bool resizable = true;
+  bool hidden = false;
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  // Whether a window with an OpenGL 3.3 core context can be made here; `reason`
+  // (when given) says why not.
+  static bool DisplayAvailable(std::string* reason = nullptr);
+  // Null when no window or context can be made; `error` says why.
+  static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
+
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  // Reads pending events into Input and Screen. Answers false once the user has
+  // asked to close the window. Call Input::NewFrame() first.
+  bool PumpEvents();
+  // Shows the frame drawn into the default framebuffer.
+  void Present();
+
+  // Drawable size in pixels (also Screen::width/height).
+  int width() const;
+  int height() const;
+  bool vsync() const { return vsync_; }
+  void MakeCurrent();
+
+  // Called when the window gains (true) or loses (false) the keyboard focus.
+  std::function<void(bool)> onFocus;
+
+ private:
+  Window() = default;
+  void UpdateScreen();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool vsync_ = false;
+};
+
+}  // namespace platform
