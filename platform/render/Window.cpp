@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "platform/input/Input.h"
@@ -66,14 +67,26 @@ void SetCoreContextAttributes() {
 }  // namespace
 
 bool Window::DisplayAvailable(std::string* reason) {
+  auto no = [&](const char* why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  // SDL falls back to an invisible offscreen driver; that is no display to play on,
+  // unless asked for by name.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  bool named = driver && *driver;
+  if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    return no("neither DISPLAY nor WAYLAND_DISPLAY is set");
   WindowOptions probe;
   probe.width = probe.height = 16;
   probe.hidden = true;
   probe.vsync = false;
   std::string error;
-  bool ok = Open(probe, &error) != nullptr;
-  if (!ok && reason) *reason = error;
-  return ok;
+  auto window = Open(probe, &error);
+  if (!window) return no(error.c_str());
+  std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!named && (current == "offscreen" || current == "dummy")) return no("only an offscreen display");
+  return true;
 }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
@@ -87,11 +100,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   std::unique_ptr<Window> w(new Window());
   w->impl_ = std::make_unique<Impl>();
   SetCoreContextAttributes();
+  int width = options.width, height = options.height;
+  // Keep the shape but fit a display smaller than the asked size.
+  SDL_Rect usable;
+  if (!options.hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+      height > usable.h * 9 / 10) {
+    width = width * (usable.h * 9 / 10) / height;
+    height = usable.h * 9 / 10;
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w->impl_->window) return fail(std::string("cannot create a window: ") + SDL_GetError());
   w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
   if (!w->impl_->context)

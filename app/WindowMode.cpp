@@ -1,0 +1,90 @@
+// Window mode: the game in a portrait window, drawn with OpenGL and played with
+// mouse, touch, keyboard or gamepad. Registers itself with the run modes at start-up.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "app/AppModes.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+
+volatile std::sig_atomic_t gWindowStop = 0;
+void OnWindowSignal(int) { gWindowStop = 1; }
+
+constexpr int kTargetFrameRate = 60;
+constexpr float kRenderScale = 0.8f;
+
+int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
+  std::string error;
+  platform::WindowOptions windowOptions;
+  auto window = platform::Window::Open(windowOptions, &error);
+  if (!window) {
+    std::fprintf(stderr, "gaterun: cannot open the game window: %s\n", error.c_str());
+    return 1;
+  }
+  platform::RenderSystem render;
+  if (!render.AttachContext()) {
+    std::fprintf(stderr, "gaterun: cannot start the renderer\n");
+    return 1;
+  }
+  engine.AddSystem(&render);
+  window->onFocus = [&engine](bool focused) { engine.SendApplicationFocus(focused); };
+
+  // Drawn at 0.8 of the window and scaled up; the request follows resizes.
+  platform::Screen::SetResolution(static_cast<int>(platform::Screen::width() * kRenderScale),
+                                  static_cast<int>(platform::Screen::height() * kRenderScale),
+                                  true);
+  if (platform::FrameRate::target <= 0) platform::FrameRate::target = kTargetFrameRate;
+
+  auto previousInt = std::signal(SIGINT, OnWindowSignal);
+  auto previousTerm = std::signal(SIGTERM, OnWindowSignal);
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point next = Clock::now();
+  int played = 0;
+  while (!options.frames || played < *options.frames) {
+    platform::Input::NewFrame();
+    if (!window->PumpEvents() || gWindowStop || engine.quitRequested()) break;
+    engine.Frame();
+    ++played;
+    window->Present();
+    // Swap intervals only match the target on a 60 Hz display; pace the rest here.
+    int target = platform::FrameRate::target;
+    if (target > 0) {
+      next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      Clock::time_point now = Clock::now();
+      if (next > now)
+        std::this_thread::sleep_until(next);
+      else
+        next = now;
+    }
+  }
+
+  int rc = 0;
+  if (!options.screenshot.empty() && !render.SaveScreenshot(options.screenshot)) {
+    std::fprintf(stderr, "gaterun: screenshot %s not written\n", options.screenshot.c_str());
+    rc = 1;
+  }
+  engine.SendApplicationQuit();
+  engine.RemoveSystem(&render);
+  render.DetachContext();
+  std::signal(SIGINT, previousInt);
+  std::signal(SIGTERM, previousTerm);
+  return rc;
+}
+
+const bool kWindowModeRegistered = [] {
+  qv::app::WindowModeRunner() = RunWindow;
+  qv::app::DisplayAvailable() = [] { return platform::Window::DisplayAvailable(); };
+  return true;
+}();
+
+}  // namespace
