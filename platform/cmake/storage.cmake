@@ -1,0 +1,7 @@
+# Device storage and the save pipeline: SQLite preferences, pugixml, zlib, OpenSSL.
+pkg_check_modules(GATERUN_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(GATERUN_PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(gaterun_platform PUBLIC
+  PkgConfig::GATERUN_SQLITE PkgConfig::GATERUN_PUGIXML ZLIB::ZLIB OpenSSL::Crypto)

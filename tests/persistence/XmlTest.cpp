@@ -1,0 +1,242 @@
+// The XML form of the save records, byte for byte, and reading it back.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <limits>
+#include <string>
+
+#include "PersistenceFixtures.h"
+#include "core/SerializableDictionary.h"
+#include "platform/log/Log.h"
+#include "platform/serial/Xml.h"
+
+namespace {
+
+using platform::serial::ReadContext;
+using platform::serial::XmlReadResult;
+
+struct EnergyState {
+  static constexpr std::string_view kXmlName = "EnergyState";
+  int currentEnergy = 0;
+  std::string lastRecharge;
+  template <class V>
+  void Fields(V& v) {
+    v("currentEnergy", currentEnergy);
+    v("lastRecharge", lastRecharge);
+  }
+};
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+TEST(XmlWrite, RecordLayoutIsExact) {
+  EnergyState state;
+  state.currentEnergy = 5;
+  EXPECT_EQ(platform::serial::ToXmlText(state),
+            kBom + "<EnergyState>\n\t<currentEnergy>5</currentEnergy>\n\t<lastRecharge />\n</EnergyState>");
+}
+
+TEST(XmlWrite, StoreDictionaryMatchesTheDocumentedExample) {
+  qv::SerializableDictionary<std::string, std::string> store;
+  store.Add("RunCounter", "3");
+  EXPECT_EQ(platform::serial::ToXmlText(store), kBom +
+                                                   "<dictionary>\n"
+                                                   "\t<item>\n"
+                                                   "\t\t<key>\n"
+                                                   "\t\t\t<string>RunCounter</string>\n"
+                                                   "\t\t</key>\n"
+                                                   "\t\t<value>\n"
+                                                   "\t\t\t<string>3</string>\n"
+                                                   "\t\t</value>\n"
+                                                   "\t</item>\n"
+                                                   "</dictionary>");
+}
+
+TEST(XmlWrite, ListsAreNamedByItemTypeAndAbsentOptionalsLeftOut) {
+  persist::WalletState w;
+  w.history = {4};
+  w.items = {{"Sword", 2}};
+  w.tags.Add("x", {7});
+  const std::string xml = platform::serial::ToXmlText(w);
+  EXPECT_NE(xml.find("\t<history>\n\t\t<int>4</int>\n\t</history>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("\t<items>\n\t\t<ItemRecord>\n\t\t\t<name>Sword</name>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<value>\n\t\t\t\t<ArrayOfInt>\n\t\t\t\t\t<int>7</int>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<favourite>Weapon</favourite>"), std::string::npos);
+  EXPECT_NE(xml.find("<coins>\n\t\t<coreValue>0</coreValue>\n\t\t<coreExponent>0</coreExponent>"),
+            std::string::npos);
+  EXPECT_EQ(xml.find("<limit"), std::string::npos);
+}
+
+TEST(XmlWrite, FloatsAreShortestInvariantText) {
+  struct Case {
+    double value;
+    bool isFloat;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, true, "0.1"},       {1.0, true, "1"},         {-2.5, true, "-2.5"},
+      {1e7, true, "1E+07"},     {1234567, true, "1234567"}, {0.0001, true, "0.0001"},
+      {0.00001, true, "1E-05"}, {1.0 / 3.0, false, "0.3333333333333333"},
+      {1e15, false, "1E+15"},   {123456789012345, false, "123456789012345"},
+      {std::numeric_limits<double>::infinity(), false, "INF"},
+  };
+  // A comma-decimal locale must not leak into saves.
+  const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = c.isFloat ? platform::serial::FormatXmlFloat(static_cast<float>(c.value))
+                                       : platform::serial::FormatXmlDouble(c.value);
+    EXPECT_EQ(text, c.text);
+    if (c.isFloat) {
+      float back = 0;
+      ASSERT_TRUE(platform::serial::ParseXmlFloat(text, back));
+      EXPECT_EQ(back, static_cast<float>(c.value));
+    } else {
+      double back = 0;
+      ASSERT_TRUE(platform::serial::ParseXmlDouble(text, back));
+      EXPECT_EQ(back, c.value);
+    }
+  }
+  if (previous) std::setlocale(LC_NUMERIC, "C");
+  float rejected = 7;
+  EXPECT_FALSE(platform::serial::ParseXmlFloat("1,5", rejected));
+  EXPECT_EQ(rejected, 7);
+}
+
+TEST(XmlWrite, TextXmlCannotCarryFailsTheWrite) {
+  EnergyState state;
+  state.lastRecharge = std::string("a\x01", 2);
+  EXPECT_THROW(platform::serial::ToXmlText(state), std::invalid_argument);
+}
+
+TEST(XmlRoundTrip, RecordWithEveryKindOfMember) {
+  const persist::WalletState original = persist::SampleWallet();
+  const std::string xml = platform::serial::ToXmlText(original);
+  persist::WalletState back;
+  ReadContext ctx;
+  ASSERT_EQ(platform::serial::ReadXmlText(xml, back, ctx), XmlReadResult::Read) << xml;
+  EXPECT_EQ(back, original);
+  EXPECT_EQ(back.equipped.Keys(), (std::vector<persist::Slot>{persist::Slot::Ring, persist::Slot::Weapon}));
+}
+
+TEST(XmlRead, ScansForTheFirstElementOfTheExpectedRoot) {
+  struct Case {
+    const char* name;
+    std::string text;
+    XmlReadResult result;
+    int energy;
+  };
+  const Case cases[] = {
+      {"foreign first", "<Other><x>1</x></Other><EnergyState><currentEnergy>4</currentEnergy></EnergyState>",
+       XmlReadResult::Read, 4},
+      {"nested", "<wrap><EnergyState><currentEnergy>6</currentEnergy></EnergyState></wrap>", XmlReadResult::Read, 6},
+      {"missing members keep what was there", "<EnergyState />", XmlReadResult::Read, -1},
+      {"no such element", "<Other />", XmlReadResult::NotFound, -1},
+      {"bad number", "<EnergyState><currentEnergy>abc</currentEnergy></EnergyState>", XmlReadResult::Failed, -1},
+      {"out of range", "<EnergyState><currentEnergy>99999999999</currentEnergy></EnergyState>",
+       XmlReadResult::Failed, -1},
+      {"not xml", "<EnergyState><currentEnergy>", XmlReadResult::Failed, -1},
+      {"with BOM", kBom + "<EnergyState><currentEnergy>2</currentEnergy></EnergyState>", XmlReadResult::Read, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnergyState state;
+    state.currentEnergy = -1;
+    ReadContext ctx;
+    ctx.SetLogging(false);
+    const XmlReadResult result = platform::serial::ReadXmlText(c.text, state, ctx);
+    EXPECT_EQ(result, c.result);
+    if (c.result == XmlReadResult::Read) {
+      EXPECT_EQ(state.currentEnergy, c.energy);
+    }
+  }
+}
+
+class DictionaryRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = platform::log::SetCaptureSink([this](platform::LogLevel level, std::string_view line, auto*) {
+      if (level == platform::LogLevel::Error) errors_.emplace_back(line);
+    });
+  }
+  void TearDown() override { platform::log::SetCaptureSink(previous_); }
+  std::vector<std::string> errors_;
+  platform::log::Sink previous_;
+};
+
+TEST_F(DictionaryRead, EmptyFormsGiveAnEmptyMap) {
+  for (const char* text : {"<dictionary />", "<dictionary></dictionary>"}) {
+    SCOPED_TRACE(text);
+    qv::SerializableDictionary<std::string, int> map;
+    ReadContext ctx;
+    EXPECT_EQ(platform::serial::ReadXmlText(text, map, ctx), XmlReadResult::Read);
+    EXPECT_TRUE(map.empty());
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(DictionaryRead, DuplicateKeyKeepsTheFirstPairLogsAndStops) {
+  const char* text =
+      "<dictionary>"
+      "<item><key><string>a</string></key><value><int>1</int></value></item>"
+      "<item><key><string>a</string></key><value><int>2</int></value></item>"
+      "<item><key><string>b</string></key><value><int>3</int></value></item>"
+      "</dictionary>";
+  qv::SerializableDictionary<std::string, int> map;
+  ReadContext ctx;
+  ctx.SetLogging(false);
+  EXPECT_EQ(platform::serial::ReadXmlText(text, map, ctx), XmlReadResult::Failed);
+  ASSERT_EQ(map.size(), 1u);
+  EXPECT_EQ(*map.Find("a"), 1);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("[SDIC] Read Exception "), std::string::npos);
+}
+
+TEST_F(DictionaryRead, SpecialCharactersSurviveTheRoundTrip) {
+  qv::SerializableDictionary<std::string, std::string> map;
+  map.Add("<k&>", "a < b && c > d");
+  map.Add("  ", "\t");
+  qv::SerializableDictionary<std::string, std::string> back;
+  ReadContext ctx;
+  ASSERT_EQ(platform::serial::ReadXmlText(platform::serial::ToXmlText(map), back, ctx), XmlReadResult::Read);
+  EXPECT_EQ(back, map);
+}
+
+// A snapshot-style subclass that stores a note after the items.
+class NotedDictionary : public qv::SerializableDictionary<std::string, std::string> {
+ public:
+  std::string info;
+
+ protected:
+  void WriteMoreXML(pugi::xml_node& element) const override {
+    SerializableDictionary::WriteMoreXML(element);
+    element.append_child("info").append_child(pugi::node_pcdata).set_value(info.c_str());
+  }
+  void ReadMoreXML(const pugi::xml_node& next, ReadContext& ctx) override {
+    SerializableDictionary::ReadMoreXML(next, ctx);
+    if (next && std::string_view(next.name()) == "info") info = next.text().get();
+  }
+};
+
+TEST_F(DictionaryRead, SubclassExtraElementReadsBackWithTheItems) {
+  NotedDictionary noted;
+  noted.Add("k", "v");
+  noted.info = "World 1 Floor 3";
+  NotedDictionary back;
+  ReadContext ctx;
+  ASSERT_EQ(platform::serial::ReadXmlText(platform::serial::ToXmlText(noted), back, ctx), XmlReadResult::Read);
+  EXPECT_EQ(back.info, "World 1 Floor 3");
+  EXPECT_EQ(back.Keys(), std::vector<std::string>{"k"});
+}
+
+TEST(SerializableDictionary, KeepsInsertionOrderThroughRemovals) {
+  qv::SerializableDictionary<int, int> map;
+  for (int k : {5, 1, 9, 3}) map.Add(k, k * 10);
+  EXPECT_FALSE(map.Add(1, 0));
+  EXPECT_TRUE(map.Remove(1));
+  map[7] = 70;
+  EXPECT_EQ(map.Keys(), (std::vector<int>{5, 9, 3, 7}));
+  EXPECT_EQ(*map.Find(3), 30);
+  EXPECT_EQ(map.Find(1), nullptr);
+}
+
+}  // namespace
