@@ -31,6 +31,8 @@ Engine::~Engine() {
   gCurrent = this;  // callbacks during teardown still see this engine
   active_.reset();
   persistent_.reset();
+  systems_.clear();
+  ownedSystems_.clear();
   gCurrent = outer == this ? previous_ : outer;
 }
 

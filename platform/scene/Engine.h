@@ -80,6 +80,18 @@ class Engine {
   // --- systems ---
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
+  // The engine's own instance of a system type, made and added on first use and
+  // destroyed with the engine.
+  template <class T>
+  T& OwnedSystem() {
+    for (auto& s : ownedSystems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    auto made = std::make_unique<T>();
+    T& ref = *made;
+    ownedSystems_.push_back(std::move(made));
+    AddSystem(&ref);
+    return ref;
+  }
 
   // --- application events ---
   void SendApplicationPause(bool paused);
@@ -118,6 +130,7 @@ class Engine {
   std::vector<Component*> registered_;  // null entries are removed between phases
   std::vector<Ref<Component>> pendingStart_;
   std::vector<EngineSystem*> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
   Engine* previous_ = nullptr;
   bool quitRequested_ = false;
   bool inFrame_ = false;

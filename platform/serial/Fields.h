@@ -253,6 +253,11 @@ class ReadContext {
     return path;
   }
 
+  // Whatever the caller needs its hooks to see (the template loader puts the
+  // object tree being built here, so references can be resolved).
+  void SetUserData(void* data) { userData_ = data; }
+  void* UserData() const { return userData_; }
+
   void Warning(std::string message) { Report(Severity::Warning, std::move(message)); }
   void Error(std::string message) { Report(Severity::Error, std::move(message)); }
 
@@ -262,6 +267,7 @@ class ReadContext {
   bool HasErrors() const { return errorCount_ > 0; }
 
  private:
+  void* userData_ = nullptr;
   void Report(Severity severity, std::string message) {
     Diagnostic& d = diagnostics_.emplace_back(Diagnostic{severity, source_, Path(), std::move(message)});
     if (severity == Severity::Error) ++errorCount_;

@@ -510,3 +510,12 @@ bool ReadXyz(const Json& j, V& out, ReadContext& ctx) {
 }
 
 }  // namespace platform::serial
+
+// Vectors read and write as [x, y, z] (objects with x, y, z are read too).
+#include "platform/math/Vector3.h"
+namespace platform {
+inline void ToJson(const Vector3& v, serial::Json& j) { serial::WriteXyz(v, j); }
+inline bool FromJson(const serial::Json& j, Vector3& v, serial::ReadContext& c) {
+  return serial::ReadXyz(j, v, c);
+}
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/assets/Addressables.h"
+
+#include <map>
+
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/Resources.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/serial/Json.h"
+
+namespace platform {
+
+namespace {
+struct Catalogue {
+  bool read = false;
+  std::map<std::string, std::string> entries;
+};
+Catalogue& TheCatalogue() {
+  static Catalogue c;
+  return c;
+}
+const std::map<std::string, std::string>& Entries() {
+  Catalogue& c = TheCatalogue();
+  if (!c.read) {
+    c.read = true;
+    auto file = content::Path("addressables.json");
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+      serial::ReadContext ctx(file.string());
+      serial::ReadJsonFile(file, c.entries, ctx);
+    }
+  }
+  return c.entries;
+}
+
+// Completes handles one frame after they were asked for.
+class AddressableLoads : public EngineSystem {
+ public:
+  struct Item {
+    std::shared_ptr<AsyncOperation::State> state;
+    int frame;
+  };
+  std::vector<Item> items;
+  void Update(float) override {
+    int now = Time::frameCount();
+    std::vector<Item> due;
+    std::erase_if(items, [&](const Item& i) {
+      if (i.frame >= now) return false;
+      due.push_back(i);
+      return true;
+    });
+    for (auto& i : due) i.state->Finish();
+  }
+};
+
+void Schedule(AddressableHandle& h) {
+  if (Engine* e = Engine::Current())
+    e->OwnedSystem<AddressableLoads>().items.push_back({h.state(), Time::frameCount()});
+  else
+    h.state()->Finish();
+}
+}  // namespace
+
+void Addressables::ReloadCatalogue() { TheCatalogue() = Catalogue{}; }
+
+AddressableHandle Addressables::LoadResourceLocationsAsync(const std::string& key) {
+  AddressableHandle h;
+  h.valid_ = true;
+  const auto& entries = Entries();
+  if (auto it = entries.find(key); it != entries.end()) h.locations_->push_back(it->second);
+  *h.status_ = AsyncOperationStatus::Succeeded;
+  Schedule(h);
+  return h;
+}
+
+AddressableHandle Addressables::LoadAssetAsync(const AssetReference& reference) {
+  AddressableHandle h;
+  h.valid_ = true;
+  const auto& entries = Entries();
+  auto it = entries.find(reference.key);
+  Object* asset = nullptr;
+  if (it != entries.end()) {
+    *h.path_ = it->second;
+    asset = Resources::LoadTemplate(it->second);
+    if (asset) Resources::Acquire(it->second);
+  }
+  *h.result_ = asset;
+  *h.status_ = asset ? AsyncOperationStatus::Succeeded : AsyncOperationStatus::Failed;
+  if (!asset)
+    log::Write(LogLevel::Warning, "Addressable asset '" + reference.key + "' could not be loaded");
+  Schedule(h);
+  return h;
+}
+
+void Addressables::Release(AddressableHandle& handle) {
+  if (!handle.valid_) return;
+  if (*handle.result_ && !handle.path_->empty()) Resources::Release(*handle.path_);
+  handle.valid_ = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// A piece of work that finishes on a later frame: asset loads, scene loads.
+// Routines can co_await it (it has keepWaiting).
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class AsyncOperation {
+ public:
+  struct State {
+    float progress = 0;
+    bool done = false;
+    bool allowActivation = true;
+    std::vector<std::function<void()>> completed;
+    void Finish() {
+      if (done) return;
+      progress = 1;
+      done = true;
+      auto callbacks = std::move(completed);
+      for (auto& c : callbacks) c();
+    }
+  };
+
+  AsyncOperation() : state_(std::make_shared<State>()) {}
+  explicit AsyncOperation(std::shared_ptr<State> s) : state_(std::move(s)) {}
+
+  bool isDone() const { return state_->done; }
+  float progress() const { return state_->progress; }
+  bool allowSceneActivation() const { return state_->allowActivation; }
+  void SetAllowSceneActivation(bool allow) { state_->allowActivation = allow; }
+  // Runs at once when already done.
+  void OnCompleted(std::function<void()> fn) {
+    if (state_->done)
+      fn();
+    else
+      state_->completed.push_back(std::move(fn));
+  }
+  bool keepWaiting() const { return !state_->done; }
+  const std::shared_ptr<State>& state() const { return state_; }
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace platform

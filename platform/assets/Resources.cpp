@@ -1,0 +1,137 @@
+#include "platform/assets/Resources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/TemplateLoader.h"
+#include "platform/log/Log.h"
+
+namespace platform {
+
+namespace {
+std::filesystem::path& StoredRoot() {
+  static std::filesystem::path root;
+  return root;
+}
+}  // namespace
+
+void Resources::SetRoot(const std::filesystem::path& folder) { StoredRoot() = folder; }
+
+std::filesystem::path Resources::Root() {
+  return StoredRoot().empty() ? content::Path("resources") : StoredRoot();
+}
+
+std::map<std::string, Resources::Entry>& Resources::Cache() {
+  static std::map<std::string, Entry> cache;
+  return cache;
+}
+
+Scene& Resources::TemplateStore() {
+  static Scene store("Templates", nullptr);
+  return store;
+}
+
+std::filesystem::path Resources::FileFor(const std::string& path) {
+  std::filesystem::path rel(path);
+  // Paths are authored relative to the resources; never let one climb out.
+  for (const auto& part : rel)
+    if (part == "..") return {};
+  if (rel.is_absolute()) return {};
+  std::filesystem::path file = Root() / rel;
+  if (!file.has_extension()) file += ".json";
+  return file;
+}
+
+bool Resources::Exists(const std::string& path) {
+  std::filesystem::path f = FileFor(path);
+  std::error_code ec;
+  return !f.empty() && std::filesystem::exists(f, ec);
+}
+
+GameObject* Resources::ReadTemplateFile(const std::filesystem::path& file, Scene& store,
+                                        serial::ReadContext& ctx) {
+  serial::Json json;
+  if (!serial::LoadJsonFile(file, json, ctx)) return nullptr;
+  return TemplateLoader::Build(json, store, ctx);
+}
+
+GameObject* Resources::LoadTemplate(const std::string& path) {
+  std::string key = "template:" + path;
+  auto& cache = Cache();
+  if (auto it = cache.find(key); it != cache.end() && it->second.templateRoot)
+    return it->second.templateRoot;
+  std::filesystem::path file = FileFor(path);
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(file, ec)) return nullptr;
+  serial::ReadContext ctx(file.string());
+  GameObject* root = ReadTemplateFile(file, TemplateStore(), ctx);
+  if (!root) {
+    log::Write(LogLevel::Error, "[Content] template '" + path + "' could not be read");
+    return nullptr;
+  }
+  cache[key].templateRoot = root;
+  return root;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+  std::filesystem::path file = FileFor(path);
+  if (file.empty()) return std::nullopt;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    file.replace_extension(".txt");
+    if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Resources::Acquire(const std::string& path) {
+  for (auto& [key, e] : Cache())
+    if (key.ends_with(":" + path)) {
+      ++e.holds;
+      e.counted = true;
+    }
+}
+
+void Resources::Release(const std::string& path) {
+  for (auto& [key, e] : Cache())
+    if (key.ends_with(":" + path) && e.holds > 0) --e.holds;
+}
+
+int Resources::HoldCount(const std::string& path) {
+  int n = 0;
+  for (auto& [key, e] : Cache())
+    if (key.ends_with(":" + path)) n = std::max(n, e.holds);
+  return n;
+}
+
+bool Resources::IsLoaded(const std::string& path) {
+  for (auto& [key, e] : Cache())
+    if (key.ends_with(":" + path)) return true;
+  return false;
+}
+
+void Resources::UnloadUnusedAssets() {
+  auto& cache = Cache();
+  for (auto it = cache.begin(); it != cache.end();) {
+    Entry& e = it->second;
+    if (e.counted && e.holds == 0) {
+      if (e.templateRoot) TemplateStore().Destroy(e.templateRoot, true);
+      it = cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Resources::Clear() {
+  auto& cache = Cache();
+  for (auto& [key, e] : cache)
+    if (e.templateRoot) TemplateStore().Destroy(e.templateRoot, true);
+  cache.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+// The built-in resources: authored assets under content/resources, loaded by
+// path without extension ("Enemies/Enemy1" reads content/resources/Enemies/Enemy1.json).
+//
+// - Templates (game-object trees) are kept in a template store that never runs
+//   callbacks; Instantiate copies them into the scene.
+// - Other assets are described types derived from Object, read from JSON.
+// Loaded assets stay cached. Assets taken with Acquire are counted; once every
+// holder has released one, UnloadUnusedAssets drops it.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/serial/Json.h"
+
+namespace platform {
+
+class Resources {
+ public:
+  // Folder the paths are relative to (default: content/resources).
+  static void SetRoot(const std::filesystem::path& folder);
+  static std::filesystem::path Root();
+
+  template <class T>
+  static T* Load(const std::string& path) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+      return LoadTemplate(path);
+    } else if constexpr (std::is_base_of_v<Component, T>) {
+      GameObject* go = LoadTemplate(path);
+      return go ? go->GetComponent<T>() : nullptr;
+    } else if constexpr (std::is_base_of_v<Object, T> && serial::Described<T>) {
+      return LoadDescribed<T>(path);
+    } else {
+      static_assert(std::is_base_of_v<Object, T>, "resources hold objects");
+      return nullptr;
+    }
+  }
+  static GameObject* LoadTemplate(const std::string& path);
+  // Plain text assets (any extension; ".txt" and ".json" are tried).
+  static std::optional<std::string> LoadText(const std::string& path);
+  static bool Exists(const std::string& path);
+
+  // Counted holds for lazily used assets.
+  static void Acquire(const std::string& path);
+  static void Release(const std::string& path);
+  static int HoldCount(const std::string& path);
+  static void UnloadUnusedAssets();
+  static bool IsLoaded(const std::string& path);
+
+  // Where templates live until they are copied into a scene.
+  static Scene& TemplateStore();
+  // Forgets every loaded asset (tests, content reload).
+  static void Clear();
+
+  // Reads a template tree from JSON into `store` (see TemplateLoader).
+  static GameObject* ReadTemplateFile(const std::filesystem::path& file, Scene& store,
+                                      serial::ReadContext& ctx);
+
+ private:
+  struct Entry {
+    std::unique_ptr<Object> asset;  // described assets
+    GameObject* templateRoot = nullptr;
+    int holds = 0;
+    bool counted = false;  // loaded through Acquire: may be unloaded
+  };
+  static std::map<std::string, Entry>& Cache();
+  static std::filesystem::path FileFor(const std::string& path);
+
+  template <class T>
+  static T* LoadDescribed(const std::string& path) {
+    std::string key = "asset:" + path;
+    auto& cache = Cache();
+    auto it = cache.find(key);
+    if (it != cache.end()) return dynamic_cast<T*>(it->second.asset.get());
+    std::filesystem::path file = FileFor(path);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return nullptr;
+    auto asset = std::make_unique<T>();
+    serial::ReadContext ctx(file.string());
+    serial::ReadJsonFile(file, *asset, ctx);  // errors are logged; defaults stay
+    asset->SetName(std::filesystem::path(path).filename().string());
+    T* raw = asset.get();
+    cache[key].asset = std::move(asset);
+    return raw;
+  }
+};
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/Addressables.h"
+#include "platform/assets/AssetBundle.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/TemplateLoader.h"
+#include "support/SceneFixture.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Health : public Component {
+  PLATFORM_COMPONENT(Health)
+ public:
+  int max = 10;
+  float regen = 0;
+  Ref<Transform> barAnchor;
+  Ref<GameObject> model;
+  template <class V> void Fields(V& v) {
+    v("max", max);
+    v("regen", regen);
+    v("barAnchor", barAnchor);
+    v("model", model);
+  }
+};
+GATERUN_REGISTER_COMPONENT(Health)
+
+class Weapon : public Component {
+  PLATFORM_COMPONENT(Weapon)
+ public:
+  Ref<Health> owner;
+  Ref<GameObject> projectile;  // an asset
+  template <class V> void Fields(V& v) {
+    v("owner", owner);
+    v("projectile", projectile);
+  }
+};
+GATERUN_REGISTER_COMPONENT(Weapon)
+
+class Content : public testsupport::SceneTest {
+ protected:
+  Content() {
+    root_ = fs::temp_directory_path() / ("gaterun-assets-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "resources" / "Enemies");
+    fs::create_directories(root_ / "bundle" / "Enemies");
+    content::SetRoot(root_);
+    Resources::SetRoot({});
+    Resources::Clear();
+  }
+  ~Content() override {
+    Resources::Clear();
+    fs::remove_all(root_);
+  }
+  void Write(const fs::path& rel, const std::string& text) {
+    fs::create_directories((root_ / rel).parent_path());
+    std::ofstream(root_ / rel) << text;
+  }
+  fs::path root_;
+};
+
+const char* kEnemy = R"({
+  "name": "Enemy1", "layer": 12, "tag": "Enemy",
+  "position": [1, 0, 2], "rotation": [0, 90, 0],
+  "components": [
+    {"type": "Health", "fields": {"max": 25, "barAnchor": {"path": "Model/Top"}, "model": {"path": "Model"}}},
+    {"type": "Weapon", "enabled": false, "fields": {"owner": {"path": ""}, "projectile": {"asset": "Bullet"}}}
+  ],
+  "children": [
+    {"name": "Model", "scale": [2, 2, 2], "children": [{"name": "Top", "position": [0, 1, 0]}]}
+  ]
+})";
+
+TEST_F(Content, TemplateBuildsTheTreeAndResolvesReferences) {
+  Write("resources/Enemies/Enemy1.json", kEnemy);
+  Write("resources/Bullet.json", R"({"name": "Bullet", "layer": 8})");
+  GameObject* t = Resources::LoadTemplate("Enemies/Enemy1");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Resources::LoadTemplate("Enemies/Enemy1"), t);  // cached
+  EXPECT_EQ(t->layer(), 12);
+  EXPECT_EQ(t->tag(), "Enemy");
+  auto* h = t->GetComponent<Health>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->max, 25);
+  EXPECT_FALSE(h->awoken());  // templates never run callbacks
+  EXPECT_EQ(h->barAnchor.get(), t->transform().Find("Model/Top"));
+  auto* w = t->GetComponent<Weapon>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->enabled());
+  EXPECT_EQ(w->owner.get(), h);
+  ASSERT_TRUE(w->projectile);
+  EXPECT_EQ(w->projectile->layer(), 8);
+
+  // A copy in the scene points at its own parts.
+  GameObject* copy = scene().Instantiate(*t);
+  auto* hc = copy->GetComponent<Health>();
+  EXPECT_TRUE(hc->awoken());
+  EXPECT_EQ(hc->model.get(), copy->transform().Find("Model")->gameObject());
+  EXPECT_EQ(copy->GetComponent<Weapon>()->owner.get(), hc);
+  EXPECT_EQ(copy->GetComponent<Weapon>()->projectile.get(), w->projectile.get());
+  EXPECT_EQ(copy->transform().Find("Model/Top")->position(), Vector3(1, 2, 2));
+}
+
+TEST_F(Content, BadTemplatesReportTheFileAndTheKey) {
+  struct Case {
+    const char* json;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {R"({"components": [{"type": "Nope"}]})", "unknown component type 'Nope'"},
+      {R"({"components": [{"fields": {}}]})", "needs its \"type\""},
+      {R"({"layer": 40})", "layer"},
+      {R"({"components": [{"type": "Health", "fields": {"max": "lots"}}]})", "components[0].fields.max"},
+      {R"({"components": [{"type": "Health", "fields": {"model": {"path": "Missing"}}}]})", "no object 'Missing'"},
+      {R"({"children": [{"template": "Nowhere"}]})", "no template 'Nowhere'"},
+      {R"({"components": [{"type": "Weapon", "fields": {"projectile": {"asset": "../../etc/passwd"}}}]})", "no resource"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    serial::ReadContext ctx("bad.json");
+    ctx.SetLogging(false);
+    Scene store("store");
+    TemplateLoader::Build(serial::Json::parse(c.json), store, ctx);
+    ASSERT_TRUE(ctx.HasErrors());
+    bool found = false;
+    for (auto& d : ctx.Diagnostics()) found = found || d.Text().find(c.fragment) != std::string::npos;
+    EXPECT_TRUE(found) << ctx.Diagnostics().front().Text();
+    EXPECT_EQ(ctx.Diagnostics().front().source, "bad.json");
+  }
+}
+
+TEST_F(Content, ChildTemplatesAreCopiedIn) {
+  Write("resources/Spark.json", R"({"name": "Spark", "components": [{"type": "Health", "fields": {"max": 3}}]})");
+  Write("resources/Gun.json", R"({"name": "Gun", "children": [{"template": "Spark", "name": "Muzzle", "position": [0, 0, 1]}]})");
+  GameObject* gun = Resources::LoadTemplate("Gun");
+  ASSERT_NE(gun, nullptr);
+  Transform* muzzle = gun->transform().Find("Muzzle");
+  ASSERT_NE(muzzle, nullptr);
+  EXPECT_EQ(muzzle->gameObject()->GetComponent<Health>()->max, 3);
+  EXPECT_EQ(muzzle->localPosition(), Vector3(0, 0, 1));
+}
+
+TEST_F(Content, CountedAssetsUnloadWhenTheLastHolderLetsGo) {
+  Write("resources/Popup.json", R"({"name": "Popup"})");
+  ASSERT_NE(Resources::LoadTemplate("Popup"), nullptr);
+  Resources::Acquire("Popup");
+  Resources::Acquire("Popup");
+  Resources::Release("Popup");
+  Resources::UnloadUnusedAssets();
+  EXPECT_TRUE(Resources::IsLoaded("Popup"));
+  Resources::Release("Popup");
+  Resources::Release("Popup");  // one too many: stays at zero
+  EXPECT_EQ(Resources::HoldCount("Popup"), 0);
+  Resources::UnloadUnusedAssets();
+  EXPECT_FALSE(Resources::IsLoaded("Popup"));
+}
+
+TEST_F(Content, BundleNamesAndAsyncLoads) {
+  Write("bundle/Enemies/Enemy2.json", R"({"name": "Enemy2", "layer": 12})");
+  auto bundle = AssetBundle::LoadFromFile(root_ / "bundle");
+  ASSERT_NE(bundle, nullptr);
+  EXPECT_TRUE(bundle->Contains("Enemies/Enemy2"));
+  EXPECT_TRUE(bundle->Contains("Assets/ResourceBundleAssets/Enemies/Enemy2.prefab"));
+  EXPECT_FALSE(bundle->Contains("Enemies/Enemy3"));
+  EXPECT_FALSE(bundle->Contains("../resources/Bullet"));
+  EXPECT_EQ(AssetBundle::LoadFromFile(root_ / "nothing"), nullptr);
+
+  auto req = bundle->LoadAssetAsync("Enemies/Enemy2");
+  EXPECT_FALSE(req.isDone());
+  Step();
+  EXPECT_TRUE(req.isDone());
+  ASSERT_NE(req.asset(), nullptr);
+  EXPECT_EQ(req.asset()->name(), "Enemy2");
+}
+
+TEST_F(Content, AddressablesFindTheirCatalogueEntries) {
+  Write("addressables.json", R"({"event/halloween": "Events/Halloween"})");
+  Write("resources/Events/Halloween.json", R"({"name": "Halloween"})");
+  Addressables::ReloadCatalogue();
+  auto missing = Addressables::LoadAssetAsync({"event/none"});
+  auto found = Addressables::LoadAssetAsync({"event/halloween"});
+  Step();
+  EXPECT_EQ(missing.Status(), AsyncOperationStatus::Failed);
+  EXPECT_EQ(found.Status(), AsyncOperationStatus::Succeeded);
+  ASSERT_NE(found.ResultAs<GameObject>(), nullptr);
+  EXPECT_EQ(Resources::HoldCount("Events/Halloween"), 1);
+  Addressables::Release(found);
+  EXPECT_EQ(Resources::HoldCount("Events/Halloween"), 0);
+  auto locs = Addressables::LoadResourceLocationsAsync("event/halloween");
+  Step();
+  EXPECT_EQ(locs.locations().size(), 1u);
+  Addressables::ReloadCatalogue();
+}
+
+}  // namespace
