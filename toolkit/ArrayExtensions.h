@@ -14,8 +14,7 @@ struct ArrayExtensions {
   // Shrinking calls removeT on each dropped element from the last one down;
   // growing fills each new slot in order with newT() (empty slots without it).
   template <class T>
-  static void ResizeArrayTo(std::vector<T>& array, int newSize,
-                            const std::function<T()>& newT = {},
+  static void ResizeArrayTo(std::vector<T>& array, int newSize, const std::function<T()>& newT = {},
                             const std::function<void(T&)>& removeT = {}) {
     if (newSize < 0) newSize = 0;
     const int oldSize = static_cast<int>(array.size());
@@ -29,8 +28,7 @@ struct ArrayExtensions {
     }
   }
   template <class T>
-  static void ResizeArrayTo(std::vector<T>* array, int newSize,
-                            const std::function<T()>& newT = {},
+  static void ResizeArrayTo(std::vector<T>* array, int newSize, const std::function<T()>& newT = {},
                             const std::function<void(T&)>& removeT = {}) {
     if (array != nullptr) ResizeArrayTo(*array, newSize, newT, removeT);
   }

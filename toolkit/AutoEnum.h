@@ -30,7 +30,9 @@ class AutoEnum {
   std::vector<EnumEntry> entries;
 
   EnumEntry& operator[](int index) { return entries.at(static_cast<std::size_t>(index)); }
-  const EnumEntry& operator[](int index) const { return entries.at(static_cast<std::size_t>(index)); }
+  const EnumEntry& operator[](int index) const {
+    return entries.at(static_cast<std::size_t>(index));
+  }
   int Count() const { return static_cast<int>(entries.size()); }
   auto begin() { return entries.begin(); }
   auto end() { return entries.end(); }

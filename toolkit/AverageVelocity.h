@@ -10,9 +10,9 @@ namespace qv {
 class AverageVelocity {
  public:
   // Authored settings.
-  int precision = 10;            // samples averaged
-  float stoppedMoving = 10;      // average speed below which the body is slowing down
-  float timeToFullStop = 0.5f;   // how long slow must last; negative stops at once
+  int precision = 10;           // samples averaged
+  float stoppedMoving = 10;     // average speed below which the body is slowing down
+  float timeToFullStop = 0.5f;  // how long slow must last; negative stops at once
 
   // timeIndex is the caller's current time.
   void Register(platform::Vector3 velocity, float timeIndex);

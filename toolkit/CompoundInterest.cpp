@@ -25,8 +25,7 @@ double CompoundInterest::Calculate(double startValue, double interestRate, int t
 }
 
 std::uint64_t CompoundInterest::Calculate(std::uint64_t startValue, double interestRate,
-                                          int timesPerThing, double things,
-                                          double interestFloor) {
+                                          int timesPerThing, double things, double interestFloor) {
   return MathU::ToULong(Calculate(static_cast<double>(startValue), interestRate, timesPerThing,
                                   things, interestFloor));
 }

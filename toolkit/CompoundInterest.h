@@ -62,12 +62,12 @@ class AdvCompoundInterestData : public CompoundInterestData {
 struct CompoundInterest {
   // data.base * data.Body() ^ (timesPerThing * things), Body of the record's own type.
   static double Calculate(const CompoundInterestData& data, double things);
-  static double Calculate(double startValue, double interestRate, int timesPerThing,
-                          double things, double interestFloor);
+  static double Calculate(double startValue, double interestRate, int timesPerThing, double things,
+                          double interestFloor);
   // The double form rounded to the nearest integer (halves to even); results
   // beyond the unsigned 64-bit range saturate at its ends instead of failing.
-  static std::uint64_t Calculate(std::uint64_t startValue, double interestRate,
-                                 int timesPerThing, double things, double interestFloor);
+  static std::uint64_t Calculate(std::uint64_t startValue, double interestRate, int timesPerThing,
+                                 double things, double interestFloor);
 };
 
 // A named price formula with a level cap for callers (GetCost ignores it).

@@ -100,9 +100,7 @@ struct DictionaryExtensions {
     if constexpr (platform::FormatArgument<T>) {
       try {
         return platform::FormatValue(platform::FormatArg(value), "");
-      } catch (const platform::FormatError&) {
-        return "?";
-      }
+      } catch (const platform::FormatError&) { return "?"; }
     } else {
       return "(value)";
     }

@@ -11,5 +11,5 @@ enum class Direction3D { Left = 0, Right = 1, Up = 2, Down = 3, Back = 4, Forwar
 
 GATERUN_ENUM_NAMES(qv::Direction, {Left, "Left"}, {Up, "Up"}, {Right, "Right"}, {Down, "Down"},
                    {Invalid, "Invalid"});
-GATERUN_ENUM_NAMES(qv::Direction3D, {Left, "Left"}, {Right, "Right"}, {Up, "Up"},
-                   {Down, "Down"}, {Back, "Back"}, {Forward, "Forward"});
+GATERUN_ENUM_NAMES(qv::Direction3D, {Left, "Left"}, {Right, "Right"}, {Up, "Up"}, {Down, "Down"},
+                   {Back, "Back"}, {Forward, "Forward"});

@@ -40,11 +40,20 @@ struct Point2DDirection {
   static Point2D ShiftPoint(const Point2D& point, Direction dir) {
     Point2D moved(point);
     switch (dir) {
-      case Direction::Left: --moved.x; break;
-      case Direction::Right: ++moved.x; break;
-      case Direction::Up: ++moved.y; break;
-      case Direction::Down: --moved.y; break;
-      default: break;
+      case Direction::Left:
+        --moved.x;
+        break;
+      case Direction::Right:
+        ++moved.x;
+        break;
+      case Direction::Up:
+        ++moved.y;
+        break;
+      case Direction::Down:
+        --moved.y;
+        break;
+      default:
+        break;
     }
     return moved;
   }

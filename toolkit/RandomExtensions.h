@@ -69,7 +69,8 @@ struct RandomExtensions {
     using T = std::ranges::range_value_t<R>;
     const auto count = std::ranges::distance(collection);
     if (count <= 0) {
-      DevLog::LogError(nullptr, "[Random] GetRandom on an empty collection; using the default value");
+      DevLog::LogError(nullptr,
+                       "[Random] GetRandom on an empty collection; using the default value");
       id = -1;
       return T{};
     }

@@ -27,9 +27,7 @@ void SetTextCore::SetTextFormat(const platform::FormatArg& value) {
     }
     try {
       text = platform::FormatValue(value, "");
-    } catch (const platform::FormatError&) {
-      text.clear();
-    }
+    } catch (const platform::FormatError&) { text.clear(); }
   }
   SetTextNoFormat(text);
 }

@@ -80,8 +80,8 @@ bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool IsWordChar(char32_t c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
 bool IsWhiteSpace(char32_t c) {
   return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 char32_t Upper(char32_t c) {
@@ -131,14 +131,22 @@ void CapitaliseSentence(const std::u32string& piece, std::u32string& builder) {
 
 std::string StringCaseUtility::ConvertCase(std::string_view s, StringCases stringCase) {
   switch (stringCase) {
-    case StringCases::lower: return ToLower(s);
-    case StringCases::UPPER: return ToUpper(s);
-    case StringCases::Capitalized: return ToCapitalizeCase(s);
-    case StringCases::Title: return ToTitleCase(s);
-    case StringCases::aLtErNaTiNg: return ToAlternateCase(s, false);
-    case StringCases::InVeRsE: return ToAlternateCase(s, true);
-    case StringCases::Sentences: return ToSentenceCase(s);
-    case StringCases::FirstToUpper: return FirstCharToUpper(s);
+    case StringCases::lower:
+      return ToLower(s);
+    case StringCases::UPPER:
+      return ToUpper(s);
+    case StringCases::Capitalized:
+      return ToCapitalizeCase(s);
+    case StringCases::Title:
+      return ToTitleCase(s);
+    case StringCases::aLtErNaTiNg:
+      return ToAlternateCase(s, false);
+    case StringCases::InVeRsE:
+      return ToAlternateCase(s, true);
+    case StringCases::Sentences:
+      return ToSentenceCase(s);
+    case StringCases::FirstToUpper:
+      return FirstCharToUpper(s);
   }
   return std::string(s);
 }

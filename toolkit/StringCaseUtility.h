@@ -53,6 +53,5 @@ class OnCaseChange : public Event<StringCases> {};
 }  // namespace qv
 
 GATERUN_ENUM_NAMES(qv::StringCaseUtility::StringCases, {lower, "lower"}, {UPPER, "UPPER"},
-                   {Capitalized, "Capitalized"}, {Title, "Title"},
-                   {aLtErNaTiNg, "aLtErNaTiNg"}, {InVeRsE, "InVeRsE"},
-                   {Sentences, "Sentences"}, {FirstToUpper, "FirstToUpper"});
+                   {Capitalized, "Capitalized"}, {Title, "Title"}, {aLtErNaTiNg, "aLtErNaTiNg"},
+                   {InVeRsE, "InVeRsE"}, {Sentences, "Sentences"}, {FirstToUpper, "FirstToUpper"});

@@ -43,9 +43,7 @@ Vector3 BySpeed(Vector3 start, Vector3 target, Vector3 gravityBase, float V, boo
   const Decomposition d = Decompose(start, target, gravityBase);
   const float V2 = V * V;
   const float D = V2 * V2 - d.g * (d.g * d.h * d.h + 2.0f * V2 * d.height);
-  if (D < 0.0f) {
-    return d.horizontalDir * (V * 0.70710677f) + d.up * (V * 0.70710677f);
-  }
+  if (D < 0.0f) { return d.horizontalDir * (V * 0.70710677f) + d.up * (V * 0.70710677f); }
   const float root = std::sqrt(D);
   const float theta = std::atan((steep ? V2 + root : V2 - root) / (d.g * d.h));
   return FiniteOrZero(d.horizontalDir * (V * std::cos(theta)) + d.up * (V * std::sin(theta)));
@@ -66,8 +64,7 @@ Vector3 Trajectory::HitTargetAtTime(Vector3 startPosition, Vector3 targetPositio
                                     Vector3 gravityBase, float timeToTarget) {
   const Decomposition d = Decompose(startPosition, targetPosition, gravityBase);
   const float T = timeToTarget;
-  return FiniteOrZero(d.horizontalDir * (d.h / T) +
-                      d.up * ((d.height + 0.5f * d.g * T * T) / T));
+  return FiniteOrZero(d.horizontalDir * (d.h / T) + d.up * ((d.height + 0.5f * d.g * T * T) / T));
 }
 
 Vector3 Trajectory::HitTargetByAngle(Vector3 startPosition, Vector3 targetPosition,
@@ -97,8 +94,10 @@ std::vector<Vector3> Trajectory::GetQuadraticBezierCurve(Vector3 start, Vector3 
                                                          Vector3 end, int resolution) {
   std::vector<Vector3> points;
   if (resolution < 0) {
-    DevLog::LogError(nullptr, "[Trajectory] GetQuadraticBezierCurve: resolution must not be "
-                              "negative, got " + std::to_string(resolution));
+    DevLog::LogError(nullptr,
+                     "[Trajectory] GetQuadraticBezierCurve: resolution must not be "
+                     "negative, got " +
+                         std::to_string(resolution));
     return points;
   }
   points.reserve(static_cast<std::size_t>(resolution));
@@ -113,8 +112,7 @@ std::vector<Vector3> Trajectory::GetQuadraticBezierCurve(Vector3 start, Vector3 
 
 bool Trajectory::GetVelocityAndGravityToHitTargetWithTime(Vector3 proj_pos, float time_to_take,
                                                           Vector3 target_pos, float max_height,
-                                                          Vector3& fire_velocity,
-                                                          float& gravity) {
+                                                          Vector3& fire_velocity, float& gravity) {
   fire_velocity = Vector3{};
   gravity = std::numeric_limits<float>::quiet_NaN();
   const Vector3 flat(target_pos.x - proj_pos.x, 0.0f, target_pos.z - proj_pos.z);

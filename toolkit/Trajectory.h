@@ -15,8 +15,8 @@ struct Trajectory {
   // a body with not-a-number velocity.
 
   // Reaches the target after timeToTarget seconds.
-  static Vector3 HitTargetAtTime(Vector3 startPosition, Vector3 targetPosition,
-                                 Vector3 gravityBase, float timeToTarget);
+  static Vector3 HitTargetAtTime(Vector3 startPosition, Vector3 targetPosition, Vector3 gravityBase,
+                                 float timeToTarget);
   // Launch at limitAngle degrees above the horizontal; zero when the target
   // lies above that line (or the angle is straight up or down).
   static Vector3 HitTargetByAngle(Vector3 startPosition, Vector3 targetPosition,
@@ -34,8 +34,8 @@ struct Trajectory {
 
   // resolution points at t = i / resolution: start is the first, end is not
   // included. A negative resolution is logged and gives an empty list.
-  static std::vector<Vector3> GetQuadraticBezierCurve(Vector3 start, Vector3 control,
-                                                      Vector3 end, int resolution);
+  static std::vector<Vector3> GetQuadraticBezierCurve(Vector3 start, Vector3 control, Vector3 end,
+                                                      int resolution);
 
   // A throw that is at max_height after half the time and over the target
   // after time_to_take; the caller pulls the body down by gravity itself.

@@ -12,8 +12,7 @@ struct GlobalState {
   std::uint32_t s[4];
 
   GlobalState() {
-    Seed(static_cast<std::uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    Seed(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   }
   void Seed(std::uint32_t seed) {
     s[0] = seed;
@@ -55,9 +54,7 @@ int Random::Range(int min, int max) {
   // Rejection keeps every value equally likely whatever the span.
   const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
   std::uint64_t r;
-  do {
-    r = NextUInt();
-  } while (r >= limit);
+  do { r = NextUInt(); } while (r >= limit);
   return static_cast<int>(min + static_cast<std::int64_t>(r % span));
 }
 

@@ -54,9 +54,7 @@ std::uint64_t RandomGenerator::NextBits() {
 std::uint64_t RandomGenerator::Below(std::uint64_t range) {
   const std::uint64_t limit = ~std::uint64_t{0} - (~std::uint64_t{0} % range);
   std::uint64_t r;
-  do {
-    r = NextBits();
-  } while (r >= limit);
+  do { r = NextBits(); } while (r >= limit);
   return r % range;
 }
 

@@ -127,12 +127,10 @@ TEST(CompoundInterestTest, UnsignedFormRoundsAndSaturates) {
     std::uint64_t expected;
   };
   const std::vector<Case> cases = {
-      {100, 0.1, 1, 1, 1, 110},
-      {5, 0, 1, 1, 0.5, 2},                 // 2.5 rounds to the even 2
-      {7, 0, 1, 1, 0.5, 4},                 // 3.5 rounds to 4
-      {1000, 1, 1, 80, 1, kMax},            // far above 2^64
-      {kMax, 1, 1, 1, 1, kMax},
-      {10, -3, 1, 1, 0, 0},                 // negative result
+      {100, 0.1, 1, 1, 1, 110},  {5, 0, 1, 1, 0.5, 2},  // 2.5 rounds to the even 2
+      {7, 0, 1, 1, 0.5, 4},                             // 3.5 rounds to 4
+      {1000, 1, 1, 80, 1, kMax},                        // far above 2^64
+      {kMax, 1, 1, 1, 1, kMax},  {10, -3, 1, 1, 0, 0},  // negative result
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);

@@ -176,7 +176,8 @@ TEST(ShuffleTest, OutcomesFollowTheWholeRangePartnerDraw) {
     RandomExtensions::Shuffle(two);
     twos.insert({two.begin(), two.end()});
   }
-  EXPECT_EQ(threes, (std::set<std::vector<char>>{{'B', 'C', 'A'}, {'C', 'A', 'B'}, {'A', 'B', 'C'}}));
+  EXPECT_EQ(threes,
+            (std::set<std::vector<char>>{{'B', 'C', 'A'}, {'C', 'A', 'B'}, {'A', 'B', 'C'}}));
   // Two elements may be kept or swapped.
   EXPECT_EQ(twos, (std::set<std::vector<char>>{{'A', 'B'}, {'B', 'A'}}));
 }
@@ -251,7 +252,8 @@ TEST(PickRandomWeightedTest, WeightsEmptyAndOverflow) {
 
   testsupport::LogCapture log;
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(DictionaryExtensions::PickRandomWeighted(std::map<int, int>{{1, INT_MAX}, {2, INT_MAX}}), 0);
+  EXPECT_EQ(
+      DictionaryExtensions::PickRandomWeighted(std::map<int, int>{{1, INT_MAX}, {2, INT_MAX}}), 0);
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
@@ -296,7 +298,8 @@ TEST(ArrayExtensionsTest, LoopyIndexWraps) {
   struct Case {
     int index, expected;
   };
-  const std::vector<Case> cases = {{-1, 4}, {12, 2}, {0, 0}, {5, 0}, {-5, 0}, {-6, 4}, {INT_MIN, 2}};
+  const std::vector<Case> cases = {{-1, 4}, {12, 2}, {0, 0},      {5, 0},
+                                   {-5, 0}, {-6, 4}, {INT_MIN, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(ArrayExtensions::LoopyIndex(five, c.index), c.expected);

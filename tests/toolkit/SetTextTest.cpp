@@ -34,12 +34,8 @@ TEST_F(SetTextTest, FormatsEveryKindOfValue) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"{0} coins", 1250, "1250 coins"},
-      {"{0}", 1250, "1250"},
-      {"[{0}]", "abc", "[abc]"},
-      {"{0:F2}", 2.5, "2.50"},
-      {"x{0:0}", 1.5f, "x2"},
-      {"{0:N0}", 1234567LL, "1,234,567"},
+      {"{0} coins", 1250, "1250 coins"}, {"{0}", 1250, "1250"},  {"[{0}]", "abc", "[abc]"},
+      {"{0:F2}", 2.5, "2.50"},           {"x{0:0}", 1.5f, "x2"}, {"{0:N0}", 1234567LL, "1,234,567"},
   };
   SetTextEvent* setter = MakeSetter();
   for (const Case& c : cases) {
@@ -88,17 +84,15 @@ TEST(StringFormatCheckTest, AcceptsSoundFormatsOnly) {
     bool sound;
   };
   const std::vector<Case> cases = {
-      {"{0}", true},   {"{0} coins", true}, {"{0:X}", true},  {"{0:F2}", true},
-      {"{{{0}}}", true}, {"no value", true}, {"{1}", false},  {"{0", false},
-      {"}", false},    {"{x}", false},      {"{0:F2", false},
+      {"{0}", true},     {"{0} coins", true}, {"{0:X}", true},  {"{0:F2}", true},
+      {"{{{0}}}", true}, {"no value", true},  {"{1}", false},   {"{0", false},
+      {"}", false},      {"{x}", false},      {"{0:F2", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     const auto reason = SetTextCore::CheckStringFormat(c.format);
     EXPECT_EQ(!reason.has_value(), c.sound);
-    if (reason) {
-      EXPECT_FALSE(reason->empty());
-    }
+    if (reason) { EXPECT_FALSE(reason->empty()); }
   }
 }
 

@@ -63,7 +63,11 @@ TEST(StringCaseUtilityTest, NonAsciiPassesThroughAndLatinLettersChangeCase) {
   EXPECT_EQ(StringCaseUtility::ToUpper("caf\xC3\xA9"), "CAF\xC3\x89");
   EXPECT_EQ(StringCaseUtility::ToLower("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");
   // Positions count characters, not bytes.
-  EXPECT_EQ(StringCaseUtility::ToAlternateCase("\xC3\xA9" "ab", false), "\xC3\x89" "aB");
+  EXPECT_EQ(StringCaseUtility::ToAlternateCase("\xC3\xA9"
+                                               "ab",
+                                               false),
+            "\xC3\x89"
+            "aB");
   // Broken UTF-8 comes back byte for byte.
   EXPECT_EQ(StringCaseUtility::ToLower("A\xFF\xC3"), "a\xFF\xC3");
   EXPECT_EQ(StringCaseUtility::ToTitleCase("\xE6\x97\xA5 x"), "\xE6\x97\xA5 X");
@@ -78,19 +82,19 @@ TEST(StringUnformatTest, RecoversPlaceholderValues) {
   const std::vector<Case> cases = {
       {"Level 3 of 10", "Level {0} of {1}", {"3", "10"}},
       {"a-b", "{0}-{1}", {"a", "b"}},
-      {"a-b-c", "{0}-{1}", {"a-b", "c"}},             // earlier groups are greedy
-      {"x", "{1}", {}},                                // no {0}: stops at once
-      {"1 2 3", "{0} {2} {3}", {"1"}},                 // stops at the gap
+      {"a-b-c", "{0}-{1}", {"a-b", "c"}},  // earlier groups are greedy
+      {"x", "{1}", {}},                    // no {0}: stops at once
+      {"1 2 3", "{0} {2} {3}", {"1"}},     // stops at the gap
       {"10 to 20", "{1} to {0}", {"20", "10"}},
-      {"Level 3 of 10", "World {0}", {}},              // no match
-      {"", "{0}", {}},                                 // a group needs a character
-      {"(3.5)*", "({0})*", {"3.5"}},                   // regex characters are literal
+      {"Level 3 of 10", "World {0}", {}},  // no match
+      {"", "{0}", {}},                     // a group needs a character
+      {"(3.5)*", "({0})*", {"3.5"}},       // regex characters are literal
       {"cost: $5 [x]", "cost: ${0} [{1}]", {"5", "x"}},
-      {"a\\d", "a\\{0}", {"d"}},                       // so is a backslash
-      {"{0:F2}", "{0:F2}", {}},                        // formatted holes are literal
-      {"one\ntwo", "{0}", {}},                         // a value stays on one line
+      {"a\\d", "a\\{0}", {"d"}},  // so is a backslash
+      {"{0:F2}", "{0:F2}", {}},   // formatted holes are literal
+      {"one\ntwo", "{0}", {}},    // a value stays on one line
       {"one\ntwo", "{0}\n{1}", {"one", "two"}},
-      {"a b", "{0} {0}", {"b"}},                       // a repeated index keeps the last
+      {"a b", "{0} {0}", {"b"}},  // a repeated index keeps the last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input + " / " + c.format);

@@ -117,8 +117,8 @@ TEST(TrajectoryTest, HitTargetBySpeedGivesBothArcsOrFortyFive) {
 TEST(TrajectoryTest, ThrowWithTimeReachesHeightThenTarget) {
   Vector3 v;
   float gravity = 0;
-  ASSERT_TRUE(Trajectory::GetVelocityAndGravityToHitTargetWithTime({0, 0, 0}, 1, {4, 0, 3}, 2, v,
-                                                                    gravity));
+  ASSERT_TRUE(
+      Trajectory::GetVelocityAndGravityToHitTargetWithTime({0, 0, 0}, 1, {4, 0, 3}, 2, v, gravity));
   EXPECT_FLOAT_EQ(gravity, 16);
   EXPECT_FLOAT_EQ(v.y, 8);
   ExpectNear({v.x, 0, v.z}, {4, 0, 3}, 1e-5f);
@@ -127,8 +127,8 @@ TEST(TrajectoryTest, ThrowWithTimeReachesHeightThenTarget) {
   ExpectNear(PositionAt({}, v, down, 1.0f), {4, 0, 3}, 1e-5f);
 
   // Different heights: still over the target at the end.
-  ASSERT_TRUE(Trajectory::GetVelocityAndGravityToHitTargetWithTime({1, 3, 1}, 2, {5, 1, 1}, 6, v,
-                                                                    gravity));
+  ASSERT_TRUE(
+      Trajectory::GetVelocityAndGravityToHitTargetWithTime({1, 3, 1}, 2, {5, 1, 1}, 6, v, gravity));
   ExpectNear(PositionAt({1, 3, 1}, v, {0, -gravity, 0}, 2), {5, 1, 1}, 1e-4f);
   EXPECT_NEAR(PositionAt({1, 3, 1}, v, {0, -gravity, 0}, 1).y, 6, 1e-4f);
 
@@ -138,15 +138,17 @@ TEST(TrajectoryTest, ThrowWithTimeReachesHeightThenTarget) {
     float time;
   };
   const std::vector<Case> refused = {
-      {"straight above", {0, 5, 0}, 1}, {"straight below", {0, -5, 0}, 1},
-      {"no time", {3, 0, 0}, 0},        {"negative time", {3, 0, 0}, -1},
+      {"straight above", {0, 5, 0}, 1},
+      {"straight below", {0, -5, 0}, 1},
+      {"no time", {3, 0, 0}, 0},
+      {"negative time", {3, 0, 0}, -1},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
     v = {1, 1, 1};
     gravity = 0;
-    EXPECT_FALSE(Trajectory::GetVelocityAndGravityToHitTargetWithTime({}, c.time, c.target, 2, v,
-                                                                       gravity));
+    EXPECT_FALSE(
+        Trajectory::GetVelocityAndGravityToHitTargetWithTime({}, c.time, c.target, 2, v, gravity));
     EXPECT_EQ(v, Vector3{});
     EXPECT_TRUE(std::isnan(gravity));
   }
@@ -215,8 +217,13 @@ TEST(MathUTest, ConversionsSaturate) {
     std::uint64_t out;
   };
   const std::vector<ToULongCase> toULong = {
-      {2.5, 2}, {3.5, 4}, {-1.5, 0}, {18446744073709551616.0, kMax},
-      {1e30, kMax}, {std::nan(""), kMax}, {9223372036854775808.0, 9223372036854775808ull},
+      {2.5, 2},
+      {3.5, 4},
+      {-1.5, 0},
+      {18446744073709551616.0, kMax},
+      {1e30, kMax},
+      {std::nan(""), kMax},
+      {9223372036854775808.0, 9223372036854775808ull},
   };
   for (const auto& c : toULong) {
     SCOPED_TRACE(c.in);
@@ -226,8 +233,8 @@ TEST(MathUTest, ConversionsSaturate) {
     float in;
     std::uint64_t out;
   };
-  const std::vector<RoundCase> round = {
-      {2.5f, 2}, {3.5f, 4}, {-2.5f, 0}, {1e30f, kMax}, {std::nanf(""), 0}, {0.4f, 0}};
+  const std::vector<RoundCase> round = {{2.5f, 2},     {3.5f, 4},          {-2.5f, 0},
+                                        {1e30f, kMax}, {std::nanf(""), 0}, {0.4f, 0}};
   for (const auto& c : round) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(MathU::RoundToInt(c.in), c.out);
@@ -250,7 +257,7 @@ TEST(MathUTest, LerpAndInverseLerp) {
       {20, 10, 0.25f, 17},
       {0, big * 1, 1.0f, big},
       {big, big + (big - 1), 0.5f, big + (big / 2)},  // at and above 2^63
-      {0, ~0ull, 0.75f, 13835058055282163712ull},  // 0.75 * 2^64
+      {0, ~0ull, 0.75f, 13835058055282163712ull},     // 0.75 * 2^64
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.t));

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/random/Random.h"
-#include "platform/serial/Json.h"
 #include "platform/scene/GameObject.h"
+#include "platform/serial/Json.h"
 #include "support/SceneFixture.h"
 #include "toolkit/FloatSetting.h"
 #include "toolkit/IntSetting.h"
@@ -33,15 +33,19 @@ TEST(MinMaxIntTest, LerpRoundsHalvesToEvenAndClamps) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {0, 10, 0.25f, 2},   // 2.5 -> 2
-      {0, 10, 0.75f, 8},   // 7.5 -> 8
-      {0, 10, 0.5f, 5},    {0, 10, 2.0f, 10}, {0, 10, -1.0f, 0}, {1, 2, 0.5f, 2},  // 1.5 -> 2
-      {-3, 3, 0.25f, -2},  // -1.5 -> -2
+      {0, 10, 0.25f, 2},  // 2.5 -> 2
+      {0, 10, 0.75f, 8},  // 7.5 -> 8
+      {0, 10, 0.5f, 5},
+      {0, 10, 2.0f, 10},
+      {0, 10, -1.0f, 0},
+      {1, 2, 0.5f, 2},              // 1.5 -> 2
+      {-3, 3, 0.25f, -2},           // -1.5 -> -2
       {0, INT_MAX, 1.0f, INT_MAX},  // the float is 2^31: saturates, no overflow
       {INT_MIN, 0, 0.0f, INT_MIN},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " t=" + std::to_string(c.t));
+    SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) +
+                 " t=" + std::to_string(c.t));
     EXPECT_EQ(MinMaxInt(c.min, c.max).Lerp(c.t), c.expected);
   }
 }
@@ -220,7 +224,8 @@ TEST_F(MutatingFloatTest, StaysInRangeAndPicksNewGoalAfterLanding) {
       EXPECT_NE(driver->goals[i + 1], driver->goals[i]) << "frame " << i;
     }
     if (i > 0 && driver->values[i - 1] != driver->goals[i - 1]) {
-      EXPECT_EQ(driver->goals[i], driver->goals[i - 1]) << "goal changed before landing, frame " << i;
+      EXPECT_EQ(driver->goals[i], driver->goals[i - 1])
+          << "goal changed before landing, frame " << i;
     }
   }
   EXPECT_GT(landings, 3);
