@@ -31,7 +31,9 @@ bool BaseGameBehaviour::IsNotRunning() const {
   return hub == nullptr || hub->IsNotRunning();
 }
 
-void BaseGameBehaviour::Initialize(GameBehaviour* parent) { Initialize(parent ? parent->gameController : nullptr); }
+void BaseGameBehaviour::Initialize(GameBehaviour* parent) {
+  Initialize(parent ? parent->gameController : nullptr);
+}
 
 void BaseGameBehaviour::Initialize(GameController* controller) {
   gameController = controller;

@@ -30,20 +30,22 @@ bool NotMultipleOf3(std::int64_t e) { return e % 3 != 0; }
 
 std::array<ExponentName, 104> BuildTable() {
   static constexpr std::array<const char*, 103> kAbbr = {
-      "K",   "M",   "B",   "T",   "Qn",  "Qt",  "Sx",  "Sp",  "Oc",  "No",  "Dc",  "Und", "Dud", "Trd", "Qtd",
-      "Qnd", "Sxd", "Spd", "Ocd", "Nod", "Vig", "Unv", "Duv", "Trv", "Qtv", "Qnv", "Sxv", "Spv", "Ocv", "Nov",
-      "Trg", "Unt", "Dut", "Trt", "Qtt", "Qnt", "Sxt", "Spt", "Oct", "Nvt", "Qug", "Unq", "Duq", "Trq", "Qtq",
-      "Qnq", "Sxq", "Spq", "Ocq", "Nvq", "Qng", "Unu", "Duu", "Tru", "Qtu", "Qnu", "Sxu", "Spu", "Ocu", "Nvu",
-      "Sxg", "Uns", "Dus", "Trs", "Qts", "Qns", "Sxs", "Sps", "Ocs", "Nvs", "Seg", "Unp", "Dup", "Trp", "Qtp",
-      "Qnp", "Sxp", "Spp", "Ocp", "Nvp", "Ocg", "Uno", "Duo", "Tro", "Qto", "Qno", "Sxo", "Spo", "Oco", "Nvo",
-      "Nog", "Unn", "Dun", "Trn", "Qtn", "Qnn", "Sxn", "Spn", "Ocn", "Nvn", "Cen", "Uncn", "Ducn"};
-  static constexpr std::array<const char*, 10> kFirst = {"Thousand",    "Million",     "Billion",    "Trillion",
-                                                         "Quadrillion", "Quintillion", "Sextillion", "Septillion",
-                                                         "Octillion",   "Nonillion"};
-  static constexpr std::array<const char*, 9> kTens = {"decillion",        "vigintillion",      "trigintillion",
-                                                       "quadragintillion", "quinquagintillion", "sexagintillion",
-                                                       "septuagintillion", "octogintillion",    "nonagintillion"};
-  static constexpr std::array<const char*, 9> kUnits = {"Un",  "Duo",   "Tre",  "Quattuor", "Quin",
+      "K",   "M",   "B",   "T",   "Qn",  "Qt",  "Sx",  "Sp",  "Oc",  "No",  "Dc",   "Und", "Dud",
+      "Trd", "Qtd", "Qnd", "Sxd", "Spd", "Ocd", "Nod", "Vig", "Unv", "Duv", "Trv",  "Qtv", "Qnv",
+      "Sxv", "Spv", "Ocv", "Nov", "Trg", "Unt", "Dut", "Trt", "Qtt", "Qnt", "Sxt",  "Spt", "Oct",
+      "Nvt", "Qug", "Unq", "Duq", "Trq", "Qtq", "Qnq", "Sxq", "Spq", "Ocq", "Nvq",  "Qng", "Unu",
+      "Duu", "Tru", "Qtu", "Qnu", "Sxu", "Spu", "Ocu", "Nvu", "Sxg", "Uns", "Dus",  "Trs", "Qts",
+      "Qns", "Sxs", "Sps", "Ocs", "Nvs", "Seg", "Unp", "Dup", "Trp", "Qtp", "Qnp",  "Sxp", "Spp",
+      "Ocp", "Nvp", "Ocg", "Uno", "Duo", "Tro", "Qto", "Qno", "Sxo", "Spo", "Oco",  "Nvo", "Nog",
+      "Unn", "Dun", "Trn", "Qtn", "Qnn", "Sxn", "Spn", "Ocn", "Nvn", "Cen", "Uncn", "Ducn"};
+  static constexpr std::array<const char*, 10> kFirst = {
+      "Thousand",    "Million",    "Billion",    "Trillion",  "Quadrillion",
+      "Quintillion", "Sextillion", "Septillion", "Octillion", "Nonillion"};
+  static constexpr std::array<const char*, 9> kTens = {
+      "decillion",        "vigintillion",      "trigintillion",
+      "quadragintillion", "quinquagintillion", "sexagintillion",
+      "septuagintillion", "octogintillion",    "nonagintillion"};
+  static constexpr std::array<const char*, 9> kUnits = {"Un",  "Duo",    "Tre",  "Quattuor", "Quin",
                                                         "Sex", "Septen", "Octo", "Novem"};
   std::array<ExponentName, 104> table;
   for (int i = 0; i < 104; ++i) table[i].digits = 3 * i;
@@ -82,7 +84,8 @@ std::string FormatN0(double value) {
 std::string TruncateF2(double value) {
   if (!std::isfinite(value)) return FormatN0(value);
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   std::string text(buffer, result.ptr);
   const std::size_t dot = text.find('.');
   if (dot == std::string::npos) return text + ".00";
@@ -93,7 +96,8 @@ std::string TruncateF2(double value) {
 }
 
 int DotNetHash(std::int64_t bits) {
-  return static_cast<int>(static_cast<std::uint32_t>(bits) ^ static_cast<std::uint32_t>(bits >> 32));
+  return static_cast<int>(static_cast<std::uint32_t>(bits) ^
+                          static_cast<std::uint32_t>(bits >> 32));
 }
 
 // Brings a copy to a one-digit mantissa for comparing magnitudes.
@@ -245,8 +249,9 @@ int BigValue::GetHashCode() const {
   if (m == 0) m = 0;  // -0 and 0 hash alike
   std::int64_t bits = std::bit_cast<std::int64_t>(m);
   if (std::isnan(m)) bits = std::bit_cast<std::int64_t>(std::numeric_limits<double>::quiet_NaN());
-  const auto hash = static_cast<std::uint32_t>(7u * static_cast<std::uint32_t>(DotNetHash(bits)) + 637u +
-                                               static_cast<std::uint32_t>(DotNetHash(coreExponent)));
+  const auto hash =
+      static_cast<std::uint32_t>(7u * static_cast<std::uint32_t>(DotNetHash(bits)) + 637u +
+                                 static_cast<std::uint32_t>(DotNetHash(coreExponent)));
   return static_cast<int>(hash);
 }
 
@@ -254,13 +259,17 @@ float BigValue::ToFloat() const {
   return static_cast<float>(coreValue) * std::pow(10.0f, static_cast<float>(coreExponent));
 }
 
-double BigValue::ToDouble() const { return coreValue * std::pow(10.0, static_cast<double>(coreExponent)); }
+double BigValue::ToDouble() const {
+  return coreValue * std::pow(10.0, static_cast<double>(coreExponent));
+}
 
 int BigValue::ToInt() const {
   const double whole = std::trunc(ToDouble());
   if (std::isnan(whole)) return 0;
-  if (whole >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (whole <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (whole >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (whole <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
   return static_cast<int>(whole);
 }
 

@@ -33,8 +33,10 @@ CustomSaveHandler::Dictionary& CustomSaveHandler::Data() {
 void CustomSaveHandler::Initialize(AbstractGameController* /*gameController*/) {
   if (AppKey.empty()) {
     const std::string message =
-        "Device specific storage is unsupported. Generate the app key once with tools/appkey, put it in the "
-        "save store's content settings (AppKey), commit it and never change it: saves can only be read with it.";
+        "Device specific storage is unsupported. Generate the app key once with tools/appkey, put "
+        "it in the "
+        "save store's content settings (AppKey), commit it and never change it: saves can only be "
+        "read with it.";
     DevLog::LogError(this, message);
     throw std::runtime_error(message);
   }
@@ -59,11 +61,14 @@ void CustomSaveHandler::Load() {
       }
       device.SetString(backup, text);
       const bool kept = device.Save();
-      DevLog::LogError(this, "[SaveGame] The stored entry \"{0}\" could not be read ({1}); {2} \"{3}\" in {4}. "
-                             "The game goes on with an empty save.",
-                       SaveStats, decoded.error, std::string(kept ? "its text was kept in the preferences entry"
-                                                                  : "keeping its text failed; it is pending in"),
-                       backup, device.File().string());
+      DevLog::LogError(
+          this,
+          "[SaveGame] The stored entry \"{0}\" could not be read ({1}); {2} \"{3}\" in {4}. "
+          "The game goes on with an empty save.",
+          SaveStats, decoded.error,
+          std::string(kept ? "its text was kept in the preferences entry"
+                           : "keeping its text failed; it is pending in"),
+          backup, device.File().string());
     }
   }
   if (!data) data.emplace();
@@ -108,7 +113,8 @@ int CustomSaveHandler::GetInt(const std::string& key, int defaultValue) {
   if (digits.starts_with('+')) digits.remove_prefix(1);
   int value = 0;
   const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()) return defaultValue;
+  if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size())
+    return defaultValue;
   return value;
 }
 
@@ -119,7 +125,9 @@ std::string CustomSaveHandler::GetString(const std::string& key, const std::stri
 
 bool CustomSaveHandler::HasKey(const std::string& key) { return Data().ContainsKey(key); }
 
-bool CustomSaveHandler::ContainsKey(const std::string& key) { return data && data->ContainsKey(key); }
+bool CustomSaveHandler::ContainsKey(const std::string& key) {
+  return data && data->ContainsKey(key);
+}
 
 void CustomSaveHandler::SetFloat(const std::string& key, float value) {
   change = true;

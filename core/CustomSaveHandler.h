@@ -26,7 +26,9 @@ class CustomSaveHandler : public ISaveController {
   explicit CustomSaveHandler(const SaveStoreSettings& settings) { Configure(settings); }
   void Configure(const SaveStoreSettings& settings);
   // The device preferences by default; tests give their own.
-  void SetDevicePreferences(platform::Preferences* preferences) { devicePreferences_ = preferences; }
+  void SetDevicePreferences(platform::Preferences* preferences) {
+    devicePreferences_ = preferences;
+  }
 
   // Throws std::runtime_error when no app key is authored.
   void Initialize(AbstractGameController* gameController) override;

@@ -60,7 +60,8 @@ platform::crypto::Bytes DeviceStorage::GenerateKey(std::string_view unique) {
 
 void DeviceStorage::Reset(platform::crypto::Bytes& data, std::string_view unique) {
   if (unique.empty()) return;  // no mask; also keeps the modulo below defined
-  for (std::size_t j = 0; j < data.size(); ++j) data[j] ^= static_cast<std::uint8_t>(unique[j % unique.size()]);
+  for (std::size_t j = 0; j < data.size(); ++j)
+    data[j] ^= static_cast<std::uint8_t>(unique[j % unique.size()]);
 }
 
 }  // namespace qv

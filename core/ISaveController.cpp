@@ -30,7 +30,8 @@ int ISaveController::IncrementCounter(const std::string& counter, int defaultVal
 
 std::int64_t ISaveController::ToBinary(TimePoint time) {
   const auto ticks =
-      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(time.time_since_epoch())
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
+          time.time_since_epoch())
           .count() +
       kUnixEpochTicks;
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(ticks) & kTicksMask) | kKindUtc);
@@ -49,11 +50,13 @@ void ISaveController::WriteTimestamp(const std::string& key, TimePoint time) {
   SetString(key, std::to_string(ToBinary(time)));
 }
 
-ISaveController::TimePoint ISaveController::ReadTimestamp(const std::string& key, TimePoint defaultValue) {
+ISaveController::TimePoint ISaveController::ReadTimestamp(const std::string& key,
+                                                          TimePoint defaultValue) {
   const std::string text = GetString(key, "0");
   std::int64_t packed = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), packed);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || packed == 0) return defaultValue;
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || packed == 0)
+    return defaultValue;
   return FromBinary(packed).value_or(defaultValue);
 }
 

@@ -61,7 +61,8 @@ class ISaveController : public platform::Component {
     ObjectRead<T> read;
     read.text = GetString(key, "");
     if (read.text.empty()) return read;
-    DecodeResult<T> decoded = SerializationExtensions::TryDeserializeFromBase64<T>(read.text, false, nullptr);
+    DecodeResult<T> decoded =
+        SerializationExtensions::TryDeserializeFromBase64<T>(read.text, false, nullptr);
     read.value = std::move(decoded.value);
     read.error = std::move(decoded.error);
     return read;
@@ -76,7 +77,8 @@ class ISaveController : public platform::Component {
       SetString(key, text);
       return true;
     } catch (const std::exception& e) {
-      DevLog::LogError(nullptr, "Could not save Object to {0} \nException: {1}", key, std::string(e.what()));
+      DevLog::LogError(nullptr, "Could not save Object to {0} \nException: {1}", key,
+                       std::string(e.what()));
       return false;
     }
   }

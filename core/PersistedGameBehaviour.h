@@ -41,7 +41,8 @@ class PersistedGameBehaviour : public PersistedGameBehaviourBase {
     if (!IsDirty()) return;
     ISaveController* store = SaveGame();
     if (!store || !state) {
-      DevLog::LogError(this, "[SaveGame] \"{0}\" not saved: no save-game store", PersistedFieldName());
+      DevLog::LogError(this, "[SaveGame] \"{0}\" not saved: no save-game store",
+                       PersistedFieldName());
       return;
     }
     // A record that cannot be encoded (logged) stays dirty for the next pass.
@@ -60,9 +61,11 @@ class PersistedGameBehaviour : public PersistedGameBehaviourBase {
       } else if (read.Unreadable()) {
         // Keep the unreadable text before the fresh record replaces it.
         const std::string backup = store->KeepUnreadable(key, read.text);
-        DevLog::LogError(this, "[SaveGame] The record \"{0}\" could not be read ({1}); its text was kept under "
-                               "\"{2}\" and a fresh record replaces it.",
-                         key, read.error, backup);
+        DevLog::LogError(
+            this,
+            "[SaveGame] The record \"{0}\" could not be read ({1}); its text was kept under "
+            "\"{2}\" and a fresh record replaces it.",
+            key, read.error, backup);
       }
     } else {
       DevLog::LogError(this, "[SaveGame] \"{0}\" not loaded: no save-game store", key);
@@ -71,7 +74,6 @@ class PersistedGameBehaviour : public PersistedGameBehaviourBase {
     InitializeData();
     return false;
   }
-
 
  protected:
   void SetDirty() override { IsDirty(true); }

@@ -14,7 +14,9 @@ class PlayerPrefsController : public ISaveController {
 
  public:
   // The device preferences by default; tests give their own.
-  void SetDevicePreferences(platform::Preferences* preferences) { devicePreferences_ = preferences; }
+  void SetDevicePreferences(platform::Preferences* preferences) {
+    devicePreferences_ = preferences;
+  }
 
   void Initialize(AbstractGameController* /*gameController*/) override {}
   void Save() override;

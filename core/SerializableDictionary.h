@@ -129,13 +129,15 @@ class SerializableDictionary {
       itemCtx.SetLogging(false);
       TKey key{};
       TValue value{};
-      bool ok = ReadTyped(child.child("key"), key, itemCtx) && ReadTyped(child.child("value"), value, itemCtx);
+      bool ok = ReadTyped(child.child("key"), key, itemCtx) &&
+                ReadTyped(child.child("value"), value, itemCtx);
       if (ok && !Add(key, std::move(value))) {
         itemCtx.Error("an item with the same key has already been added");
         ok = false;
       }
       if (!ok) {
-        const std::string reason = "item " + std::to_string(index) + ": " + itemCtx.Diagnostics().back().Text();
+        const std::string reason =
+            "item " + std::to_string(index) + ": " + itemCtx.Diagnostics().back().Text();
         DevLog::LogError(nullptr, "[SDIC] Read Exception " + reason);
         ctx.Error(reason);
         return false;
@@ -150,7 +152,8 @@ class SerializableDictionary {
   // Hooks for subclasses that store more after the items; call the base first.
   virtual void WriteMoreXML(pugi::xml_node& /*element*/) const {}
   // `next` is the first element after the items (may be empty).
-  virtual void ReadMoreXML(const pugi::xml_node& /*next*/, platform::serial::ReadContext& /*ctx*/) {}
+  virtual void ReadMoreXML(const pugi::xml_node& /*next*/, platform::serial::ReadContext& /*ctx*/) {
+  }
 
  private:
   template <class T>
@@ -158,7 +161,8 @@ class SerializableDictionary {
     const std::string name = platform::serial::XmlTypeName<T>();
     const pugi::xml_node typed = holder ? holder.child(name.c_str()) : pugi::xml_node();
     if (!typed) {
-      ctx.Error(std::string("expected <") + (holder ? holder.name() : "key/value") + "><" + name + ">");
+      ctx.Error(std::string("expected <") + (holder ? holder.name() : "key/value") + "><" + name +
+                ">");
       return false;
     }
     return platform::serial::ReadXml(typed, out, ctx);

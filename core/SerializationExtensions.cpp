@@ -26,7 +26,8 @@ Bytes AESEncryptor::Encrypt(std::span<const std::uint8_t> plain, const AesCipher
   return cipher->Encrypt(plain);
 }
 
-std::optional<Bytes> AESEncryptor::Decrypt(std::span<const std::uint8_t> data, const AesCipher* cipher) {
+std::optional<Bytes> AESEncryptor::Decrypt(std::span<const std::uint8_t> data,
+                                           const AesCipher* cipher) {
   if (!cipher) return Bytes(data.begin(), data.end());
   return cipher->Decrypt(data);
 }
@@ -71,7 +72,8 @@ void SerializationExtensions::LogFailure(const std::exception& e) {
 }
 
 void SerializationExtensions::LogNullObject() {
-  DevLog::LogError(nullptr, "Error on Serialization: std::invalid_argument: the object to serialize is null");
+  DevLog::LogError(
+      nullptr, "Error on Serialization: std::invalid_argument: the object to serialize is null");
 }
 
 }  // namespace qv

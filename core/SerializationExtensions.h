@@ -35,7 +35,8 @@ class ZipUtility {
  public:
   static Bytes ZipBytes(std::span<const std::uint8_t> data);
   // nullopt and the reason when the member is damaged (CRC-32, ISIZE, ...).
-  static std::optional<Bytes> UnzipBytes(std::span<const std::uint8_t> data, std::string* why = nullptr);
+  static std::optional<Bytes> UnzipBytes(std::span<const std::uint8_t> data,
+                                         std::string* why = nullptr);
 };
 
 class AESEncryptor {
@@ -74,7 +75,8 @@ class SerializationExtensions {
     return SerializeToBase64(*obj, compress, encryption);
   }
   template <class T>
-  static std::string SerializeToBase64(const std::shared_ptr<T>& obj, bool compress, const AesCipher* encryption) {
+  static std::string SerializeToBase64(const std::shared_ptr<T>& obj, bool compress,
+                                       const AesCipher* encryption) {
     return SerializeToBase64(obj.get(), compress, encryption);
   }
   // File errors are raised to the caller; an encoding failure writes nothing.
@@ -85,13 +87,14 @@ class SerializationExtensions {
     if (!bytes) return;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot create " + file.string());
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    out.write(reinterpret_cast<const char*>(bytes->data()),
+              static_cast<std::streamsize>(bytes->size()));
     if (!out) throw std::runtime_error("cannot write " + file.string());
   }
 
   template <class T>
-  static DecodeResult<T> TryDeserializeFromByteArray(std::span<const std::uint8_t> data, bool compressed,
-                                                     const AesCipher* encryption) {
+  static DecodeResult<T> TryDeserializeFromByteArray(std::span<const std::uint8_t> data,
+                                                     bool compressed, const AesCipher* encryption) {
     DecodeResult<T> result;
     Bytes plain;
     if (encryption) {
@@ -138,8 +141,8 @@ class SerializationExtensions {
     return result.value ? std::move(*result.value) : std::move(defaultValue);
   }
   template <class T>
-  static T DeserializeFromByteArray(std::span<const std::uint8_t> data, T defaultValue, bool compressed,
-                                    const AesCipher* encryption) {
+  static T DeserializeFromByteArray(std::span<const std::uint8_t> data, T defaultValue,
+                                    bool compressed, const AesCipher* encryption) {
     DecodeResult<T> result = TryDeserializeFromByteArray<T>(data, compressed, encryption);
     return result.value ? std::move(*result.value) : std::move(defaultValue);
   }

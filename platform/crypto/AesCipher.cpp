@@ -15,25 +15,33 @@ using ContextPtr = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free
 
 const EVP_CIPHER* CipherFor(std::size_t keyLength) {
   switch (keyLength) {
-    case 16: return EVP_aes_128_cbc();
-    case 24: return EVP_aes_192_cbc();
-    case 32: return EVP_aes_256_cbc();
-    default: return nullptr;
+    case 16:
+      return EVP_aes_128_cbc();
+    case 24:
+      return EVP_aes_192_cbc();
+    case 32:
+      return EVP_aes_256_cbc();
+    default:
+      return nullptr;
   }
 }
 
 // Runs one whole encryption or decryption; false when OpenSSL refused.
-bool Run(bool encrypt, const Bytes& key, const Bytes& iv, std::span<const std::uint8_t> in, Bytes& out) {
+bool Run(bool encrypt, const Bytes& key, const Bytes& iv, std::span<const std::uint8_t> in,
+         Bytes& out) {
   if (in.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 32)) return false;
   ContextPtr ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
   if (!ctx) return false;
-  if (EVP_CipherInit_ex(ctx.get(), CipherFor(key.size()), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
+  if (EVP_CipherInit_ex(ctx.get(), CipherFor(key.size()), nullptr, key.data(), iv.data(),
+                        encrypt ? 1 : 0) != 1) {
     return false;
   }
   out.resize(in.size() + 16);
   int written = 0;
   int last = 0;
-  if (EVP_CipherUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) != 1) return false;
+  if (EVP_CipherUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) !=
+      1)
+    return false;
   if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) return false;
   out.resize(static_cast<std::size_t>(written + last));
   return true;

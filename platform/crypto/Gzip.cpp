@@ -10,7 +10,8 @@
 namespace platform::crypto {
 namespace {
 
-constexpr std::uint8_t kFText = 0x01, kFHcrc = 0x02, kFExtra = 0x04, kFName = 0x08, kFComment = 0x10;
+constexpr std::uint8_t kFText = 0x01, kFHcrc = 0x02, kFExtra = 0x04, kFName = 0x08,
+                       kFComment = 0x10;
 
 void PutLe32(Bytes& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -45,7 +46,8 @@ std::int32_t LocalWallClockSeconds() {
 }
 
 Bytes GzipCompress(std::span<const std::uint8_t> data, const GzipOptions& options) {
-  if (options.comment.find('\0') != std::string::npos) throw std::invalid_argument("gzip comment holds a NUL");
+  if (options.comment.find('\0') != std::string::npos)
+    throw std::invalid_argument("gzip comment holds a NUL");
   Bytes out{0x1F, 0x8B, 8, kFComment};
   PutLe32(out, static_cast<std::uint32_t>(options.mtime));
   out.push_back(0);     // XFL
@@ -61,7 +63,8 @@ Bytes GzipCompress(std::span<const std::uint8_t> data, const GzipOptions& option
   std::size_t at = 0;
   int status = Z_OK;
   do {
-    const std::size_t chunk = std::min<std::size_t>(data.size() - at, std::numeric_limits<uInt>::max());
+    const std::size_t chunk =
+        std::min<std::size_t>(data.size() - at, std::numeric_limits<uInt>::max());
     zs.next_in = const_cast<Bytef*>(data.data() + at);
     zs.avail_in = static_cast<uInt>(chunk);
     const bool finish = at + chunk == data.size();
@@ -116,7 +119,8 @@ GzipResult GzipDecompress(std::span<const std::uint8_t> member, std::size_t maxO
   Bytes out;
   Bytes buffer(4096);
   zs.next_in = const_cast<Bytef*>(member.data() + at);
-  zs.avail_in = static_cast<uInt>(std::min<std::size_t>(trailerAt - at, std::numeric_limits<uInt>::max()));
+  zs.avail_in =
+      static_cast<uInt>(std::min<std::size_t>(trailerAt - at, std::numeric_limits<uInt>::max()));
   int status = Z_OK;
   while (status != Z_STREAM_END) {
     zs.next_out = buffer.data();
@@ -137,7 +141,8 @@ GzipResult GzipDecompress(std::span<const std::uint8_t> member, std::size_t maxO
   inflateEnd(&zs);
   if (consumed != trailerAt) return Fail("data between the deflate stream and the trailer");
   if (GetLe32(member, trailerAt) != Crc32(out)) return Fail("CRC-32 mismatch");
-  if (GetLe32(member, trailerAt + 4) != static_cast<std::uint32_t>(out.size())) return Fail("ISIZE mismatch");
+  if (GetLe32(member, trailerAt + 4) != static_cast<std::uint32_t>(out.size()))
+    return Fail("ISIZE mismatch");
   return GzipResult{std::move(out), {}};
 }
 

@@ -13,8 +13,8 @@
 namespace platform::crypto {
 
 struct GzipOptions {
-  std::string comment;       // ISO-8859-1 text; must not hold a NUL
-  std::int32_t mtime = 0;    // written as-is (little-endian)
+  std::string comment;            // ISO-8859-1 text; must not hold a NUL
+  std::int32_t mtime = 0;         // written as-is (little-endian)
   std::size_t bufferSize = 2048;  // write buffer of the deflate loop
 };
 

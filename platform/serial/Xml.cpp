@@ -18,7 +18,8 @@ std::string FormatShortest(F value, int precision) {
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   if (value == 0) return std::signbit(value) ? "-0" : "0";
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   const bool negative = text.front() == '-';
   const std::size_t e = text.find('e');
@@ -41,7 +42,8 @@ std::string FormatShortest(F value, int precision) {
   } else if (static_cast<std::size_t>(pointAt) >= digits.size()) {
     out += digits + std::string(static_cast<std::size_t>(pointAt) - digits.size(), '0');
   } else {
-    out += digits.substr(0, static_cast<std::size_t>(pointAt)) + "." + digits.substr(static_cast<std::size_t>(pointAt));
+    out += digits.substr(0, static_cast<std::size_t>(pointAt)) + "." +
+           digits.substr(static_cast<std::size_t>(pointAt));
   }
   return out;
 }
@@ -62,12 +64,13 @@ bool ParseNumber(std::string_view text, F& out) {
     out = std::numeric_limits<F>::quiet_NaN();
     return true;
   }
-  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '-' ||
-                        text.front() == '.')) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) ||
+                        text.front() == '-' || text.front() == '.')) {
     return false;
   }
   F value{};
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  const auto result =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
   out = value;
   return true;
@@ -75,7 +78,9 @@ bool ParseNumber(std::string_view text, F& out) {
 
 struct StringWriter : pugi::xml_writer {
   std::string text;
-  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+  void write(const void* data, size_t size) override {
+    text.append(static_cast<const char*>(data), size);
+  }
 };
 
 }  // namespace
@@ -110,7 +115,8 @@ std::string SaveXmlDocument(const pugi::xml_document& doc) {
 
 bool ParseXmlText(std::string_view text, pugi::xml_document& doc, ReadContext& ctx) {
   const pugi::xml_parse_result result =
-      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment,
+      doc.load_buffer(text.data(), text.size(),
+                      pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment,
                       pugi::encoding_utf8);
   if (result) return true;
   ctx.Error(std::string("XML does not parse: ") + result.description() + " at offset " +

@@ -38,10 +38,10 @@ namespace platform::serial {
 template <class T>
 struct XmlName {};  // specialise with `static constexpr std::string_view value`
 
-#define GATERUN_XML_NAME(Type, Name)                 \
-  template <>                                        \
-  struct platform::serial::XmlName<Type> {           \
-    static constexpr std::string_view value = Name;  \
+#define GATERUN_XML_NAME(Type, Name)                \
+  template <>                                       \
+  struct platform::serial::XmlName<Type> {          \
+    static constexpr std::string_view value = Name; \
   }
 
 // ---- number text, invariant -------------------------------------------------
@@ -73,7 +73,9 @@ void ToXml() = delete;
 void FromXml() = delete;
 
 template <class T>
-concept HasToXml = requires(const T& value, pugi::xml_node& node) { ToXml(value, node); };
+concept HasToXml = requires(const T& value, pugi::xml_node& node) {
+  ToXml(value, node);
+};
 template <class T>
 concept HasFromXml = requires(const pugi::xml_node& node, T& value, ReadContext& ctx) {
   { FromXml(node, value, ctx) } -> std::convertible_to<bool>;
@@ -135,11 +137,13 @@ std::string XmlTypeName() {
     return XmlTypeName<std::remove_cvref_t<decltype(*std::declval<U&>())>>();
   } else if constexpr (IsSequence<U>) {
     std::string item = XmlTypeName<typename U::value_type>();
-    if (!item.empty() && item[0] >= 'a' && item[0] <= 'z') item[0] = static_cast<char>(item[0] - 'a' + 'A');
+    if (!item.empty() && item[0] >= 'a' && item[0] <= 'z')
+      item[0] = static_cast<char>(item[0] - 'a' + 'A');
     return "ArrayOf" + item;
   } else {
     static_assert(detail::kXmlAlwaysFalse<U>,
-                  "this type needs an XML name: add `static constexpr std::string_view kXmlName` or GATERUN_XML_NAME");
+                  "this type needs an XML name: add `static constexpr std::string_view kXmlName` "
+                  "or GATERUN_XML_NAME");
   }
 }
 
@@ -243,7 +247,8 @@ void WriteXmlContent(const T& value, pugi::xml_node& element) {
   } else if constexpr (std::is_same_v<T, double>) {
     SetXmlText(element, FormatXmlDouble(value));
   } else {
-    static_assert(kXmlAlwaysFalse<T>, "no XML form for this type: describe it with Fields or add ToXml/FromXml hooks");
+    static_assert(kXmlAlwaysFalse<T>,
+                  "no XML form for this type: describe it with Fields or add ToXml/FromXml hooks");
   }
 }
 
@@ -255,7 +260,8 @@ bool ReadXmlContent(const pugi::xml_node& element, T& out, ReadContext& ctx);
 inline std::string_view XmlText(const pugi::xml_node& element) { return element.text().get(); }
 
 inline bool XmlWrongValue(const pugi::xml_node& element, const char* expected, ReadContext& ctx) {
-  ctx.Error(std::string("expected ") + expected + ", got \"" + std::string(XmlText(element)) + "\"");
+  ctx.Error(std::string("expected ") + expected + ", got \"" + std::string(XmlText(element)) +
+            "\"");
   return false;
 }
 
@@ -318,7 +324,8 @@ bool ReadXmlContent(const pugi::xml_node& element, T& out, ReadContext& ctx) {
     const std::string itemName = XmlTypeName<Item>();
     T values;
     std::size_t index = 0;
-    for (pugi::xml_node item = element.child(itemName.c_str()); item; item = item.next_sibling(itemName.c_str())) {
+    for (pugi::xml_node item = element.child(itemName.c_str()); item;
+         item = item.next_sibling(itemName.c_str())) {
       auto scope = ctx.EnterIndex(index++);
       Item value{};
       if constexpr (IsOptional<Item> || IsOwningPointer<Item>) {
@@ -378,7 +385,8 @@ bool ReadXmlContent(const pugi::xml_node& element, T& out, ReadContext& ctx) {
   } else if constexpr (std::is_same_v<T, double>) {
     if (!ParseXmlDouble(XmlText(element), out)) return XmlWrongValue(element, "a number", ctx);
   } else {
-    static_assert(kXmlAlwaysFalse<T>, "no XML form for this type: describe it with Fields or add ToXml/FromXml hooks");
+    static_assert(kXmlAlwaysFalse<T>,
+                  "no XML form for this type: describe it with Fields or add ToXml/FromXml hooks");
   }
   return ctx.ErrorCount() == errorsBefore;
 }

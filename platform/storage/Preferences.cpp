@@ -72,7 +72,8 @@ bool Preferences::OpenDatabase() {
     sqlite3_close(db_);
     db_ = nullptr;
   }
-  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;
     return false;
@@ -99,11 +100,16 @@ void Preferences::LoadAll() {
     if (!keyText) continue;
     std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0)));
     switch (sqlite3_column_int(select.get(), 1)) {
-      case kInt: values_[key] = static_cast<std::int64_t>(sqlite3_column_int64(select.get(), 2)); break;
-      case kFloat: values_[key] = sqlite3_column_double(select.get(), 2); break;
+      case kInt:
+        values_[key] = static_cast<std::int64_t>(sqlite3_column_int64(select.get(), 2));
+        break;
+      case kFloat:
+        values_[key] = sqlite3_column_double(select.get(), 2);
+        break;
       default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 2));
-        values_[key] = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 2)));
+        values_[key] = std::string(text ? text : "",
+                                   static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 2)));
       }
     }
   }
@@ -111,7 +117,8 @@ void Preferences::LoadAll() {
 
 Preferences& Preferences::Device() {
   std::lock_guard lock(gDeviceMutex);
-  if (!gDevice) gDevice = std::make_unique<Preferences>(storage::DataFolder() / "preferences.sqlite");
+  if (!gDevice)
+    gDevice = std::make_unique<Preferences>(storage::DataFolder() / "preferences.sqlite");
   return *gDevice;
 }
 
@@ -154,9 +161,15 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 
 bool Preferences::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
-void Preferences::SetInt(std::string_view key, int value) { Put(key, static_cast<std::int64_t>(value)); }
-void Preferences::SetFloat(std::string_view key, float value) { Put(key, static_cast<double>(value)); }
-void Preferences::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+void Preferences::SetInt(std::string_view key, int value) {
+  Put(key, static_cast<std::int64_t>(value));
+}
+void Preferences::SetFloat(std::string_view key, float value) {
+  Put(key, static_cast<double>(value));
+}
+void Preferences::SetString(std::string_view key, std::string_view value) {
+  Put(key, std::string(value));
+}
 
 void Preferences::DeleteKey(std::string_view key) {
   const auto it = values_.find(key);

@@ -15,7 +15,8 @@ using platform::crypto::ToBytes;
 
 TEST(Base64, KnownVectorsAndStrictDecoding) {
   const std::pair<const char*, const char*> vectors[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe", "//4="}};
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe", "//4="}};
   for (const auto& [plain, encoded] : vectors) {
     SCOPED_TRACE(encoded);
     EXPECT_EQ(platform::crypto::Base64Encode(ToBytes(plain)), encoded);
@@ -71,7 +72,8 @@ TEST(Gzip, ReadsOtherWritersHeadersAndRejectsTruncation) {
     const Bytes truncated(member.begin(), member.begin() + static_cast<std::ptrdiff_t>(cut));
     EXPECT_FALSE(platform::crypto::GzipDecompress(truncated).data.has_value());
   }
-  EXPECT_FALSE(platform::crypto::GzipDecompress(member, 100).data.has_value());  // over the size cap
+  EXPECT_FALSE(
+      platform::crypto::GzipDecompress(member, 100).data.has_value());  // over the size cap
 }
 
 }  // namespace

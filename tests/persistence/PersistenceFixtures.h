@@ -56,9 +56,10 @@ struct WalletState {
 
   bool operator==(const WalletState& o) const {
     return gems == o.gems && multiplier == o.multiplier && ratio == o.ratio && ticks == o.ticks &&
-           premium == o.premium && owner == o.owner && favourite == o.favourite && history == o.history &&
-           items == o.items && equipped == o.equipped && tags == o.tags && coins == o.coins &&
-           spot.x == o.spot.x && spot.y == o.spot.y && spot.z == o.spot.z && limit == o.limit;
+           premium == o.premium && owner == o.owner && favourite == o.favourite &&
+           history == o.history && items == o.items && equipped == o.equipped && tags == o.tags &&
+           coins == o.coins && spot.x == o.spot.x && spot.y == o.spot.y && spot.z == o.spot.z &&
+           limit == o.limit;
   }
   template <class V>
   void Fields(V& v) {
@@ -102,9 +103,9 @@ inline WalletState SampleWallet() {
 
 }  // namespace persist
 
+#include <unistd.h>
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 
 namespace persist {
 

@@ -31,24 +31,26 @@ const std::string kBom = "\xEF\xBB\xBF";
 TEST(XmlWrite, RecordLayoutIsExact) {
   EnergyState state;
   state.currentEnergy = 5;
-  EXPECT_EQ(platform::serial::ToXmlText(state),
-            kBom + "<EnergyState>\n\t<currentEnergy>5</currentEnergy>\n\t<lastRecharge />\n</EnergyState>");
+  EXPECT_EQ(
+      platform::serial::ToXmlText(state),
+      kBom +
+          "<EnergyState>\n\t<currentEnergy>5</currentEnergy>\n\t<lastRecharge />\n</EnergyState>");
 }
 
 TEST(XmlWrite, StoreDictionaryMatchesTheDocumentedExample) {
   qv::SerializableDictionary<std::string, std::string> store;
   store.Add("RunCounter", "3");
   EXPECT_EQ(platform::serial::ToXmlText(store), kBom +
-                                                   "<dictionary>\n"
-                                                   "\t<item>\n"
-                                                   "\t\t<key>\n"
-                                                   "\t\t\t<string>RunCounter</string>\n"
-                                                   "\t\t</key>\n"
-                                                   "\t\t<value>\n"
-                                                   "\t\t\t<string>3</string>\n"
-                                                   "\t\t</value>\n"
-                                                   "\t</item>\n"
-                                                   "</dictionary>");
+                                                    "<dictionary>\n"
+                                                    "\t<item>\n"
+                                                    "\t\t<key>\n"
+                                                    "\t\t\t<string>RunCounter</string>\n"
+                                                    "\t\t</key>\n"
+                                                    "\t\t<value>\n"
+                                                    "\t\t\t<string>3</string>\n"
+                                                    "\t\t</value>\n"
+                                                    "\t</item>\n"
+                                                    "</dictionary>");
 }
 
 TEST(XmlWrite, ListsAreNamedByItemTypeAndAbsentOptionalsLeftOut) {
@@ -58,8 +60,10 @@ TEST(XmlWrite, ListsAreNamedByItemTypeAndAbsentOptionalsLeftOut) {
   w.tags.Add("x", {7});
   const std::string xml = platform::serial::ToXmlText(w);
   EXPECT_NE(xml.find("\t<history>\n\t\t<int>4</int>\n\t</history>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("\t<items>\n\t\t<ItemRecord>\n\t\t\t<name>Sword</name>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<value>\n\t\t\t\t<ArrayOfInt>\n\t\t\t\t\t<int>7</int>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("\t<items>\n\t\t<ItemRecord>\n\t\t\t<name>Sword</name>"), std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<value>\n\t\t\t\t<ArrayOfInt>\n\t\t\t\t\t<int>7</int>"), std::string::npos)
+      << xml;
   EXPECT_NE(xml.find("<favourite>Weapon</favourite>"), std::string::npos);
   EXPECT_NE(xml.find("<coins>\n\t\t<coreValue>0</coreValue>\n\t\t<coreExponent>0</coreExponent>"),
             std::string::npos);
@@ -73,18 +77,25 @@ TEST(XmlWrite, FloatsAreShortestInvariantText) {
     const char* text;
   };
   const Case cases[] = {
-      {0.1, true, "0.1"},       {1.0, true, "1"},         {-2.5, true, "-2.5"},
-      {1e7, true, "1E+07"},     {1234567, true, "1234567"}, {0.0001, true, "0.0001"},
-      {0.00001, true, "1E-05"}, {1.0 / 3.0, false, "0.3333333333333333"},
-      {1e15, false, "1E+15"},   {123456789012345, false, "123456789012345"},
+      {0.1, true, "0.1"},
+      {1.0, true, "1"},
+      {-2.5, true, "-2.5"},
+      {1e7, true, "1E+07"},
+      {1234567, true, "1234567"},
+      {0.0001, true, "0.0001"},
+      {0.00001, true, "1E-05"},
+      {1.0 / 3.0, false, "0.3333333333333333"},
+      {1e15, false, "1E+15"},
+      {123456789012345, false, "123456789012345"},
       {std::numeric_limits<double>::infinity(), false, "INF"},
   };
   // A comma-decimal locale must not leak into saves.
   const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::string text = c.isFloat ? platform::serial::FormatXmlFloat(static_cast<float>(c.value))
-                                       : platform::serial::FormatXmlDouble(c.value);
+    const std::string text = c.isFloat
+                                 ? platform::serial::FormatXmlFloat(static_cast<float>(c.value))
+                                 : platform::serial::FormatXmlDouble(c.value);
     EXPECT_EQ(text, c.text);
     if (c.isFloat) {
       float back = 0;
@@ -115,7 +126,8 @@ TEST(XmlRoundTrip, RecordWithEveryKindOfMember) {
   ReadContext ctx;
   ASSERT_EQ(platform::serial::ReadXmlText(xml, back, ctx), XmlReadResult::Read) << xml;
   EXPECT_EQ(back, original);
-  EXPECT_EQ(back.equipped.Keys(), (std::vector<persist::Slot>{persist::Slot::Ring, persist::Slot::Weapon}));
+  EXPECT_EQ(back.equipped.Keys(),
+            (std::vector<persist::Slot>{persist::Slot::Ring, persist::Slot::Weapon}));
 }
 
 TEST(XmlRead, ScansForTheFirstElementOfTheExpectedRoot) {
@@ -126,16 +138,20 @@ TEST(XmlRead, ScansForTheFirstElementOfTheExpectedRoot) {
     int energy;
   };
   const Case cases[] = {
-      {"foreign first", "<Other><x>1</x></Other><EnergyState><currentEnergy>4</currentEnergy></EnergyState>",
+      {"foreign first",
+       "<Other><x>1</x></Other><EnergyState><currentEnergy>4</currentEnergy></EnergyState>",
        XmlReadResult::Read, 4},
-      {"nested", "<wrap><EnergyState><currentEnergy>6</currentEnergy></EnergyState></wrap>", XmlReadResult::Read, 6},
+      {"nested", "<wrap><EnergyState><currentEnergy>6</currentEnergy></EnergyState></wrap>",
+       XmlReadResult::Read, 6},
       {"missing members keep what was there", "<EnergyState />", XmlReadResult::Read, -1},
       {"no such element", "<Other />", XmlReadResult::NotFound, -1},
-      {"bad number", "<EnergyState><currentEnergy>abc</currentEnergy></EnergyState>", XmlReadResult::Failed, -1},
+      {"bad number", "<EnergyState><currentEnergy>abc</currentEnergy></EnergyState>",
+       XmlReadResult::Failed, -1},
       {"out of range", "<EnergyState><currentEnergy>99999999999</currentEnergy></EnergyState>",
        XmlReadResult::Failed, -1},
       {"not xml", "<EnergyState><currentEnergy>", XmlReadResult::Failed, -1},
-      {"with BOM", kBom + "<EnergyState><currentEnergy>2</currentEnergy></EnergyState>", XmlReadResult::Read, 2},
+      {"with BOM", kBom + "<EnergyState><currentEnergy>2</currentEnergy></EnergyState>",
+       XmlReadResult::Read, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,18 +161,17 @@ TEST(XmlRead, ScansForTheFirstElementOfTheExpectedRoot) {
     ctx.SetLogging(false);
     const XmlReadResult result = platform::serial::ReadXmlText(c.text, state, ctx);
     EXPECT_EQ(result, c.result);
-    if (c.result == XmlReadResult::Read) {
-      EXPECT_EQ(state.currentEnergy, c.energy);
-    }
+    if (c.result == XmlReadResult::Read) { EXPECT_EQ(state.currentEnergy, c.energy); }
   }
 }
 
 class DictionaryRead : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = platform::log::SetCaptureSink([this](platform::LogLevel level, std::string_view line, auto*) {
-      if (level == platform::LogLevel::Error) errors_.emplace_back(line);
-    });
+    previous_ = platform::log::SetCaptureSink(
+        [this](platform::LogLevel level, std::string_view line, auto*) {
+          if (level == platform::LogLevel::Error) errors_.emplace_back(line);
+        });
   }
   void TearDown() override { platform::log::SetCaptureSink(previous_); }
   std::vector<std::string> errors_;
@@ -197,7 +212,8 @@ TEST_F(DictionaryRead, SpecialCharactersSurviveTheRoundTrip) {
   map.Add("  ", "\t");
   qv::SerializableDictionary<std::string, std::string> back;
   ReadContext ctx;
-  ASSERT_EQ(platform::serial::ReadXmlText(platform::serial::ToXmlText(map), back, ctx), XmlReadResult::Read);
+  ASSERT_EQ(platform::serial::ReadXmlText(platform::serial::ToXmlText(map), back, ctx),
+            XmlReadResult::Read);
   EXPECT_EQ(back, map);
 }
 
@@ -223,7 +239,8 @@ TEST_F(DictionaryRead, SubclassExtraElementReadsBackWithTheItems) {
   noted.info = "World 1 Floor 3";
   NotedDictionary back;
   ReadContext ctx;
-  ASSERT_EQ(platform::serial::ReadXmlText(platform::serial::ToXmlText(noted), back, ctx), XmlReadResult::Read);
+  ASSERT_EQ(platform::serial::ReadXmlText(platform::serial::ToXmlText(noted), back, ctx),
+            XmlReadResult::Read);
   EXPECT_EQ(back.info, "World 1 Floor 3");
   EXPECT_EQ(back.Keys(), std::vector<std::string>{"k"});
 }

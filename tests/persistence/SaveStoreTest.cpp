@@ -1,0 +1,226 @@
+// The save-game store over a real preferences file.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "PersistenceFixtures.h"
+#include "core/CustomSaveHandler.h"
+#include "core/DeviceStorage.h"
+#include "core/PlayerPrefsController.h"
+#include "platform/crypto/Base64.h"
+#include "platform/log/Log.h"
+#include "platform/storage/Preferences.h"
+
+namespace {
+
+constexpr const char* kMask = "TestMask";
+
+std::string MakeAppKey(std::string_view mask) {
+  return platform::crypto::Base64Encode(qv::DeviceStorage::GenerateKey(mask));
+}
+
+class SaveStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = platform::log::SetCaptureSink(
+        [this](platform::LogLevel level, std::string_view line, auto*) {
+          if (level != platform::LogLevel::Info) lines_.emplace_back(line);
+        });
+    appKey_ = MakeAppKey(kMask);
+    prefs_ = std::make_unique<platform::Preferences>(dir_.path() / "prefs.sqlite");
+  }
+  void TearDown() override { platform::log::SetCaptureSink(previous_); }
+
+  std::unique_ptr<qv::CustomSaveHandler> Open(std::string appKey = {}) {
+    qv::SaveStoreSettings settings;
+    settings.SaveKey = kMask;
+    settings.AppKey = appKey.empty() ? appKey_ : appKey;
+    auto store = std::make_unique<qv::CustomSaveHandler>(settings);
+    store->SetDevicePreferences(prefs_.get());
+    store->Initialize(nullptr);
+    return store;
+  }
+  // Flushes and reopens the preferences file, as a new launch would.
+  void Relaunch() {
+    prefs_->Save();
+    prefs_ = std::make_unique<platform::Preferences>(dir_.path() / "prefs.sqlite");
+  }
+  bool Logged(std::string_view text) const {
+    for (const std::string& line : lines_) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  persist::TempDir dir_;
+  std::unique_ptr<platform::Preferences> prefs_;
+  std::string appKey_;
+  std::vector<std::string> lines_;
+  platform::log::Sink previous_;
+};
+
+TEST_F(SaveStore, ValuesRecordsAndTimestampsSurviveARelaunch) {
+  const auto when =
+      std::chrono::sys_days{std::chrono::year{2026} / 12 / 27} + std::chrono::hours{13};
+  {
+    auto store = Open();
+    store->SetInt("RunCounter", 3);
+    store->SetFloat("volume", 0.7f);
+    store->SetString("LastAppVersion", "0.1.0");
+    store->SetBool("VibrationEnabled", false);
+    ASSERT_TRUE(store->SetObject("Wallet", persist::SampleWallet()));
+    store->WriteTimestamp("lastSeen", when);
+    EXPECT_EQ(store->IncrementCounter("RunCounter", 0), 4);
+    store->Save();
+  }
+  Relaunch();
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("RunCounter", 0), 4);
+  EXPECT_EQ(store->GetFloat("volume", 0), 0.7f);
+  EXPECT_EQ(store->GetString("LastAppVersion", ""), "0.1.0");
+  EXPECT_FALSE(store->GetBool("VibrationEnabled", true));
+  EXPECT_EQ(store->GetObject<persist::WalletState>("Wallet"), persist::SampleWallet());
+  EXPECT_EQ(store->ReadTimestamp("lastSeen", {}), when);
+  EXPECT_EQ(store->data->Keys().front(), "RunCounter");  // insertion order kept
+}
+
+TEST_F(SaveStore, TypedReadsOfTextThatDoesNotFit) {
+  auto store = Open();
+  struct Case {
+    const char* stored;
+    int asInt;
+    bool asBool;
+    float asFloat;
+  };
+  const Case cases[] = {
+      {"abc", -7, true, -7}, {"2", 2, true, 2},       {"1", 1, true, 1},
+      {"0", 0, false, 0},    {"3.5", -7, true, 3.5f}, {"99999999999", -7, true, 99999999999.0f},
+      {"1,5", -7, true, -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    store->SetString("k", c.stored);
+    EXPECT_EQ(store->GetInt("k", -7), c.asInt);
+    EXPECT_EQ(store->GetBool("k", true), c.asBool);
+    EXPECT_EQ(store->GetFloat("k", -7), c.asFloat);
+  }
+  EXPECT_EQ(store->GetInt("absent", 12), 12);
+  EXPECT_TRUE(store->GetBool("absent", true));
+  EXPECT_EQ(store->ReadTimestamp("absent", {}), qv::ISaveController::TimePoint{});
+}
+
+TEST_F(SaveStore, SaveWritesOnlyAfterAChange) {
+  auto store = Open();
+  store->Save();
+  EXPECT_FALSE(prefs_->HasKey("Secrets")) << "a first start with no change writes nothing";
+
+  store->SetInt("a", 1);
+  store->Save();
+  ASSERT_TRUE(prefs_->HasKey("Secrets"));
+  prefs_->SetString("Secrets", "marker");
+  store->Save();
+  EXPECT_EQ(prefs_->GetString("Secrets"), "marker")
+      << "a second save without a change writes nothing";
+
+  store->DeleteKey("absent");
+  EXPECT_EQ(prefs_->GetString("Secrets"), "marker") << "deleting an absent key does not save";
+  store->DeleteKey("a");
+  EXPECT_NE(prefs_->GetString("Secrets"), "marker") << "deleting a present key saves at once";
+}
+
+TEST_F(SaveStore, DeleteAllLeavesAnEmptyStoreNotAnAbsentOne) {
+  auto store = Open();
+  store->SetInt("a", 1);
+  store->Save();
+  store->DeleteAll();
+  ASSERT_TRUE(prefs_->HasKey("Secrets"));
+  auto reopened = Open();
+  EXPECT_TRUE(reopened->data->empty());
+  reopened->DeleteCompletely();
+  EXPECT_FALSE(prefs_->HasKey("Secrets"));
+}
+
+TEST_F(SaveStore, UnreadableEntryIsKeptBesideTheStoreBeforeAFreshSave) {
+  struct Case {
+    const char* name;
+    std::string stored;  // empty: written with another app key
+  };
+  const Case cases[] = {
+      {"wrong key", ""}, {"damaged text", "bm90IGEgc2F2ZQ=="}, {"not base64", "%%%"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs_->DeleteAll();
+    lines_.clear();
+    std::string original = c.stored;
+    if (original.empty()) {
+      auto other = Open(MakeAppKey(kMask));
+      other->SetInt("gems", 500);
+      other->Save();
+      original = prefs_->GetString("Secrets");
+    } else {
+      prefs_->SetString("Secrets", original);
+    }
+    Relaunch();
+    auto store = Open();
+    EXPECT_TRUE(store->data->empty()) << "a store that cannot be read starts empty";
+    EXPECT_TRUE(Logged("[SaveGame] The stored entry \"Secrets\" could not be read"));
+    EXPECT_TRUE(Logged("Secrets.unreadable"));
+    store->SetInt("gems", 1);
+    store->Save();
+    Relaunch();
+    EXPECT_EQ(prefs_->GetString("Secrets.unreadable"), original)
+        << "the unreadable text survives the next save";
+  }
+}
+
+TEST_F(SaveStore, KeyMaterialEdgeCases) {
+  qv::SaveStoreSettings settings;
+  settings.SaveKey = kMask;
+  qv::CustomSaveHandler noKey(settings);
+  noKey.SetDevicePreferences(prefs_.get());
+  try {
+    noKey.Initialize(nullptr);
+    FAIL() << "an empty app key must stop the start-up";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Device specific storage is unsupported", 0), 0u);
+  }
+
+  // Unusable key material: a warning, then the store works without the cipher.
+  auto plain = Open(platform::crypto::Base64Encode(platform::crypto::ToBytes("no bar in here")));
+  EXPECT_TRUE(Logged("Could not load data"));
+  EXPECT_FALSE(qv::DeviceStorage::encryption.has_value());
+  plain->SetInt("a", 2);
+  plain->Save();
+  EXPECT_EQ(Open(platform::crypto::Base64Encode(platform::crypto::ToBytes("still no bar")))
+                ->GetInt("a", 0),
+            2);
+
+  platform::crypto::Bytes bytes = platform::crypto::ToBytes("key|material");
+  const platform::crypto::Bytes original = bytes;
+  qv::DeviceStorage::Reset(bytes, kMask);
+  EXPECT_NE(bytes, original);
+  qv::DeviceStorage::Reset(bytes, kMask);
+  EXPECT_EQ(bytes, original);
+  EXPECT_FALSE(qv::DeviceStorage::LoadData(appKey_, "")) << "an empty mask unmasks nothing";
+  EXPECT_EQ(qv::DeviceStorage::GenerateUniqueID().size(), 32u);
+}
+
+TEST_F(SaveStore, PreferencesControllerIsAPassThrough) {
+  qv::PlayerPrefsController prefs;
+  prefs.SetDevicePreferences(prefs_.get());
+  prefs.SetInt("GdprAccepted", 1);
+  prefs.SetFloat("f", 2.5f);
+  ASSERT_TRUE(prefs.SetObject("Item", persist::ItemRecord{"Ring", 4}));
+  prefs.Save();
+  Relaunch();
+  qv::PlayerPrefsController again;
+  again.SetDevicePreferences(prefs_.get());
+  EXPECT_EQ(again.GetInt("GdprAccepted", 0), 1);
+  EXPECT_EQ(again.GetFloat("f", 0), 2.5f);
+  EXPECT_EQ(again.GetObject<persist::ItemRecord>("Item"), (persist::ItemRecord{"Ring", 4}));
+  again.DeleteAll();
+  EXPECT_FALSE(again.HasKey("GdprAccepted"));
+}
+
+}  // namespace
