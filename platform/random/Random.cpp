@@ -1,6 +1,7 @@
 #include "platform/random/Random.h"
 
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 namespace platform {
@@ -67,6 +68,32 @@ float Random::Range(float min, float max) {
   const float t = value();
   // Written so t = 0 gives min and t = 1 gives max exactly.
   return min * (1.0f - t) + max * t;
+}
+
+Vector3 Random::onUnitSphere() {
+  const float z = Range(-1.0f, 1.0f);
+  const float phi = Range(0.0f, 2.0f * Mathf::PI);
+  const float r = std::sqrt(std::fmax(0.0f, 1.0f - z * z));
+  return {r * std::cos(phi), r * std::sin(phi), z};
+}
+
+Vector3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+
+Vector2 Random::insideUnitCircle() {
+  const float angle = Range(0.0f, 2.0f * Mathf::PI);
+  const float r = std::sqrt(value());
+  return {r * std::cos(angle), r * std::sin(angle)};
+}
+
+Quaternion Random::rotationUniform() {
+  // Shoemake's method: uniform over the rotation group, not just the axes.
+  const float u1 = value();
+  const float a = 2.0f * Mathf::PI * value();
+  const float b = 2.0f * Mathf::PI * value();
+  const float s1 = std::sqrt(1.0f - u1);
+  const float s2 = std::sqrt(u1);
+  return Quaternion::Normalize(
+      {s1 * std::sin(a), s1 * std::cos(a), s2 * std::sin(b), s2 * std::cos(b)});
 }
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 // game goes through it; InitState makes a run repeatable.
 #include <cstdint>
 
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
 namespace platform {
 
 class Random {
@@ -18,6 +21,13 @@ class Random {
   static float Range(float min, float max);
   // Uniform over [0, 1], both ends included.
   static float value();
+
+  // Uniform over the ball, the circle's disc, the sphere's surface, and over
+  // all rotations.
+  static Vector3 insideUnitSphere();
+  static Vector2 insideUnitCircle();
+  static Vector3 onUnitSphere();
+  static Quaternion rotationUniform();
 
   // Raw 32 random bits, for helpers that build their own draws.
   static std::uint32_t NextUInt();

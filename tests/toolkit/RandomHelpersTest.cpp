@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <deque>
@@ -68,6 +69,24 @@ TEST(SharedRandomTest, RangesAndSeeding) {
   const int a = platform::Random::Range(0, 1000000);
   platform::Random::InitState(9);
   EXPECT_EQ(platform::Random::Range(0, 1000000), a);
+}
+
+TEST(SharedRandomTest, GeometricDrawsStayInTheirShapes) {
+  platform::Random::InitState(17);
+  float minZ = 1, maxZ = -1;
+  for (int i = 0; i < 500; ++i) {
+    const platform::Vector3 on = platform::Random::onUnitSphere();
+    EXPECT_NEAR(on.magnitude(), 1.0f, 1e-5f);
+    minZ = std::min(minZ, on.z);
+    maxZ = std::max(maxZ, on.z);
+    EXPECT_LE(platform::Random::insideUnitSphere().magnitude(), 1.0f + 1e-5f);
+    EXPECT_LE(platform::Random::insideUnitCircle().magnitude(), 1.0f + 1e-5f);
+    const platform::Quaternion q = platform::Random::rotationUniform();
+    EXPECT_NEAR(platform::Quaternion::Dot(q, q), 1.0f, 1e-5f);
+  }
+  // Both poles are reached: the draw covers the whole sphere, not a band.
+  EXPECT_LT(minZ, -0.9f);
+  EXPECT_GT(maxZ, 0.9f);
 }
 
 TEST(RandomGeneratorTest, SeededGeneratorsRepeatAndBadBoundsAreLogged) {
