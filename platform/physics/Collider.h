@@ -7,6 +7,7 @@
 #include "platform/math/Bounds.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Ray.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/scene/Component.h"
 
