@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 #include "toolkit/TypedEvents.h"
 
@@ -30,5 +31,7 @@ class PickAText : public platform::Component {
     v("onEnable", onEnable);
   }
 };
+
+GATERUN_REGISTER_COMPONENT(PickAText)
 
 }  // namespace qv

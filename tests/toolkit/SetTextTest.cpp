@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
+#include "platform/serial/Json.h"
 #include "support/SceneFixture.h"
 #include "toolkit/PickAText.h"
 #include "toolkit/SetTextCore.h"
@@ -150,6 +152,26 @@ TEST_F(PickATextTest, NoPickWhenSwitchedOffOrEmpty) {
   EXPECT_TRUE(picked.empty());
   EXPECT_EQ(log_.Count(LogLevel::Error), 2);
   EXPECT_TRUE(log_.Contains("[PickAText] 'Tip' has no texts to pick from"));
+}
+
+TEST(TextComponentsRegistryTest, TemplatesCreateThemWithTheirFields) {
+  const platform::ComponentRegistry::Entry* setter =
+      platform::ComponentRegistry::Find("SetTextEvent");
+  const platform::ComponentRegistry::Entry* picker = platform::ComponentRegistry::Find("PickAText");
+  ASSERT_NE(setter, nullptr);
+  ASSERT_NE(picker, nullptr);
+  platform::serial::ReadContext ctx("template");
+  auto text = setter->create();
+  ASSERT_TRUE(
+      setter->read(platform::serial::Json::parse(R"({"showOnSet":true,"stringFormat":"{0} gems"})"),
+                   *text, ctx));
+  EXPECT_TRUE(static_cast<SetTextEvent&>(*text).showOnSet);
+  EXPECT_EQ(static_cast<SetTextEvent&>(*text).stringFormat, "{0} gems");
+  auto pick = picker->create();
+  ASSERT_TRUE(picker->read(platform::serial::Json::parse(R"({"texts":["a","b"],"onEnable":false})"),
+                           *pick, ctx));
+  EXPECT_EQ(static_cast<PickAText&>(*pick).texts, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(static_cast<PickAText&>(*pick).onEnable);
 }
 
 }  // namespace
