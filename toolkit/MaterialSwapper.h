@@ -1,0 +1,24 @@
+#pragma once
+// Replaces renderers' material lists, e.g. an enemy's look when it dies.
+#include <memory>
+#include <vector>
+
+#include "platform/render/Renderer.h"
+#include "platform/scene/Ref.h"
+
+namespace qv {
+
+struct MaterialSwapData {
+  platform::Ref<platform::Renderer> targetRenderer;
+  std::vector<std::shared_ptr<platform::Material>> materials;
+};
+
+struct MaterialSwapper {
+  std::vector<MaterialSwapData> data;
+
+  void Swap() { SwapMaterials(data); }
+  // Entries whose renderer is gone are skipped with a warning.
+  static void SwapMaterials(const std::vector<MaterialSwapData>& entries);
+};
+
+}  // namespace qv
