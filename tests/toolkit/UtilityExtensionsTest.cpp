@@ -152,3 +152,23 @@ TEST(BuildInfo, DescribesTheBuild) {
 }
 
 }  // namespace
+
+#include "toolkit/UI_BuildInfo.h"
+
+namespace {
+
+TEST_F(Helpers, BuildInfoLabelShowsTheDescriptionAtStart) {
+  GameObject* go = scene().CreateGameObject("label");
+  auto* text = go->AddComponent<qv::SetTextEvent>();
+  text->stringFormat = "Build {0}";
+  std::string shown;
+  text->onTextChange.AddListener([&](const std::string& s) { shown = s; });
+  qv::BuildInfoRuntime info;
+  auto* ui = go->AddComponent<qv::UI_BuildInfo>();
+  ui->buildInfo = &info;
+  ui->setText = text;
+  Step();
+  EXPECT_EQ(shown, "Build Build info not set.");
+}
+
+}  // namespace
