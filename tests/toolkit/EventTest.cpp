@@ -97,3 +97,17 @@ TEST_F(Events, RemovalDuringARaiseTakesEffectAtOnce) {
 }
 
 }  // namespace
+
+#include "core/ValueEvent.h"
+
+namespace {
+
+TEST(ValueEventTest, CarriesTheBigValue) {
+  qv::ValueEvent e;
+  double seen = 0;
+  e.AddListener([&](const qv::BigValue& v) { seen = v.ToDouble(); });
+  e.Invoke(qv::BigValue(1500.0));
+  EXPECT_DOUBLE_EQ(seen, 1500.0);
+}
+
+}  // namespace
