@@ -1,0 +1,143 @@
+// Level files: what the writer writes reads back equal; anything else is refused.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "PersistenceFixtures.h"
+#include "core/FileHelper.h"
+#include "platform/serial/Nrbf.h"
+
+namespace {
+
+using platform::serial::NrbfError;
+using qv::LevelEntityType;
+
+qv::LevelData SampleLevel() {
+  qv::LevelData level;
+  level.levelType = qv::LevelType::Boss;
+  level.playerSpawnPoint = {0.25f, 0, -3.5f};
+  level.levelEntityData.push_back(std::make_shared<qv::LevelEntityData>(
+      LevelEntityType::G_Wall1, platform::Vector3{1, 0, 2}, platform::Quaternion{}));
+  auto spawner = std::make_shared<qv::LevelEntitySpawnerData>(
+      LevelEntityType::U_EntitySpawner, platform::Vector3{-4, 0, 8},
+      platform::Quaternion{0, 0.7071068f, 0, 0.7071068f});
+  spawner->spawnData = {{LevelEntityType::E_Bat, 2.5f}, {LevelEntityType::E_Basic, 1}};
+  level.levelEntityData.push_back(spawner);
+  level.levelEntityData.push_back(std::make_shared<qv::LevelEntityData>(
+      LevelEntityType::E_Boss_Titan, platform::Vector3{0, 0, 10},
+      platform::Quaternion{0, 1, 0, 0}));
+  return level;
+}
+
+void ExpectSameLevel(const qv::LevelData& a, const qv::LevelData& b) {
+  EXPECT_EQ(a.levelType, b.levelType);
+  EXPECT_EQ(a.playerSpawnPoint, b.playerSpawnPoint);
+  ASSERT_EQ(a.levelEntityData.size(), b.levelEntityData.size());
+  for (std::size_t i = 0; i < a.levelEntityData.size(); ++i) {
+    SCOPED_TRACE(i);
+    const qv::LevelEntityData& x = *a.levelEntityData[i];
+    const qv::LevelEntityData& y = *b.levelEntityData[i];
+    EXPECT_EQ(x.entityType, y.entityType);
+    EXPECT_EQ(x.position, y.position);
+    EXPECT_EQ(x.rotation.x, y.rotation.x);
+    EXPECT_EQ(x.rotation.w, y.rotation.w);
+    const auto* xs = dynamic_cast<const qv::LevelEntitySpawnerData*>(&x);
+    const auto* ys = dynamic_cast<const qv::LevelEntitySpawnerData*>(&y);
+    ASSERT_EQ(xs == nullptr, ys == nullptr);
+    if (xs) EXPECT_EQ(xs->spawnData, ys->spawnData);
+  }
+}
+
+TEST(LevelFile, WrittenLevelReadsBackEqual) {
+  const qv::LevelData level = SampleLevel();
+  const auto bytes = qv::FileHelper::WriteLevelData(level);
+  const auto back = qv::FileHelper::ReadFromBinaryByteArray<qv::LevelData>(bytes);
+  ASSERT_TRUE(back);
+  ExpectSameLevel(level, *back);
+
+  const auto empty = qv::FileHelper::ReadLevelData(qv::FileHelper::WriteLevelData(qv::LevelData{}));
+  EXPECT_TRUE(empty->levelEntityData.empty());
+}
+
+TEST(LevelFile, EveryTruncationIsRefusedCleanly) {
+  const auto bytes = qv::FileHelper::WriteLevelData(SampleLevel());
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const std::vector<std::uint8_t> truncated(bytes.begin(),
+                                              bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_THROW(qv::FileHelper::ReadLevelData(truncated), NrbfError);
+  }
+}
+
+TEST(LevelFile, ForeignAndDamagedStreamsAreRefused) {
+  using platform::serial::NrbfMemberType;
+  const auto foreignRoot = [] {
+    platform::serial::NrbfWriter w;
+    const auto lib = w.Library("Other, Version=1.0.0.0");
+    w.NewId();
+    w.BeginClass(1, "SaveSlot", lib, {"value__"}, {{NrbfMemberType::Int32, {}, 0}});
+    w.Int32(3);
+    return w.Finish();
+  }();
+  const auto vectorWithoutZ = [] {
+    platform::serial::NrbfWriter w;
+    const auto lib = w.Library("Assembly-CSharp");
+    w.NewId();
+    const NrbfMemberType single{NrbfMemberType::Single, {}, 0};
+    w.BeginClass(1, "LevelData", lib, {"levelEntityData", "playerSpawnPoint", "levelType"},
+                 {{NrbfMemberType::SystemClass, "List", 0},
+                  {NrbfMemberType::Class, "UnityEngine.Vector3", lib},
+                  {NrbfMemberType::Class, "LevelType", lib}});
+    w.Null();
+    w.BeginClass(w.NewId(), "UnityEngine.Vector3", lib, {"x", "y"}, {single, single});
+    w.Single(1);
+    w.Single(2);
+    w.BeginClass(w.NewId(), "LevelType", lib, {"value__"}, {{NrbfMemberType::Int32, {}, 0}});
+    w.Int32(0);
+    return w.Finish();
+  }();
+  auto hugeArray = qv::FileHelper::WriteLevelData(SampleLevel());
+  // The first array record's length: make it claim two billion elements.
+  for (std::size_t i = 0; i + 10 < hugeArray.size(); ++i) {
+    if (hugeArray[i] == 7 && hugeArray[i + 5] == 0 && hugeArray[i + 6] == 1 &&
+        hugeArray[i + 7] == 0) {
+      hugeArray[i + 13] = 0x7F;
+      break;
+    }
+  }
+  auto trailing = qv::FileHelper::WriteLevelData(SampleLevel());
+  trailing.push_back(0);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"text file", {'h', 'e', 'l', 'l', 'o'}},
+      {"foreign root class", foreignRoot},
+      {"vector without z", vectorWithoutZ},
+      {"array length past the input", hugeArray},
+      {"bytes after the end", trailing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(qv::FileHelper::ReadLevelData(c.bytes), NrbfError);
+  }
+}
+
+TEST(LevelFile, FilesAppendOrTruncate) {
+  persist::TempDir dir;
+  const auto file = dir.path() / "level.bytes";
+  const qv::LevelData level = SampleLevel();
+  qv::FileHelper::WriteToBinaryFile(file, level, false);
+  const auto once = std::filesystem::file_size(file);
+  ExpectSameLevel(level, *qv::FileHelper::ReadFromBinaryFile<qv::LevelData>(file));
+  qv::FileHelper::WriteToBinaryFile(file, level, true);
+  EXPECT_EQ(std::filesystem::file_size(file), 2 * once);  // old bytes stay in front
+  qv::FileHelper::WriteToBinaryFile(file, level, false);
+  EXPECT_EQ(std::filesystem::file_size(file), once);
+  EXPECT_THROW(qv::FileHelper::ReadFromBinaryFile<qv::LevelData>(dir.path() / "missing"),
+               std::runtime_error);
+}
+
+}  // namespace
