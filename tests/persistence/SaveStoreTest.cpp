@@ -224,3 +224,22 @@ TEST_F(SaveStore, PreferencesControllerIsAPassThrough) {
 }
 
 }  // namespace
+
+#include "platform/serial/Json.h"
+
+namespace {
+
+// The product's authored settings must unmask to a usable cipher.
+TEST(SaveStoreSettings, AuthoredContentHoldsUsableKeyMaterial) {
+  qv::SaveStoreSettings settings;
+  platform::serial::ReadContext ctx;
+  ASSERT_TRUE(platform::serial::ReadJsonFile(
+      std::filesystem::path(GATERUN_SOURCE_DIR) / "content/settings/SaveStore.json", settings,
+      ctx));
+  EXPECT_EQ(settings.SaveStats, "Secrets");
+  EXPECT_TRUE(qv::DeviceStorage::LoadData(settings.AppKey, settings.SaveKey));
+  ASSERT_TRUE(qv::DeviceStorage::encryption.has_value());
+  EXPECT_EQ(qv::DeviceStorage::encryption->Key().size(), 32u);
+}
+
+}  // namespace
