@@ -31,6 +31,9 @@ struct State {
   bool padConnected = false;
   Vector2 stick;
   std::vector<Finger> fingers;
+  // The finger that drives mouse button 0, as touch screens do; -1 when none.
+  long long primary = -1;
+  bool hasPrimary = false;
 };
 
 State& S() {
@@ -234,6 +237,12 @@ void Input::FingerDown(long long device, Vector2 position) {
   f.touch.position = position;
   f.touch.phase = TouchPhase::Began;
   s.fingers.push_back(f);
+  if (!s.hasPrimary) {
+    s.hasPrimary = true;
+    s.primary = device;
+    s.mouse = position;
+    s.mouseButtons[0].Set(true);
+  }
 }
 
 void Input::FingerMove(long long device, Vector2 position) {
@@ -242,6 +251,7 @@ void Input::FingerMove(long long device, Vector2 position) {
   f->touch.deltaPosition += position - f->touch.position;
   f->touch.position = position;
   if (f->touch.phase != TouchPhase::Began) f->touch.phase = TouchPhase::Moved;
+  if (S().hasPrimary && S().primary == device) S().mouse = position;
 }
 
 void Input::FingerUp(long long device, Vector2 position) {
@@ -250,6 +260,12 @@ void Input::FingerUp(long long device, Vector2 position) {
   f->touch.deltaPosition += position - f->touch.position;
   f->touch.position = position;
   f->touch.phase = TouchPhase::Ended;
+  State& s = S();
+  if (s.hasPrimary && s.primary == device) {
+    s.hasPrimary = false;
+    s.mouse = position;
+    s.mouseButtons[0].Set(false);
+  }
 }
 
 }  // namespace platform

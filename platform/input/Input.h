@@ -72,7 +72,8 @@ class Input {
   // Left stick, each in -1..1, y up.
   static void SetGamepadStick(Vector2 value);
   // Real fingers by a device id of the caller's choosing; the finger gets the
-  // lowest free fingerId, as touch screens number them.
+  // lowest free fingerId, as touch screens number them. The first finger down
+  // also drives mouse button 0 and the mouse position until it lifts.
   static void FingerDown(long long deviceFinger, Vector2 position);
   static void FingerMove(long long deviceFinger, Vector2 position);
   static void FingerUp(long long deviceFinger, Vector2 position);

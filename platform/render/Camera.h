@@ -13,6 +13,7 @@
 #include "platform/math/Plane.h"
 #include "platform/math/Ray.h"
 #include "platform/scene/Component.h"
+#include "platform/serial/Fields.h"
 
 namespace platform {
 
@@ -20,6 +21,13 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 struct Rect {
   float x = 0, y = 0, width = 1, height = 1;
+  template <class V>
+  void Fields(V& v) {
+    v("x", x);
+    v("y", y);
+    v("width", width);
+    v("height", height);
+  }
 };
 
 class Camera : public Component {
@@ -67,8 +75,25 @@ class Camera : public Component {
   // Enabled cameras of the current engine, by depth (ties: the order they were enabled).
   static std::vector<Camera*> allCameras();
 
+  template <class V>
+  void Fields(V& v) {
+    v("fieldOfView", fieldOfView);
+    v("nearClipPlane", nearClipPlane);
+    v("farClipPlane", farClipPlane);
+    v("orthographic", orthographic);
+    v("orthographicSize", orthographicSize);
+    v("backgroundColor", backgroundColor);
+    v("clearFlags", clearFlags);
+    v("depth", depth);
+    v("cullingMask", cullingMask);
+    v("rect", rect);
+  }
+
  private:
   float aspectOverride_ = 0;
 };
 
 }  // namespace platform
+
+GATERUN_ENUM_NAMES(platform::CameraClearFlags, {Skybox, "Skybox"}, {SolidColor, "SolidColor"},
+                   {Depth, "Depth"}, {Nothing, "Nothing"});

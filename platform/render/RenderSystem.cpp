@@ -170,7 +170,8 @@ struct RenderSystem::Impl {
   GLuint streamVao = 0, streamVbo = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture2D*, GpuTexture> textures;
-  std::map<std::string, GLint> uniforms;
+  // Keyed by the address of the literal naming the uniform: one lookup per call site.
+  std::unordered_map<const char*, GLint> uniforms;
   int drawCalls = 0;
 
   GLint U(const char* name) {

@@ -102,6 +102,13 @@ class SpriteRenderer : public Renderer {
   std::shared_ptr<Sprite> sprite;  // none: a 1x1 unit square
   Color color = Color::white();
   bool flipX = false, flipY = false;
+
+  template <class V>
+  void Fields(V& v) {
+    v("color", color);
+    v("flipX", flipX);
+    v("flipY", flipY);
+  }
 };
 
 // A polyline drawn as a flat ribbon that faces the camera.
@@ -124,6 +131,18 @@ class LineRenderer : public Renderer {
   Color startColor = Color::white(), endColor = Color::white();
   bool useWorldSpace = true;
   bool loop = false;
+
+  template <class V>
+  void Fields(V& v) {
+    v("positions", positions_);
+    v("widthMultiplier", widthMultiplier);
+    v("startWidth", startWidth);
+    v("endWidth", endWidth);
+    v("startColor", startColor);
+    v("endColor", endColor);
+    v("useWorldSpace", useWorldSpace);
+    v("loop", loop);
+  }
 
  private:
   std::vector<Vector3> positions_;
@@ -148,6 +167,18 @@ class TrailRenderer : public Renderer {
   float GetAge(int index) const;
 
   void LateUpdate() override;
+
+  template <class V>
+  void Fields(V& v) {
+    v("time", time);
+    v("minVertexDistance", minVertexDistance);
+    v("widthMultiplier", widthMultiplier);
+    v("startWidth", startWidth);
+    v("endWidth", endWidth);
+    v("startColor", startColor);
+    v("endColor", endColor);
+    v("emitting", emitting);
+  }
 
  private:
   struct Point {

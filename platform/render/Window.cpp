@@ -183,9 +183,14 @@ bool Window::PumpEvents() {
           onFocus(false);
         }
         break;
-      case SDL_MOUSEMOTION: Input::SetMousePosition(toScreen(e.motion.x, e.motion.y)); break;
+      // Touches drive the mouse through Input itself, so SDL's copies are dropped.
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          Input::SetMousePosition(toScreen(e.motion.x, e.motion.y));
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
         Input::SetMousePosition(toScreen(e.button.x, e.button.y));
         Input::SetMouseButton(ToMouseButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
         break;

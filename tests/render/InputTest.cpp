@@ -70,8 +70,26 @@ TEST_F(InputTest, MouseButtonZeroIsTouchZero) {
   EXPECT_FALSE(Input::GetMouseButton(7));
 }
 
+TEST_F(InputTest, FirstFingerDrivesMouseButtonZero) {
+  Input::FingerDown(5, {40, 50});
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Vector2(Input::mousePosition()), Vector2(40, 50));
+  Input::FingerDown(6, {200, 300});  // a second finger does not move the pointer
+  Input::NewFrame();
+  Input::FingerMove(6, {210, 300});
+  Input::FingerMove(5, {45, 50});
+  EXPECT_EQ(Vector2(Input::mousePosition()), Vector2(45, 50));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  Input::FingerUp(6, {210, 300});
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  Input::FingerUp(5, {46, 51});
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::touchCount(), 2);  // both still listed as ended this frame
+  Input::NewFrame();
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST_F(InputTest, FingersTakeTheLowestFreeIdAndEndOneFrameAfterRelease) {
-  Input::SetMouseButton(0, true);  // the mouse yields to real fingers
   Input::FingerDown(70, {10, 10});
   Input::FingerDown(71, {20, 20});
   ASSERT_EQ(Input::touchCount(), 2);
