@@ -1,0 +1,19 @@
+#include "platform/nav/NavMeshObstacle.h"
+
+#include "platform/nav/NavWorld.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+void NavMeshObstacle::OnEnable() {
+  Scene* s = gameObject()->scene();
+  if (!world_ && s && s->engine()) world_ = NavWorld::For(s->engine());
+  if (world_) world_->ObstaclesChanged();
+}
+
+void NavMeshObstacle::OnDisable() {
+  if (world_) world_->ObstaclesChanged();
+}
+
+}  // namespace platform

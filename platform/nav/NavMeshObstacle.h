@@ -1,0 +1,43 @@
+#pragma once
+// A box or upright capsule that the navigation meshes keep agents out of.
+// Switching it on or off rebuilds the meshes it stands in.
+#include <memory>
+
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+class NavWorld;
+
+enum class NavMeshObstacleShape { Capsule = 0, Box = 1 };
+
+class NavMeshObstacle : public Component {
+  PLATFORM_COMPONENT(NavMeshObstacle)
+ public:
+  NavMeshObstacle() = default;
+  NavMeshObstacle(const NavMeshObstacle& o) : Component(o), shape(o.shape), center(o.center),
+      size(o.size), radius(o.radius), height(o.height) {}
+
+  NavMeshObstacleShape shape = NavMeshObstacleShape::Box;
+  Vector3 center;
+  Vector3 size{1, 1, 1};  // box, in the object's local space
+  float radius = 0.5f;    // capsule
+  float height = 2.0f;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  template <class V>
+  void Fields(V& v) {
+    v("center", center);
+    v("size", size);
+    v("radius", radius);
+    v("height", height);
+  }
+
+ private:
+  std::shared_ptr<NavWorld> world_;
+};
+
+}  // namespace platform

@@ -1,0 +1,755 @@
+#include "platform/nav/NavWorld.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/log/Log.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/EngineService.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxAgents = 256;
+constexpr int kMaxPath = 256;
+
+struct DtNavMeshDeleter {
+  void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct DtQueryDeleter {
+  void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
+struct DtCrowdDeleter {
+  void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
+};
+
+void Copy(float* out, Vector3 v) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
+
+dtQueryFilter FilterFor(int areaMask) {
+  dtQueryFilter f;
+  f.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+  f.setExcludeFlags(0);
+  return f;
+}
+
+// 2D convex hull (x, z) of points, counter-clockwise.
+std::vector<Vector3> Hull(std::vector<Vector3> pts) {
+  std::sort(pts.begin(), pts.end(),
+            [](Vector3 a, Vector3 b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+  auto cross = [](Vector3 o, Vector3 a, Vector3 b) {
+    return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+  };
+  std::vector<Vector3> h(pts.size() * 2);
+  size_t k = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
+    h[k++] = pts[i];
+  }
+  for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && cross(h[k - 2], h[k - 1], pts[i - 1]) <= 0) --k;
+    h[k++] = pts[i - 1];
+  }
+  h.resize(k > 1 ? k - 1 : k);
+  return h;
+}
+
+// One footprint to cut out of a mesh.
+struct Cut {
+  bool cylinder = false;
+  Vector3 base;  // cylinder: bottom centre
+  float radius = 0, height = 0;
+  std::vector<Vector3> poly;  // convex footprint
+  float minY = 0, maxY = 0;
+};
+
+void BoxCorners(Vector3 c, Quaternion r, Vector3 he, std::vector<Vector3>& out) {
+  for (int i = 0; i < 8; ++i)
+    out.push_back(c + r * Vector3((i & 1) ? he.x : -he.x, (i & 2) ? he.y : -he.y,
+                                  (i & 4) ? he.z : -he.z));
+}
+
+Cut BoxCut(Vector3 c, Quaternion r, Vector3 he) {
+  std::vector<Vector3> corners;
+  BoxCorners(c, r, he, corners);
+  Cut cut;
+  cut.minY = cut.maxY = corners[0].y;
+  for (Vector3 p : corners) cut.minY = std::min(cut.minY, p.y), cut.maxY = std::max(cut.maxY, p.y);
+  cut.poly = Hull(corners);
+  return cut;
+}
+
+bool Upright(Quaternion r) { return (r * Vector3::up()).y > 0.999f; }
+
+}  // namespace
+
+float NavMeshPath::Length() const {
+  float len = 0;
+  for (size_t i = 1; i < corners_.size(); ++i) len += Vector3::Distance(corners_[i - 1], corners_[i]);
+  return len;
+}
+
+struct NavWorld::Impl {
+  struct Surface {
+    int id = 0;
+    Ref<NavMeshSurface> owner;
+    std::unique_ptr<dtNavMesh, DtNavMeshDeleter> mesh;
+    std::unique_ptr<dtNavMeshQuery, DtQueryDeleter> query;
+    std::unique_ptr<dtCrowd, DtCrowdDeleter> crowd;
+    bool dirty = false;
+  };
+  std::vector<std::unique_ptr<Surface>> surfaces;
+  std::vector<NavMeshAgent*> agents;
+  int nextSurface = 1;
+  bool obstaclesChanged = false;
+
+  Surface* Find(int id) {
+    for (auto& s : surfaces)
+      if (s->id == id) return s.get();
+    return nullptr;
+  }
+  Surface* FindOwner(const NavMeshSurface* o) {
+    for (auto& s : surfaces)
+      if (s->owner.get() == o) return s.get();
+    return nullptr;
+  }
+  bool Usable(const Surface& s) const {
+    NavMeshSurface* o = s.owner.get();
+    return o && o->isActiveAndEnabled() && s.mesh;
+  }
+};
+
+NavWorld::NavWorld(Engine* engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+  if (engine_) engine_->AddSystem(this);
+}
+
+NavWorld::~NavWorld() { Detach(); }
+
+void NavWorld::Detach() {
+  if (engine_) engine_->RemoveSystem(this);
+  engine_ = nullptr;
+}
+
+std::shared_ptr<NavWorld> NavWorld::For(Engine* engine) {
+  if (!engine) engine = Engine::Current();
+  return GetEngineService<NavWorld>(engine);
+}
+
+NavWorld* NavWorld::Current() { return For(nullptr).get(); }
+
+// --- building ------------------------------------------------------------------------
+
+namespace {
+
+void CollectCuts(const NavMeshSurface& surface, float groundY, std::vector<Cut>& cuts) {
+  const Bounds volume = surface.worldVolume();
+  const float low = groundY + surface.agentClimb, high = groundY + surface.agentHeight;
+  auto standsIn = [&](const Bounds& b) {
+    Vector3 mn = b.min(), mx = b.max(), vmn = volume.min(), vmx = volume.max();
+    return mx.x > vmn.x && mn.x < vmx.x && mx.z > vmn.z && mn.z < vmx.z && mx.y > low && mn.y < high;
+  };
+  if (auto world = PhysicsWorld::For(surface.gameObject()->scene()->engine())) {
+    for (Collider* c : world->Colliders()) {
+      if (c->isTrigger() || c->attachedRigidbody()) continue;
+      if ((surface.layerMask & (1 << c->gameObject()->layer())) == 0) continue;
+      if (c->transform()->IsChildOf(surface.transform())) continue;
+      Bounds b = c->bounds();
+      if (!standsIn(b)) continue;
+      Cut cut;
+      if (c->shape() == Collider::Shape::Box) {
+        cut = BoxCut(c->worldCenter(), c->worldRotation(), c->WorldShapeSize());
+      } else if (c->shape() == Collider::Shape::Capsule &&
+                 static_cast<CapsuleCollider*>(c)->direction() == 1 && Upright(c->worldRotation())) {
+        cut.cylinder = true;
+        cut.radius = c->WorldShapeSize().x;
+        cut.base = {b.center.x, b.min().y, b.center.z};
+        cut.height = b.size().y;
+      } else if (c->shape() == Collider::Shape::Sphere) {
+        cut.cylinder = true;
+        cut.radius = c->WorldShapeSize().x;
+        cut.base = {b.center.x, b.min().y, b.center.z};
+        cut.height = b.size().y;
+      } else {
+        cut = BoxCut(b.center, Quaternion::identity(), b.extents);
+      }
+      cuts.push_back(std::move(cut));
+    }
+  }
+  for (NavMeshObstacle* o : surface.gameObject()->scene()->FindObjectsOfType<NavMeshObstacle>()) {
+    if (!o->enabled()) continue;
+    Transform* t = o->transform();
+    Cut cut;
+    if (o->shape == NavMeshObstacleShape::Box) {
+      Vector3 s = Vector3::Scale(o->size, t->lossyScale());
+      Vector3 he{std::fabs(s.x) * 0.5f, std::fabs(s.y) * 0.5f, std::fabs(s.z) * 0.5f};
+      cut = BoxCut(t->TransformPoint(o->center), t->rotation(), he);
+    } else {
+      Vector3 sc = t->lossyScale();
+      cut.cylinder = true;
+      cut.radius = o->radius * std::max(std::fabs(sc.x), std::fabs(sc.z));
+      cut.height = o->height * std::fabs(sc.y);
+      Vector3 c = t->TransformPoint(o->center);
+      cut.base = {c.x, c.y - cut.height * 0.5f, c.z};
+    }
+    Bounds b;
+    if (cut.cylinder)
+      b = Bounds::FromMinMax(cut.base - Vector3(cut.radius, 0, cut.radius),
+                             cut.base + Vector3(cut.radius, cut.height, cut.radius));
+    else
+      b = Bounds::FromMinMax({cut.poly[0].x, cut.minY, cut.poly[0].z}, {cut.poly[0].x, cut.maxY, cut.poly[0].z});
+    for (Vector3 p : cut.poly) b.Encapsulate(Vector3(p.x, cut.minY, p.z));
+    if (standsIn(b)) cuts.push_back(std::move(cut));
+  }
+}
+
+struct RecastBuild {
+  rcContext ctx{false};
+  rcHeightfield* hf = nullptr;
+  rcCompactHeightfield* chf = nullptr;
+  rcContourSet* cset = nullptr;
+  rcPolyMesh* pmesh = nullptr;
+  rcPolyMeshDetail* dmesh = nullptr;
+  ~RecastBuild() {
+    rcFreeHeightField(hf);
+    rcFreeCompactHeightfield(chf);
+    rcFreeContourSet(cset);
+    rcFreePolyMesh(pmesh);
+    rcFreePolyMeshDetail(dmesh);
+  }
+};
+
+}  // namespace
+
+bool NavWorld::Build(NavMeshSurface* surface) {
+  const Bounds volume = surface->worldVolume();
+  Transform* t = surface->transform();
+  const Vector3 centre = t->position() + t->rotation() * surface->center;
+  const float groundY = centre.y;
+  const float cs = std::max(surface->voxelSize, 0.01f);
+  // Fine vertical cells keep the mesh within a centimetre of the ground.
+  const float ch = 0.02f;
+
+  rcConfig cfg{};
+  cfg.cs = cs;
+  cfg.ch = ch;
+  cfg.walkableSlopeAngle = 45.0f;
+  cfg.walkableHeight = static_cast<int>(std::ceil(surface->agentHeight / ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(surface->agentClimb / ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(surface->agentRadius / cs));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = 6;
+  cfg.detailSampleDist = cs * 6;
+  cfg.detailSampleMaxError = ch;
+  Vector3 mn = volume.min(), mx = volume.max();
+  mn.y = groundY - 1.0f + 0.5f * ch;  // the ground lands mid-cell, never a cell up
+  mx.y = groundY + surface->agentHeight + 1.0f;
+  Copy(cfg.bmin, mn);
+  Copy(cfg.bmax, mx);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long>(cfg.width) * cfg.height > 16'000'000) {
+    log::Write(LogLevel::Error, "NavMeshSurface '" + surface->objectName() +
+                                    "': build volume is empty or too large");
+    Remove(surface);
+    return false;
+  }
+
+  RecastBuild rb;
+  rb.hf = rcAllocHeightfield();
+  if (!rcCreateHeightfield(&rb.ctx, *rb.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return false;
+  // The ground: the volume's mid-plane, turned with the surface.
+  Vector3 he{surface->size.x * 0.5f, 0, surface->size.z * 0.5f};
+  Quaternion r = t->rotation();
+  Vector3 corners[4] = {centre + r * Vector3(-he.x, 0, -he.z), centre + r * Vector3(he.x, 0, -he.z),
+                        centre + r * Vector3(he.x, 0, he.z), centre + r * Vector3(-he.x, 0, he.z)};
+  float verts[12];
+  for (int i = 0; i < 4; ++i) Copy(verts + 3 * i, {corners[i].x, groundY, corners[i].z});
+  const int tris[6] = {0, 2, 1, 0, 3, 2};
+  const int area = std::clamp(surface->defaultArea, 0, 31) + 1;
+  const unsigned char areas[2] = {static_cast<unsigned char>(area), static_cast<unsigned char>(area)};
+  rcRasterizeTriangles(&rb.ctx, verts, 4, tris, areas, 2, *rb.hf, cfg.walkableClimb);
+  rcFilterLowHangingWalkableObstacles(&rb.ctx, cfg.walkableClimb, *rb.hf);
+  rcFilterLedgeSpans(&rb.ctx, cfg.walkableHeight, cfg.walkableClimb, *rb.hf);
+  rcFilterWalkableLowHeightSpans(&rb.ctx, cfg.walkableHeight, *rb.hf);
+  rb.chf = rcAllocCompactHeightfield();
+  if (!rcBuildCompactHeightfield(&rb.ctx, cfg.walkableHeight, cfg.walkableClimb, *rb.hf, *rb.chf))
+    return false;
+
+  std::vector<Cut> cuts;
+  CollectCuts(*surface, groundY, cuts);
+  for (const Cut& cut : cuts) {
+    if (cut.cylinder) {
+      float base[3] = {cut.base.x, mn.y, cut.base.z};
+      rcMarkCylinderArea(&rb.ctx, base, cut.radius, mx.y - mn.y, RC_NULL_AREA, *rb.chf);
+    } else if (cut.poly.size() >= 3) {
+      std::vector<float> pv;
+      for (Vector3 p : cut.poly) pv.insert(pv.end(), {p.x, groundY, p.z});
+      rcMarkConvexPolyArea(&rb.ctx, pv.data(), static_cast<int>(cut.poly.size()), mn.y, mx.y,
+                           RC_NULL_AREA, *rb.chf);
+    }
+  }
+  rcErodeWalkableArea(&rb.ctx, cfg.walkableRadius, *rb.chf);
+  if (!rcBuildDistanceField(&rb.ctx, *rb.chf)) return false;
+  if (!rcBuildRegions(&rb.ctx, *rb.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+  rb.cset = rcAllocContourSet();
+  if (!rcBuildContours(&rb.ctx, *rb.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *rb.cset))
+    return false;
+  rb.pmesh = rcAllocPolyMesh();
+  if (!rcBuildPolyMesh(&rb.ctx, *rb.cset, cfg.maxVertsPerPoly, *rb.pmesh)) return false;
+  rb.dmesh = rcAllocPolyMeshDetail();
+  if (!rcBuildPolyMeshDetail(&rb.ctx, *rb.pmesh, *rb.chf, cfg.detailSampleDist,
+                             cfg.detailSampleMaxError, *rb.dmesh))
+    return false;
+
+  Impl::Surface* s = impl_->FindOwner(surface);
+  if (rb.pmesh->npolys == 0) {
+    log::Write(LogLevel::Warning,
+               "NavMeshSurface '" + surface->objectName() + "': nothing walkable in the volume");
+    Remove(surface);
+    return false;
+  }
+  for (int i = 0; i < rb.pmesh->npolys; ++i) {
+    int a = rb.pmesh->areas[i] - 1;
+    rb.pmesh->areas[i] = static_cast<unsigned char>(a);
+    rb.pmesh->flags[i] = static_cast<unsigned short>(a < 16 ? 1 << a : 0);
+  }
+  dtNavMeshCreateParams p{};
+  p.verts = rb.pmesh->verts;
+  p.vertCount = rb.pmesh->nverts;
+  p.polys = rb.pmesh->polys;
+  p.polyAreas = rb.pmesh->areas;
+  p.polyFlags = rb.pmesh->flags;
+  p.polyCount = rb.pmesh->npolys;
+  p.nvp = rb.pmesh->nvp;
+  p.detailMeshes = rb.dmesh->meshes;
+  p.detailVerts = rb.dmesh->verts;
+  p.detailVertsCount = rb.dmesh->nverts;
+  p.detailTris = rb.dmesh->tris;
+  p.detailTriCount = rb.dmesh->ntris;
+  p.walkableHeight = surface->agentHeight;
+  p.walkableRadius = surface->agentRadius;
+  p.walkableClimb = surface->agentClimb;
+  std::memcpy(p.bmin, rb.pmesh->bmin, sizeof(p.bmin));
+  std::memcpy(p.bmax, rb.pmesh->bmax, sizeof(p.bmax));
+  p.cs = cfg.cs;
+  p.ch = cfg.ch;
+  p.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int dataSize = 0;
+  if (!dtCreateNavMeshData(&p, &data, &dataSize)) {
+    log::Write(LogLevel::Error, "NavMeshSurface '" + surface->objectName() + "': mesh data failed");
+    return false;
+  }
+  std::unique_ptr<dtNavMesh, DtNavMeshDeleter> mesh(dtAllocNavMesh());
+  if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    return false;
+  }
+  std::unique_ptr<dtNavMeshQuery, DtQueryDeleter> query(dtAllocNavMeshQuery());
+  query->init(mesh.get(), 4096);
+  std::unique_ptr<dtCrowd, DtCrowdDeleter> crowd(dtAllocCrowd());
+  crowd->init(kMaxAgents, 4.0f, mesh.get());
+  crowd->getEditableFilter(0)->setIncludeFlags(0xffff);
+
+  if (!s) {
+    impl_->surfaces.push_back(std::make_unique<Impl::Surface>());
+    s = impl_->surfaces.back().get();
+    s->id = impl_->nextSurface++;
+    s->owner.Reset(surface);
+  }
+  // Agents on the old mesh are placed again on the new one.
+  for (NavMeshAgent* a : impl_->agents)
+    if (a->surface_ == s->id) Unplace(a);
+  s->crowd = std::move(crowd);
+  s->query = std::move(query);
+  s->mesh = std::move(mesh);
+  s->dirty = false;
+  for (NavMeshAgent* a : impl_->agents)
+    if (a->surface_ < 0 && a->isActiveAndEnabled()) PlaceAgent(a);
+  return true;
+}
+
+void NavWorld::Remove(const NavMeshSurface* surface) {
+  Impl::Surface* s = impl_->FindOwner(surface);
+  if (!s) return;
+  for (NavMeshAgent* a : impl_->agents)
+    if (a->surface_ == s->id) Unplace(a);
+  std::erase_if(impl_->surfaces, [s](const auto& p) { return p.get() == s; });
+}
+
+bool NavWorld::HasData(const NavMeshSurface* surface) const {
+  Impl::Surface* s = impl_->FindOwner(surface);
+  return s && s->mesh;
+}
+
+void NavWorld::ObstaclesChanged() {
+  for (auto& s : impl_->surfaces) s->dirty = true;
+}
+
+void NavWorld::RebuildDirty() {
+  std::erase_if(impl_->surfaces, [this](const auto& s) {
+    if (s->owner) return false;
+    for (NavMeshAgent* a : impl_->agents)
+      if (a->surface_ == s->id) a->surface_ = -1, a->crowdIndex_ = -1;
+    return true;
+  });
+  for (size_t i = 0; i < impl_->surfaces.size(); ++i) {
+    Impl::Surface* s = impl_->surfaces[i].get();
+    if (s->dirty && s->owner && s->owner->isActiveAndEnabled()) Build(s->owner.get());
+  }
+}
+
+// --- queries ---------------------------------------------------------------------------
+
+bool NavWorld::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask) {
+  RebuildDirty();
+  hit = NavMeshHit{};
+  const float inf = std::numeric_limits<float>::infinity();
+  hit.position = {inf, inf, inf};
+  hit.distance = inf;
+  if (!(maxDistance > 0)) return false;
+  dtQueryFilter filter = FilterFor(areaMask);
+  const float d = std::min(maxDistance, 1e5f);
+  float ext[3] = {d, d, d}, src[3], nearest[3];
+  Copy(src, source);
+  bool found = false;
+  for (auto& s : impl_->surfaces) {
+    if (!impl_->Usable(*s)) continue;
+    dtPolyRef ref = 0;
+    if (dtStatusFailed(s->query->findNearestPoly(src, ext, &filter, &ref, nearest)) || !ref) continue;
+    Vector3 p = V(nearest);
+    float dist = Vector3::Distance(p, source);
+    if (dist > maxDistance || (found && dist >= hit.distance)) continue;
+    unsigned char area = 0;
+    s->mesh->getPolyArea(ref, &area);
+    hit.position = p;
+    hit.distance = dist;
+    hit.normal = Vector3::up();
+    hit.mask = area < 32 ? 1 << area : 0;
+    hit.hit = found = true;
+  }
+  return found;
+}
+
+bool NavWorld::CalculatePath(Vector3 source, Vector3 target, int areaMask, NavMeshPath& path) {
+  RebuildDirty();
+  path.ClearCorners();
+  dtQueryFilter filter = FilterFor(areaMask);
+  float ext[3] = {2, 4, 2}, src[3], dst[3], ns[3], nt[3];
+  Copy(src, source);
+  Copy(dst, target);
+  Impl::Surface* best = nullptr;
+  dtPolyRef startRef = 0;
+  float bestDist = 0;
+  for (auto& s : impl_->surfaces) {
+    if (!impl_->Usable(*s)) continue;
+    dtPolyRef ref = 0;
+    float p[3];
+    if (dtStatusFailed(s->query->findNearestPoly(src, ext, &filter, &ref, p)) || !ref) continue;
+    float d = Vector3::Distance(V(p), source);
+    if (!best || d < bestDist) best = s.get(), startRef = ref, bestDist = d, std::memcpy(ns, p, sizeof(ns));
+  }
+  if (!best) return false;
+  dtPolyRef endRef = 0;
+  float far[3] = {10, 10, 10};
+  if (dtStatusFailed(best->query->findNearestPoly(dst, far, &filter, &endRef, nt)) || !endRef)
+    return false;
+  dtPolyRef polys[kMaxPath];
+  int npolys = 0;
+  best->query->findPath(startRef, endRef, ns, nt, &filter, polys, &npolys, kMaxPath);
+  if (npolys == 0) return false;
+  float end[3];
+  std::memcpy(end, nt, sizeof(end));
+  const bool complete = polys[npolys - 1] == endRef;
+  if (!complete) best->query->closestPointOnPoly(polys[npolys - 1], nt, end, nullptr);
+  float straight[kMaxPath * 3];
+  int nstraight = 0;
+  best->query->findStraightPath(ns, end, polys, npolys, straight, nullptr, nullptr, &nstraight, kMaxPath);
+  for (int i = 0; i < nstraight; ++i) path.corners_.push_back(V(straight + 3 * i));
+  path.status_ = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
+  return nstraight > 0;
+}
+
+// --- agents -----------------------------------------------------------------------------
+
+namespace {
+dtCrowdAgentParams ParamsOf(const NavMeshAgent* a) {
+  dtCrowdAgentParams p{};
+  p.radius = a->radius();
+  p.height = a->height();
+  p.maxAcceleration = a->acceleration();
+  p.maxSpeed = a->speed();
+  p.collisionQueryRange = a->radius() * 12.0f;
+  p.pathOptimizationRange = a->radius() * 30.0f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = 3;
+  p.separationWeight = 2.0f;
+  p.queryFilterType = 0;
+  return p;
+}
+}  // namespace
+
+void NavWorld::AddAgent(NavMeshAgent* agent) {
+  if (std::find(impl_->agents.begin(), impl_->agents.end(), agent) == impl_->agents.end())
+    impl_->agents.push_back(agent);
+  PlaceAgent(agent);
+}
+
+void NavWorld::RemoveAgent(NavMeshAgent* agent) {
+  Unplace(agent);
+  std::erase(impl_->agents, agent);
+}
+
+void NavWorld::PlaceAgent(NavMeshAgent* agent) {
+  if (agent->surface_ >= 0) return;
+  Vector3 pos = agent->transform()->position();
+  float src[3], ext[3] = {2, agent->height(), 2};
+  Copy(src, pos);
+  dtQueryFilter filter = FilterFor(agent->areaMask);
+  Impl::Surface* best = nullptr;
+  float bestDist = 0, bestPt[3];
+  for (auto& s : impl_->surfaces) {
+    if (!impl_->Usable(*s)) continue;
+    dtPolyRef ref = 0;
+    float p[3];
+    if (dtStatusFailed(s->query->findNearestPoly(src, ext, &filter, &ref, p)) || !ref) continue;
+    float d = Vector3::Distance(V(p), pos);
+    if (!best || d < bestDist) best = s.get(), bestDist = d, std::memcpy(bestPt, p, sizeof(bestPt));
+  }
+  if (!best) return;
+  dtCrowdAgentParams params = ParamsOf(agent);
+  int idx = best->crowd->addAgent(bestPt, &params);
+  if (idx < 0) return;
+  agent->surface_ = best->id;
+  agent->crowdIndex_ = idx;
+  agent->transform()->SetPosition(V(bestPt));
+  agent->written_ = agent->transform()->position();
+  if (agent->hasDestination_ && !agent->isStopped_) SetDestination(agent, agent->destination_);
+}
+
+void NavWorld::Unplace(NavMeshAgent* agent) {
+  if (agent->surface_ < 0) return;
+  if (Impl::Surface* s = impl_->Find(agent->surface_))
+    if (s->crowd) s->crowd->removeAgent(agent->crowdIndex_);
+  agent->surface_ = -1;
+  agent->crowdIndex_ = -1;
+}
+
+void NavWorld::AgentParamsChanged(NavMeshAgent* agent) {
+  Impl::Surface* s = impl_->Find(agent->surface_);
+  if (!s) return;
+  dtCrowdAgentParams params = ParamsOf(agent);
+  s->crowd->updateAgentParameters(agent->crowdIndex_, &params);
+}
+
+bool NavWorld::AgentOnMesh(const NavMeshAgent* agent) const {
+  return agent->surface_ >= 0 && impl_->Find(agent->surface_);
+}
+
+bool NavWorld::SetDestination(NavMeshAgent* agent, Vector3 target) {
+  Impl::Surface* s = impl_->Find(agent->surface_);
+  if (!s) return false;
+  float dst[3], ext[3] = {10, 10, 10}, nearest[3];
+  Copy(dst, target);
+  dtQueryFilter filter = FilterFor(agent->areaMask);
+  dtPolyRef ref = 0;
+  if (dtStatusFailed(s->query->findNearestPoly(dst, ext, &filter, &ref, nearest)) || !ref) return false;
+  if (agent->isStopped_) return true;
+  return s->crowd->requestMoveTarget(agent->crowdIndex_, ref, nearest);
+}
+
+void NavWorld::ResetPath(NavMeshAgent* agent) {
+  if (Impl::Surface* s = impl_->Find(agent->surface_)) s->crowd->resetMoveTarget(agent->crowdIndex_);
+}
+
+void NavWorld::StopAgent(NavMeshAgent* agent, bool stopped) {
+  Impl::Surface* s = impl_->Find(agent->surface_);
+  if (!s) return;
+  if (stopped) {
+    s->crowd->resetMoveTarget(agent->crowdIndex_);
+    dtCrowdAgent* ag = s->crowd->getEditableAgent(agent->crowdIndex_);
+    std::fill(ag->vel, ag->vel + 3, 0.0f);
+    std::fill(ag->nvel, ag->nvel + 3, 0.0f);
+    std::fill(ag->dvel, ag->dvel + 3, 0.0f);
+  } else if (agent->hasDestination_) {
+    SetDestination(agent, agent->destination_);
+  }
+}
+
+Vector3 NavWorld::AgentVelocity(const NavMeshAgent* agent) const {
+  Impl::Surface* s = impl_->Find(agent->surface_);
+  if (!s) return {};
+  return V(s->crowd->getAgent(agent->crowdIndex_)->vel);
+}
+
+void NavWorld::SetAgentVelocity(NavMeshAgent* agent, Vector3 v) {
+  Impl::Surface* s = impl_->Find(agent->surface_);
+  if (!s) return;
+  dtCrowdAgent* ag = s->crowd->getEditableAgent(agent->crowdIndex_);
+  Copy(ag->vel, v);
+  Copy(ag->nvel, v);
+}
+
+Vector3 NavWorld::AgentPosition(const NavMeshAgent* agent) const {
+  Impl::Surface* s = impl_->Find(agent->surface_);
+  if (!s) return agent->transform()->position();
+  return V(s->crowd->getAgent(agent->crowdIndex_)->npos);
+}
+
+bool NavWorld::AgentHasPath(const NavMeshAgent* agent) const {
+  Impl::Surface* s = impl_->Find(agent->surface_);
+  if (!s) return false;
+  const dtCrowdAgent* ag = s->crowd->getAgent(agent->crowdIndex_);
+  return ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
+}
+
+float NavWorld::RemainingDistance(const NavMeshAgent* agent) const {
+  Impl::Surface* s = impl_->Find(agent->surface_);
+  if (!s || !agent->hasDestination_) return 0.0f;
+  const dtCrowdAgent* ag = s->crowd->getAgent(agent->crowdIndex_);
+  Vector3 pos = V(ag->npos);
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) {
+    // Path still being planned, or stopped short: straight distance for now.
+    Vector3 d = agent->destination_ - pos;
+    d.y = 0;
+    return d.magnitude();
+  }
+  const dtPathCorridor& c = ag->corridor;
+  float straight[kMaxPath * 3];
+  int n = 0;
+  s->query->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), straight,
+                             nullptr, nullptr, &n, kMaxPath);
+  float len = 0;
+  Vector3 prev = pos;
+  for (int i = 0; i < n; ++i) {
+    Vector3 p = V(straight + 3 * i);
+    len += Vector3::Distance(prev, p);
+    prev = p;
+  }
+  return len;
+}
+
+bool NavWorld::Warp(NavMeshAgent* agent, Vector3 position) {
+  Unplace(agent);
+  agent->transform()->SetPosition(position);
+  PlaceAgent(agent);
+  return agent->surface_ >= 0;
+}
+
+void NavWorld::Move(NavMeshAgent* agent, Vector3 offset) {
+  Impl::Surface* s = impl_->Find(agent->surface_);
+  if (!s) return;
+  dtCrowdAgent* ag = s->crowd->getEditableAgent(agent->crowdIndex_);
+  dtPolyRef start = ag->corridor.getFirstPoly();
+  if (!start) return;
+  float target[3], result[3];
+  Copy(target, V(ag->npos) + offset);
+  dtPolyRef visited[16];
+  int nvisited = 0;
+  const dtQueryFilter* filter = s->crowd->getFilter(0);
+  if (dtStatusFailed(s->query->moveAlongSurface(start, ag->npos, target, filter, result, visited,
+                                                &nvisited, 16)))
+    return;
+  float h = result[1];
+  s->query->getPolyHeight(visited[nvisited - 1], result, &h);
+  result[1] = h;
+  ag->corridor.movePosition(result, s->query.get(), filter);
+  std::memcpy(ag->npos, ag->corridor.getPos(), sizeof(ag->npos));
+  agent->transform()->SetPosition(V(ag->npos));
+  agent->written_ = agent->transform()->position();
+}
+
+void NavWorld::Update(float dt) {
+  RebuildDirty();
+  for (NavMeshAgent* a : impl_->agents) {
+    if (!a->isActiveAndEnabled()) continue;
+    if (a->surface_ < 0) {
+      PlaceAgent(a);
+      continue;
+    }
+    Vector3 p = a->transform()->position();
+    if (!(p == a->written_)) Warp(a, p);  // moved by game code
+    // Arrived within the stopping distance: stop steering.
+    if (a->hasDestination_ && !a->isStopped_ && a->surface_ >= 0) {
+      Impl::Surface* s = impl_->Find(a->surface_);
+      const dtCrowdAgent* ag = s->crowd->getAgent(a->crowdIndex_);
+      Vector3 v = V(ag->vel);
+      float braking = a->acceleration_ > 0 ? v.sqrMagnitude() / (2 * a->acceleration_) : 0.0f;
+      if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && a->stoppingDistance_ > 0 &&
+          RemainingDistance(a) <= a->stoppingDistance_ + braking)
+        s->crowd->resetMoveTarget(a->crowdIndex_);
+    }
+  }
+  if (dt <= 0) return;
+  for (auto& s : impl_->surfaces)
+    if (impl_->Usable(*s)) s->crowd->update(dt, nullptr);
+  for (NavMeshAgent* a : impl_->agents) {
+    if (a->surface_ < 0 || !a->isActiveAndEnabled()) continue;
+    Impl::Surface* s = impl_->Find(a->surface_);
+    const dtCrowdAgent* ag = s->crowd->getAgent(a->crowdIndex_);
+    Transform* t = a->transform();
+    t->SetPosition(V(ag->npos));
+    a->written_ = t->position();
+    Vector3 v = V(ag->vel);
+    v.y = 0;
+    if (a->updateRotation && v.sqrMagnitude() > 1e-4f) {
+      Quaternion want = Quaternion::LookRotation(v);
+      t->SetRotation(Quaternion::RotateTowards(t->rotation(), want, a->angularSpeed_ * dt));
+    }
+  }
+}
+
+// --- NavMesh statics ----------------------------------------------------------------------
+
+bool NavMesh::SamplePosition(Vector3 sourcePosition, NavMeshHit& hit, float maxDistance,
+                             int areaMask) {
+  auto* w = NavWorld::Current();
+  if (!w) {
+    hit = NavMeshHit{};
+    return false;
+  }
+  return w->SamplePosition(sourcePosition, hit, maxDistance, areaMask);
+}
+
+bool NavMesh::CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int areaMask,
+                            NavMeshPath& path) {
+  auto* w = NavWorld::Current();
+  if (!w) {
+    path.ClearCorners();
+    return false;
+  }
+  return w->CalculatePath(sourcePosition, targetPosition, areaMask, path);
+}
+
+int NavMesh::GetAreaFromName(std::string_view name) {
+  if (name == "Walkable") return 0;
+  if (name == "Not Walkable") return 1;
+  if (name == "Jump") return 2;
+  return -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// The navigation meshes and agents of one engine. Surfaces hand it their
+// built meshes; agents are steered by one Detour crowd per mesh in the
+// engine's update phase, and their objects follow. A mesh whose obstacles
+// were switched on or off is rebuilt before the next update or query.
+#include <memory>
+#include <vector>
+
+#include "platform/nav/NavMesh.h"
+#include "platform/scene/Engine.h"
+
+namespace platform {
+
+class NavMeshSurface;
+class NavMeshAgent;
+
+class NavWorld : public EngineSystem {
+ public:
+  explicit NavWorld(Engine* engine);
+  ~NavWorld() override;
+  NavWorld(const NavWorld&) = delete;
+  NavWorld& operator=(const NavWorld&) = delete;
+
+  static std::shared_ptr<NavWorld> For(Engine* engine = nullptr);
+  static NavWorld* Current();
+  void Detach();
+
+  int order() const override { return 100; }
+  void Update(float dt) override;
+
+  // --- surfaces ---
+  bool Build(NavMeshSurface* surface);
+  void Remove(const NavMeshSurface* surface);
+  bool HasData(const NavMeshSurface* surface) const;
+  void ObstaclesChanged();
+
+  // --- queries ---
+  bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask);
+  bool CalculatePath(Vector3 source, Vector3 target, int areaMask, NavMeshPath& path);
+
+  // --- agents ---
+  void AddAgent(NavMeshAgent* agent);
+  void RemoveAgent(NavMeshAgent* agent);
+  void AgentParamsChanged(NavMeshAgent* agent);
+  bool AgentOnMesh(const NavMeshAgent* agent) const;
+  bool SetDestination(NavMeshAgent* agent, Vector3 target);
+  void ResetPath(NavMeshAgent* agent);
+  void StopAgent(NavMeshAgent* agent, bool stopped);
+  Vector3 AgentVelocity(const NavMeshAgent* agent) const;
+  void SetAgentVelocity(NavMeshAgent* agent, Vector3 v);
+  Vector3 AgentPosition(const NavMeshAgent* agent) const;
+  float RemainingDistance(const NavMeshAgent* agent) const;
+  bool AgentHasPath(const NavMeshAgent* agent) const;
+  bool Warp(NavMeshAgent* agent, Vector3 position);
+  void Move(NavMeshAgent* agent, Vector3 offset);
+
+  struct Impl;
+
+ private:
+  void RebuildDirty();
+  void PlaceAgent(NavMeshAgent* agent);
+  void Unplace(NavMeshAgent* agent);
+
+  Engine* engine_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
