@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -73,6 +74,8 @@ class Animation : public Component {
   unsigned starts_ = 0;
   bool listed_ = false;
 };
+
+GATERUN_REGISTER_COMPONENT(Animation)
 
 }  // namespace platform
 

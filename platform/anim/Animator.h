@@ -23,6 +23,7 @@
 
 #include "platform/anim/AnimationEventRecord.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -161,6 +162,8 @@ class Animator : public Component {
   std::map<std::string, EventHandler, std::less<>> handlers_;
   bool listed_ = false;  // in the animation system's list
 };
+
+GATERUN_REGISTER_COMPONENT(Animator)
 
 }  // namespace platform
 

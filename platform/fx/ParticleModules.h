@@ -7,6 +7,7 @@
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/anim/Gradient.h"
+#include "platform/assets/RefJson.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/Ref.h"
 #include "platform/serial/Fields.h"
@@ -115,6 +116,7 @@ struct MainModule {
     v("startColor", startColor);
     v("gravityModifier", gravityModifier);
     v("simulationSpace", simulationSpace);
+    v("customSimulationSpace", customSimulationSpace);
     v("simulationSpeed", simulationSpeed);
     v("useUnscaledTime", useUnscaledTime);
     v("playOnAwake", playOnAwake);
@@ -221,6 +223,7 @@ struct SubEmitter {
   float emitProbability = 1;
   template <class V>
   void Fields(V& v) {
+    v("system", system);
     v("type", type);
     v("emitProbability", emitProbability);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fx/ParticlePhysics.h"
 #include "platform/fx/ParticleSimulation.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
@@ -13,7 +14,7 @@ namespace platform {
 
 namespace {
 ParticleCollisionQuery& QuerySlot() {
-  static ParticleCollisionQuery query;
+  static ParticleCollisionQuery query = ParticlePhysicsQuery;
   return query;
 }
 uint32_t gSeedCounter = 0;

@@ -19,6 +19,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/fx/ParticleModules.h"
 #include "platform/scene/Component.h"
 
@@ -138,7 +139,8 @@ class ParticleSystem : public Component {
   // Advances by dt seconds (the particle simulation system calls this).
   void Step(float dt);
 
-  // Installed by the physics bridge; tests install their own.
+  // The physics world by default (ParticlePhysicsQuery); tests install their own,
+  // an empty query turns particle collisions off.
   static void SetCollisionQuery(ParticleCollisionQuery query);
   static const ParticleCollisionQuery& collisionQuery();
 
@@ -182,5 +184,7 @@ class ParticleSystem : public Component {
   bool listed_ = false;
   bool finished_ = true;  // the stop action ran (or nothing has played yet)
 };
+
+GATERUN_REGISTER_COMPONENT(ParticleSystem)
 
 }  // namespace platform

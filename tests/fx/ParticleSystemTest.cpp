@@ -2,6 +2,7 @@
 
 #include <any>
 
+#include "platform/fx/ParticlePhysics.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/serial/Json.h"
 #include "support/SceneFixture.h"
@@ -35,7 +36,7 @@ EmitParams Params(std::optional<Vector3> position, std::optional<Vector3> veloci
 
 class ParticleTest : public testsupport::SceneTest {
  protected:
-  ~ParticleTest() override { ParticleSystem::SetCollisionQuery({}); }
+  ~ParticleTest() override { ParticleSystem::SetCollisionQuery(ParticlePhysicsQuery); }
 
   // A system on an inactive object, configured by the caller, then switched on.
   ParticleSystem* Make(const std::function<void(ParticleSystem&)>& setup, const char* name = "Fx") {
