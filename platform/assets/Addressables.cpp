@@ -5,7 +5,6 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
-#include "platform/scene/Engine.h"
 #include "platform/serial/Json.h"
 
 namespace platform {
@@ -33,32 +32,6 @@ const std::map<std::string, std::string>& Entries() {
   return c.entries;
 }
 
-// Completes handles one frame after they were asked for.
-class AddressableLoads : public EngineSystem {
- public:
-  struct Item {
-    std::shared_ptr<AsyncOperation::State> state;
-    int frame;
-  };
-  std::vector<Item> items;
-  void Update(float) override {
-    int now = Time::frameCount();
-    std::vector<Item> due;
-    std::erase_if(items, [&](const Item& i) {
-      if (i.frame >= now) return false;
-      due.push_back(i);
-      return true;
-    });
-    for (auto& i : due) i.state->Finish();
-  }
-};
-
-void Schedule(AddressableHandle& h) {
-  if (Engine* e = Engine::Current())
-    e->OwnedSystem<AddressableLoads>().items.push_back({h.state(), Time::frameCount()});
-  else
-    h.state()->Finish();
-}
 }  // namespace
 
 void Addressables::ReloadCatalogue() { TheCatalogue() = Catalogue{}; }
@@ -69,7 +42,7 @@ AddressableHandle Addressables::LoadResourceLocationsAsync(const std::string& ke
   const auto& entries = Entries();
   if (auto it = entries.find(key); it != entries.end()) h.locations_->push_back(it->second);
   *h.status_ = AsyncOperationStatus::Succeeded;
-  Schedule(h);
+  h.FinishNextFrame();
   return h;
 }
 
@@ -88,7 +61,7 @@ AddressableHandle Addressables::LoadAssetAsync(const AssetReference& reference) 
   *h.status_ = asset ? AsyncOperationStatus::Succeeded : AsyncOperationStatus::Failed;
   if (!asset)
     log::Write(LogLevel::Warning, "Addressable asset '" + reference.key + "' could not be loaded");
-  Schedule(h);
+  h.FinishNextFrame();
   return h;
 }
 

@@ -4,7 +4,6 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
-#include "platform/scene/Engine.h"
 
 namespace platform {
 
@@ -16,30 +15,6 @@ std::map<std::string, GameObject*>& Loaded() {
   return loaded;
 }
 
-// Finishes pending loads one frame after they were asked for.
-class PendingLoads : public EngineSystem {
- public:
-  struct Item {
-    std::shared_ptr<AsyncOperation::State> state;
-    int frame;
-  };
-  std::vector<Item> items;
-  void Update(float) override {
-    int now = Time::frameCount();
-    std::vector<Item> due;
-    std::erase_if(items, [&](const Item& i) {
-      if (i.frame >= now) return false;
-      due.push_back(i);
-      return true;
-    });
-    for (auto& i : due) i.state->Finish();
-  }
-};
-
-PendingLoads* Pending() {
-  Engine* e = Engine::Current();
-  return e ? &e->OwnedSystem<PendingLoads>() : nullptr;
-}
 }  // namespace
 
 std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& folder) {
@@ -84,10 +59,7 @@ GameObject* AssetBundle::LoadAsset(const std::string& name) {
 AssetBundle::LoadRequest AssetBundle::LoadAssetAsync(const std::string& name) {
   LoadRequest req;
   *req.asset_ = LoadAsset(name);
-  if (PendingLoads* p = Pending())
-    p->items.push_back({req.state(), Time::frameCount()});
-  else
-    req.state()->Finish();
+  req.FinishNextFrame();
   return req;
 }
 

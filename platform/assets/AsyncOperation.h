@@ -40,6 +40,10 @@ class AsyncOperation {
   bool keepWaiting() const { return !state_->done; }
   const std::shared_ptr<State>& state() const { return state_; }
 
+  // Finishes the operation on the next frame of the current engine (at once
+  // when no engine runs), as loads do.
+  void FinishNextFrame();
+
  private:
   std::shared_ptr<State> state_;
 };
