@@ -59,7 +59,8 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
     // Swap intervals only match the target on a 60 Hz display; pace the rest here.
     int target = platform::FrameRate::target;
     if (target > 0) {
-      next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      next +=
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
       Clock::time_point now = Clock::now();
       if (next > now)
         std::this_thread::sleep_until(next);

@@ -9,9 +9,9 @@
 
 namespace qv {
 
-using platform::Mathf::Lerp;
 using platform::Quaternion;
 using platform::Time;
+using platform::Mathf::Lerp;
 
 platform::Transform* CameraShake::Target() const {
   if (platform::Transform* t = shakeTransform.get()) return t;

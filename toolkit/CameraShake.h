@@ -52,9 +52,9 @@ class CameraShake : public platform::Component {
   using ShakeDataPtr = std::shared_ptr<ShakeData>;
 
   ShakeDataPtr defaultShake = std::make_shared<ShakeData>();
-  ShakeDataPtr data;          // the running, or last, shake
-  float severity = 0;         // current amplitude, degrees
-  float runShakeDuration = 0; // time left, seconds
+  ShakeDataPtr data;           // the running, or last, shake
+  float severity = 0;          // current amplitude, degrees
+  float runShakeDuration = 0;  // time left, seconds
   bool isRunning = false;
   platform::Quaternion orig;  // rest local rotation
   // The object whose local rotation is shaken; its own object when unset.

@@ -61,8 +61,8 @@ platform::Routine ColorAnimation::ColorRoutine() {
   float timer = 0;
   while (timer < end || noStop) {
     if (animated_)
-      animated_->SetColor(colorID,
-                          platform::Color::Lerp(startColor, toColor, animationCurve.Evaluate(timer)));
+      animated_->SetColor(
+          colorID, platform::Color::Lerp(startColor, toColor, animationCurve.Evaluate(timer)));
     timer += platform::Time::deltaTime() * speed;
     co_await platform::NextFrame{};
   }

@@ -47,12 +47,18 @@ platform::Color ColorHSV::ToColor() const {
   float q = v * (1 - s * f);
   float t = v * (1 - s * (1 - f));
   switch (i) {
-    case 0: return {v, t, p, a};
-    case 1: return {q, v, p, a};
-    case 2: return {p, v, t, a};
-    case 3: return {p, q, v, a};
-    case 4: return {t, p, v, a};
-    default: return {v, p, q, a};
+    case 0:
+      return {v, t, p, a};
+    case 1:
+      return {q, v, p, a};
+    case 2:
+      return {p, v, t, a};
+    case 3:
+      return {p, q, v, a};
+    case 4:
+      return {t, p, v, a};
+    default:
+      return {v, p, q, a};
   }
 }
 

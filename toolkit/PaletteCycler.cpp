@@ -18,8 +18,8 @@ void PaletteCycler::CycleBoss() { StartCoroutine(Blend(bossPalette)); }
 
 Color PaletteCycler::ColorAt(const Palette& palette, size_t i) {
   if (i < palette.rendererColors.size()) return palette.rendererColors[i];
-  DevLog::LogWarning(this,
-                     "Tried to assign a rendere color whose index does not exist. Setting white instead.");
+  DevLog::LogWarning(
+      this, "Tried to assign a rendere color whose index does not exist. Setting white instead.");
   return Color::white();
 }
 

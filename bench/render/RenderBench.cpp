@@ -35,9 +35,11 @@ void BuildFloor(Scene& scene, int objects) {
                                   PrimitiveType::Capsule, PrimitiveType::Cylinder};
   for (int i = 0; i < objects; ++i) {
     GameObject* go = CreatePrimitive(scene, shapes[i % 4]);
-    go->transform().SetPosition({static_cast<float>(i % 20) - 10, 0.5f, static_cast<float>(i / 20) * 0.8f - 8});
+    go->transform().SetPosition(
+        {static_cast<float>(i % 20) - 10, 0.5f, static_cast<float>(i / 20) * 0.8f - 8});
     go->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
-    go->GetComponent<MeshRenderer>()->SetSharedMaterial(palette[static_cast<size_t>(i) % palette.size()]);
+    go->GetComponent<MeshRenderer>()->SetSharedMaterial(
+        palette[static_cast<size_t>(i) % palette.size()]);
   }
   auto* line = scene.CreateGameObject("Aim")->AddComponent<LineRenderer>();
   line->SetPositions({{0, 0.1f, -5}, {0, 0.1f, 5}});

@@ -23,7 +23,8 @@ State& S() {
 // The request, scaled along when the screen changed size since it was made.
 int Scaled(int size, int request, int requestedAt) {
   if (request <= 0 || requestedAt <= 0) return size;
-  long long v = size == requestedAt ? request : static_cast<long long>(size) * request / requestedAt;
+  long long v =
+      size == requestedAt ? request : static_cast<long long>(size) * request / requestedAt;
   return static_cast<int>(std::clamp<long long>(v, 1, size));
 }
 

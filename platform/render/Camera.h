@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/math/Color.h"
-#include "platform/math/Quaternion.h"
 #include "platform/math/Plane.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Ray.h"
 #include "platform/scene/Component.h"
 #include "platform/serial/Fields.h"

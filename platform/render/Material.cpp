@@ -32,7 +32,7 @@ const std::string& Shader::PropertyName(int id) {
   static const std::string unknown;
   PropertyIds& p = Ids();
   return id >= 0 && id < static_cast<int>(p.names.size()) ? p.names[static_cast<size_t>(id)]
-                                                           : unknown;
+                                                          : unknown;
 }
 
 std::map<std::string, std::string> MaterialProperties::Describe() const {

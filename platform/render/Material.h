@@ -20,8 +20,8 @@ class Shader {
   static const std::string& PropertyName(int id);
 
   // Shaders the renderer knows.
-  static constexpr const char* kToon = "Toon";      // lit, ramp-shaded
-  static constexpr const char* kUnlit = "Unlit";    // flat colour (sprites, lines, UI)
+  static constexpr const char* kToon = "Toon";    // lit, ramp-shaded
+  static constexpr const char* kUnlit = "Unlit";  // flat colour (sprites, lines, UI)
 };
 
 // A set of named values: what a material holds and what a property block overrides.

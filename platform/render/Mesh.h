@@ -27,12 +27,27 @@ class Mesh : public Object {
   const std::vector<Color32>& colors32() const { return colors32_; }
   const std::vector<int>& triangles() const { return triangles_; }
 
-  void SetVertices(std::vector<Vector3> v) { vertices_ = std::move(v); Touch(); }
-  void SetNormals(std::vector<Vector3> n) { normals_ = std::move(n); Touch(); }
-  void SetUV(std::vector<Vector2> uv) { uv_ = std::move(uv); Touch(); }
-  void SetColors32(std::vector<Color32> c) { colors32_ = std::move(c); Touch(); }
+  void SetVertices(std::vector<Vector3> v) {
+    vertices_ = std::move(v);
+    Touch();
+  }
+  void SetNormals(std::vector<Vector3> n) {
+    normals_ = std::move(n);
+    Touch();
+  }
+  void SetUV(std::vector<Vector2> uv) {
+    uv_ = std::move(uv);
+    Touch();
+  }
+  void SetColors32(std::vector<Color32> c) {
+    colors32_ = std::move(c);
+    Touch();
+  }
   // Indices outside the vertex list are dropped with their triangle when drawn.
-  void SetTriangles(std::vector<int> t) { triangles_ = std::move(t); Touch(); }
+  void SetTriangles(std::vector<int> t) {
+    triangles_ = std::move(t);
+    Touch();
+  }
   void RecalculateNormals();
   Bounds bounds() const;
 

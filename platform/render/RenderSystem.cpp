@@ -227,11 +227,13 @@ struct RenderSystem::Impl {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, pos));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          (void*)offsetof(Vertex, normal));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, color));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          (void*)offsetof(Vertex, color));
   }
 
   void EnsureTarget(int w, int h) {
@@ -268,8 +270,8 @@ struct RenderSystem::Impl {
     const auto& c = m.colors32();
     verts.reserve(p.size());
     for (size_t i = 0; i < p.size(); ++i) {
-      Vertex v = MakeVertex(p[i], i < n.size() ? n[i] : Vector3(), i < uv.size() ? uv[i] : Vector2(),
-                            Color::white());
+      Vertex v = MakeVertex(p[i], i < n.size() ? n[i] : Vector3(),
+                            i < uv.size() ? uv[i] : Vector2(), Color::white());
       if (i < c.size()) std::memcpy(v.color, &c[i], 4);
       verts.push_back(v);
     }
@@ -364,7 +366,8 @@ struct RenderSystem::Impl {
         std::vector<Color> colors;
         for (size_t i = 0; i < pts.size(); ++i) {
           float f = pts.size() > 1 ? static_cast<float>(i) / (pts.size() - 1) : 0;
-          widths.push_back(Mathf::Lerp(line->startWidth, line->endWidth, f) * line->widthMultiplier);
+          widths.push_back(Mathf::Lerp(line->startWidth, line->endWidth, f) *
+                           line->widthMultiplier);
           colors.push_back(Color::Lerp(line->startColor, line->endColor, f));
         }
         Ribbon(pts, widths, colors, camPos, item.stream);
@@ -381,14 +384,16 @@ struct RenderSystem::Impl {
         for (int i = trail->positionCount() - 1; i >= 0; --i) {
           float f = Mathf::Clamp01(trail->GetAge(i) / life);
           pts.push_back(trail->GetPosition(i));
-          widths.push_back(Mathf::Lerp(trail->startWidth, trail->endWidth, f) * trail->widthMultiplier);
+          widths.push_back(Mathf::Lerp(trail->startWidth, trail->endWidth, f) *
+                           trail->widthMultiplier);
           colors.push_back(Color::Lerp(trail->startColor, trail->endColor, f));
         }
         Ribbon(pts, widths, colors, camPos, item.stream);
         if (item.stream.empty()) continue;
       } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
         Vector2 size = sprite->sprite ? sprite->sprite->size() : Vector2::one();
-        Vector3 scale(size.x * (sprite->flipX ? -1.0f : 1.0f), size.y * (sprite->flipY ? -1.0f : 1.0f), 1);
+        Vector3 scale(size.x * (sprite->flipX ? -1.0f : 1.0f),
+                      size.y * (sprite->flipY ? -1.0f : 1.0f), 1);
         item.mesh = Mesh::Primitive(PrimitiveType::Quad).get();
         item.model = t.localToWorldMatrix() * Matrix4x4::TRS({}, Quaternion::identity(), scale);
         item.tint = sprite->color;
@@ -405,7 +410,7 @@ struct RenderSystem::Impl {
       bool ta = a.queue >= Material::kTransparentQueue, tb = b.queue >= Material::kTransparentQueue;
       if (a.queue != b.queue) return a.queue < b.queue;
       if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-      if (ta && tb) return a.depth > b.depth;  // back to front
+      if (ta && tb) return a.depth > b.depth;                        // back to front
       if (a.material != b.material) return a.material < b.material;  // fewer state changes
       return a.mesh < b.mesh;
     });
@@ -494,7 +499,8 @@ struct RenderSystem::Impl {
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     GLbitfield clear = 0;
-    if (cam.clearFlags == CameraClearFlags::Skybox || cam.clearFlags == CameraClearFlags::SolidColor) {
+    if (cam.clearFlags == CameraClearFlags::Skybox ||
+        cam.clearFlags == CameraClearFlags::SolidColor) {
       Color b = cam.backgroundColor;
       glClearColor(b.r, b.g, b.b, 1);
       clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
@@ -605,7 +611,8 @@ bool RenderSystem::ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& he
   rgba.resize(raw.size());
   size_t row = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height; ++y)
-    std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row], row);
+    std::memcpy(&rgba[static_cast<size_t>(y) * row],
+                &raw[static_cast<size_t>(height - 1 - y) * row], row);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // screenshots are opaque
   return true;
 }

@@ -128,7 +128,9 @@ LineRenderer::LineRenderer() {
   SetSharedMaterial(std::make_shared<Material>(Shader::kUnlit, "Default-Line"));
 }
 
-void LineRenderer::SetPositionCount(int count) { positions_.resize(static_cast<size_t>(std::max(count, 0))); }
+void LineRenderer::SetPositionCount(int count) {
+  positions_.resize(static_cast<size_t>(std::max(count, 0)));
+}
 
 void LineRenderer::SetPosition(int index, Vector3 p) {
   if (index < 0 || index >= positionCount()) return;

@@ -14,7 +14,8 @@ Texture2D::Texture2D(int width, int height, std::string name)
     : Object(std::move(name)),
       width_(std::max(width, 1)),
       height_(std::max(height, 1)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{255, 255, 255, 255}) {}
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_),
+              Color32{255, 255, 255, 255}) {}
 
 Color Texture2D::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);

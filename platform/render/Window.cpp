@@ -27,32 +27,53 @@ KeyCode ToKeyCode(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
   switch (sc) {
-    case SDL_SCANCODE_0: return KeyCode::Alpha0;
-    case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-    case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-    case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-    case SDL_SCANCODE_SPACE: return KeyCode::Space;
-    case SDL_SCANCODE_RETURN: return KeyCode::Return;
-    case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
-    case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-    case SDL_SCANCODE_TAB: return KeyCode::Tab;
-    case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-    case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-    case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-    case SDL_SCANCODE_GRAVE: return KeyCode::BackQuote;
-    case SDL_SCANCODE_F1: return KeyCode::F1;
-    default: return KeyCode::None;
+    case SDL_SCANCODE_0:
+      return KeyCode::Alpha0;
+    case SDL_SCANCODE_LEFT:
+      return KeyCode::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+      return KeyCode::RightArrow;
+    case SDL_SCANCODE_UP:
+      return KeyCode::UpArrow;
+    case SDL_SCANCODE_DOWN:
+      return KeyCode::DownArrow;
+    case SDL_SCANCODE_SPACE:
+      return KeyCode::Space;
+    case SDL_SCANCODE_RETURN:
+      return KeyCode::Return;
+    case SDL_SCANCODE_ESCAPE:
+      return KeyCode::Escape;
+    case SDL_SCANCODE_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDL_SCANCODE_TAB:
+      return KeyCode::Tab;
+    case SDL_SCANCODE_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return KeyCode::RightShift;
+    case SDL_SCANCODE_LCTRL:
+      return KeyCode::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+      return KeyCode::RightControl;
+    case SDL_SCANCODE_GRAVE:
+      return KeyCode::BackQuote;
+    case SDL_SCANCODE_F1:
+      return KeyCode::F1;
+    default:
+      return KeyCode::None;
   }
 }
 
 int ToMouseButton(Uint8 b) {
   switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -85,7 +106,8 @@ bool Window::DisplayAvailable(std::string* reason) {
   auto window = Open(probe, &error);
   if (!window) return no(error.c_str());
   std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!named && (current == "offscreen" || current == "dummy")) return no("only an offscreen display");
+  if (!named && (current == "offscreen" || current == "dummy"))
+    return no("only an offscreen display");
   return true;
 }
 
@@ -172,7 +194,9 @@ bool Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: keepRunning = false; break;
+      case SDL_QUIT:
+        keepRunning = false;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           SDL_GetWindowSize(impl_->window, &winW, &winH);
@@ -199,9 +223,12 @@ bool Window::PumpEvents() {
       case SDL_FINGERUP: {
         Vector2 p(e.tfinger.x * width(), (1.0f - e.tfinger.y) * height());
         long long id = static_cast<long long>(e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN) Input::FingerDown(id, p);
-        else if (e.type == SDL_FINGERMOTION) Input::FingerMove(id, p);
-        else Input::FingerUp(id, p);
+        if (e.type == SDL_FINGERDOWN)
+          Input::FingerDown(id, p);
+        else if (e.type == SDL_FINGERMOTION)
+          Input::FingerMove(id, p);
+        else
+          Input::FingerUp(id, p);
         break;
       }
       case SDL_KEYDOWN:
@@ -227,7 +254,8 @@ bool Window::PumpEvents() {
       case SDL_CONTROLLERBUTTONUP:
         Input::SetGamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   // The stick is read as a whole so both axes come from the same pad.

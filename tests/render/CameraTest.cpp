@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/SceneFixture.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
@@ -29,9 +29,7 @@ class CameraTest : public testsupport::SceneTest {
     return go->AddComponent<Camera>();
   }
   // The game's view: above and behind the floor's origin, looking down at 45 degrees.
-  Camera* GameCamera() {
-    return MakeCamera({0, 10, -10}, Quaternion::Euler(45, 0, 0));
-  }
+  Camera* GameCamera() { return MakeCamera({0, 10, -10}, Quaternion::Euler(45, 0, 0)); }
 };
 
 TEST_F(CameraTest, PerspectiveProjectsKnownPoints) {
@@ -42,11 +40,11 @@ TEST_F(CameraTest, PerspectiveProjectsKnownPoints) {
     Vector3 world, viewport;
   };
   const Case cases[] = {
-      {{0, 0, 5}, {0.5f, 0.5f, 5}},     // straight ahead
-      {{1, 0, 1}, {1, 0.5f, 1}},        // right edge at 45 degrees
-      {{0, 1, 2}, {0.5f, 0.75f, 2}},    // halfway up
-      {{-2, -2, 2}, {0, 0, 2}},         // bottom-left corner
-      {{0, 0, -3}, {0.5f, 0.5f, -3}},   // behind the camera: negative depth
+      {{0, 0, 5}, {0.5f, 0.5f, 5}},    // straight ahead
+      {{1, 0, 1}, {1, 0.5f, 1}},       // right edge at 45 degrees
+      {{0, 1, 2}, {0.5f, 0.75f, 2}},   // halfway up
+      {{-2, -2, 2}, {0, 0, 2}},        // bottom-left corner
+      {{0, 0, -3}, {0.5f, 0.5f, -3}},  // behind the camera: negative depth
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.world.ToString());
@@ -118,8 +116,8 @@ TEST_F(CameraTest, ScreenPointToRayHitsTheFloorWhereThePointWasDrawn) {
       platform::Ray ray = cam->ScreenPointToRay(cam->WorldToScreenPoint(p));
       EXPECT_NEAR(ray.direction.magnitude(), 1.0f, 1e-5f);
       // The ray starts on the near plane.
-      float along = Vector3::Dot(ray.origin - cam->transform()->position(),
-                                 cam->transform()->forward());
+      float along =
+          Vector3::Dot(ray.origin - cam->transform()->position(), cam->transform()->forward());
       EXPECT_NEAR(along, cam->nearClipPlane, 1e-4f);
       float enter = 0;
       ASSERT_TRUE(floor.Raycast(ray, enter));
@@ -130,7 +128,7 @@ TEST_F(CameraTest, ScreenPointToRayHitsTheFloorWhereThePointWasDrawn) {
 
 TEST_F(CameraTest, RayThroughTheSkyMissesTheFloor) {
   Camera* cam = MakeCamera({0, 5, 0}, Quaternion::identity());  // looking at the horizon
-  platform::Ray ray = cam->ScreenPointToRay({270, 900, 0});    // upper part of the screen
+  platform::Ray ray = cam->ScreenPointToRay({270, 900, 0});     // upper part of the screen
   float enter = 0;
   EXPECT_FALSE(platform::Plane(Vector3::up(), Vector3::zero()).Raycast(ray, enter));
 }

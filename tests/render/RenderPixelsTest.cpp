@@ -47,8 +47,8 @@ struct Image {
   int main = channel == 'r' ? c.r : channel == 'g' ? c.g : c.b;
   int o1 = channel == 'r' ? c.g : c.r, o2 = channel == 'b' ? c.g : c.b;
   if (main > 90 && main > 2 * o1 && main > 2 * o2) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "colour (" << c.r << ", " << c.g << ", " << c.b
-                                       << ") is not mostly " << channel;
+  return ::testing::AssertionFailure()
+         << "colour (" << c.r << ", " << c.g << ", " << c.b << ") is not mostly " << channel;
 }
 
 class RenderPixelsTest : public testsupport::SceneTest {
@@ -138,8 +138,8 @@ class RenderPixelsTest : public testsupport::SceneTest {
   Camera* camera_ = nullptr;
   GameObject* floor_ = nullptr;
   GameObject* cube_ = nullptr;
-  std::filesystem::path png_ =
-      std::filesystem::temp_directory_path() / ("gaterun-render-" + std::to_string(::getpid()) + ".png");
+  std::filesystem::path png_ = std::filesystem::temp_directory_path() /
+                               ("gaterun-render-" + std::to_string(::getpid()) + ".png");
 };
 
 TEST_F(RenderPixelsTest, PrimitivesFloorLineAndBackgroundShowWhereTheCameraPutsThem) {

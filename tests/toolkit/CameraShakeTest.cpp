@@ -31,7 +31,9 @@ class CameraShakeTest : public testsupport::SceneTest {
     d->smooth = smooth;
     return d;
   }
-  float AngleFromRest() const { return Quaternion::Angle(rig_->transform().localRotation(), rest_); }
+  float AngleFromRest() const {
+    return Quaternion::Angle(rig_->transform().localRotation(), rest_);
+  }
   size_t Routines() { return engine().routines().runningCount(); }
 
   const Quaternion rest_ = Quaternion::Euler(45, 10, 0);

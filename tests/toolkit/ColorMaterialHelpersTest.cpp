@@ -337,8 +337,8 @@ TEST_F(SceneHelpersTest, AnimatedTextureOffsetScrollsItsOwnCopyAndWraps) {
 TEST_F(SceneHelpersTest, TextColorAnimationFadesEachNewTextAndHidesWhenDone) {
   auto* go = scene().CreateGameObject("Toast");
   auto* text = go->AddComponent<qv::TextColorAnimation>();
-  text->colorOverTime = platform::Gradient({{Color::white(), 0}, {Color::red(), 1}},
-                                           {{1, 0}, {0, 1}});
+  text->colorOverTime =
+      platform::Gradient({{Color::white(), 0}, {Color::red(), 1}}, {{1, 0}, {0, 1}});
   text->fadeTime = 0.5f;
   text->hideWhenDone = true;
   std::vector<Color> colors;
