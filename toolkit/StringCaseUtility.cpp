@@ -174,7 +174,7 @@ std::string StringCaseUtility::ToTitleCase(std::string_view s) {
     if (IsLetter(c)) {
       if (!inWord) c = Upper(c);
       inWord = true;
-    } else if (inWord && (IsDigit(c) || c == '\'' || c == 0x2019)) {
+    } else if (inWord && (IsDigit(c) || c == '\'')) {
       // Digits and apostrophes carry a word on ("don't", "mp3s").
     } else {
       inWord = false;
