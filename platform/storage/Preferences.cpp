@@ -104,7 +104,10 @@ void Preferences::LoadAll() {
         values_[key] = static_cast<std::int64_t>(sqlite3_column_int64(select.get(), 2));
         break;
       case kFloat:
-        values_[key] = sqlite3_column_double(select.get(), 2);
+        // SQLite keeps NaN as NULL.
+        values_[key] = sqlite3_column_type(select.get(), 2) == SQLITE_NULL
+                           ? std::numeric_limits<double>::quiet_NaN()
+                           : sqlite3_column_double(select.get(), 2);
         break;
       default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 2));

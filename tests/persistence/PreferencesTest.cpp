@@ -1,7 +1,9 @@
 // The SQLite preferences store and the data folder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "PersistenceFixtures.h"
 #include "platform/log/Log.h"
@@ -18,6 +20,7 @@ TEST(Preferences, TypedEntriesPersistOnlyAfterSave) {
     prefs.SetInt("i", -3);
     prefs.SetFloat("f", 0.1f);
     prefs.SetString("s", std::string("a\0b", 3));
+    prefs.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
     ASSERT_TRUE(prefs.Save());
     prefs.SetInt("unsaved", 1);
   }
@@ -26,6 +29,7 @@ TEST(Preferences, TypedEntriesPersistOnlyAfterSave) {
   EXPECT_EQ(prefs.GetFloat("f"), 0.1f);
   EXPECT_EQ(prefs.GetString("s"), std::string("a\0b", 3));
   EXPECT_FALSE(prefs.HasKey("unsaved"));
+  EXPECT_TRUE(std::isnan(prefs.GetFloat("nan", 0)));
   // A read of the wrong type answers the default, as the engine's store does.
   EXPECT_EQ(prefs.GetInt("s", 9), 9);
   EXPECT_EQ(prefs.GetFloat("i", 9), 9);
@@ -73,6 +77,26 @@ TEST(DataFolder, FollowsXdgThenHomeThenTheOverride) {
   EXPECT_EQ(platform::storage::DataFolder(), "/tmp/chosen");
   platform::storage::SetDataFolder({});
   EXPECT_NE(platform::storage::DataFolder(), "/tmp/chosen");
+}
+
+}  // namespace
+
+#include "core/FileSystem.h"
+
+namespace {
+
+TEST(FileSystem, RemovesNestedEmptyFoldersChildrenFirstAndKeepsFilledOnes) {
+  persist::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "a" / "b" / "c");
+  std::filesystem::create_directories(dir.path() / "keep" / "empty");
+  std::ofstream(dir.path() / "keep" / "file.txt") << "x";
+  std::string report;
+  int count = 0;
+  EXPECT_EQ(qv::FileSystem::DeleteEmptyChildFolders(dir.path(), report, count), 4);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "keep" / "file.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "keep" / "empty"));
+  EXPECT_LT(report.find("/a/b/c\n"), report.find("/a/b\n")) << report;
 }
 
 }  // namespace
