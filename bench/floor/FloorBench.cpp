@@ -111,7 +111,8 @@ int main() {
   Scene& s = engine.activeScene();
   Random::InitState(1);
   for (int layer = 0; layer < 32; ++layer) {
-    if (layer != kWallLayer && layer != kEnemyLayer) Physics::IgnoreLayerCollision(kBulletLayer, layer);
+    if (layer != kWallLayer && layer != kEnemyLayer)
+      Physics::IgnoreLayerCollision(kBulletLayer, layer);
     if (layer != kWallLayer && layer != kEnemyLayer && layer != kBulletLayer)
       Physics::IgnoreLayerCollision(kEnemyLayer, layer);
   }

@@ -36,8 +36,8 @@ struct Bounds {
   }
   bool Intersects(const Bounds& b) const {
     Vector3 amn = min(), amx = max(), bmn = b.min(), bmx = b.max();
-    return amn.x <= bmx.x && amx.x >= bmn.x && amn.y <= bmx.y && amx.y >= bmn.y &&
-           amn.z <= bmx.z && amx.z >= bmn.z;
+    return amn.x <= bmx.x && amx.x >= bmn.x && amn.y <= bmx.y && amx.y >= bmn.y && amn.z <= bmx.z &&
+           amx.z >= bmn.z;
   }
   Vector3 ClosestPoint(Vector3 p) const { return Vector3::Max(min(), Vector3::Min(p, max())); }
   float SqrDistance(Vector3 p) const { return (ClosestPoint(p) - p).sqrMagnitude(); }

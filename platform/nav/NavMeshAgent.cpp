@@ -37,15 +37,18 @@ void NavMeshAgent::SetHeight(float v) {
 
 void NavMeshAgent::SetIsStopped(bool stopped) {
   if (!world_ || !world_->AgentOnMesh(this)) {
-    log::Write(LogLevel::Error,
-               "\"isStopped\" can only be set on an active agent that has been placed on a NavMesh.");
+    log::Write(
+        LogLevel::Error,
+        "\"isStopped\" can only be set on an active agent that has been placed on a NavMesh.");
     return;
   }
   isStopped_ = stopped;
   world_->StopAgent(this, stopped);
 }
 
-bool NavMeshAgent::isOnNavMesh() const { return world_ && isActiveAndEnabled() && world_->AgentOnMesh(this); }
+bool NavMeshAgent::isOnNavMesh() const {
+  return world_ && isActiveAndEnabled() && world_->AgentOnMesh(this);
+}
 bool NavMeshAgent::hasPath() const { return world_ && world_->AgentHasPath(this); }
 Vector3 NavMeshAgent::velocity() const { return world_ ? world_->AgentVelocity(this) : Vector3{}; }
 void NavMeshAgent::SetVelocity(Vector3 v) {
@@ -54,12 +57,15 @@ void NavMeshAgent::SetVelocity(Vector3 v) {
 Vector3 NavMeshAgent::nextPosition() const {
   return world_ ? world_->AgentPosition(this) : transform()->position();
 }
-float NavMeshAgent::remainingDistance() const { return world_ ? world_->RemainingDistance(this) : 0.0f; }
+float NavMeshAgent::remainingDistance() const {
+  return world_ ? world_->RemainingDistance(this) : 0.0f;
+}
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
   if (!isOnNavMesh()) {
     log::Write(LogLevel::Error,
-               "\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.");
+               "\"SetDestination\" can only be called on an active agent that has been placed on a "
+               "NavMesh.");
     return false;
   }
   destination_ = target;

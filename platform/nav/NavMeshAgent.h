@@ -4,8 +4,9 @@
 // while it is on a mesh; moving the transform by hand warps it.
 #include <memory>
 
-#include "platform/nav/NavMesh.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Vector3.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -87,5 +88,7 @@ class NavMeshAgent : public Component {
   Vector3 written_;
   std::shared_ptr<NavWorld> world_;
 };
+
+GATERUN_REGISTER_COMPONENT(NavMeshAgent)
 
 }  // namespace platform

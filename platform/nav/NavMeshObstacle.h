@@ -3,6 +3,7 @@
 // Switching it on or off rebuilds the meshes it stands in.
 #include <memory>
 
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 
@@ -16,8 +17,13 @@ class NavMeshObstacle : public Component {
   PLATFORM_COMPONENT(NavMeshObstacle)
  public:
   NavMeshObstacle() = default;
-  NavMeshObstacle(const NavMeshObstacle& o) : Component(o), shape(o.shape), center(o.center),
-      size(o.size), radius(o.radius), height(o.height) {}
+  NavMeshObstacle(const NavMeshObstacle& o)
+      : Component(o),
+        shape(o.shape),
+        center(o.center),
+        size(o.size),
+        radius(o.radius),
+        height(o.height) {}
 
   NavMeshObstacleShape shape = NavMeshObstacleShape::Box;
   Vector3 center;
@@ -39,5 +45,7 @@ class NavMeshObstacle : public Component {
  private:
   std::shared_ptr<NavWorld> world_;
 };
+
+GATERUN_REGISTER_COMPONENT(NavMeshObstacle)
 
 }  // namespace platform

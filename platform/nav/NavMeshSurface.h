@@ -9,6 +9,7 @@
 // from every cut and from the volume's border. Moving bodies never shape it.
 #include <memory>
 
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Bounds.h"
 #include "platform/scene/Component.h"
 
@@ -20,9 +21,16 @@ class NavMeshSurface : public Component {
   PLATFORM_COMPONENT(NavMeshSurface)
  public:
   NavMeshSurface() = default;
-  NavMeshSurface(const NavMeshSurface& o) : Component(o), size(o.size), center(o.center),
-      layerMask(o.layerMask), defaultArea(o.defaultArea), agentRadius(o.agentRadius),
-      agentHeight(o.agentHeight), agentClimb(o.agentClimb), voxelSize(o.voxelSize) {}
+  NavMeshSurface(const NavMeshSurface& o)
+      : Component(o),
+        size(o.size),
+        center(o.center),
+        layerMask(o.layerMask),
+        defaultArea(o.defaultArea),
+        agentRadius(o.agentRadius),
+        agentHeight(o.agentHeight),
+        agentClimb(o.agentClimb),
+        voxelSize(o.voxelSize) {}
 
   Vector3 size{10, 10, 10};
   Vector3 center;
@@ -59,5 +67,7 @@ class NavMeshSurface : public Component {
  private:
   std::shared_ptr<NavWorld> world_;
 };
+
+GATERUN_REGISTER_COMPONENT(NavMeshSurface)
 
 }  // namespace platform

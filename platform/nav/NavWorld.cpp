@@ -15,8 +15,8 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSurface.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/EngineService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
@@ -85,8 +85,8 @@ struct Cut {
 
 void BoxCorners(Vector3 c, Quaternion r, Vector3 he, std::vector<Vector3>& out) {
   for (int i = 0; i < 8; ++i)
-    out.push_back(c + r * Vector3((i & 1) ? he.x : -he.x, (i & 2) ? he.y : -he.y,
-                                  (i & 4) ? he.z : -he.z));
+    out.push_back(
+        c + r * Vector3((i & 1) ? he.x : -he.x, (i & 2) ? he.y : -he.y, (i & 4) ? he.z : -he.z));
 }
 
 Cut BoxCut(Vector3 c, Quaternion r, Vector3 he) {
@@ -105,7 +105,8 @@ bool Upright(Quaternion r) { return (r * Vector3::up()).y > 0.999f; }
 
 float NavMeshPath::Length() const {
   float len = 0;
-  for (size_t i = 1; i < corners_.size(); ++i) len += Vector3::Distance(corners_[i - 1], corners_[i]);
+  for (size_t i = 1; i < corners_.size(); ++i)
+    len += Vector3::Distance(corners_[i - 1], corners_[i]);
   return len;
 }
 
@@ -166,7 +167,8 @@ void CollectCuts(const NavMeshSurface& surface, float groundY, std::vector<Cut>&
   const float low = groundY + surface.agentClimb, high = groundY + surface.agentHeight;
   auto standsIn = [&](const Bounds& b) {
     Vector3 mn = b.min(), mx = b.max(), vmn = volume.min(), vmx = volume.max();
-    return mx.x > vmn.x && mn.x < vmx.x && mx.z > vmn.z && mn.z < vmx.z && mx.y > low && mn.y < high;
+    return mx.x > vmn.x && mn.x < vmx.x && mx.z > vmn.z && mn.z < vmx.z && mx.y > low &&
+           mn.y < high;
   };
   if (auto world = PhysicsWorld::For(surface.gameObject()->scene()->engine())) {
     for (Collider* c : world->Colliders()) {
@@ -179,7 +181,8 @@ void CollectCuts(const NavMeshSurface& surface, float groundY, std::vector<Cut>&
       if (c->shape() == Collider::Shape::Box) {
         cut = BoxCut(c->worldCenter(), c->worldRotation(), c->WorldShapeSize());
       } else if (c->shape() == Collider::Shape::Capsule &&
-                 static_cast<CapsuleCollider*>(c)->direction() == 1 && Upright(c->worldRotation())) {
+                 static_cast<CapsuleCollider*>(c)->direction() == 1 &&
+                 Upright(c->worldRotation())) {
         cut.cylinder = true;
         cut.radius = c->WorldShapeSize().x;
         cut.base = {b.center.x, b.min().y, b.center.z};
@@ -216,7 +219,8 @@ void CollectCuts(const NavMeshSurface& surface, float groundY, std::vector<Cut>&
       b = Bounds::FromMinMax(cut.base - Vector3(cut.radius, 0, cut.radius),
                              cut.base + Vector3(cut.radius, cut.height, cut.radius));
     else
-      b = Bounds::FromMinMax({cut.poly[0].x, cut.minY, cut.poly[0].z}, {cut.poly[0].x, cut.maxY, cut.poly[0].z});
+      b = Bounds::FromMinMax({cut.poly[0].x, cut.minY, cut.poly[0].z},
+                             {cut.poly[0].x, cut.maxY, cut.poly[0].z});
     for (Vector3 p : cut.poly) b.Encapsulate(Vector3(p.x, cut.minY, p.z));
     if (standsIn(b)) cuts.push_back(std::move(cut));
   }
@@ -278,7 +282,8 @@ bool NavWorld::Build(NavMeshSurface* surface) {
 
   RecastBuild rb;
   rb.hf = rcAllocHeightfield();
-  if (!rcCreateHeightfield(&rb.ctx, *rb.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+  if (!rcCreateHeightfield(&rb.ctx, *rb.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                           cfg.ch))
     return false;
   // The ground: the volume's mid-plane, turned with the surface.
   Vector3 he{surface->size.x * 0.5f, 0, surface->size.z * 0.5f};
@@ -289,7 +294,8 @@ bool NavWorld::Build(NavMeshSurface* surface) {
   for (int i = 0; i < 4; ++i) Copy(verts + 3 * i, {corners[i].x, groundY, corners[i].z});
   const int tris[6] = {0, 2, 1, 0, 3, 2};
   const int area = std::clamp(surface->defaultArea, 0, 31) + 1;
-  const unsigned char areas[2] = {static_cast<unsigned char>(area), static_cast<unsigned char>(area)};
+  const unsigned char areas[2] = {static_cast<unsigned char>(area),
+                                  static_cast<unsigned char>(area)};
   rcRasterizeTriangles(&rb.ctx, verts, 4, tris, areas, 2, *rb.hf, cfg.walkableClimb);
   rcFilterLowHangingWalkableObstacles(&rb.ctx, cfg.walkableClimb, *rb.hf);
   rcFilterLedgeSpans(&rb.ctx, cfg.walkableHeight, cfg.walkableClimb, *rb.hf);
@@ -439,7 +445,8 @@ bool NavWorld::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance
   for (auto& s : impl_->surfaces) {
     if (!impl_->Usable(*s)) continue;
     dtPolyRef ref = 0;
-    if (dtStatusFailed(s->query->findNearestPoly(src, ext, &filter, &ref, nearest)) || !ref) continue;
+    if (dtStatusFailed(s->query->findNearestPoly(src, ext, &filter, &ref, nearest)) || !ref)
+      continue;
     Vector3 p = V(nearest);
     float dist = Vector3::Distance(p, source);
     if (dist > maxDistance || (found && dist >= hit.distance)) continue;
@@ -470,7 +477,8 @@ bool NavWorld::CalculatePath(Vector3 source, Vector3 target, int areaMask, NavMe
     float p[3];
     if (dtStatusFailed(s->query->findNearestPoly(src, ext, &filter, &ref, p)) || !ref) continue;
     float d = Vector3::Distance(V(p), source);
-    if (!best || d < bestDist) best = s.get(), startRef = ref, bestDist = d, std::memcpy(ns, p, sizeof(ns));
+    if (!best || d < bestDist)
+      best = s.get(), startRef = ref, bestDist = d, std::memcpy(ns, p, sizeof(ns));
   }
   if (!best) return false;
   dtPolyRef endRef = 0;
@@ -487,7 +495,8 @@ bool NavWorld::CalculatePath(Vector3 source, Vector3 target, int areaMask, NavMe
   if (!complete) best->query->closestPointOnPoly(polys[npolys - 1], nt, end, nullptr);
   float straight[kMaxPath * 3];
   int nstraight = 0;
-  best->query->findStraightPath(ns, end, polys, npolys, straight, nullptr, nullptr, &nstraight, kMaxPath);
+  best->query->findStraightPath(ns, end, polys, npolys, straight, nullptr, nullptr, &nstraight,
+                                kMaxPath);
   for (int i = 0; i < nstraight; ++i) path.corners_.push_back(V(straight + 3 * i));
   path.status_ = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
   return nstraight > 0;
@@ -577,13 +586,15 @@ bool NavWorld::SetDestination(NavMeshAgent* agent, Vector3 target) {
   Copy(dst, target);
   dtQueryFilter filter = FilterFor(agent->areaMask);
   dtPolyRef ref = 0;
-  if (dtStatusFailed(s->query->findNearestPoly(dst, ext, &filter, &ref, nearest)) || !ref) return false;
+  if (dtStatusFailed(s->query->findNearestPoly(dst, ext, &filter, &ref, nearest)) || !ref)
+    return false;
   if (agent->isStopped_) return true;
   return s->crowd->requestMoveTarget(agent->crowdIndex_, ref, nearest);
 }
 
 void NavWorld::ResetPath(NavMeshAgent* agent) {
-  if (Impl::Surface* s = impl_->Find(agent->surface_)) s->crowd->resetMoveTarget(agent->crowdIndex_);
+  if (Impl::Surface* s = impl_->Find(agent->surface_))
+    s->crowd->resetMoveTarget(agent->crowdIndex_);
 }
 
 void NavWorld::StopAgent(NavMeshAgent* agent, bool stopped) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -24,5 +25,7 @@ class BoxCollider : public Collider {
  private:
   Vector3 size_ = Vector3::one();
 };
+
+GATERUN_REGISTER_COMPONENT(BoxCollider)
 
 }  // namespace platform

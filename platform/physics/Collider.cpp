@@ -24,12 +24,17 @@ Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}
 float MaxComp(Vector3 v) { return std::max(v.x, std::max(v.y, v.z)); }
 }  // namespace
 
-float PhysicMaterial::Combine(float a, PhysicMaterialCombine ma, float b, PhysicMaterialCombine mb) {
+float PhysicMaterial::Combine(float a, PhysicMaterialCombine ma, float b,
+                              PhysicMaterialCombine mb) {
   switch (std::max(ma, mb)) {
-    case PhysicMaterialCombine::Maximum: return std::max(a, b);
-    case PhysicMaterialCombine::Multiply: return a * b;
-    case PhysicMaterialCombine::Minimum: return std::min(a, b);
-    default: return (a + b) * 0.5f;
+    case PhysicMaterialCombine::Maximum:
+      return std::max(a, b);
+    case PhysicMaterialCombine::Multiply:
+      return a * b;
+    case PhysicMaterialCombine::Minimum:
+      return std::min(a, b);
+    default:
+      return (a + b) * 0.5f;
   }
 }
 
@@ -130,7 +135,8 @@ Vector3 Collider::ClosestPoint(Vector3 p) const {
 btCollisionShape* Collider::CreateShape() const {
   Vector3 s = WorldShapeSize();
   switch (shape()) {
-    case Shape::Sphere: return new btSphereShape(std::max(s.x, 1e-4f));
+    case Shape::Sphere:
+      return new btSphereShape(std::max(s.x, 1e-4f));
     case Shape::Capsule: {
       float r = std::max(s.x, 1e-4f), h = 2 * s.y;
       int axis = static_cast<int>(s.z);

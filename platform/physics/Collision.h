@@ -15,7 +15,7 @@ class Transform;
 
 struct ContactPoint {
   Vector3 point;
-  Vector3 normal;  // points from the other collider towards this one
+  Vector3 normal;        // points from the other collider towards this one
   float separation = 0;  // negative while the shapes overlap
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;
@@ -33,7 +33,9 @@ class Collision {
 
   int contactCount() const { return static_cast<int>(contacts_.size()); }
   const std::vector<ContactPoint>& contacts() const { return contacts_; }
-  const ContactPoint& GetContact(int index) const { return contacts_.at(static_cast<size_t>(index)); }
+  const ContactPoint& GetContact(int index) const {
+    return contacts_.at(static_cast<size_t>(index));
+  }
 
  private:
   friend class PhysicsWorld;

@@ -10,7 +10,9 @@
 
 namespace platform {
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+  return collider ? collider->attachedRigidbody() : nullptr;
+}
 Transform* RaycastHit::transform() const {
   if (Rigidbody* rb = rigidbody()) return rb->transform();
   return collider ? collider->transform() : nullptr;

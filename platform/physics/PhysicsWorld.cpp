@@ -22,8 +22,8 @@ enum Motion { Static = 0, Kinematic = 1, Dynamic = 2 };
 
 // Bullet's user pointer of every object we add.
 struct ObjInfo {
-  BodyRec* body = nullptr;          // the body this object is or follows
-  ColliderRec* single = nullptr;    // the collider of a static or trigger object
+  BodyRec* body = nullptr;        // the body this object is or follows
+  ColliderRec* single = nullptr;  // the collider of a static or trigger object
   bool isBodyObject = false;
   bool trigger = false;
   uint32_t layerBits = 0;
@@ -67,9 +67,7 @@ struct BodyRec {
   bool hasMovePos = false, hasMoveRot = false, moved = false;
   Vector3 movePos;
   Quaternion moveRot;
-  Motion motion() const {
-    return rb->isKinematic() ? Kinematic : Dynamic;
-  }
+  Motion motion() const { return rb->isKinematic() ? Kinematic : Dynamic; }
 };
 
 }  // namespace physics_detail
@@ -83,7 +81,9 @@ Vector3 Pv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 Quaternion Pq(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+bool Same(Quaternion a, Quaternion b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
 
 ObjInfo* InfoOf(const btCollisionObject* o) { return static_cast<ObjInfo*>(o->getUserPointer()); }
 
@@ -333,7 +333,8 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     b->bt->setCollisionShape(&b->empty);
   }
   c->rec_.v = nullptr;
-  std::erase_if(impl_->colliders, [r](const std::unique_ptr<ColliderRec>& p) { return p.get() == r; });
+  std::erase_if(impl_->colliders,
+                [r](const std::unique_ptr<ColliderRec>& p) { return p.get() == r; });
 }
 
 void PhysicsWorld::ColliderChanged(Collider* c) {
@@ -412,7 +413,8 @@ void PhysicsWorld::ApplyVelocity(Rigidbody* rb) {
   if (!b || rb->isKinematic()) return;
   b->bt->setLinearVelocity(Bt(rb->velocity_));
   b->bt->setAngularVelocity(Bt(rb->angularVelocity_));
-  if (rb->velocity_.sqrMagnitude() > 0 || rb->angularVelocity_.sqrMagnitude() > 0) b->bt->activate(true);
+  if (rb->velocity_.sqrMagnitude() > 0 || rb->angularVelocity_.sqrMagnitude() > 0)
+    b->bt->activate(true);
 }
 
 void PhysicsWorld::ApplyPose(Rigidbody* rb, Vector3 p, Quaternion r) {
@@ -477,11 +479,19 @@ void PhysicsWorld::AddForce(Rigidbody* rb, Vector3 f, int mode, bool atPoint, Ve
   float m = rb->mass();
   Vector3 asForce, asImpulse;
   switch (static_cast<ForceMode>(mode)) {
-    case ForceMode::Acceleration: asForce = f * m; break;
-    case ForceMode::Impulse: asImpulse = f; break;
-    case ForceMode::VelocityChange: asImpulse = f * m; break;
+    case ForceMode::Acceleration:
+      asForce = f * m;
+      break;
+    case ForceMode::Impulse:
+      asImpulse = f;
+      break;
+    case ForceMode::VelocityChange:
+      asImpulse = f * m;
+      break;
     case ForceMode::Force:
-    default: asForce = f; break;
+    default:
+      asForce = f;
+      break;
   }
   b->force += asForce;
   b->impulse += asImpulse;
@@ -497,11 +507,19 @@ void PhysicsWorld::AddTorque(Rigidbody* rb, Vector3 t, int mode) {
   BodyRec* b = rb->rec_.v;
   if (!b || rb->isKinematic()) return;
   switch (static_cast<ForceMode>(mode)) {
-    case ForceMode::Acceleration: b->angAccel += t; break;
-    case ForceMode::Impulse: b->angImpulse += t; break;
-    case ForceMode::VelocityChange: b->angVelChange += t; break;
+    case ForceMode::Acceleration:
+      b->angAccel += t;
+      break;
+    case ForceMode::Impulse:
+      b->angImpulse += t;
+      break;
+    case ForceMode::VelocityChange:
+      b->angVelChange += t;
+      break;
     case ForceMode::Force:
-    default: b->torque += t; break;
+    default:
+      b->torque += t;
+      break;
   }
   b->hasPush = true;
 }
@@ -558,8 +576,8 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
   btRigidBody* body = b->bt.get();
   body->setCollisionShape(shape);
   const bool kinematic = rb->isKinematic();
-  int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                            btCollisionObject::CF_STATIC_OBJECT);
+  int flags = body->getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body->setCollisionFlags(flags);
   if (kinematic) {
@@ -685,10 +703,12 @@ void PhysicsWorld::Sync() {
       r->obj->setFriction(m.dynamicFriction);
       int flags = 0;
       if (r->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-      flags |= r->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+      flags |=
+          r->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
       r->obj->setCollisionFlags(flags);
       if (r->body) r->obj->setActivationState(DISABLE_DEACTIVATION);
-      w.addCollisionObject(r->obj.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+      w.addCollisionObject(r->obj.get(), btBroadphaseProxy::AllFilter,
+                           btBroadphaseProxy::AllFilter);
     } else if (moved) {
       w.updateSingleAabb(r->obj.get());
     }
@@ -722,7 +742,6 @@ void PhysicsWorld::Sync() {
     r->obj->setWorldTransform(btTransform(Bt(r->c->worldRotation()), Bt(r->c->worldCenter())));
     w.updateSingleAabb(r->obj.get());
   }
-
 }
 
 void PhysicsWorld::Simulate(float dt) {
@@ -794,7 +813,6 @@ void PhysicsWorld::Simulate(float dt) {
   // 5. Contacts.
   ProcessContacts();
 }
-
 
 // --- contacts ------------------------------------------------------------------------
 
@@ -942,12 +960,24 @@ void PhysicsWorld::Deliver(int kind, const Ref<Collider>& selfRef, const Ref<Rig
     if (!c || c->isDestroying()) continue;
     if (!otherRef) break;
     switch (kind) {
-      case 0: detail::Guarded(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(*col); }); break;
-      case 1: detail::Guarded(c, "OnCollisionStay", [&] { c->OnCollisionStay(*col); }); break;
-      case 2: detail::Guarded(c, "OnCollisionExit", [&] { c->OnCollisionExit(*col); }); break;
-      case 3: detail::Guarded(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*them); }); break;
-      case 4: detail::Guarded(c, "OnTriggerStay", [&] { c->OnTriggerStay(*them); }); break;
-      default: detail::Guarded(c, "OnTriggerExit", [&] { c->OnTriggerExit(*them); }); break;
+      case 0:
+        detail::Guarded(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(*col); });
+        break;
+      case 1:
+        detail::Guarded(c, "OnCollisionStay", [&] { c->OnCollisionStay(*col); });
+        break;
+      case 2:
+        detail::Guarded(c, "OnCollisionExit", [&] { c->OnCollisionExit(*col); });
+        break;
+      case 3:
+        detail::Guarded(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*them); });
+        break;
+      case 4:
+        detail::Guarded(c, "OnTriggerStay", [&] { c->OnTriggerStay(*them); });
+        break;
+      default:
+        detail::Guarded(c, "OnTriggerExit", [&] { c->OnTriggerExit(*them); });
+        break;
     }
   }
   --im.deliverDepth;
@@ -959,7 +989,8 @@ void PhysicsWorld::Deliver(int kind, const Ref<Collider>& selfRef, const Ref<Rig
 namespace {
 
 bool WantTriggers(QueryTriggerInteraction q, bool global) {
-  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && global);
+  return q == QueryTriggerInteraction::Collide ||
+         (q == QueryTriggerInteraction::UseGlobal && global);
 }
 
 bool Accept(const ColliderRec* r, int layerMask, bool triggers) {
@@ -1009,8 +1040,9 @@ struct RayCollect : btCollisionWorld::RayResultCallback {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderRec* rec = Resolve(InfoOf(r.m_collisionObject), index);
     if (!Accept(rec, mask, triggers) || r.m_hitFraction <= 0) return m_closestHitFraction;
-    btVector3 nrm = normalInWorld ? r.m_hitNormalLocal
-                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 nrm = normalInWorld
+                        ? r.m_hitNormalLocal
+                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     btVector3 pt = from.lerp(to, r.m_hitFraction);
     hits.push_back({r.m_hitFraction, Pv(pt), Pv(nrm).normalized(), rec});
     m_collisionObject = r.m_collisionObject;
@@ -1029,9 +1061,9 @@ struct SweepCollect : btCollisionWorld::ConvexResultCallback {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderRec* rec = Resolve(InfoOf(r.m_hitCollisionObject), index);
     if (!Accept(rec, mask, triggers) || r.m_hitFraction <= 0) return m_closestHitFraction;
-    btVector3 nrm = normalInWorld
-                        ? r.m_hitNormalLocal
-                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 nrm =
+        normalInWorld ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     hits.push_back({r.m_hitFraction, Pv(r.m_hitPointLocal), Pv(nrm).normalized(), rec});
     return m_closestHitFraction;
   }
@@ -1050,7 +1082,8 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper* w1, int, int i1) override {
     if (cp.getDistance() > 1e-4f) return 0;
     const bool firstIsQuery = w0->getCollisionObject() == query;
-    const btCollisionObject* other = firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
+    const btCollisionObject* other =
+        firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
     ColliderRec* rec = Resolve(InfoOf(other), firstIsQuery ? i1 : i0);
     if (Accept(rec, mask, triggers) && std::find(found.begin(), found.end(), rec) == found.end())
       found.push_back(rec);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -7,7 +8,9 @@ class SphereCollider : public Collider {
   PLATFORM_COMPONENT(SphereCollider)
  public:
   SphereCollider() = default;
-  explicit SphereCollider(float radius, Vector3 center = {}) : radius_(radius) { SetCenter(center); }
+  explicit SphereCollider(float radius, Vector3 center = {}) : radius_(radius) {
+    SetCenter(center);
+  }
 
   float radius() const { return radius_; }
   void SetRadius(float r);
@@ -24,5 +27,7 @@ class SphereCollider : public Collider {
  private:
   float radius_ = 0.5f;
 };
+
+GATERUN_REGISTER_COMPONENT(SphereCollider)
 
 }  // namespace platform

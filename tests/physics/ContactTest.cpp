@@ -26,14 +26,14 @@ TEST_P(LayerMatrixTest, OnlyLayersThatCollideMeet) {
   EXPECT_EQ(a->position().x > 1.0f, !c.expectContact);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layers, LayerMatrixTest,
-    ::testing::Values(LayerCase{"same_layer_default", 8, 8, false, true},
-                      LayerCase{"same_layer_ignored", 8, 8, true, false},
-                      LayerCase{"bullets_vs_enemies", 8, 12, false, true},
-                      LayerCase{"bullets_vs_enemies_ignored", 8, 12, true, false},
-                      LayerCase{"ignore_is_symmetric", 12, 8, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layers, LayerMatrixTest,
+                         ::testing::Values(LayerCase{"same_layer_default", 8, 8, false, true},
+                                           LayerCase{"same_layer_ignored", 8, 8, true, false},
+                                           LayerCase{"bullets_vs_enemies", 8, 12, false, true},
+                                           LayerCase{"bullets_vs_enemies_ignored", 8, 12, true,
+                                                     false},
+                                           LayerCase{"ignore_is_symmetric", 12, 8, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, IgnoringALayerPairLaterSeparatesBodiesAlreadyInTheWorld) {
   Rigidbody* a = Ball("a", {-2, 0, 0}, {5, 0, 0}, 0.25f, 8);
@@ -260,7 +260,8 @@ TEST_F(PhysicsTest, DestroyingTheOtherObjectInsideACallbackIsSafe) {
   auto* wall = StaticBox("wall", {3, 0, 0}, {1, 4, 4});
   auto* eater = wall->gameObject()->AddComponent<Eater>();
   std::vector<Rigidbody*> balls;
-  for (int i = 0; i < 3; ++i) balls.push_back(Ball("b" + std::to_string(i), {0, 0, i * 1.0f}, {10, 0, 0}));
+  for (int i = 0; i < 3; ++i)
+    balls.push_back(Ball("b" + std::to_string(i), {0, 0, i * 1.0f}, {10, 0, 0}));
   auto* log = balls[0]->gameObject()->AddComponent<ContactLog>();
   FixedSteps(30);
   EXPECT_EQ(eater->eaten, 3);

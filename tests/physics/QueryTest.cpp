@@ -101,8 +101,11 @@ TEST_F(PhysicsTest, OverlapBoxHonoursOrientationAndCapsuleItsSegment) {
   StaticBox("target", {2, 0, 2}, {0.5f, 0.5f, 0.5f}, 13);
   const int mask = LayerMask::GetMask({13});
   // A long thin box along x misses the target; turned 45 degrees it reaches it.
-  EXPECT_TRUE(Physics::OverlapBox({0, 0, 0}, {3.2f, 0.2f, 0.2f}, Quaternion::identity(), mask).empty());
-  EXPECT_EQ(Physics::OverlapBox({0, 0, 0}, {3.2f, 0.2f, 0.2f}, Quaternion::Euler(0, -45, 0), mask).size(), 1u);
+  EXPECT_TRUE(
+      Physics::OverlapBox({0, 0, 0}, {3.2f, 0.2f, 0.2f}, Quaternion::identity(), mask).empty());
+  EXPECT_EQ(
+      Physics::OverlapBox({0, 0, 0}, {3.2f, 0.2f, 0.2f}, Quaternion::Euler(0, -45, 0), mask).size(),
+      1u);
   Collider* slot[1] = {};
   EXPECT_EQ(Physics::OverlapCapsuleNonAlloc({2, -3, 2}, {2, 3, 2}, 0.1f, slot, mask), 1);
   EXPECT_EQ(Physics::OverlapCapsuleNonAlloc({0, -3, 0}, {0, 3, 0}, 0.5f, slot, mask), 0);

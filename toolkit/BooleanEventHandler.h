@@ -1,0 +1,22 @@
+#pragma once
+// Turns a flag into one of two events, for wiring in content.
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/scene/Component.h"
+#include "toolkit/TypedEvents.h"
+
+namespace qv {
+
+class BooleanEventHandler : public platform::Component {
+  PLATFORM_COMPONENT(BooleanEventHandler)
+ public:
+  ActionEvent onTrue;
+  ActionEvent onFalse;
+
+  void OnTrue() { onTrue.Invoke(); }
+  void OnFalse() { onFalse.Invoke(); }
+  void Handle(bool value) { value ? OnTrue() : OnFalse(); }
+};
+
+GATERUN_REGISTER_COMPONENT(BooleanEventHandler)
+
+}  // namespace qv

@@ -1,0 +1,33 @@
+#pragma once
+// Relays solid contacts of this object (or of the colliders of its rigid body)
+// as events. Contact callbacks reach a relay even while it is disabled, as
+// they do every component.
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/physics/Collision.h"
+#include "platform/scene/Component.h"
+#include "toolkit/TypedEvents.h"
+
+namespace qv {
+
+class CollisionEvents : public platform::Component {
+  PLATFORM_COMPONENT(CollisionEvents)
+ public:
+  CollisionEvent onCollisionEnter;
+  CollisionEvent onCollisionExit;
+
+  void OnCollisionEnter(const platform::Collision& c) override { onCollisionEnter.Invoke(c); }
+  void OnCollisionExit(const platform::Collision& c) override { onCollisionExit.Invoke(c); }
+};
+
+class CollisionEventsWithStay : public CollisionEvents {
+  PLATFORM_COMPONENT(CollisionEventsWithStay)
+ public:
+  CollisionEvent onCollisionStay;
+
+  void OnCollisionStay(const platform::Collision& c) override { onCollisionStay.Invoke(c); }
+};
+
+GATERUN_REGISTER_COMPONENT(CollisionEvents)
+GATERUN_REGISTER_COMPONENT(CollisionEventsWithStay)
+
+}  // namespace qv

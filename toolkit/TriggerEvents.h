@@ -1,0 +1,22 @@
+#pragma once
+// Relays other colliders entering and leaving this object's trigger volume.
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Component.h"
+#include "toolkit/TypedEvents.h"
+
+namespace qv {
+
+class TriggerEvents : public platform::Component {
+  PLATFORM_COMPONENT(TriggerEvents)
+ public:
+  ColliderEvent onTriggerEnter;
+  ColliderEvent onTriggerExit;
+
+  void OnTriggerEnter(platform::Collider& other) override { onTriggerEnter.Invoke(&other); }
+  void OnTriggerExit(platform::Collider& other) override { onTriggerExit.Invoke(&other); }
+};
+
+GATERUN_REGISTER_COMPONENT(TriggerEvents)
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+// Keeps the set of colliders inside its trigger volume. Colliders that are
+// destroyed inside report no exit; `isEmpty` forgets them.
+#include <vector>
+
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "toolkit/TypedEvents.h"
+
+namespace qv {
+
+class TriggerZone : public platform::Component {
+  PLATFORM_COMPONENT(TriggerZone)
+ public:
+  ColliderEvent onEnter;
+  ColliderEvent onExit;
+  std::vector<platform::Ref<platform::Collider>> targets;
+
+  void OnTriggerEnter(platform::Collider& other) override;
+  void OnTriggerExit(platform::Collider& other) override;
+  bool isEmpty();
+};
+
+GATERUN_REGISTER_COMPONENT(TriggerZone)
+
+}  // namespace qv
