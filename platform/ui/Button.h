@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UIEvent.h"
+
+namespace platform {
+
+class Button : public Selectable, public IPointerClickHandler {
+  PLATFORM_COMPONENT(Button)
+ public:
+  Button() = default;
+  Button(const Button& o) : Selectable(o), IPointerClickHandler() {}
+
+  UIEvent<> onClick;
+
+  // A click on an active, interactable button raises onClick.
+  void OnPointerClick(PointerEventData& e) override;
+
+ protected:
+  void Press();
+};
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/Screen.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/LayoutGroup.h"
+
+namespace platform {
+
+void Canvas::Awake() {
+  GetRect(gameObject());
+  UpdateLayout();
+}
+
+void Canvas::SetScaleFactor(float s) { scaleFactor_ = s > 0 ? s : 1; }
+
+RectTransform* Canvas::rectTransform() const { return GetRect(gameObject()); }
+
+Vector2 Canvas::size() const {
+  return {static_cast<float>(Screen::width()) / scaleFactor_,
+          static_cast<float>(Screen::height()) / scaleFactor_};
+}
+
+void Canvas::UpdateLayout() {
+  if (!gameObject()) return;
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  if (referenceResolution.x > 0 && referenceResolution.y > 0 && w > 0 && h > 0) {
+    float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
+    SetScaleFactor(std::pow(2.0f, lw + (lh - lw) * m));
+  }
+  RectTransform* rt = GetRect(gameObject());
+  rt->SetRootSize(size());
+  Transform& t = gameObject()->transform();
+  if (renderMode != RenderMode::WorldSpace && !t.parent()) {
+    // Canvas units to screen pixels, origin bottom-left.
+    rt->SetPivot({0.5f, 0.5f});
+    t.SetLocalPosition({w * 0.5f, h * 0.5f, 0});
+    t.SetLocalRotation(Quaternion::identity());
+    t.SetLocalScale({scaleFactor_, scaleFactor_, 1});
+  }
+  LayoutRebuilder::Rebuild(*rt);
+}
+
+std::vector<Canvas*> Canvas::AllCanvases() {
+  std::vector<Canvas*> out;
+  Engine* e = Engine::Current();
+  if (!e) return out;
+  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
+    for (Canvas* c : s->FindObjectsOfType<Canvas>())
+      if (c->enabled()) out.push_back(c);
+  return out;
+}
+
+void Canvas::ForceUpdateCanvases() {
+  for (Canvas* c : AllCanvases()) {
+    // Nested canvases are laid out by their root canvas.
+    if (c->transform()->parent() &&
+        c->transform()->parent()->gameObject()->GetComponentInParent<Canvas>())
+      continue;
+    c->UpdateLayout();
+  }
+}
+
+bool Canvas::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
+                                                Vector2& local) {
+  local = rect.WorldToLocal(screen);
+  return true;
+}
+
+Vector3 Canvas::ScreenToWorld(Vector2 screen) const {
+  float z = gameObject() ? gameObject()->transform().position().z : 0;
+  return {screen.x, screen.y, z};
+}
+
+// --- CanvasGroup ----------------------------------------------------------------
+
+namespace {
+template <class F>
+void ForEachGroup(const GameObject* go, F&& f) {
+  for (const Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
+    bool stop = false;
+    for (auto& c : t->gameObject()->components()) {
+      auto* g = dynamic_cast<CanvasGroup*>(c.get());
+      if (!g || !g->enabled() || g->isDestroying()) continue;
+      f(*g);
+      if (g->ignoreParentGroups) stop = true;
+    }
+    if (stop) return;
+  }
+}
+}  // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject* go) {
+  float a = 1;
+  ForEachGroup(go, [&](CanvasGroup& g) { a *= g.alpha; });
+  return a;
+}
+
+bool CanvasGroup::Interactable(const GameObject* go) {
+  bool ok = true;
+  ForEachGroup(go, [&](CanvasGroup& g) { ok = ok && g.interactable; });
+  return ok;
+}
+
+bool CanvasGroup::BlocksRaycasts(const GameObject* go) {
+  bool ok = true;
+  ForEachGroup(go, [&](CanvasGroup& g) { ok = ok && g.blocksRaycasts; });
+  return ok;
+}
+
+bool RectMask2D::PassesMasks(const GameObject* go, Vector2 world) {
+  for (const Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
+    auto* m = t->gameObject()->GetComponent<RectMask2D>();
+    if (!m || !m->enabled()) continue;
+    auto* rt = t->gameObject()->GetComponent<RectTransform>();
+    if (rt && !rt->ContainsWorldPoint(world)) return false;
+  }
+  return true;
+}
+
+GameObject* CreateUIObject(Scene& scene, const std::string& name, Transform* parent) {
+  GameObject* go = scene.CreateGameObject(name, parent);
+  GetRect(go);
+  return go;
+}
+
+}  // namespace platform

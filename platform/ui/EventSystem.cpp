@@ -1,0 +1,265 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+
+namespace {
+// Objects from go up to the root.
+std::vector<GameObject*> Chain(GameObject* go) {
+  std::vector<GameObject*> out;
+  for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
+    out.push_back(t->gameObject());
+  return out;
+}
+bool InChain(const std::vector<GameObject*>& chain, GameObject* go) {
+  return std::find(chain.begin(), chain.end(), go) != chain.end();
+}
+
+void Collect(const GameObject& go, std::vector<Graphic*>& out) {
+  if (!go.activeInHierarchy() || go.isDestroying()) return;
+  for (auto& c : go.components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->isDestroying())
+      out.push_back(g);
+  for (Transform* child : go.transform().children()) Collect(*child->gameObject(), out);
+}
+}  // namespace
+
+EventSystem* EventSystem::current() {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
+    for (EventSystem* es : s->FindObjectsOfType<EventSystem>())
+      if (es->enabled()) return es;
+  return nullptr;
+}
+
+void EventSystem::OnEnable() { pointers_.clear(); }
+
+void EventSystem::Update() { ProcessInput(); }
+
+void EventSystem::CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out) {
+  if (canvas.gameObject()) Collect(*canvas.gameObject(), out);
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
+  std::vector<RaycastResult> hits;
+  for (Canvas* canvas : Canvas::AllCanvases()) {
+    // Nested canvases are walked with their root.
+    Transform* p = canvas->transform()->parent();
+    if (p && p->gameObject()->GetComponentInParent<Canvas>()) continue;
+    std::vector<Graphic*> graphics;
+    CollectGraphics(*canvas, graphics);
+    for (size_t i = 0; i < graphics.size(); ++i) {
+      Graphic* g = graphics[i];
+      if (!g->raycastTarget) continue;
+      GameObject* go = g->gameObject();
+      if (!CanvasGroup::BlocksRaycasts(go)) continue;
+      RectTransform* rt = go->GetComponent<RectTransform>();
+      if (!rt || !rt->ContainsWorldPoint(screen)) continue;
+      if (!RectMask2D::PassesMasks(go, screen) || !g->HitTest(screen)) continue;
+      hits.push_back({go, g, canvas->sortingOrder, static_cast<int>(i)});
+    }
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    return a.depth > b.depth;
+  });
+  return hits;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+  // Asked fresh, so the answer does not depend on which Update ran first.
+  if (pointerId == PointerEventData::kMouse) {
+    Vector3 m = Input::mousePosition();
+    return !RaycastAll({m.x, m.y}).empty();
+  }
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    Touch t = Input::GetTouch(i);
+    if (t.fingerId == pointerId) return !RaycastAll(t.position).empty();
+  }
+  auto it = pointers_.find(pointerId);
+  return it != pointers_.end() && CurrentHit(pointerId) != nullptr;
+}
+
+GameObject* EventSystem::CurrentHit(int pointerId) const {
+  auto it = lastHit_.find(pointerId);
+  return it == lastHit_.end() ? nullptr : it->second.get();
+}
+
+void EventSystem::ProcessInput() {
+  Canvas::ForceUpdateCanvases();
+  Vector3 m = Input::mousePosition();
+  bool mouseActive = Input::GetMouseButton(0) || Input::GetMouseButtonDown(0) ||
+                     Input::GetMouseButtonUp(0);
+  ProcessPointer(PointerEventData::kMouse, {m.x, m.y}, Input::GetMouseButtonDown(0),
+                 Input::GetMouseButtonUp(0));
+  // With the mouse button in use, touch 0 is the mouse itself.
+  if (mouseActive) return;
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    Touch t = Input::GetTouch(i);
+    bool began = t.phase == TouchPhase::Began;
+    bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    ProcessPointer(t.fingerId, t.position, began, ended);
+  }
+}
+
+void EventSystem::UpdateHover(PointerEventData& data, GameObject* hit) {
+  GameObject* old = data.pointerEnter.get();
+  if (old == hit) return;
+  std::vector<GameObject*> oldChain = Chain(old), newChain = Chain(hit);
+  for (GameObject* g : oldChain)
+    if (!InChain(newChain, g))
+      ExecuteEvents::Execute<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+  data.pointerEnter = hit;
+  for (GameObject* g : newChain)
+    if (!InChain(oldChain, g))
+      ExecuteEvents::Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+}
+
+void EventSystem::ProcessPointer(int pointerId, Vector2 screen, bool pressed, bool released) {
+  auto hits = RaycastAll(screen);
+  GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject;
+  lastHit_[pointerId] = hit;
+  PointerEventData& data = pointers_[pointerId];
+  data.pointerId = pointerId;
+  data.delta = screen - data.position;
+  data.position = screen;
+  UpdateHover(data, hit);
+
+  if (pressed) {
+    data.pressPosition = screen;
+    data.delta = {};
+    data.eligibleForClick = true;
+    data.rawPointerPress = hit;
+    GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+        hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    data.pointerPress = press;
+    data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
+    data.dragging = false;
+  }
+
+  if (!pressed && !released && data.pointerDrag && !data.dragging &&
+      Vector2::Distance(screen, data.pressPosition) >= static_cast<float>(pixelDragThreshold)) {
+    data.dragging = true;
+    GameObject* drag = data.pointerDrag.get();
+    ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+    // A press that turned into a drag elsewhere is no click any more.
+    if (data.pointerPress.get() != drag) {
+      ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.get(),
+                                                [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+      data.eligibleForClick = false;
+      data.pointerPress = nullptr;
+    }
+  }
+  if (data.dragging && data.pointerDrag && data.delta.sqrMagnitude() > 0)
+    ExecuteEvents::Execute<IDragHandler>(data.pointerDrag.get(), [&](IDragHandler& h) { h.OnDrag(data); });
+
+  if (released) {
+    GameObject* press = data.pointerPress.get();
+    ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    if (press && press == clickHandler && data.eligibleForClick) {
+      ++data.clickCount;
+      ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    }
+    if (data.dragging)
+      ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    data.pointerPress = nullptr;
+    data.rawPointerPress = nullptr;
+    data.pointerDrag = nullptr;
+    data.dragging = false;
+    data.eligibleForClick = false;
+    // A finger that lifts leaves whatever it was over.
+    if (pointerId != PointerEventData::kMouse) UpdateHover(data, nullptr);
+  }
+}
+
+GameObject* EventSystem::ClickAt(Vector2 screen, int pointerId) {
+  Canvas::ForceUpdateCanvases();
+  ProcessPointer(pointerId, screen, true, false);
+  GameObject* took = pointers_[pointerId].pointerPress.get();
+  ProcessPointer(pointerId, screen, false, true);
+  pointers_.erase(pointerId);
+  return took;
+}
+
+GameObject* EventSystem::Find(std::string_view pathOrName) {
+  Engine* e = Engine::Current();
+  if (!e || pathOrName.empty()) return nullptr;
+  std::vector<Canvas*> canvases;
+  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
+    for (Canvas* c : s->FindObjectsOfType<Canvas>(true)) canvases.push_back(c);
+  std::string_view first = pathOrName.substr(0, pathOrName.find('/'));
+  // A path from a canvas ("Canvas/Menu/Play"), or from any root.
+  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
+    for (GameObject* root : s->roots()) {
+      if (root->isDestroying() || root->name() != first) continue;
+      if (first.size() == pathOrName.size()) return root;
+      if (Transform* t = root->transform().Find(pathOrName.substr(first.size() + 1)))
+        return t->gameObject();
+    }
+  // A path below a canvas, or a plain name anywhere in the UI.
+  for (Canvas* c : canvases) {
+    if (Transform* t = c->transform()->Find(pathOrName)) return t->gameObject();
+  }
+  std::string_view leaf = pathOrName.substr(pathOrName.rfind('/') + 1);
+  for (Canvas* c : canvases) {
+    std::vector<Transform*> stack{c->transform()};
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      if (t->gameObject()->name() == leaf && !t->gameObject()->isDestroying()) return t->gameObject();
+      for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+    }
+  }
+  return nullptr;
+}
+
+bool EventSystem::ClickByName(std::string_view pathOrName) {
+  GameObject* go = Find(pathOrName);
+  std::string name(pathOrName);
+  if (!go) {
+    log::Write(LogLevel::Warning, "[UI] No element '" + name + "' to click");
+    return false;
+  }
+  if (!go->activeInHierarchy()) {
+    log::Write(LogLevel::Warning, "[UI] Element '" + name + "' is switched off; not clicked", go);
+    return false;
+  }
+  if (!CanvasGroup::BlocksRaycasts(go)) {
+    log::Write(LogLevel::Warning, "[UI] Element '" + name + "' takes no pointer; not clicked", go);
+    return false;
+  }
+  GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(go);
+  if (!clickHandler) {
+    log::Write(LogLevel::Warning, "[UI] Element '" + name + "' takes no clicks", go);
+    return false;
+  }
+  PointerEventData data;
+  data.pointerId = 100;
+  if (auto* rt = go->GetComponent<RectTransform>()) {
+    auto c = rt->GetWorldCorners();
+    data.position = data.pressPosition = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+  }
+  data.eligibleForClick = true;
+  data.rawPointerPress = go;
+  GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+      go, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  data.pointerPress = press ? press : clickHandler;
+  ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.get(),
+                                            [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  data.clickCount = 1;
+  ExecuteEvents::Execute<IPointerClickHandler>(clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  return true;
+}
+
+}  // namespace platform

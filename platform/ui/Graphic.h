@@ -1,0 +1,91 @@
+#pragma once
+// Something drawn on a canvas: a colour, a raycast-target flag, and the quads
+// it contributes to the canvas's draw list.
+#include <memory>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+class Texture2D;
+
+// One textured quad in world space (screen pixels): corners bottom-left,
+// top-left, top-right, bottom-right. No texture means plain colour.
+struct UIQuad {
+  Vector2 pos[4];
+  Vector2 uv[4];
+  Color color;
+  const Texture2D* texture = nullptr;
+};
+
+class Graphic : public Component {
+ public:
+  Color color = Color::white();
+  bool raycastTarget = true;
+  // Multiplies the colour when drawn; buttons tint through it, so the authored
+  // colour is never overwritten.
+  Color tintColor = Color::white();
+
+  RectTransform* rectTransform() const;
+  // Whether a world point hits this graphic (inside its rectangle already checked).
+  virtual bool HitTest(Vector2 /*world*/) const { return true; }
+  // Adds this graphic's quads, with alpha multiplied by the canvas groups.
+  virtual void Populate(std::vector<UIQuad>& out, float alpha) const;
+
+  void CrossFadeColor(Color target) { tintColor = target; }
+  Color drawnColor(float alpha) const {
+    Color c = color * tintColor;
+    c.a *= alpha;
+    return c;
+  }
+
+  template <class V>
+  void Fields(V& v) {
+    v("color", color);
+    v("raycastTarget", raycastTarget);
+  }
+
+ protected:
+  // The rectangle's corners, as drawn.
+  void AddRect(std::vector<UIQuad>& out, const UIRect& r, Color c, const Texture2D* tex,
+               Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1}) const;
+};
+
+class Sprite;
+
+class Image : public Graphic {
+  PLATFORM_COMPONENT(Image)
+ public:
+  enum class Type { Simple, Sliced, Filled };
+  enum class FillMethod { Horizontal, Vertical };
+
+  std::shared_ptr<Sprite> sprite;
+  Type type = Type::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  int fillOrigin = 0;  // 0: left or bottom, 1: right or top
+  // 0 turns the alpha hit test off; above it, only pixels at least this opaque hit.
+  float alphaHitTestMinimumThreshold = 0;
+
+  float fillAmount() const { return fillAmount_; }
+  void SetFillAmount(float v);
+
+  bool HitTest(Vector2 world) const override;
+  void Populate(std::vector<UIQuad>& out, float alpha) const override;
+
+  template <class V>
+  void Fields(V& v) {
+    Graphic::Fields(v);
+    v("fillAmount", fillAmount_);
+    v("fillOrigin", fillOrigin);
+    v("alphaHitTestMinimumThreshold", alphaHitTestMinimumThreshold);
+  }
+
+ private:
+  float fillAmount_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,265 @@
+#include "platform/ui/LayoutGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture2D.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+
+// --- LayoutUtility ----------------------------------------------------------------
+
+namespace {
+LayoutElement* ElementOf(const RectTransform& rt) {
+  auto* e = rt.gameObject()->GetComponent<LayoutElement>();
+  return e && e->enabled() ? e : nullptr;
+}
+
+// kind 0 min, 1 preferred, 2 flexible; -1 when nothing on the object says.
+float Hint(const RectTransform& rt, int axis, int kind) {
+  if (LayoutElement* e = ElementOf(rt)) {
+    float v = kind == 0   ? (axis == 0 ? e->minWidth : e->minHeight)
+              : kind == 1 ? (axis == 0 ? e->preferredWidth : e->preferredHeight)
+                          : (axis == 0 ? e->flexibleWidth : e->flexibleHeight);
+    if (v >= 0) return v;
+  }
+  float best = -1;
+  GameObject* go = rt.gameObject();
+  if (auto* g = go->GetComponent<LayoutGroup>(); g && g->enabled())
+    best = std::max(best, kind == 0 ? g->MinSize(axis)
+                          : kind == 1 ? g->PreferredSize(axis)
+                                      : g->FlexibleSize(axis));
+  if (kind == 1) {
+    if (auto* t = go->GetComponent<Text>(); t && t->enabled())
+      best = std::max(best, axis == 0 ? t->preferredWidth() : t->preferredHeight());
+    if (auto* img = go->GetComponent<Image>(); img && img->enabled() && img->sprite &&
+                                                img->sprite->texture()) {
+      auto tex = img->sprite->texture();
+      best = std::max(best, static_cast<float>(axis == 0 ? tex->width() : tex->height()));
+    }
+  }
+  return best;
+}
+}  // namespace
+
+float LayoutUtility::GetMinSize(const RectTransform& rt, int axis) {
+  return std::max(0.0f, Hint(rt, axis, 0));
+}
+float LayoutUtility::GetPreferredSize(const RectTransform& rt, int axis) {
+  return std::max(GetMinSize(rt, axis), std::max(0.0f, Hint(rt, axis, 1)));
+}
+float LayoutUtility::GetFlexibleSize(const RectTransform& rt, int axis) {
+  return std::max(0.0f, Hint(rt, axis, 2));
+}
+bool LayoutUtility::Ignored(const RectTransform& rt) {
+  LayoutElement* e = ElementOf(rt);
+  return e && e->ignoreLayout;
+}
+
+// --- LayoutGroup ------------------------------------------------------------------
+
+RectTransform* LayoutGroup::rectTransform() const { return GetRect(gameObject()); }
+
+std::vector<RectTransform*> LayoutGroup::Children() const {
+  std::vector<RectTransform*> out;
+  for (Transform* c : gameObject()->transform().children()) {
+    GameObject* go = c->gameObject();
+    if (!go->activeSelf() || go->isDestroying()) continue;
+    auto* rt = go->GetComponent<RectTransform>();
+    if (rt && !LayoutUtility::Ignored(*rt)) out.push_back(rt);
+  }
+  return out;
+}
+
+float LayoutGroup::AlignedStart(int axis, float size) const {
+  UIRect r = rectTransform()->rect();
+  float avail = axis == 0 ? r.width - static_cast<float>(padding.horizontal())
+                          : r.height - static_cast<float>(padding.vertical());
+  int a = static_cast<int>(childAlignment);
+  // 0 start, 0.5 middle, 1 end; vertically the start is the top.
+  float f = axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
+  float lead = axis == 0 ? static_cast<float>(padding.left) : static_cast<float>(padding.top);
+  return lead + (avail - size) * f;
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
+  child.SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left
+                                                : RectTransform::Edge::Top,
+                                      pos, size);
+}
+
+// --- rows and columns -----------------------------------------------------------
+
+void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform& c, int axis, float& min,
+                                                 float& pref, float& flex) const {
+  bool control = axis == 0 ? childControlWidth : childControlHeight;
+  bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+  if (control) {
+    min = LayoutUtility::GetMinSize(c, axis);
+    pref = LayoutUtility::GetPreferredSize(c, axis);
+    flex = LayoutUtility::GetFlexibleSize(c, axis);
+  } else {
+    UIRect r = c.rect();
+    min = pref = axis == 0 ? r.width : r.height;
+    flex = 0;
+  }
+  if (expand) flex = std::max(flex, 1.0f);
+}
+
+float HorizontalOrVerticalLayoutGroup::Total(int axis, int kind) const {
+  bool along = (axis == 1) == vertical_;
+  float pad = axis == 0 ? static_cast<float>(padding.horizontal())
+                        : static_cast<float>(padding.vertical());
+  float total = 0;
+  auto kids = Children();
+  for (RectTransform* c : kids) {
+    float mn, pf, fx;
+    ChildSizes(*c, axis, mn, pf, fx);
+    float v = kind == 0 ? mn : kind == 1 ? pf : fx;
+    total = along ? total + v : std::max(total, v);
+  }
+  if (kind == 2) return total;
+  if (along && kids.size() > 1) total += spacing * static_cast<float>(kids.size() - 1);
+  return total + pad;
+}
+
+void HorizontalOrVerticalLayoutGroup::Arrange() {
+  auto kids = Children();
+  UIRect r = rectTransform()->rect();
+  int along = vertical_ ? 1 : 0, across = 1 - along;
+  float availAlong = (along == 0 ? r.width - static_cast<float>(padding.horizontal())
+                                 : r.height - static_cast<float>(padding.vertical()));
+  float availAcross = (across == 0 ? r.width - static_cast<float>(padding.horizontal())
+                                   : r.height - static_cast<float>(padding.vertical()));
+
+  // Along the row: preferred sizes, then spare room shared by flexibility.
+  std::vector<float> sizes;
+  float sum = 0, flexSum = 0;
+  for (RectTransform* c : kids) {
+    float mn, pf, fx;
+    ChildSizes(*c, along, mn, pf, fx);
+    sizes.push_back(pf);
+    sum += pf;
+    flexSum += fx;
+  }
+  float gaps = kids.size() > 1 ? spacing * static_cast<float>(kids.size() - 1) : 0;
+  float spare = availAlong - sum - gaps;
+  bool control = along == 0 ? childControlWidth : childControlHeight;
+  float extraEach = 0;
+  float offsetBetween = 0;
+  if (spare > 0 && flexSum > 0) {
+    if (control) {
+      for (size_t i = 0; i < kids.size(); ++i) {
+        float mn, pf, fx;
+        ChildSizes(*kids[i], along, mn, pf, fx);
+        sizes[i] += spare * fx / flexSum;
+      }
+    } else {
+      // Expanding without size control spreads the children out instead.
+      extraEach = spare / static_cast<float>(kids.size());
+      offsetBetween = extraEach;
+    }
+    spare = 0;
+  }
+  float pos = AlignedStart(along, availAlong - std::max(0.0f, spare));
+  if (spare <= 0) pos = along == 0 ? static_cast<float>(padding.left) : static_cast<float>(padding.top);
+  for (size_t i = 0; i < kids.size(); ++i) {
+    RectTransform& c = *kids[i];
+    float mn, pf, fx;
+    ChildSizes(c, across, mn, pf, fx);
+    bool controlAcross = across == 0 ? childControlWidth : childControlHeight;
+    bool expandAcross = across == 0 ? childForceExpandWidth : childForceExpandHeight;
+    float crossSize = controlAcross ? ((expandAcross || fx > 0) ? availAcross
+                                                                : std::min(availAcross, pf))
+                                    : pf;
+    float crossPos = AlignedStart(across, crossSize);
+    float slot = sizes[i] + extraEach;
+    SetChildAlongAxis(c, along, pos + (slot - sizes[i]) * 0.5f, sizes[i]);
+    SetChildAlongAxis(c, across, crossPos, crossSize);
+    pos += sizes[i] + spacing + offsetBetween;
+  }
+}
+
+// --- grid -------------------------------------------------------------------------
+
+void GridLayoutGroup::GridShape(int n, int& columns, int& rows) const {
+  UIRect r = rectTransform()->rect();
+  switch (constraint) {
+    case Constraint::FixedColumnCount:
+      columns = std::max(1, constraintCount);
+      rows = n > 0 ? (n + columns - 1) / columns : 0;
+      break;
+    case Constraint::FixedRowCount:
+      rows = std::max(1, constraintCount);
+      columns = n > 0 ? (n + rows - 1) / rows : 0;
+      if (n == 0) rows = 0;
+      break;
+    case Constraint::Flexible: {
+      float avail = r.width - static_cast<float>(padding.horizontal()) + spacing.x;
+      float step = cellSize.x + spacing.x;
+      columns = step > 0 ? std::max(1, static_cast<int>(std::floor(avail / step + 1e-3f))) : 1;
+      columns = std::min(columns, std::max(1, n));
+      rows = n > 0 ? (n + columns - 1) / columns : 0;
+      break;
+    }
+  }
+}
+
+float GridLayoutGroup::PreferredSize(int axis) const {
+  int n = static_cast<int>(Children().size()), cols = 0, rows = 0;
+  GridShape(n, cols, rows);
+  if (axis == 0)
+    return static_cast<float>(padding.horizontal()) + static_cast<float>(cols) * cellSize.x +
+           static_cast<float>(std::max(0, cols - 1)) * spacing.x;
+  return static_cast<float>(padding.vertical()) + static_cast<float>(rows) * cellSize.y +
+         static_cast<float>(std::max(0, rows - 1)) * spacing.y;
+}
+
+void GridLayoutGroup::Arrange() {
+  auto kids = Children();
+  int cols = 0, rows = 0;
+  GridShape(static_cast<int>(kids.size()), cols, rows);
+  float w = static_cast<float>(cols) * cellSize.x + static_cast<float>(std::max(0, cols - 1)) * spacing.x;
+  float h = static_cast<float>(rows) * cellSize.y + static_cast<float>(std::max(0, rows - 1)) * spacing.y;
+  float x0 = AlignedStart(0, w), y0 = AlignedStart(1, h);
+  for (size_t i = 0; i < kids.size(); ++i) {
+    int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;
+    SetChildAlongAxis(*kids[i], 0, x0 + static_cast<float>(col) * (cellSize.x + spacing.x), cellSize.x);
+    SetChildAlongAxis(*kids[i], 1, y0 + static_cast<float>(row) * (cellSize.y + spacing.y), cellSize.y);
+  }
+}
+
+// --- fitter and rebuild -----------------------------------------------------------
+
+void ContentSizeFitter::Fit() {
+  RectTransform* rt = GetRect(gameObject());
+  FitMode modes[2] = {horizontalFit, verticalFit};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (modes[axis] == FitMode::Unconstrained) continue;
+    float size = modes[axis] == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
+                                                 : LayoutUtility::GetPreferredSize(*rt, axis);
+    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal
+                                            : RectTransform::Axis::Vertical,
+                                  size);
+  }
+}
+
+namespace {
+void Visit(RectTransform& rt) {
+  GameObject* go = rt.gameObject();
+  if (auto* f = go->GetComponent<ContentSizeFitter>(); f && f->enabled() && go->activeInHierarchy())
+    f->Fit();
+  rt.Apply();
+  if (auto* g = go->GetComponent<LayoutGroup>(); g && g->enabled() && go->activeInHierarchy())
+    g->Arrange();
+  for (Transform* c : go->transform().children())
+    if (auto* crt = c->gameObject()->GetComponent<RectTransform>()) Visit(*crt);
+}
+}  // namespace
+
+void LayoutRebuilder::Rebuild(RectTransform& root) { Visit(root); }
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+#pragma once
+// Automatic layout: groups that place their children in a row, a column or a
+// grid, per-element size hints, fitting a rectangle to its content, and the
+// rebuild pass that the canvas runs every frame (and on demand).
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace platform {
+
+struct RectOffset {
+  int left = 0, right = 0, top = 0, bottom = 0;
+  int horizontal() const { return left + right; }
+  int vertical() const { return top + bottom; }
+  template <class V>
+  void Fields(V& v) {
+    v("left", left);
+    v("right", right);
+    v("top", top);
+    v("bottom", bottom);
+  }
+};
+
+// Size hints for the parent's layout group; a negative value gives no hint.
+class LayoutElement : public Component {
+  PLATFORM_COMPONENT(LayoutElement)
+ public:
+  bool ignoreLayout = false;
+  float minWidth = -1, minHeight = -1;
+  float preferredWidth = -1, preferredHeight = -1;
+  float flexibleWidth = -1, flexibleHeight = -1;
+};
+
+class LayoutUtility {
+ public:
+  // axis 0: width, 1: height.
+  static float GetMinSize(const RectTransform& rt, int axis);
+  static float GetPreferredSize(const RectTransform& rt, int axis);
+  static float GetFlexibleSize(const RectTransform& rt, int axis);
+  static bool Ignored(const RectTransform& rt);
+};
+
+class LayoutGroup : public Component {
+ public:
+  RectOffset padding;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+
+  // Places the active children that take part in layout.
+  virtual void Arrange() = 0;
+  virtual float MinSize(int axis) const = 0;
+  virtual float PreferredSize(int axis) const = 0;
+  virtual float FlexibleSize(int /*axis*/) const { return 0; }
+
+ protected:
+  std::vector<RectTransform*> Children() const;
+  RectTransform* rectTransform() const;
+  // Where a block of `size` starts along an axis inside the padded area.
+  float AlignedStart(int axis, float size) const;
+  // Sets a child's position and size along an axis, from the top or left edge.
+  static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size);
+};
+
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+ public:
+  float spacing = 0;
+  bool childForceExpandWidth = true;
+  bool childForceExpandHeight = true;
+  bool childControlWidth = false;
+  bool childControlHeight = false;
+
+  void Arrange() override;
+  float MinSize(int axis) const override { return Total(axis, 0); }
+  float PreferredSize(int axis) const override { return Total(axis, 1); }
+  float FlexibleSize(int axis) const override { return Total(axis, 2); }
+
+ protected:
+  explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
+  HorizontalOrVerticalLayoutGroup(const HorizontalOrVerticalLayoutGroup&) = default;
+
+ private:
+  // kind 0 min, 1 preferred, 2 flexible.
+  float Total(int axis, int kind) const;
+  void ChildSizes(const RectTransform& c, int axis, float& min, float& pref, float& flex) const;
+  bool vertical_;
+};
+
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+  PLATFORM_COMPONENT(HorizontalLayoutGroup)
+ public:
+  HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
+};
+
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+  PLATFORM_COMPONENT(VerticalLayoutGroup)
+ public:
+  VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
+};
+
+class GridLayoutGroup : public LayoutGroup {
+  PLATFORM_COMPONENT(GridLayoutGroup)
+ public:
+  enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+  Vector2 cellSize{100, 100};
+  Vector2 spacing;
+  Constraint constraint = Constraint::Flexible;
+  int constraintCount = 2;
+
+  void Arrange() override;
+  float MinSize(int axis) const override { return PreferredSize(axis); }
+  float PreferredSize(int axis) const override;
+  // Columns and rows for n children at the current width.
+  void GridShape(int n, int& columns, int& rows) const;
+};
+
+class ContentSizeFitter : public Component {
+  PLATFORM_COMPONENT(ContentSizeFitter)
+ public:
+  enum class FitMode { Unconstrained, MinSize, PreferredSize };
+  FitMode horizontalFit = FitMode::Unconstrained;
+  FitMode verticalFit = FitMode::Unconstrained;
+  void Fit();
+};
+
+class LayoutRebuilder {
+ public:
+  // Fits, places and lays out the subtree at once.
+  static void Rebuild(RectTransform& root);
+  static void ForceRebuildLayoutImmediate(RectTransform& root) { Rebuild(root); }
+};
+
+}  // namespace platform

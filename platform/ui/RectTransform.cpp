@@ -1,0 +1,192 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+namespace platform {
+
+RectTransform* GetRect(GameObject* go) {
+  if (!go) return nullptr;
+  if (auto* r = go->GetComponent<RectTransform>()) return r;
+  return go->AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::parentRectTransform() const {
+  Transform* p = transform() ? transform()->parent() : nullptr;
+  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+UIRect RectTransform::parentRect() const {
+  RectTransform* p = parentRectTransform();
+  return p ? p->rect() : UIRect{};
+}
+
+UIRect RectTransform::rect() const {
+  Vector2 size;
+  if (isRoot_) {
+    size = rootSize_;
+  } else {
+    UIRect pr = parentRect();
+    size = {(anchorMax_.x - anchorMin_.x) * pr.width + sizeDelta_.x,
+            (anchorMax_.y - anchorMin_.y) * pr.height + sizeDelta_.y};
+  }
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchorReference(const UIRect& pr) const {
+  // The point the anchored position is measured from: the anchor box at the pivot.
+  Vector2 amin{pr.x + anchorMin_.x * pr.width, pr.y + anchorMin_.y * pr.height};
+  Vector2 amax{pr.x + anchorMax_.x * pr.width, pr.y + anchorMax_.y * pr.height};
+  return {amin.x + (amax.x - amin.x) * pivot_.x, amin.y + (amax.y - amin.y) * pivot_.y};
+}
+
+void RectTransform::SyncFromTransform() const {
+  if (isRoot_ || !transform()) return;
+  Vector3 lp = transform()->localPosition();
+  if (hasWritten_ && lp.x == written_.x && lp.y == written_.y) return;
+  // Someone moved the Transform itself: that is the new anchored position.
+  Vector2 ref = AnchorReference(parentRect());
+  anchoredPosition_ = {lp.x - ref.x, lp.y - ref.y};
+  written_ = lp;
+  hasWritten_ = true;
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+  SyncFromTransform();
+  return anchoredPosition_;
+}
+
+Vector3 RectTransform::anchoredPosition3D() const {
+  Vector2 p = anchoredPosition();
+  return {p.x, p.y, transform() ? transform()->localPosition().z : 0};
+}
+
+void RectTransform::Apply() {
+  if (isRoot_ || !transform()) return;
+  SyncFromTransform();
+  Vector2 ref = AnchorReference(parentRect());
+  Vector3 lp{ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y,
+             transform()->localPosition().z};
+  transform()->SetLocalPosition(lp);
+  written_ = lp;
+  hasWritten_ = true;
+}
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+  SyncFromTransform();
+  anchorMin_ = v;
+  Apply();
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+  SyncFromTransform();
+  anchorMax_ = v;
+  Apply();
+}
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+  SyncFromTransform();
+  anchorMin_ = min;
+  anchorMax_ = max;
+  Apply();
+}
+void RectTransform::SetPivot(Vector2 v) {
+  SyncFromTransform();
+  pivot_ = v;
+  Apply();
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+  SyncFromTransform();
+  sizeDelta_ = v;
+  Apply();
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+  SyncFromTransform();
+  anchoredPosition_ = v;
+  Apply();
+}
+void RectTransform::SetAnchoredPosition3D(Vector3 v) {
+  SetAnchoredPosition({v.x, v.y});
+  if (transform()) {
+    Vector3 lp = transform()->localPosition();
+    lp.z = v.z;
+    transform()->SetLocalPosition(lp);
+    written_ = lp;
+  }
+}
+
+Vector2 RectTransform::offsetMin() const {
+  Vector2 p = anchoredPosition();
+  return {p.x - sizeDelta_.x * pivot_.x, p.y - sizeDelta_.y * pivot_.y};
+}
+
+Vector2 RectTransform::offsetMax() const {
+  Vector2 p = anchoredPosition();
+  return {p.x + sizeDelta_.x * (1 - pivot_.x), p.y + sizeDelta_.y * (1 - pivot_.y)};
+}
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+  Vector2 offset = v - offsetMin();
+  SyncFromTransform();
+  sizeDelta_ -= offset;
+  anchoredPosition_ += Vector2{offset.x * (1 - pivot_.x), offset.y * (1 - pivot_.y)};
+  Apply();
+}
+
+void RectTransform::SetOffsetMax(Vector2 v) {
+  Vector2 offset = v - offsetMax();
+  SyncFromTransform();
+  sizeDelta_ += offset;
+  anchoredPosition_ += Vector2{offset.x * pivot_.x, offset.y * pivot_.y};
+  Apply();
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  SyncFromTransform();
+  bool horizontal = edge == Edge::Left || edge == Edge::Right;
+  bool fromMax = edge == Edge::Right || edge == Edge::Top;
+  float anchor = fromMax ? 1.0f : 0.0f;
+  if (horizontal) {
+    anchorMin_.x = anchorMax_.x = anchor;
+    sizeDelta_.x = size;
+    anchoredPosition_.x = fromMax ? -inset - size * (1 - pivot_.x) : inset + size * pivot_.x;
+  } else {
+    anchorMin_.y = anchorMax_.y = anchor;
+    sizeDelta_.y = size;
+    anchoredPosition_.y = fromMax ? -inset - size * (1 - pivot_.y) : inset + size * pivot_.y;
+  }
+  Apply();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  UIRect pr = parentRect();
+  SyncFromTransform();
+  if (axis == Axis::Horizontal) sizeDelta_.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
+  else sizeDelta_.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
+  Apply();
+}
+
+void RectTransform::SetRootSize(Vector2 size) {
+  isRoot_ = true;
+  rootSize_ = size;
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+  UIRect r = rect();
+  std::array<Vector3, 4> c = {Vector3{r.xMin(), r.yMin(), 0}, Vector3{r.xMin(), r.yMax(), 0},
+                              Vector3{r.xMax(), r.yMax(), 0}, Vector3{r.xMax(), r.yMin(), 0}};
+  if (!transform()) return c;
+  for (auto& p : c) p = transform()->TransformPoint(p);
+  return c;
+}
+
+Vector2 RectTransform::WorldToLocal(Vector2 world) const {
+  if (!transform()) return world;
+  Vector3 origin = transform()->position();
+  Vector3 local = transform()->InverseTransformPoint({world.x, world.y, origin.z});
+  return {local.x, local.y};
+}
+
+bool RectTransform::ContainsWorldPoint(Vector2 world) const {
+  return rect().Contains(WorldToLocal(world));
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#pragma once
+// The rectangle of a UI element. The scene's Transform is shared with 3D
+// objects, so the rect data lives here and drives the object's Transform: the
+// local position is the pivot's place relative to the parent's pivot, found
+// from the anchors (fractions of the parent's rectangle) and the anchored
+// position. Moving the Transform directly (a move tween) is read back as a new
+// anchored position.
+#include <array>
+
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+struct UIRect {
+  float x = 0, y = 0, width = 0, height = 0;  // x, y: the lower-left corner
+  float xMin() const { return x; }
+  float yMin() const { return y; }
+  float xMax() const { return x + width; }
+  float yMax() const { return y + height; }
+  Vector2 min() const { return {x, y}; }
+  Vector2 max() const { return {x + width, y + height}; }
+  Vector2 size() const { return {width, height}; }
+  Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+};
+
+class RectTransform : public Component {
+  PLATFORM_COMPONENT(RectTransform)
+ public:
+  Vector2 anchorMin() const { return anchorMin_; }
+  Vector2 anchorMax() const { return anchorMax_; }
+  Vector2 pivot() const { return pivot_; }
+  Vector2 sizeDelta() const { return sizeDelta_; }
+  Vector2 anchoredPosition() const;
+  Vector3 anchoredPosition3D() const;
+  void SetAnchorMin(Vector2 v);
+  void SetAnchorMax(Vector2 v);
+  void SetAnchors(Vector2 min, Vector2 max);
+  // Moves the pivot without moving the rectangle's anchored reference.
+  void SetPivot(Vector2 v);
+  void SetSizeDelta(Vector2 v);
+  void SetAnchoredPosition(Vector2 v);
+  void SetAnchoredPosition3D(Vector3 v);
+
+  // Offsets of the lower-left and upper-right corners from their anchors.
+  Vector2 offsetMin() const;
+  Vector2 offsetMax() const;
+  void SetOffsetMin(Vector2 v);
+  void SetOffsetMax(Vector2 v);
+
+  // The rectangle in its own local space (origin at the pivot).
+  UIRect rect() const;
+  // Size along one axis from a parent edge (the layout groups use it).
+  enum class Edge { Left, Right, Top, Bottom };
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+  enum class Axis { Horizontal, Vertical };
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+
+  // Corners in world space: bottom-left, top-left, top-right, bottom-right.
+  std::array<Vector3, 4> GetWorldCorners() const;
+  // Whether a world point (z ignored) falls inside the rectangle.
+  bool ContainsWorldPoint(Vector2 world) const;
+  // World point to this rectangle's local plane (origin at the pivot).
+  Vector2 WorldToLocal(Vector2 world) const;
+
+  // The parent's rectangle, or a zero one at the root.
+  UIRect parentRect() const;
+  RectTransform* parentRectTransform() const;
+
+  // Rewrites the Transform from the rect data (after the parent changed size).
+  void Apply();
+  // Fixes the rectangle's own size regardless of the parent (the canvas root).
+  void SetRootSize(Vector2 size);
+  bool isRoot() const { return isRoot_; }
+
+  template <class V>
+  void Fields(V& v) {
+    v("anchorMin", anchorMin_);
+    v("anchorMax", anchorMax_);
+    v("pivot", pivot_);
+    v("sizeDelta", sizeDelta_);
+    v("anchoredPosition", anchoredPosition_);
+  }
+
+ private:
+  Vector2 AnchorReference(const UIRect& parent) const;
+  void SyncFromTransform() const;
+
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 sizeDelta_{100, 100};
+  mutable Vector2 anchoredPosition_;
+  mutable Vector3 written_;
+  mutable bool hasWritten_ = false;
+  bool isRoot_ = false;
+  Vector2 rootSize_;
+};
+
+// The object's RectTransform, added when missing.
+RectTransform* GetRect(GameObject* go);
+
+}  // namespace platform

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using namespace platform;
+using uitest::CanvasTest;
+
+struct Box {
+  float x0, y0, x1, y1;  // screen pixels
+};
+
+Box Corners(const RectTransform& rt) {
+  auto c = rt.GetWorldCorners();
+  return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+class RectPlacementTest : public CanvasTest {};
+
+TEST_F(RectPlacementTest, AnchorsAndPivotsPlaceRectanglesAtSeveralCanvasSizes) {
+  struct Case {
+    const char* name;
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    // Expected box as fractions/offsets: x0 = fx0 * W + ox0 and so on.
+    float fx0, ox0, fy0, oy0, fx1, ox1, fy1, oy1;
+  };
+  const Case cases[] = {
+      {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0},
+       0.5f, -50, 0.5f, -25, 0.5f, 50, 0.5f, 25},
+      {"top-left corner, pivot top-left", {0, 1}, {0, 1}, {0, 1}, {80, 40}, {10, -20},
+       0, 10, 1, -60, 0, 90, 1, -20},
+      {"bottom-right, pivot at its own corner", {1, 0}, {1, 0}, {1, 0}, {60, 30}, {-5, 5},
+       1, -65, 0, 5, 1, -5, 0, 35},
+      {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -40}, {0, 0},
+       0, 10, 0, 20, 1, -10, 1, -20},
+      {"top bar stretched across", {0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0},
+       0, 0, 1, -100, 1, 0, 1, 0},
+  };
+  const Vector2 screens[] = {{400, 800}, {1080, 1920}, {720, 1560}};
+  for (Vector2 screen : screens) {
+    Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + screen.ToString());
+      RectTransform* rt = Element(c.name, {1, 1});
+      rt->SetAnchors(c.anchorMin, c.anchorMax);
+      rt->SetPivot(c.pivot);
+      rt->SetSizeDelta(c.sizeDelta);
+      rt->SetAnchoredPosition(c.anchoredPosition);
+      Layout();
+      Box b = Corners(*rt);
+      float W = screen.x, H = screen.y;
+      EXPECT_NEAR(b.x0, c.fx0 * W + c.ox0, 1e-2);
+      EXPECT_NEAR(b.y0, c.fy0 * H + c.oy0, 1e-2);
+      EXPECT_NEAR(b.x1, c.fx1 * W + c.ox1, 1e-2);
+      EXPECT_NEAR(b.y1, c.fy1 * H + c.oy1, 1e-2);
+      scene().Destroy(rt->gameObject(), true);
+    }
+  }
+}
+
+TEST_F(RectPlacementTest, ScaleFactorFollowsTheReferenceResolution) {
+  canvas_->referenceResolution = {1080, 1920};
+  canvas_->matchWidthOrHeight = 0;
+  Screen::SetSize(540, 960);
+  Layout();
+  EXPECT_FLOAT_EQ(canvas_->scaleFactor(), 0.5f);
+  EXPECT_NEAR(canvas_->size().x, 1080, 1e-3);
+  // A child 100 canvas units wide covers 50 pixels.
+  RectTransform* rt = Element("Box", {100, 100});
+  Layout();
+  Box b = Corners(*rt);
+  EXPECT_NEAR(b.x1 - b.x0, 50, 1e-3);
+  EXPECT_NEAR(b.x0, 245, 1e-3);
+}
+
+TEST_F(RectPlacementTest, NestedAnchorsFollowTheParentWhenItResizes) {
+  RectTransform* parent = Element("Parent", {200, 100});
+  RectTransform* child = Element("Child", {0, 0}, parent->transform());
+  child->SetAnchors({0.5f, 0}, {1, 1});  // right half of the parent
+  Layout();
+  Box b = Corners(*child);
+  EXPECT_NEAR(b.x1 - b.x0, 100, 1e-3);
+  parent->SetSizeDelta({300, 100});
+  Layout();
+  b = Corners(*child);
+  EXPECT_NEAR(b.x1 - b.x0, 150, 1e-3);
+  EXPECT_NEAR(b.x1, 200 + 150, 1e-3);
+}
+
+TEST_F(RectPlacementTest, OffsetsAndDirectTransformMovesStayConsistent) {
+  RectTransform* rt = Element("Box", {100, 100});
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->SetOffsetMin({10, 20});
+  rt->SetOffsetMax({-30, -40});
+  Layout();
+  Box b = Corners(*rt);
+  EXPECT_NEAR(b.x0, 10, 1e-3);
+  EXPECT_NEAR(b.y0, 20, 1e-3);
+  EXPECT_NEAR(b.x1, 370, 1e-3);
+  EXPECT_NEAR(b.y1, 760, 1e-3);
+  // A move of the Transform (as a move tween does) is the new anchored position.
+  Vector2 before = rt->anchoredPosition();
+  Vector3 lp = rt->transform()->localPosition();
+  rt->transform()->SetLocalPosition({lp.x + 7, lp.y, lp.z});
+  EXPECT_NEAR(rt->anchoredPosition().x, before.x + 7, 1e-4);
+  Layout();
+  EXPECT_NEAR(rt->transform()->localPosition().x, lp.x + 7, 1e-4);
+}
+
+class LayoutGroupTest : public CanvasTest {};
+
+TEST_F(LayoutGroupTest, VerticalGroupStacksChildrenFromTheTop) {
+  RectTransform* list = Element("List", {200, 400});
+  auto* group = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+  group->padding = {5, 5, 10, 10};
+  group->spacing = 4;
+  group->childForceExpandHeight = false;
+  group->childControlWidth = true;
+  group->childControlHeight = true;
+  for (int i = 0; i < 3; ++i) {
+    RectTransform* item = Element("Item" + std::to_string(i), {50, 50}, list->transform());
+    auto* le = item->gameObject()->AddComponent<LayoutElement>();
+    le->preferredHeight = 30;
+  }
+  RectTransform* hidden = Element("Hidden", {50, 50}, list->transform());
+  hidden->gameObject()->SetActive(false);
+  Layout();
+  Box lb = Corners(*list);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto* item = scene().Find("Canvas/List/Item" + std::to_string(i))->GetComponent<RectTransform>();
+    Box b = Corners(*item);
+    EXPECT_NEAR(b.y1, lb.y1 - 10 - i * 34.0f, 1e-3);
+    EXPECT_NEAR(b.y1 - b.y0, 30, 1e-3);
+    EXPECT_NEAR(b.x0, lb.x0 + 5, 1e-3);
+    EXPECT_NEAR(b.x1, lb.x1 - 5, 1e-3);  // width controlled and expanded
+  }
+  EXPECT_NEAR(LayoutUtility::GetPreferredSize(*list, 1), 20 + 3 * 30 + 2 * 4, 1e-3);
+}
+
+TEST_F(LayoutGroupTest, HorizontalGroupWithFitterSizesToItsChildren) {
+  RectTransform* row = Element("Row", {10, 40});
+  auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  group->spacing = 10;
+  group->childForceExpandWidth = false;
+  auto* fitter = row->gameObject()->AddComponent<ContentSizeFitter>();
+  fitter->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  RectTransform* a = Element("A", {50, 20}, row->transform());
+  RectTransform* b = Element("B", {70, 20}, row->transform());
+  Layout();
+  EXPECT_NEAR(row->rect().width, 130, 1e-3);
+  Box ra = Corners(*row), ba = Corners(*a), bb = Corners(*b);
+  EXPECT_NEAR(ba.x0, ra.x0, 1e-3);
+  EXPECT_NEAR(bb.x0, ba.x1 + 10, 1e-3);
+  EXPECT_NEAR(bb.x1, ra.x1, 1e-3);
+  // A new child widens the row at the next forced rebuild.
+  Element("C", {20, 20}, row->transform());
+  LayoutRebuilder::ForceRebuildLayoutImmediate(*row);
+  EXPECT_NEAR(row->rect().width, 160, 1e-3);
+}
+
+TEST_F(LayoutGroupTest, GridFillsRowsLeftToRight) {
+  RectTransform* grid = Element("Grid", {250, 300});
+  auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
+  g->cellSize = {100, 50};
+  g->spacing = {10, 5};
+  for (int i = 0; i < 5; ++i) Element("Cell" + std::to_string(i), {1, 1}, grid->transform());
+  Layout();
+  int cols = 0, rows = 0;
+  g->GridShape(5, cols, rows);
+  EXPECT_EQ(cols, 2);
+  EXPECT_EQ(rows, 3);
+  Box gb = Corners(*grid);
+  auto cell = [&](int i) {
+    return Corners(*scene().Find("Canvas/Grid/Cell" + std::to_string(i))->GetComponent<RectTransform>());
+  };
+  EXPECT_NEAR(cell(0).x0, gb.x0, 1e-3);
+  EXPECT_NEAR(cell(0).y1, gb.y1, 1e-3);
+  EXPECT_NEAR(cell(1).x0, gb.x0 + 110, 1e-3);
+  EXPECT_NEAR(cell(4).y1, gb.y1 - 110, 1e-3);
+  EXPECT_NEAR(LayoutUtility::GetPreferredSize(*grid, 1), 160, 1e-3);
+}
+
+class TextLayoutTest : public CanvasTest {};
+
+TEST_F(TextLayoutTest, WrapsAtTheWidthAndReportsItsPreferredSize) {
+  RectTransform* rt = Element("Label", {1000, 100});
+  auto* text = rt->gameObject()->AddComponent<Text>();
+  text->fontSize = 20;
+  text->text = "alpha beta gamma delta";
+  float oneLine = text->preferredWidth();
+  float lineHeight = text->preferredHeight();
+  ASSERT_GT(oneLine, 100);
+  EXPECT_EQ(text->Lines().size(), 1u);
+
+  rt->SetSizeDelta({oneLine * 0.6f, 100});
+  auto lines = text->Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "alpha beta");
+  EXPECT_EQ(lines[1], "gamma delta");
+  EXPECT_NEAR(text->preferredHeight(), 2 * lineHeight, 1e-3);
+  EXPECT_FLOAT_EQ(text->preferredWidth(), oneLine);  // preferred width never wraps
+
+  text->horizontalOverflow = HorizontalWrapMode::Overflow;
+  EXPECT_EQ(text->Lines().size(), 1u);
+  text->horizontalOverflow = HorizontalWrapMode::Wrap;
+  text->text = "one\ntwo";
+  EXPECT_EQ(text->Lines(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(TextLayoutTest, AWordWiderThanTheLabelBreaksBetweenLetters) {
+  RectTransform* rt = Element("Label", {30, 100});
+  auto* text = rt->gameObject()->AddComponent<Text>();
+  text->fontSize = 20;
+  text->text = "wwwwwwww";
+  auto lines = text->Lines();
+  EXPECT_GT(lines.size(), 1u);
+  std::string joined;
+  for (auto& l : lines) joined += l;
+  EXPECT_EQ(joined, "wwwwwwww");
+}
+
+TEST_F(TextLayoutTest, RichTextSizeAndColourTags) {
+  RectTransform* rt = Element("Label", {1000, 100});
+  auto* text = rt->gameObject()->AddComponent<Text>();
+  text->fontSize = 20;
+  text->text = "ab";
+  float plain = text->preferredWidth();
+  text->text = "<size=50%>ab</size>";
+  EXPECT_NEAR(text->preferredWidth(), plain * 0.5f, 1e-3);
+  text->text = "<size=40>ab</size>";
+  EXPECT_NEAR(text->preferredWidth(), plain * 2, 1e-3);
+  text->text = "<color=#FF0000>a</color><b>b</b>";
+  EXPECT_EQ(text->PlainText(), "ab");
+  auto lines = text->Layout(0);
+  ASSERT_EQ(lines[0].glyphs.size(), 2u);
+  EXPECT_TRUE(lines[0].glyphs[0].hasColor);
+  EXPECT_EQ(lines[0].glyphs[0].color, Color::red());
+  EXPECT_FALSE(lines[0].glyphs[1].hasColor);
+  // Malformed or unknown tags stay visible instead of eating the text.
+  text->text = "<size=abc>x <unknown>y <color=#12>z";
+  EXPECT_EQ(text->PlainText(), "<size=abc>x <unknown>y <color=#12>z");
+  text->richText = false;
+  text->text = "<size=50%>ab</size>";
+  EXPECT_EQ(text->PlainText(), "<size=50%>ab</size>");
+}
+
+}  // namespace

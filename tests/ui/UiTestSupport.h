@@ -1,0 +1,49 @@
+#pragma once
+// A headless canvas of a chosen screen size with helpers to build elements.
+#include <string>
+
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "support/SceneFixture.h"
+
+namespace uitest {
+
+class CanvasTest : public testsupport::SceneTest {
+ protected:
+  void SetUp() override {
+    platform::Screen::SetSize(400, 800);
+    platform::Input::Reset();
+    canvasGo_ = scene().CreateGameObject("Canvas");
+    canvas_ = canvasGo_->AddComponent<platform::Canvas>();
+    events_ = scene().CreateGameObject("EventSystem")->AddComponent<platform::EventSystem>();
+  }
+  void TearDown() override {
+    platform::Screen::Reset();
+    platform::Input::Reset();
+  }
+
+  // An element under parent (the canvas when null).
+  platform::RectTransform* Element(const std::string& name, platform::Vector2 size,
+                                   platform::Transform* parent = nullptr) {
+    platform::GameObject* go = platform::CreateUIObject(
+        scene(), name, parent ? parent : &canvasGo_->transform());
+    auto* rt = go->GetComponent<platform::RectTransform>();
+    rt->SetSizeDelta(size);
+    return rt;
+  }
+  platform::Image* Panel(const std::string& name, platform::Vector2 size,
+                         platform::Transform* parent = nullptr) {
+    return Element(name, size, parent)->gameObject()->AddComponent<platform::Image>();
+  }
+  void Layout() { platform::Canvas::ForceUpdateCanvases(); }
+
+  platform::GameObject* canvasGo_ = nullptr;
+  platform::Canvas* canvas_ = nullptr;
+  platform::EventSystem* events_ = nullptr;
+};
+
+}  // namespace uitest
