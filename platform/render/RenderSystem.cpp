@@ -368,7 +368,7 @@ struct RenderSystem::Impl {
           float f = pts.size() > 1 ? static_cast<float>(i) / (pts.size() - 1) : 0;
           widths.push_back(Mathf::Lerp(line->startWidth, line->endWidth, f) *
                            line->widthMultiplier);
-          colors.push_back(Color::Lerp(line->startColor, line->endColor, f));
+          colors.push_back(line->ColorAt(f));
         }
         Ribbon(pts, widths, colors, camPos, item.stream);
         if (item.stream.empty()) continue;
@@ -380,13 +380,13 @@ struct RenderSystem::Impl {
         // Newest first: the trail's start is at the object.
         pts.push_back(t.position());
         widths.push_back(trail->startWidth * trail->widthMultiplier);
-        colors.push_back(trail->startColor);
+        colors.push_back(trail->ColorAt(0));
         for (int i = trail->positionCount() - 1; i >= 0; --i) {
           float f = Mathf::Clamp01(trail->GetAge(i) / life);
           pts.push_back(trail->GetPosition(i));
           widths.push_back(Mathf::Lerp(trail->startWidth, trail->endWidth, f) *
                            trail->widthMultiplier);
-          colors.push_back(Color::Lerp(trail->startColor, trail->endColor, f));
+          colors.push_back(trail->ColorAt(f));
         }
         Ribbon(pts, widths, colors, camPos, item.stream);
         if (item.stream.empty()) continue;

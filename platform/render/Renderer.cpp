@@ -150,6 +150,14 @@ std::vector<Vector3> LineRenderer::WorldPositions() const {
   return out;
 }
 
+Color LineRenderer::ColorAt(float t) const {
+  return colorGradient ? colorGradient->Evaluate(t) : Color::Lerp(startColor, endColor, t);
+}
+
+Color TrailRenderer::ColorAt(float t) const {
+  return colorGradient ? colorGradient->Evaluate(t) : Color::Lerp(startColor, endColor, t);
+}
+
 TrailRenderer::TrailRenderer() {
   auto m = std::make_shared<Material>(Shader::kUnlit, "Default-Trail");
   m->renderQueue = Material::kTransparentQueue;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/anim/Gradient.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/scene/Component.h"
@@ -125,10 +126,14 @@ class LineRenderer : public Renderer {
   const std::vector<Vector3>& positions() const { return positions_; }
   // Points in world space, whatever useWorldSpace says.
   std::vector<Vector3> WorldPositions() const;
+  // Colour at a share of the line's length (0 start, 1 end).
+  Color ColorAt(float t) const;
 
   float widthMultiplier = 1;
   float startWidth = 1, endWidth = 1;
   Color startColor = Color::white(), endColor = Color::white();
+  // When set, colours along the line come from it instead of start and end.
+  std::optional<Gradient> colorGradient;
   bool useWorldSpace = true;
   bool loop = false;
 
@@ -140,6 +145,7 @@ class LineRenderer : public Renderer {
     v("endWidth", endWidth);
     v("startColor", startColor);
     v("endColor", endColor);
+    v("colorGradient", colorGradient);
     v("useWorldSpace", useWorldSpace);
     v("loop", loop);
   }
@@ -158,6 +164,8 @@ class TrailRenderer : public Renderer {
   float widthMultiplier = 1;
   float startWidth = 1, endWidth = 0;
   Color startColor = Color::white(), endColor = Color(1, 1, 1, 0);
+  // When set, colours from the object (0) to the oldest point (1) come from it.
+  std::optional<Gradient> colorGradient;
   bool emitting = true;
 
   void Clear() { points_.clear(); }
@@ -165,6 +173,8 @@ class TrailRenderer : public Renderer {
   Vector3 GetPosition(int index) const;
   // Age of a point in seconds (0 for the newest).
   float GetAge(int index) const;
+  // Colour at a share of the trail's life (0 at the object, 1 when a point expires).
+  Color ColorAt(float t) const;
 
   void LateUpdate() override;
 
@@ -177,6 +187,7 @@ class TrailRenderer : public Renderer {
     v("endWidth", endWidth);
     v("startColor", startColor);
     v("endColor", endColor);
+    v("colorGradient", colorGradient);
     v("emitting", emitting);
   }
 

@@ -157,6 +157,12 @@ TEST_F(RendererTest, LinePositionsInWorldOrObjectSpace) {
   EXPECT_TRUE(line->WorldPositions()[1] == Vector3(10, 0, 5));
   line->SetPositionCount(-3);
   EXPECT_EQ(line->positionCount(), 0);
+
+  line->startColor = Color::red();
+  line->endColor = Color::blue();
+  EXPECT_TRUE(line->ColorAt(0.5f) == Color(0.5f, 0, 0.5f));
+  line->colorGradient = Gradient::Constant(Color::green());
+  EXPECT_TRUE(line->ColorAt(0.5f) == Color::green());
 }
 
 TEST_F(RendererTest, TrailKeepsPointsForItsTimeAndSpacing) {
