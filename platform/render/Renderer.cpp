@@ -31,6 +31,15 @@ std::shared_ptr<Material> InstanceOf(const std::shared_ptr<Material>& m) {
 
 Renderer::Renderer() : materials_{Material::CreateDefault()}, instanced_{false} {}
 
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      shadowCastingMode(other.shadowCastingMode),
+      receiveShadows(other.receiveShadows),
+      sortingOrder(other.sortingOrder),
+      materials_(other.materials_),
+      instanced_(other.materials_.size(), false),
+      block_(other.block_) {}
+
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
   return materials_.empty() ? nullptr : materials_[0];
 }

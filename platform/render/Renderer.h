@@ -21,7 +21,8 @@ enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
 class Renderer : public Component {
  public:
   Renderer();
-  Renderer(const Renderer& other) = default;
+  // A copy shares the materials; its own copies are made anew when it asks.
+  Renderer(const Renderer& other);
 
   std::shared_ptr<Material> sharedMaterial() const;
   void SetSharedMaterial(std::shared_ptr<Material> m);
@@ -66,6 +67,9 @@ class Renderer : public Component {
 class MeshFilter : public Component {
   PLATFORM_COMPONENT(MeshFilter)
  public:
+  MeshFilter() = default;
+  // A copy draws the same mesh and makes its own copy anew when it asks.
+  MeshFilter(const MeshFilter& other) : Component(other), sharedMesh(other.sharedMesh) {}
   std::shared_ptr<Mesh> sharedMesh;
   // The object's own copy of its mesh, made on first use.
   std::shared_ptr<Mesh> mesh();

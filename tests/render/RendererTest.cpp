@@ -80,6 +80,20 @@ TEST_F(RendererTest, OwnMaterialIsMadeOnceAndLeavesTheSharedOneAlone) {
   EXPECT_NE(mats[0], mats[1]);
 }
 
+TEST_F(RendererTest, ACopiedObjectMakesItsOwnMaterialAndMeshCopies) {
+  MeshRenderer* original = Cube();
+  auto own = original->material();
+  auto ownMesh = original->gameObject()->GetComponent<MeshFilter>()->mesh();
+  GameObject* copy = scene().Instantiate(*original->gameObject());
+  auto* copyRenderer = copy->GetComponent<MeshRenderer>();
+  auto* copyFilter = copy->GetComponent<MeshFilter>();
+  EXPECT_EQ(copyRenderer->sharedMaterial(), own);
+  EXPECT_EQ(copyFilter->sharedMesh, ownMesh);
+  copyRenderer->material()->SetColor(Color::red());
+  EXPECT_TRUE(own->color() == Color::white());
+  EXPECT_NE(copyFilter->mesh(), ownMesh);
+}
+
 TEST_F(RendererTest, PropertyBlockIsCopiedAndCleared) {
   MeshRenderer* r = Cube();
   EXPECT_FALSE(r->HasPropertyBlock());
