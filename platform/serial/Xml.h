@@ -31,6 +31,9 @@
 
 #include <pugixml.hpp>
 
+#include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 #include "platform/serial/Fields.h"
 
 namespace platform::serial {
@@ -435,3 +438,10 @@ XmlReadResult ReadXmlText(std::string_view text, T& out, ReadContext& ctx) {
 }
 
 }  // namespace platform::serial
+
+// The engine's value types as list items and roots.
+GATERUN_XML_NAME(platform::Vector2, "Vector2");
+GATERUN_XML_NAME(platform::Vector3, "Vector3");
+GATERUN_XML_NAME(platform::Vector4, "Vector4");
+GATERUN_XML_NAME(platform::Quaternion, "Quaternion");
+GATERUN_XML_NAME(platform::Color, "Color");

@@ -44,7 +44,7 @@ void ExpectSameLevel(const qv::LevelData& a, const qv::LevelData& b) {
     const auto* xs = dynamic_cast<const qv::LevelEntitySpawnerData*>(&x);
     const auto* ys = dynamic_cast<const qv::LevelEntitySpawnerData*>(&y);
     ASSERT_EQ(xs == nullptr, ys == nullptr);
-    if (xs) EXPECT_EQ(xs->spawnData, ys->spawnData);
+    if (xs) { EXPECT_EQ(xs->spawnData, ys->spawnData); }
   }
 }
 

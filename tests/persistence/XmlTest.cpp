@@ -130,6 +130,27 @@ TEST(XmlRoundTrip, RecordWithEveryKindOfMember) {
             (std::vector<persist::Slot>{persist::Slot::Ring, persist::Slot::Weapon}));
 }
 
+struct Path {
+  static constexpr std::string_view kXmlName = "Path";
+  std::vector<platform::Vector3> points{{1, 2, 3}, {-0.5f, 0, 1e-7f}};
+  template <class V>
+  void Fields(V& v) {
+    v("points", points);
+  }
+};
+
+TEST(XmlRoundTrip, ListsOfEngineValueTypes) {
+  const Path path;
+  const std::string xml = platform::serial::ToXmlText(path);
+  EXPECT_NE(xml.find("<points>\n\t\t<Vector3>\n\t\t\t<x>1</x>"), std::string::npos) << xml;
+  Path back;
+  back.points.clear();
+  ReadContext ctx;
+  ASSERT_EQ(platform::serial::ReadXmlText(xml, back, ctx), XmlReadResult::Read);
+  ASSERT_EQ(back.points.size(), 2u);
+  EXPECT_EQ(back.points[1].z, 1e-7f);
+}
+
 TEST(XmlRead, ScansForTheFirstElementOfTheExpectedRoot) {
   struct Case {
     const char* name;
