@@ -1,0 +1,153 @@
+#include "platform/ui/TweenAnimation.h"
+
+#include "platform/log/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UITweens.h"
+
+namespace platform {
+
+TweenAnimation::TweenAnimation(const TweenAnimation& o)
+    : Component(o), id(o.id), animationType(o.animationType), duration(o.duration),
+      delay(o.delay), easeType(o.easeType), useCurve(o.useCurve), easeCurve(o.easeCurve),
+      loops(o.loops), loopType(o.loopType), isRelative(o.isRelative), autoPlay(o.autoPlay),
+      ignoreTimeScale(o.ignoreTimeScale), endValueV3(o.endValueV3), endValueFloat(o.endValueFloat),
+      endValueColor(o.endValueColor), jumpPower(o.jumpPower), numJumps(o.numJumps),
+      vibrato(o.vibrato), randomness(o.randomness), fadeOut(o.fadeOut) {}
+
+TweenAnimation::~TweenAnimation() {
+  if (tween_) tween_->Kill();
+}
+
+std::shared_ptr<Tween> TweenAnimation::Create() {
+  GameObject* go = gameObject();
+  Transform& t = go->transform();
+  std::shared_ptr<Tween> tw;
+  switch (animationType) {
+    case TweenAnimationType::Move:
+      tw = Tweens::Move(t, endValueV3, duration);
+      break;
+    case TweenAnimationType::LocalMove:
+      tw = Tweens::LocalMove(t, endValueV3, duration);
+      break;
+    case TweenAnimationType::AnchorPos:
+      if (auto* rt = go->GetComponent<RectTransform>())
+        tw = UITweens::AnchorPos(*rt, {endValueV3.x, endValueV3.y}, duration);
+      break;
+    case TweenAnimationType::SizeDelta:
+      if (auto* rt = go->GetComponent<RectTransform>())
+        tw = UITweens::SizeDelta(*rt, {endValueV3.x, endValueV3.y}, duration);
+      break;
+    case TweenAnimationType::Scale:
+      tw = Tweens::Scale(t, endValueV3, duration);
+      break;
+    case TweenAnimationType::Rotate:
+      tw = Tweens::Rotate(t, endValueV3, duration);
+      break;
+    case TweenAnimationType::LocalRotate:
+      tw = Tweens::LocalRotate(t, endValueV3, duration);
+      break;
+    case TweenAnimationType::Fade:
+      if (auto* g = go->GetComponent<CanvasGroup>()) tw = UITweens::Fade(*g, endValueFloat, duration);
+      else if (auto* gr = go->GetComponent<Graphic>()) tw = UITweens::Fade(*gr, endValueFloat, duration);
+      else if (auto* s = go->GetComponent<SpriteRenderer>()) tw = Tweens::Fade(*s, endValueFloat, duration);
+      break;
+    case TweenAnimationType::Color:
+      if (auto* gr = go->GetComponent<Graphic>()) tw = UITweens::ColorTo(*gr, endValueColor, duration);
+      else if (auto* s = go->GetComponent<SpriteRenderer>()) tw = Tweens::ColorTo(*s, endValueColor, duration);
+      break;
+    case TweenAnimationType::Jump:
+      tw = Tweens::LocalJump(t, endValueV3, jumpPower, numJumps, duration);
+      break;
+    case TweenAnimationType::ShakePosition:
+      tw = Tweens::ShakePosition(t, duration, endValueV3, vibrato, randomness, fadeOut);
+      break;
+    case TweenAnimationType::ShakeRotation:
+      tw = Tweens::ShakeRotation(t, duration, endValueV3, vibrato, randomness, fadeOut);
+      break;
+  }
+  if (!tw) {
+    if (!reported_)
+      log::Write(LogLevel::Warning,
+                 "[Tween] '" + id + "' on '" + go->name() + "' has nothing to animate", go);
+    reported_ = true;
+    return nullptr;
+  }
+  bool shake = animationType == TweenAnimationType::ShakePosition ||
+               animationType == TweenAnimationType::ShakeRotation;
+  bool jump = animationType == TweenAnimationType::Jump;
+  tw->SetId(id).SetTarget(go).SetDelay(delay).SetLoops(loops, loopType);
+  tw->SetUpdate(ignoreTimeScale).SetAutoKill(false).SetRelative(isRelative);
+  if (useCurve) tw->SetEase(easeCurve);
+  else if (!shake && !jump) tw->SetEase(easeType);
+  Ref<TweenAnimation> self(this);
+  tw->OnComplete([self] {
+    if (TweenAnimation* a = self.get()) a->onComplete.Invoke();
+  });
+  return tw;
+}
+
+std::shared_ptr<Tween> TweenAnimation::tween() {
+  if ((!tween_ || !tween_->IsActive()) && gameObject() && !isDestroying()) {
+    tween_ = Create();
+    if (tween_) tween_->Pause();  // plays when asked, or at Start with autoPlay
+  }
+  return tween_;
+}
+
+void TweenAnimation::Start() {
+  if (autoPlay)
+    if (auto tw = tween()) tw->Play();
+}
+
+void TweenAnimation::OnDestroy() {
+  if (tween_) tween_->Kill();
+  tween_.reset();
+}
+
+void TweenAnimation::Play() {
+  if (auto tw = tween()) tw->Play();
+}
+void TweenAnimation::Pause() {
+  if (tween_) tween_->Pause();
+}
+void TweenAnimation::Restart(bool includeDelay) {
+  if (auto tw = tween()) tw->Restart(includeDelay);
+}
+void TweenAnimation::Complete(bool withCallbacks) {
+  if (auto tw = tween()) tw->Complete(withCallbacks);
+}
+void TweenAnimation::Rewind() {
+  if (auto tw = tween()) tw->Rewind();
+}
+void TweenAnimation::Kill() {
+  if (tween_) tween_->Kill();
+  tween_.reset();
+}
+
+void TweenAnimation::SetDelay(float seconds) {
+  delay = seconds;
+  if (tween_) tween_->SetDelay(seconds);
+}
+
+void TweenAnimation::SetDuration(float seconds) {
+  duration = seconds;
+  if (tween_) tween_->SetDuration(seconds);
+}
+
+std::vector<TweenAnimation*> TweenAnimation::WithId(GameObject& go, std::string_view id,
+                                                    bool includeChildren) {
+  std::vector<TweenAnimation*> all =
+      includeChildren ? go.GetComponentsInChildren<TweenAnimation>(true)
+                      : go.GetComponents<TweenAnimation>();
+  std::vector<TweenAnimation*> out;
+  for (TweenAnimation* a : all)
+    if (a->id == id) out.push_back(a);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+// A tween authored on an object under a string id: what it animates, its end
+// value, duration, delay, ease, loops and clock. The tween is kept after it
+// completes, so it can be restarted (delay included), completed, rewound and
+// killed, and its delay and duration can be read and changed. Its target is
+// the object it sits on, so TweenSystem::Restart(object, id) finds it too.
+//
+// It lives with the UI because several of its kinds animate UI elements.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/AnimationCurve.h"
+#include "platform/math/Color.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/UIEvent.h"
+
+namespace platform {
+
+enum class TweenAnimationType {
+  Move, LocalMove, AnchorPos, Scale, Rotate, LocalRotate, Fade, Color, Jump,
+  ShakePosition, ShakeRotation, SizeDelta,
+};
+
+class TweenAnimation : public Component {
+  PLATFORM_COMPONENT(TweenAnimation)
+ public:
+  TweenAnimation() = default;
+  TweenAnimation(const TweenAnimation& o);  // a copy gets its own tween
+  ~TweenAnimation() override;
+
+  std::string id;
+  TweenAnimationType animationType = TweenAnimationType::Scale;
+  float duration = 1;
+  float delay = 0;
+  Ease easeType = Ease::OutQuad;
+  bool useCurve = false;
+  AnimationCurve easeCurve;
+  int loops = 1;
+  LoopType loopType = LoopType::Restart;
+  bool isRelative = false;
+  bool autoPlay = true;
+  bool ignoreTimeScale = false;
+  Vector3 endValueV3;     // positions, scales, rotations, shake strength
+  float endValueFloat = 0;  // fades
+  Color endValueColor = Color::white();
+  float jumpPower = 1;
+  int numJumps = 1;
+  int vibrato = 10;
+  float randomness = 90;
+  bool fadeOut = true;
+  // Code-bound completion actions (content cannot bind code).
+  UIEvent<> onComplete;
+
+  void Start() override;
+  void OnDestroy() override;
+
+  // The tween, made when first needed; null when nothing on the object can be
+  // animated by this kind (logged once).
+  std::shared_ptr<Tween> tween();
+  void Play();
+  void Pause();
+  void Restart(bool includeDelay = true);
+  void Complete(bool withCallbacks = true);
+  void Rewind();
+  void Kill();
+  void SetDelay(float seconds);
+  void SetDuration(float seconds);
+
+  // Every authored tween with the id on the object (and its children when asked).
+  static std::vector<TweenAnimation*> WithId(GameObject& go, std::string_view id,
+                                             bool includeChildren = true);
+
+ private:
+  std::shared_ptr<Tween> Create();
+  std::shared_ptr<Tween> tween_;
+  bool reported_ = false;
+};
+
+}  // namespace platform
+
+GATERUN_ENUM_NAMES(platform::TweenAnimationType, {Move, "Move"}, {LocalMove, "LocalMove"},
+                   {AnchorPos, "AnchorPos"}, {Scale, "Scale"}, {Rotate, "Rotate"},
+                   {LocalRotate, "LocalRotate"}, {Fade, "Fade"}, {Color, "Color"},
+                   {Jump, "Jump"}, {ShakePosition, "ShakePosition"},
+                   {ShakeRotation, "ShakeRotation"}, {SizeDelta, "SizeDelta"});
+GATERUN_ENUM_NAMES(platform::LoopType, {Restart, "Restart"}, {Yoyo, "Yoyo"});
