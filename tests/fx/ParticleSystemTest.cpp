@@ -183,6 +183,7 @@ TEST_F(ParticleTest, ACollisionEventReportsTheLayerHit) {
     s.collision.enabled = true;
     s.collision.collidesWith = 1 << 22;
     s.collision.bounce = 0.5f;
+    s.shape.enabled = false;
   });
   auto* own = ps->gameObject()->AddComponent<CollisionProbe>();
   ps->transform()->SetPosition({0, 0.05f, 0});
