@@ -6,8 +6,10 @@
 #include "app/AppModes.h"
 #include "app/AppOptions.h"
 #include "app/GameAssembly.h"
+#include "platform/assets/ContentRoot.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/DataFolder.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.verbose) platform::log::SetVerbosity(platform::LogLevel::Info);
+  if (!options.contentDir.empty()) platform::content::SetRoot(options.contentDir);
+  if (!options.saveDir.empty()) platform::storage::SetDataFolder(options.saveDir);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
@@ -73,8 +77,13 @@ int main(int argc, char** argv) {
   if (!windowed) config.fixedFrameTime = 1.0 / 60.0;
   platform::Engine engine(config);
   qv::app::RegisterScenes(engine);
-  engine.LoadScene(qv::app::kBootScene);
-
-  if (windowed) return qv::app::WindowModeRunner()(engine, options);
-  return RunHeadless(engine, options);
+  try {
+    engine.LoadScene(qv::app::kBootScene);
+    if (windowed) return qv::app::WindowModeRunner()(engine, options);
+    return RunHeadless(engine, options);
+  } catch (const std::exception& e) {
+    // Only what start-up cannot go on without throws (the core asset, the save store's key).
+    std::fprintf(stderr, "gaterun: %s\n", e.what());
+    return 1;
+  }
 }

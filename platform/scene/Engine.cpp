@@ -119,6 +119,7 @@ void Engine::StepFrame(double unscaledDelta) {
   persistent_->FlushDestroyed();
   active_->FlushDestroyed();
   CompactLists();
+  AdvanceSceneLoads();
   if (pendingScene_) DoSceneLoad();
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
@@ -167,7 +168,19 @@ void Engine::RunPendingStarts() {
 }
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+  if (!builders_.count(name)) buildOrder_.push_back(name);
   builders_[name] = std::move(builder);
+}
+
+std::string Engine::SceneNameAt(int buildIndex) const {
+  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildOrder_.size()) return {};
+  return buildOrder_[static_cast<size_t>(buildIndex)];
+}
+
+int Engine::BuildIndexOf(const std::string& name) const {
+  for (size_t i = 0; i < buildOrder_.size(); ++i)
+    if (buildOrder_[i] == name) return static_cast<int>(i);
+  return -1;
 }
 
 bool Engine::HasScene(const std::string& name) const { return builders_.count(name) > 0; }
@@ -182,6 +195,38 @@ bool Engine::LoadScene(const std::string& name) {
   // being built waits for the end of the next frame.
   if (!inFrame_ && !loadingScene_) DoSceneLoad();
   return true;
+}
+
+AsyncOperation Engine::LoadSceneAsync(const std::string& name) {
+  AsyncOperation operation;
+  if (!HasScene(name)) {
+    log::Write(LogLevel::Error, "Scene '" + name + "' couldn't be loaded: it is not registered");
+    operation.state()->done = true;
+    return operation;
+  }
+  backgroundLoads_.push_back(BackgroundLoad{name, operation.state()});
+  return operation;
+}
+
+void Engine::AdvanceSceneLoads() {
+  // Building a scene is instant here, so the "loading" is two frames of
+  // progress; what matters to callers is the hold at 0.9 until activation.
+  constexpr float kStep = 0.45f;
+  constexpr float kHeld = 0.9f;
+  for (BackgroundLoad& load : backgroundLoads_) {
+    if (load.state->progress + 1e-6f < kHeld) load.state->progress = std::min(kHeld, load.state->progress + kStep);
+  }
+  // One activation per frame: it replaces the scene the others were asked from.
+  for (size_t i = 0; i < backgroundLoads_.size(); ++i) {
+    BackgroundLoad& load = backgroundLoads_[i];
+    if (load.state->progress + 1e-6f < kHeld || !load.state->allowActivation) continue;
+    BackgroundLoad ready = std::move(load);
+    backgroundLoads_.erase(backgroundLoads_.begin() + static_cast<std::ptrdiff_t>(i));
+    pendingScene_ = ready.name;
+    DoSceneLoad();
+    ready.state->Finish();
+    return;
+  }
 }
 
 void Engine::DoSceneLoad() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AsyncOperation.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Clock.h"
@@ -71,10 +72,21 @@ class Engine {
   using SceneBuilder = std::function<void(Scene&)>;
   void RegisterScene(const std::string& name, SceneBuilder builder);
   bool HasScene(const std::string& name) const;
+  // Scenes in the order they were first registered (their build index); empty
+  // for an index out of range.
+  std::string SceneNameAt(int buildIndex) const;
+  // -1 for a scene that is not registered.
+  int BuildIndexOf(const std::string& name) const;
   // Replaces the active scene at the end of the current frame (or now, when no
   // frame is running). Answers false for an unknown name.
   bool LoadScene(const std::string& name);
   bool sceneLoadPending() const { return pendingScene_.has_value(); }
+  // Loads a scene in the background: its progress rises to 0.9 over the next
+  // frames and holds there while allowSceneActivation is false; once allowed,
+  // the scene replaces the active one at the end of a frame and the operation
+  // completes. An unknown name is logged and answers a finished operation
+  // whose progress stays 0.
+  AsyncOperation LoadSceneAsync(const std::string& name);
   const std::string& activeSceneName() const { return active_->name(); }
 
   // --- systems ---
@@ -114,6 +126,7 @@ class Engine {
   void ForEachRegistered(F&& f);
   void CompactLists();
   void DoSceneLoad();
+  void AdvanceSceneLoads();
   void StepFrame(double unscaledDelta);
 
   EngineConfig config_;
@@ -126,7 +139,13 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   std::map<std::string, SceneBuilder> builders_;
+  std::vector<std::string> buildOrder_;
   std::optional<std::string> pendingScene_;
+  struct BackgroundLoad {
+    std::string name;
+    std::shared_ptr<AsyncOperation::State> state;
+  };
+  std::vector<BackgroundLoad> backgroundLoads_;
   std::vector<Component*> registered_;  // null entries are removed between phases
   std::vector<Ref<Component>> pendingStart_;
   std::vector<EngineSystem*> systems_;

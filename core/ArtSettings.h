@@ -1,0 +1,62 @@
+#pragma once
+// The presentation root, authored in content/settings/ArtSettings.json.
+// Feature art settings whose subsystems are not built yet are not held yet.
+#include <string>
+
+#include "platform/math/Color.h"
+#include "platform/scene/Component.h"
+#include "toolkit/CameraShake.h"
+
+namespace qv {
+
+// Colours of the floating texts.
+struct TextPopupArtSettings {
+  platform::Color playerBlockedColor{1, 1, 1, 1};
+  std::string playerBlockedText = "Blocked!";
+  platform::Color criticalDamage{1, 0.85f, 0.2f, 1};
+  platform::Color playerHeal{0.3f, 1, 0.3f, 1};
+  platform::Color playerDamage{1, 0.3f, 0.3f, 1};
+  platform::Color enemyDamage{1, 1, 1, 1};
+  platform::Color shieldDamage{0.4f, 0.7f, 1, 1};
+  platform::Color armorDamage{0.7f, 0.7f, 0.7f, 1};
+  platform::Color destructibleWall{1, 1, 1, 1};
+
+  template <class V>
+  void Fields(V& v) {
+    v("playerBlockedColor", playerBlockedColor);
+    v("playerBlockedText", playerBlockedText);
+    v("criticalDamage", criticalDamage);
+    v("playerHeal", playerHeal);
+    v("playerDamage", playerDamage);
+    v("enemyDamage", enemyDamage);
+    v("shieldDamage", shieldDamage);
+    v("armorDamage", armorDamage);
+    v("destructibleWall", destructibleWall);
+  }
+};
+
+struct ColorArtSettings {
+  TextPopupArtSettings textPopupColors;
+  template <class V>
+  void Fields(V& v) {
+    v("textPopupColors", textPopupColors);
+  }
+};
+
+class ArtSettings : public platform::Component {
+  PLATFORM_COMPONENT(ArtSettings)
+
+ public:
+  CameraShakeArray cameraShakeSettings;
+  int currencyTruncateLimit = 6;
+  ColorArtSettings colorSettings;
+
+  template <class V>
+  void Fields(V& v) {
+    v("cameraShakeSettings", cameraShakeSettings);
+    v("currencyTruncateLimit", currencyTruncateLimit);
+    v("colorSettings", colorSettings);
+  }
+};
+
+}  // namespace qv

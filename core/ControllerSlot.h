@@ -1,0 +1,44 @@
+#pragma once
+// One controller reference of the hub. The hub's table names controller
+// classes that later subsystems define, so a slot holds the typed pointer the
+// scene assembly gives it beside a handle the hub can initialise through.
+#include <type_traits>
+
+#include "core/GameBehaviour.h"
+#include "platform/scene/Ref.h"
+
+namespace qv {
+
+class ControllerSlotBase {
+ public:
+  // The controller, or none when the slot is empty or its component is gone.
+  GameBehaviour* Behaviour() const { return behaviour_.get(); }
+  bool IsSet() const { return static_cast<bool>(behaviour_); }
+
+ protected:
+  platform::Ref<GameBehaviour> behaviour_;
+};
+
+template <class T>
+class ControllerSlot : public ControllerSlotBase {
+ public:
+  // U is the complete controller type at the call site (the scene assembly).
+  template <class U>
+  requires std::is_convertible_v<U*, T*> && std::is_convertible_v<U*, GameBehaviour*>
+  void Set(U* controller) {
+    typed_ = controller;
+    behaviour_.Reset(controller);
+  }
+  void Clear() {
+    typed_ = nullptr;
+    behaviour_.Reset();
+  }
+  T* Get() const { return behaviour_ ? typed_ : nullptr; }
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return IsSet(); }
+
+ private:
+  T* typed_ = nullptr;
+};
+
+}  // namespace qv

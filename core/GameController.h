@@ -1,0 +1,124 @@
+#pragma once
+// The main scene's hub: one slot per controller, the fixed Restart order
+// that brings them to life, and the per-frame loop. Controllers that later
+// subsystems build are named by forward declarations; the scene assembly
+// fills their slots, and an empty slot is skipped.
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "core/BaseGameController.h"
+
+namespace platform {
+class AssetBundle;
+}
+
+namespace qv {
+
+class RemoteSettingsHandler;
+class ItemController;
+class PlayerController;
+class CameraController;
+class ProjectileController;
+class LevelController;
+class WorldController;
+class MilestoneController;
+class RewardController;
+class EventSettingsController;
+class UpgradeController;
+class KeyController;
+class WinStreakController;
+class ParticleController;
+class InternalUpgradeManager;
+class EnergyController;
+class EventController;
+class ProgressController;
+class CurrencyController;
+class HapticController;
+class EffectsController;
+class PermanentUpgradeController;
+class OfferManager;
+class MusicController;
+class WorldUIController;
+class RunController;
+class TutorialController;
+class SoundSettings;
+class SaveSlots;
+class CheatToolLinks;
+class BackgroundUI;
+
+class GameController : public BaseGameController {
+  PLATFORM_COMPONENT(GameController)
+
+ public:
+  static constexpr const char* resourceFolderName = "assetbundle";
+  // Opened once when the main scene first starts and kept for the application.
+  static std::unique_ptr<platform::AssetBundle>& resourceBundle();
+
+  // One step of Restart: a controller slot to initialise, or an action.
+  struct RestartStep {
+    const char* name;
+    ControllerSlotBase* (*slot)(GameController&);
+    void (*action)(GameController&, bool resetState);
+  };
+  // The fixed initialisation order, written once.
+  static std::span<const RestartStep> RestartOrder();
+
+  ControllerSlot<RemoteSettingsHandler> remoteSettingsHandler;
+  ControllerSlot<ItemController> itemController;
+  ControllerSlot<PlayerController> playerController;
+  ControllerSlot<CameraController> cameraController;
+  ControllerSlot<ProjectileController> projectileController;
+  ControllerSlot<LevelController> levelController;
+  ControllerSlot<WorldController> worldController;
+  ControllerSlot<MilestoneController> milestoneController;
+  ControllerSlot<RewardController> rewardController;
+  ControllerSlot<EventSettingsController> eventSettingsController;
+  ControllerSlot<UpgradeController> upgradeController;
+  ControllerSlot<qv::KeyController> KeyController;
+  ControllerSlot<WinStreakController> winStreakController;
+  ControllerSlot<ParticleController> particleController;
+  ControllerSlot<InternalUpgradeManager> internalUpgradeManager;
+  ControllerSlot<EnergyController> energyController;
+  ControllerSlot<EventController> eventController;
+  ControllerSlot<ProgressController> progressController;
+  ControllerSlot<CurrencyController> currencies;
+  ControllerSlot<HapticController> hapticController;
+  ControllerSlot<EffectsController> effectsController;
+  ControllerSlot<PermanentUpgradeController> permanentUpgradeController;
+  ControllerSlot<OfferManager> offerManager;
+  ControllerSlot<MusicController> musicController;
+  ControllerSlot<WorldUIController> worldUIcontroller;
+  ControllerSlot<RunController> runController;
+  ControllerSlot<TutorialController> tutorialController;
+
+  SoundSettings* soundSettings = nullptr;
+  SaveSlots* saveSlots = nullptr;
+  CheatToolLinks* cheatLinks = nullptr;
+  BackgroundUI* backgroundUiController = nullptr;
+
+  // Questions and calls to screens and controllers of later subsystems; an
+  // unset one answers false (or does nothing).
+  struct Links {
+    std::function<bool()> worldControllerIsInitialized;
+    // TutorialState of the first-run tutorial: NotStarted 0, Completed 1, Ignored 2.
+    std::function<int()> ftueTutorialState;
+    std::function<void()> fadeOutSplashScreen;
+  } links;
+
+  GameController();
+  GameController(const GameController& other);
+  ~GameController() override;
+
+  void Restart(bool resetState);
+
+  void Start() override;
+  // The per-frame loop replaces HandleUpdate, which stays empty.
+  void Update() override;
+
+ private:
+  void RegisterAsHub();
+};
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+#pragma once
+// The rules-and-numbers root: one settings object per feature, authored in
+// content/settings/GameSettings.json and reached through the hub. Feature
+// settings whose subsystems are not built yet are not held yet.
+#include <array>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace qv {
+
+// Enumerations of later subsystems; their definitions keep these underlying types.
+enum class UpgradeType : int;
+enum class EnemyType : int;
+enum class ItemRarity : int;
+enum class PermanentUpgradeType : int;
+
+struct FTUEUpgrade {
+  std::array<UpgradeType, 3> upgrades{};
+  template <class V>
+  void Fields(V& v) {
+    v("upgrades", upgrades);
+  }
+};
+
+// First-run settings.
+struct FTUESettings {
+  std::vector<FTUEUpgrade>
+      firstTimeUpgrades;  // entry floor - 1: the upgrades offered on that floor
+  int minimumPlayerLevelForEvents = 5;
+  EnemyType guaranteedEnemyType = static_cast<EnemyType>(7);     // EnemyHeavy
+  ItemRarity guaranteedItemRarity = static_cast<ItemRarity>(2);  // Epic
+  std::vector<PermanentUpgradeType> firstTimePermanentUpgrades;
+
+  template <class V>
+  void Fields(V& v) {
+    v("firstTimeUpgrades", firstTimeUpgrades);
+    v("minimumPlayerLevelForEvents", minimumPlayerLevelForEvents);
+    v("guaranteedEnemyType", guaranteedEnemyType);
+    v("guaranteedItemRarity", guaranteedItemRarity);
+    v("firstTimePermanentUpgrades", firstTimePermanentUpgrades);
+  }
+};
+
+class BaseGameSettings : public platform::Component {
+ public:
+  template <class V>
+  void Fields(V& /*v*/) {}
+};
+
+class GameSettings : public BaseGameSettings {
+  PLATFORM_COMPONENT(GameSettings)
+
+ public:
+  qv::FTUESettings FTUESettings;
+
+  template <class V>
+  void Fields(V& v) {
+    BaseGameSettings::Fields(v);
+    v("FTUESettings", FTUESettings);
+  }
+};
+
+}  // namespace qv

@@ -1,0 +1,112 @@
+#pragma once
+// Copies of one template kept for reuse: Activate hands out a returned copy
+// (first returned, first reused) or makes a new one, Deactivate takes it
+// back. The pool grows to the most copies in use at once and then allocates
+// nothing; copies are destroyed only by DestroyInactive or with the pool.
+#include <deque>
+#include <limits>
+#include <vector>
+
+#include "core/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+#include "toolkit/DevLog.h"
+
+namespace qv {
+
+// T: a component type; the template is a T on its template object.
+template <class T>
+class PrefabPool : public GameBehaviour {
+ public:
+  platform::Ref<T> prefab;  // the template
+  platform::Ref<platform::Transform> spawnNode;
+  std::vector<platform::Ref<T>> active;
+  std::deque<platform::Ref<T>> inactive;
+
+  // The caller positions and shows the item.
+  virtual T* Activate() {
+    T* item = nullptr;
+    while (!item && !inactive.empty()) {
+      item = inactive.front().get();  // a copy destroyed from outside is skipped
+      inactive.pop_front();
+    }
+    if (!item) item = InstantiatePrefab();
+    if (item) active.emplace_back(item);
+    return item;
+  }
+
+  void Deactivate(T* item, bool hide) {
+    if (!item) return;
+    if (hide && item->gameObject()) item->gameObject()->SetActive(false);
+    for (auto it = active.begin(); it != active.end(); ++it) {
+      if (it->get() != item) continue;
+      active.erase(it);
+      inactive.emplace_back(item);
+      return;
+    }
+  }
+
+  void ClearActive() {
+    for (const auto& ref : active) {
+      T* item = ref.get();
+      if (!item) continue;
+      if (item->gameObject()) item->gameObject()->SetActive(false);
+      inactive.push_back(ref);
+    }
+    active.clear();
+  }
+
+  void DestroyInactive() {
+    for (const auto& ref : inactive)
+      if (T* item = ref.get(); item && item->gameObject() && item->gameObject()->scene())
+        item->gameObject()->scene()->Destroy(item->gameObject());
+    inactive.clear();
+  }
+
+  // Later copies are made at the scene root.
+  void ReleaseSpawnNodeInBuild() { spawnNode.Reset(); }
+
+  int ActiveCount() const { return static_cast<int>(active.size()); }
+  // A capacity hint for the spawn node's children; only kept here.
+  int ExpectedAmount() const { return expectedAmount_; }
+  void ExpectedAmount(int value) {
+    if (spawnNode) expectedAmount_ += value;
+  }
+
+  // 0, 1, 2, ... per item type; wraps to 0 at the largest 32-bit value.
+  static int IDCount() {
+    if (idCount == std::numeric_limits<int>::max())
+      idCount = 0;
+    else
+      ++idCount;
+    return idCount;
+  }
+
+ protected:
+  void OnInitialize() override {
+    ClearActive();
+    spawnNode.Reset(transform());
+  }
+
+  virtual T* InstantiatePrefab() {
+    T* original = prefab.get();
+    if (!original || !original->gameObject()) {
+      DevLog::LogError(this, "[Pool] {0} has no template to copy", objectName());
+      return nullptr;
+    }
+    platform::Scene* scene = gameObject() ? gameObject()->scene() : nullptr;
+    if (!scene) return nullptr;
+    T* copy = scene->Instantiate(*original, spawnNode.get());
+    if (copy && copy->gameObject()) copy->gameObject()->SetName(original->gameObject()->name());
+    return copy;
+  }
+
+  static inline int idCount = -1;
+
+ private:
+  int expectedAmount_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#include "platform/time/TrustedClock.h"
+
+#include <utility>
+
+namespace platform {
+
+TrustedClock::TrustedClock()
+    : TrustedClock([] { return std::chrono::system_clock::now(); },
+                   [] { return std::chrono::steady_clock::now(); }) {}
+
+TrustedClock::TrustedClock(WallSource wall, SteadySource steady)
+    : wall_(std::move(wall)), steady_(std::move(steady)) {}
+
+void TrustedClock::StartSession() {
+  // The device clock may have been changed while the application was away,
+  // and there is no time server to ask, so each session re-anchors.
+  wallAnchor_ = wall_();
+  steadyAnchor_ = steady_();
+  anchored_ = true;
+  open_ = true;
+}
+
+void TrustedClock::EndSession() { open_ = false; }
+
+TrustedClock::TimePoint TrustedClock::Now() const {
+  if (!anchored_) return wall_();
+  return wallAnchor_ +
+         std::chrono::duration_cast<std::chrono::system_clock::duration>(steady_() - steadyAnchor_);
+}
+
+}  // namespace platform
