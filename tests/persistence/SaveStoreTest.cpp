@@ -234,8 +234,8 @@ TEST(SaveStoreSettings, AuthoredContentHoldsUsableKeyMaterial) {
   qv::SaveStoreSettings settings;
   platform::serial::ReadContext ctx;
   ASSERT_TRUE(platform::serial::ReadJsonFile(
-      std::filesystem::path(GATERUN_SOURCE_DIR) / "content/settings/SaveStore.json", settings,
-      ctx));
+      std::filesystem::path(GATERUN_SOURCE_DIR) / "content/settings/SaveStoreSettings.json",
+      settings, ctx));
   EXPECT_EQ(settings.SaveStats, "Secrets");
   EXPECT_TRUE(qv::DeviceStorage::LoadData(settings.AppKey, settings.SaveKey));
   ASSERT_TRUE(qv::DeviceStorage::encryption.has_value());
