@@ -19,6 +19,7 @@
 #include "platform/input/Screen.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Overlay.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
@@ -531,6 +532,62 @@ struct RenderSystem::Impl {
     for (const DrawItem& item : items) Draw(item);
     glDisable(GL_SCISSOR_TEST);
   }
+
+  // Screen-space quads over the whole frame, batched by texture.
+  void RenderOverlay() {
+    std::vector<OverlayQuad> quads;
+    Overlay::Collect(quads);
+    if (quads.empty()) return;
+    glViewport(0, 0, fbWidth, fbHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Matrix4x4 proj;
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    proj(0, 0) = 2 / w;
+    proj(1, 1) = 2 / h;
+    proj(0, 3) = -1;
+    proj(1, 3) = -1;
+    GLfloat v[16], p[16], m[16], nm[9];
+    Upload(v, Matrix4x4::identity());
+    Upload(p, proj);
+    Upload(m, Matrix4x4::identity());
+    NormalMatrix(Matrix4x4::identity(), nm);
+    glUniformMatrix4fv(U("uView"), 1, GL_FALSE, v);
+    glUniformMatrix4fv(U("uProj"), 1, GL_FALSE, p);
+    glUniformMatrix4fv(U("uModel"), 1, GL_FALSE, m);
+    glUniformMatrix3fv(U("uNormalMat"), 1, GL_FALSE, nm);
+    glUniform4f(U("uColor"), 1, 1, 1, 1);
+    glUniform4f(U("uMainTexST"), 0, 0, 1, 1);
+    glUniform1i(U("uLit"), 0);
+    glUniform1i(U("uFogMode"), -1);
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    std::vector<Vertex> batch;
+    auto flush = [&](const Texture2D* tex) {
+      if (batch.empty()) return;
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)),
+                   batch.data(), GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+      ++drawCalls;
+      batch.clear();
+    };
+    const Texture2D* current = quads.front().texture;
+    for (const OverlayQuad& q : quads) {
+      if (q.texture != current) {
+        flush(current);
+        current = q.texture;
+      }
+      Vertex c[4];
+      for (int i = 0; i < 4; ++i) c[i] = MakeVertex(Vector3(q.pos[i]), {}, q.uv[i], q.color);
+      batch.insert(batch.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
+    }
+    flush(current);
+    glEnable(GL_DEPTH_TEST);
+  }
 };
 
 RenderSystem::RenderSystem() : impl_(std::make_unique<Impl>()) {}
@@ -584,6 +641,7 @@ void RenderSystem::Render() {
   glUniform1i(m.U("uMainTex"), 0);
   glUniform1i(m.U("uRamp"), 1);
   for (Camera* cam : Camera::allCameras()) m.RenderCamera(*cam);
+  m.RenderOverlay();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

@@ -16,6 +16,7 @@
 
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Overlay.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -198,6 +199,28 @@ TEST_F(RenderPixelsTest, HiddenObjectsAndCulledLayersAreNotDrawn) {
   Rgb where = img.At(Pixel({-2, 0.5f, 0}, img));
   EXPECT_NEAR(where.r, 26, 3);  // background shows through
   EXPECT_NEAR(where.g, 26, 3);
+}
+
+TEST_F(RenderPixelsTest, OverlayQuadsDrawOverTheSceneInScreenPixels) {
+  // A half-transparent white bar across the bottom tenth of the screen.
+  int id = Overlay::AddSource([](std::vector<OverlayQuad>& out) {
+    OverlayQuad q;
+    q.pos[0] = {0, 0};
+    q.pos[1] = {0, 32};
+    q.pos[2] = {180, 32};
+    q.pos[3] = {180, 0};
+    q.color = Color(1, 1, 1, 0.5f);
+    out.push_back(q);
+  });
+  Screen::SetResolution(144, 256, true);  // the overlay scales with the frame
+  Image img = Shoot();
+  Overlay::RemoveSource(id);
+  Rgb bar = img.At({72, 10, 0});
+  EXPECT_NEAR(bar.r, 26 + (255 - 26) / 2, 4);  // background blended half-way to white
+  Rgb above = img.At({72, 35, 0});             // 32 screen pixels are 25.6 frame pixels
+  EXPECT_NEAR(above.r, 26, 3);
+  Image after = Shoot();
+  EXPECT_NEAR(after.At({72, 10, 0}).r, 26, 3);
 }
 
 TEST_F(RenderPixelsTest, FogBlendsDistantPixelsTowardTheFogColour) {
