@@ -14,6 +14,9 @@ class ControllerSlotBase {
   // The controller, or none when the slot is empty or its component is gone.
   GameBehaviour* Behaviour() const { return behaviour_.get(); }
   bool IsSet() const { return static_cast<bool>(behaviour_); }
+  // Only the initialisation goes through the slot then; the typed Get of
+  // the slot answers none. For tools and tests that need the order alone.
+  void SetBehaviourOnly(GameBehaviour* behaviour) { behaviour_.Reset(behaviour); }
 
  protected:
   platform::Ref<GameBehaviour> behaviour_;
@@ -27,18 +30,21 @@ class ControllerSlot : public ControllerSlotBase {
   requires std::is_convertible_v<U*, T*> && std::is_convertible_v<U*, GameBehaviour*>
   void Set(U* controller) {
     typed_ = controller;
+    typedBehaviour_ = controller;
     behaviour_.Reset(controller);
   }
   void Clear() {
     typed_ = nullptr;
+    typedBehaviour_ = nullptr;
     behaviour_.Reset();
   }
-  T* Get() const { return behaviour_ ? typed_ : nullptr; }
+  T* Get() const { return behaviour_ && behaviour_.get() == typedBehaviour_ ? typed_ : nullptr; }
   T* operator->() const { return Get(); }
   explicit operator bool() const { return IsSet(); }
 
  private:
   T* typed_ = nullptr;
+  const GameBehaviour* typedBehaviour_ = nullptr;  // what typed_ was set with
 };
 
 }  // namespace qv
