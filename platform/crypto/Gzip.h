@@ -31,6 +31,6 @@ struct GzipResult {
 
 // Reads exactly one member; header fields other than the flags are ignored,
 // CRC-32 and ISIZE are verified, and output past maxOutput is refused.
-GzipResult GzipDecompress(std::span<const std::uint8_t> member, std::size_t maxOutput = 256u << 20);
+GzipResult GzipDecompress(std::span<const std::uint8_t> member, std::size_t maxOutput = 64u << 20);
 
 }  // namespace platform::crypto

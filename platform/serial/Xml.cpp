@@ -125,10 +125,21 @@ bool ParseXmlText(std::string_view text, pugi::xml_document& doc, ReadContext& c
 }
 
 pugi::xml_node FindFirstElement(const pugi::xml_node& start, std::string_view name) {
-  for (pugi::xml_node child = start.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
-    if (name == child.name()) return child;
-    if (pugi::xml_node inner = FindFirstElement(child, name)) return inner;
+  // Walks without recursion: a damaged document may nest very deep.
+  pugi::xml_node node = start.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      if (name == node.name()) return node;
+      if (node.first_child()) {
+        node = node.first_child();
+        continue;
+      }
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      if (node == start) return {};
+    }
+    if (node) node = node.next_sibling();
   }
   return {};
 }

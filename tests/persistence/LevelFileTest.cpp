@@ -69,6 +69,19 @@ TEST(LevelFile, EveryTruncationIsRefusedCleanly) {
   }
 }
 
+TEST(LevelFile, FlippedBytesReadOrAreRefusedButNeverCrash) {
+  const auto bytes = qv::FileHelper::WriteLevelData(SampleLevel());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    for (const std::uint8_t flip : {std::uint8_t{0x01}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
+      auto damaged = bytes;
+      damaged[i] ^= flip;
+      try {
+        qv::FileHelper::ReadLevelData(damaged);
+      } catch (const NrbfError&) {}
+    }
+  }
+}
+
 TEST(LevelFile, ForeignAndDamagedStreamsAreRefused) {
   using platform::serial::NrbfMemberType;
   const auto foreignRoot = [] {

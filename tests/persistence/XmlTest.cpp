@@ -171,6 +171,15 @@ TEST(XmlRead, ScansForTheFirstElementOfTheExpectedRoot) {
       {"out of range", "<EnergyState><currentEnergy>99999999999</currentEnergy></EnergyState>",
        XmlReadResult::Failed, -1},
       {"not xml", "<EnergyState><currentEnergy>", XmlReadResult::Failed, -1},
+      {"deep nesting",
+       [] {
+         std::string deep;
+         for (int i = 0; i < 100000; ++i) deep += "<a>";
+         deep += "<EnergyState><currentEnergy>3</currentEnergy></EnergyState>";
+         for (int i = 0; i < 100000; ++i) deep += "</a>";
+         return deep;
+       }(),
+       XmlReadResult::Read, 3},
       {"with BOM", kBom + "<EnergyState><currentEnergy>2</currentEnergy></EnergyState>",
        XmlReadResult::Read, 2},
   };
