@@ -199,9 +199,11 @@ struct PhysicsWorld::Impl {
 
   Impl() {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    broadphase.m_deferedcollide = true;
     world.setForceUpdateAllAabbs(false);
     btContactSolverInfo& si = world.getSolverInfo();
     si.m_restitutionVelocityThreshold = 2.0f;  // slower impacts do not bounce
+    si.m_numIterations = 6;  // as many as the engines the content was tuned on
     si.m_splitImpulse = true;
     // Push overlapping bodies apart without leaving them the push as velocity.
     si.m_splitImpulsePenetrationThreshold = 0.0f;
@@ -598,6 +600,8 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
   body->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1,
                                    c & FreezeRotationZ ? 0 : 1));
   body->setDamping(0, 0);
+  // Gyroscopic terms cost much and matter little for game bodies.
+  body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   float sleepSpeed = std::sqrt(2.0f * rb->sleepThreshold());
   body->setSleepingThresholds(sleepSpeed, sleepSpeed);
   if (!b->solids.empty()) {
