@@ -111,3 +111,33 @@ void StalkerRigidbody::SetPosition(Vector3 p) {
 }
 
 }  // namespace qv
+
+namespace qv {
+
+void StalkerScreen::Start() {
+  if (!screenCamera) screenCamera = platform::Camera::main();
+}
+
+Vector3 StalkerScreen::targetPosition() const {
+  platform::Transform* t = target.get();
+  if (!t) return position();
+  Vector3 p = t->position();
+  switch (conversionType) {
+    case ConversionType::WorldToScreen:
+      if (screenCamera) return screenCamera->WorldToScreenPoint(p) + offset;
+      break;
+    case ConversionType::WorldToView:
+      if (platform::Camera* cam = platform::Camera::main()) {
+        Vector3 v = cam->WorldToViewportPoint(p);
+        platform::UIRect r = rootCanvasRect ? rootCanvasRect->rect() : platform::UIRect{};
+        return Vector3(v.x * r.width, v.y * r.height, v.z) + offset;
+      }
+      break;
+    case ConversionType::ScreenToWorld:
+      if (screenCamera) return screenCamera->ScreenToWorldPoint(p) + offset;
+      break;
+  }
+  return position();
+}
+
+}  // namespace qv

@@ -5,6 +5,8 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/scene/Component.h"
 #include "toolkit/TypedEvents.h"
 
@@ -74,14 +76,40 @@ class StalkerRigidbody : public Stalker {
   }
 };
 
+// Follows a target's place on screen (or a screen point in the world).
+class StalkerScreen : public Stalker {
+  PLATFORM_COMPONENT(StalkerScreen)
+ public:
+  enum class ConversionType { WorldToScreen = 0, WorldToView = 1, ScreenToWorld = 2 };
+
+  platform::Ref<platform::Camera> screenCamera;  // the main camera at the first frame when unset
+  ConversionType conversionType = ConversionType::WorldToView;
+  platform::Ref<platform::RectTransform> rootCanvasRect;
+
+  void SetTarget(platform::Transform* t) { target = t; }
+  platform::Vector3 targetPosition() const override;
+  void Start() override;
+
+  template <class V>
+  void Fields(V& v) {
+    Stalker::Fields(v);
+    v("screenCamera", screenCamera);
+    v("conversionType", conversionType);
+    v("rootCanvasRect", rootCanvasRect);
+  }
+};
+
 // Critically damped follow, as the engine's SmoothDamp (no top speed).
 platform::Vector3 SmoothDamp(platform::Vector3 current, platform::Vector3 target,
                              platform::Vector3& velocity, float smoothTime, float deltaTime);
 
 GATERUN_REGISTER_COMPONENT(Stalker)
 GATERUN_REGISTER_COMPONENT(StalkerRigidbody)
+GATERUN_REGISTER_COMPONENT(StalkerScreen)
 
 }  // namespace qv
 
 GATERUN_ENUM_NAMES(qv::Stalker::MovementType, {Instant, "Instant"}, {SmoothDamp, "SmoothDamp"},
                    {MoveTowards, "MoveTowards"});
+GATERUN_ENUM_NAMES(qv::StalkerScreen::ConversionType, {WorldToScreen, "WorldToScreen"},
+                   {WorldToView, "WorldToView"}, {ScreenToWorld, "ScreenToWorld"});

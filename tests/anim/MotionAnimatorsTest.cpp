@@ -4,6 +4,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/random/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "support/SceneFixture.h"
 #include "toolkit/MotionAnimators.h"
 #include "toolkit/Stalker.h"
@@ -110,6 +112,33 @@ TEST_F(MotionTest, StalkerRigidbodyMovesOnlyInPhysicsSteps) {
   StepSeconds(0.02);
   EXPECT_GT(s->transform()->position().x, 0);
   EXPECT_LE(s->transform()->position().x, 3 * 0.04f + 1e-4f);
+}
+
+TEST_F(MotionTest, StalkerScreenFollowsATargetsPlaceOnTheCanvas) {
+  GameObject* camGo = scene().CreateGameObject("Main Camera");
+  camGo->SetTag("MainCamera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->fieldOfView = 90;
+  cam->SetAspect(1);
+  GameObject* canvas = scene().CreateGameObject("Canvas");
+  auto* rect = canvas->AddComponent<RectTransform>();
+  rect->SetSizeDelta({200, 400});
+  GameObject* hero = scene().CreateGameObject("Hero");
+  hero->transform().SetPosition({1, 0, 1});  // right edge, middle height
+
+  auto* bar = Add<qv::StalkerScreen>("HealthBar");
+  bar->rootCanvasRect = rect;
+  bar->movementType = Stalker::MovementType::Instant;
+  bar->offset = {0, 10, 0};
+  bar->SetTarget(&hero->transform());
+  Step();
+  EXPECT_EQ(bar->screenCamera.get(), cam);
+  Vector3 at = bar->transform()->position();
+  EXPECT_NEAR(at.x, 200, 0.01f);
+  EXPECT_NEAR(at.y, 210, 0.01f);
+  bar->SetTarget(nullptr);
+  Step();
+  EXPECT_EQ(bar->transform()->position(), at);  // no target: stays
 }
 
 TEST_F(MotionTest, AnimateRandomlyByDefaultOnlyMovesAndHidesWhenAsked) {
