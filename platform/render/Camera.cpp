@@ -86,16 +86,16 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 vp) const {
   float nx = vp.x * 2 - 1, ny = vp.y * 2 - 1, dist = vp.z;
-  Vector3 eye;
+  // In the camera's own space (forward is +z), then out to the world.
+  Vector3 local;
   if (orthographic) {
     float h = orthographicSize, w = h * aspect();
-    eye = {nx * w, ny * h, -dist};
+    local = {nx * w, ny * h, dist};
   } else {
     float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-    eye = {nx * dist * t * aspect(), ny * dist * t, -dist};
+    local = {nx * dist * t * aspect(), ny * dist * t, dist};
   }
-  eye.z = -eye.z;  // back to the engine's forward-is-+z camera space
-  return CameraToWorld(*transform()).MultiplyPoint3x4(eye);
+  return CameraToWorld(*transform()).MultiplyPoint3x4(local);
 }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 vp) const {
