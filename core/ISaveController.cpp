@@ -1,6 +1,7 @@
 #include "core/ISaveController.h"
 
 #include <charconv>
+#include <limits>
 
 namespace qv {
 namespace {
