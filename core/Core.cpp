@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/CoreEventsProxy.h"
+#include "core/SaveGameManagerStore.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -45,7 +46,12 @@ Core*& Core::InstanceSlot() {
   return instance;
 }
 
-Core::Core() = default;
+Core::Core() : save_(std::make_unique<SaveGameManagerStore>()) {}
+
+SaveGameManager* Core::SaveManager() const {
+  auto* store = dynamic_cast<SaveGameManagerStore*>(save_.get());
+  return store ? &store->manager : nullptr;
+}
 
 Core::~Core() {
   if (InstanceSlot() == this) InstanceSlot() = nullptr;

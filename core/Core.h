@@ -23,6 +23,7 @@ class GameObject;
 namespace qv {
 
 class CoreEventsProxy;
+class SaveGameManager;
 
 enum class InitializationState {
   NotInitialized = 0,
@@ -102,10 +103,12 @@ class Core : public platform::Object {
     serviceCreators.push_back(std::move(creator));
   }
 
-  // The JSON store; none until one is given (the store itself is a
-  // persistence class the application wires in).
+  // The JSON store (SaveGameManager on the device preferences unless replaced).
   ICoreSaveStore* save() const { return save_.get(); }
   void SetSaveStore(std::unique_ptr<ICoreSaveStore> store) { save_ = std::move(store); }
+  // Where services register their handlers; none when the store was replaced
+  // by one of another kind.
+  SaveGameManager* SaveManager() const;
   // The store's switch; kept here while there is no store, so blocking works either way.
   bool EnableSaveGame() const;
   void SetEnableSaveGame(bool enable);

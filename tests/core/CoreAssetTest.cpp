@@ -6,6 +6,7 @@
 
 #include "CoreFixtures.h"
 #include "core/CoreEventsProxy.h"
+#include "core/SaveGameManager.h"
 #include "platform/time/Time.h"
 #include "platform/time/TrustedClock.h"
 
@@ -139,6 +140,37 @@ TEST_F(CoreAssetTest, BlockingSavesWorksWithAndWithoutAStore) {
   EXPECT_EQ(jsonSaves_, 0);
   core.SetEnableSaveGame(true);
   EXPECT_TRUE(core.save()->EnableSaveGame());
+}
+
+class CashHandler : public qv::ISaveGameHandlers {
+ public:
+  int cash = 0;
+  int SaveVersion() const override { return 1; }
+  void OnNewGameData() override { cash = 100; }
+  std::optional<std::string> GetSaveGameData() override { return std::to_string(cash); }
+  void LoadGameData(int, const std::optional<std::string>& data) override {
+    cash = data ? std::stoi(*data) : -1;
+  }
+};
+
+TEST_F(CoreAssetTest, TheDefaultJsonStoreKeepsTheServicesDataAcrossLaunches) {
+  CashHandler first;
+  {
+    Core& core = Core::Instance();
+    ASSERT_NE(core.SaveManager(), nullptr);
+    core.SaveManager()->RegisterSaveGameHandlers("Offer", &first);
+    core.SaveManager()->CreateOrLoadSaveData();
+    EXPECT_EQ(first.cash, 100);
+    first.cash = 42;
+    Step();
+    engine().SendApplicationQuit();
+  }
+  platform::Resources::Clear();  // the next launch reads the asset and the store again
+  platform::Preferences::ResetDevice();
+  CashHandler second;
+  Core& core = Core::Instance();
+  core.SaveManager()->RegisterSaveGameHandlers("Offer", &second);
+  EXPECT_EQ(second.cash, 42);
 }
 
 TEST(TrustedClock, ChangesOfTheWallClockDoNotMoveARunningSession) {

@@ -14,6 +14,8 @@
 #include "core/ICoreSaveStore.h"
 #include "core/ISaveController.h"
 #include "platform/assets/Resources.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
 #include "support/SceneFixture.h"
 
 namespace coretest {
@@ -80,10 +82,14 @@ class CoreSceneTest : public testsupport::SceneTest {
     WriteCoreAsset(R"({"serviceObjects": [], "autoSaveInterval": 20})");
     platform::Resources::SetRoot(folder_);
     platform::Resources::Clear();
+    platform::storage::SetDataFolder(folder_ / "saves");
+    platform::Preferences::ResetDevice();
   }
   void TearDown() override {
     platform::Resources::Clear();
     platform::Resources::SetRoot({});
+    platform::Preferences::ResetDevice();
+    platform::storage::SetDataFolder({});
     std::filesystem::remove_all(folder_);
   }
   void WriteCoreAsset(const std::string& json) { std::ofstream(folder_ / "Game.json") << json; }
