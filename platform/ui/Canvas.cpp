@@ -7,11 +7,13 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/LayoutGroup.h"
 
 namespace platform {
 
 void Canvas::Awake() {
+  CanvasRenderer::Install();
   GetRect(gameObject());
   UpdateLayout();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/Overlay.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/RectTransform.h"
 
@@ -14,13 +15,9 @@ namespace platform {
 class Texture2D;
 
 // One textured quad in world space (screen pixels): corners bottom-left,
-// top-left, top-right, bottom-right. No texture means plain colour.
-struct UIQuad {
-  Vector2 pos[4];
-  Vector2 uv[4];
-  Color color;
-  const Texture2D* texture = nullptr;
-};
+// top-left, top-right, bottom-right. No texture means plain colour. It is the
+// renderer's overlay quad, so draw lists go to it as they are.
+using UIQuad = OverlayQuad;
 
 class Graphic : public Component {
  public:
