@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/EngineService.h"
+#include "platform/physics/GridBroadphase.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Guarded.h"
@@ -171,12 +172,12 @@ uint64_t KeyOf(uint32_t x, uint32_t y) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  PairFilter filter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  GridBroadphase broadphase{&filter};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  PairFilter filter;
 
   uint32_t nextId = 1;
   std::vector<std::unique_ptr<ColliderRec>> colliders;  // join order
@@ -198,8 +199,6 @@ struct PhysicsWorld::Impl {
   int deliverDepth = 0;
 
   Impl() {
-    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-    broadphase.m_deferedcollide = true;
     world.setForceUpdateAllAabbs(false);
     btContactSolverInfo& si = world.getSolverInfo();
     si.m_restitutionVelocityThreshold = 2.0f;  // slower impacts do not bounce

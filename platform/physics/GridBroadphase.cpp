@@ -1,0 +1,155 @@
+#include "platform/physics/GridBroadphase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::physics_detail {
+
+namespace {
+constexpr int kLargeCells = 64;  // boxes over more cells are tested against everything
+
+int CellOf(float v, float inv) {
+  float c = std::floor(v * inv);
+  return static_cast<int>(std::clamp(c, -1.0e6f, 1.0e6f));
+}
+
+uint64_t Key(int x, int z) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(x + (1 << 30))) << 32) |
+         static_cast<uint32_t>(z + (1 << 30));
+}
+
+bool Overlap(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+  return a->m_aabbMin.x() <= b->m_aabbMax.x() && a->m_aabbMax.x() >= b->m_aabbMin.x() &&
+         a->m_aabbMin.y() <= b->m_aabbMax.y() && a->m_aabbMax.y() >= b->m_aabbMin.y() &&
+         a->m_aabbMin.z() <= b->m_aabbMax.z() && a->m_aabbMax.z() >= b->m_aabbMin.z();
+}
+
+bool BothStatic(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+  return static_cast<const btCollisionObject*>(a->m_clientObject)->isStaticObject() &&
+         static_cast<const btCollisionObject*>(b->m_clientObject)->isStaticObject();
+}
+
+struct DropSeparated : btOverlapCallback {
+  bool processOverlap(btBroadphasePair& pair) override { return !Overlap(pair.m_pProxy0, pair.m_pProxy1); }
+};
+}  // namespace
+
+GridBroadphase::GridBroadphase(btOverlapFilterCallback* filter, float cellSize)
+    : cache_(new btHashedOverlappingPairCache()), inv_(1.0f / cellSize) {
+  cache_->setOverlapFilterCallback(filter);
+}
+
+GridBroadphase::~GridBroadphase() {
+  for (Proxy* p : proxies_) delete p;
+  delete cache_;
+}
+
+btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                               int, void* userPtr, int group, int mask,
+                                               btDispatcher*) {
+  auto* p = new Proxy(aabbMin, aabbMax, userPtr, group, mask);
+  p->m_uniqueId = nextId_++;
+  p->index = proxies_.size();
+  proxies_.push_back(p);
+  return p;
+}
+
+void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  auto* p = static_cast<Proxy*>(proxy);
+  cache_->removeOverlappingPairsContainingProxy(p, dispatcher);
+  Proxy* last = proxies_.back();
+  proxies_[p->index] = last;
+  last->index = p->index;
+  proxies_.pop_back();
+  delete p;
+}
+
+void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
+                             const btVector3& aabbMax, btDispatcher*) {
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+}
+
+void GridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin = proxy->m_aabbMin;
+  aabbMax = proxy->m_aabbMax;
+}
+
+void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                             btBroadphaseRayCallback& callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) {
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    Proxy* p = proxies_[i];
+    btScalar param = 1;
+    btVector3 normal;
+    if (btRayAabb(rayFrom, rayTo, p->m_aabbMin - aabbMax, p->m_aabbMax - aabbMin, param, normal) ||
+        TestPointAgainstAabb2(p->m_aabbMin - aabbMax, p->m_aabbMax - aabbMin, rayFrom))
+      callback.process(p);
+  }
+}
+
+void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                              btBroadphaseAabbCallback& callback) {
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    Proxy* p = proxies_[i];
+    if (TestAabbAgainstAabb2(aabbMin, aabbMax, p->m_aabbMin, p->m_aabbMax)) callback.process(p);
+  }
+}
+
+void GridBroadphase::Consider(Proxy* a, Proxy* b) {
+  if (!Overlap(a, b) || BothStatic(a, b)) return;
+  if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
+  cache_->addOverlappingPair(a, b);  // the filter decides; existing pairs are kept
+}
+
+void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  DropSeparated drop;
+  cache_->processAllOverlappingPairs(&drop, dispatcher);
+
+  entries_.clear();
+  large_.clear();
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    Proxy* p = proxies_[i];
+    p->minX = CellOf(p->m_aabbMin.x(), inv_);
+    p->maxX = CellOf(p->m_aabbMax.x(), inv_);
+    p->minZ = CellOf(p->m_aabbMin.z(), inv_);
+    p->maxZ = CellOf(p->m_aabbMax.z(), inv_);
+    long cells = static_cast<long>(p->maxX - p->minX + 1) * (p->maxZ - p->minZ + 1);
+    if (cells > kLargeCells) {
+      large_.push_back(p);
+      continue;
+    }
+    for (int x = p->minX; x <= p->maxX; ++x)
+      for (int z = p->minZ; z <= p->maxZ; ++z) entries_.push_back({Key(x, z), static_cast<uint32_t>(i)});
+  }
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    return a.cell != b.cell ? a.cell < b.cell : a.proxy < b.proxy;
+  });
+  for (size_t i = 0; i < entries_.size();) {
+    size_t j = i;
+    while (j < entries_.size() && entries_[j].cell == entries_[i].cell) ++j;
+    for (size_t a = i; a < j; ++a) {
+      Proxy* pa = proxies_[entries_[a].proxy];
+      for (size_t b = a + 1; b < j; ++b) {
+        Proxy* pb = proxies_[entries_[b].proxy];
+        // A pair sharing several cells is handled once, in its first shared cell.
+        uint64_t first = Key(std::max(pa->minX, pb->minX), std::max(pa->minZ, pb->minZ));
+        if (first == entries_[i].cell) Consider(pa, pb);
+      }
+    }
+    i = j;
+  }
+  for (size_t a = 0; a < large_.size(); ++a) {
+    for (Proxy* p : proxies_)
+      if (p != large_[a] && (std::find(large_.begin(), large_.end(), p) == large_.end() ||
+                             p->index > large_[a]->index))
+        Consider(large_[a], p);
+  }
+}
+
+void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin.setValue(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+  aabbMax.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+}
+
+}  // namespace platform::physics_detail

@@ -1,0 +1,56 @@
+#pragma once
+// Broadphase for flat game floors: every step it sorts the boxes of all
+// objects into square cells of the ground plane and pairs the boxes that
+// share a cell. Unlike a tree it costs nothing to keep up to date, which
+// suits a floor where hundreds of bodies move every step.
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::physics_detail {
+
+class GridBroadphase : public btBroadphaseInterface {
+ public:
+  explicit GridBroadphase(btOverlapFilterCallback* filter, float cellSize = 2.0f);
+  ~GridBroadphase() override;
+  GridBroadphase(const GridBroadphase&) = delete;
+  GridBroadphase& operator=(const GridBroadphase&) = delete;
+
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                 void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+  void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+  void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
+               const btVector3& aabbMin, const btVector3& aabbMax) override;
+  void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                btBroadphaseAabbCallback& callback) override;
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+  btOverlappingPairCache* getOverlappingPairCache() override { return cache_; }
+  const btOverlappingPairCache* getOverlappingPairCache() const override { return cache_; }
+  void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+  void printStats() override {}
+
+ private:
+  struct Proxy : btBroadphaseProxy {
+    using btBroadphaseProxy::btBroadphaseProxy;
+    size_t index = 0;
+    int minX = 0, minZ = 0, maxX = 0, maxZ = 0;  // cells covered this step
+  };
+  struct Entry {
+    uint64_t cell;
+    uint32_t proxy;
+  };
+  void Consider(Proxy* a, Proxy* b);
+
+  btHashedOverlappingPairCache* cache_;
+  std::vector<Proxy*> proxies_;
+  std::vector<Entry> entries_;
+  std::vector<Proxy*> large_;
+  float inv_;
+  int nextId_ = 1;
+};
+
+}  // namespace platform::physics_detail
