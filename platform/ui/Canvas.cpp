@@ -115,6 +115,11 @@ bool CanvasGroup::BlocksRaycasts(const GameObject* go) {
   return ok;
 }
 
+bool GraphicRaycaster::CanvasTakesHits(const Canvas& canvas) {
+  auto* r = canvas.gameObject()->GetComponent<GraphicRaycaster>();
+  return !r || r->enabled();
+}
+
 bool RectMask2D::PassesMasks(const GameObject* go, Vector2 world) {
   for (const Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
     auto* m = t->gameObject()->GetComponent<RectMask2D>();

@@ -82,6 +82,14 @@ class CanvasGroup : public Component {
   }
 };
 
+// Lets a canvas take pointer hits; switched off, the whole canvas lets every
+// press through. A canvas without one takes hits.
+class GraphicRaycaster : public Component {
+  PLATFORM_COMPONENT(GraphicRaycaster)
+ public:
+  static bool CanvasTakesHits(const Canvas& canvas);
+};
+
 // Clips hits (and drawing) of the subtree to its rectangle.
 class RectMask2D : public Component {
   PLATFORM_COMPONENT(RectMask2D)

@@ -55,6 +55,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     // Nested canvases are walked with their root.
     Transform* p = canvas->transform()->parent();
     if (p && p->gameObject()->GetComponentInParent<Canvas>()) continue;
+    if (!GraphicRaycaster::CanvasTakesHits(*canvas)) continue;
     std::vector<Graphic*> graphics;
     CollectGraphics(*canvas, graphics);
     for (size_t i = 0; i < graphics.size(); ++i) {

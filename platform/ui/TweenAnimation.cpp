@@ -2,7 +2,10 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -148,6 +151,61 @@ std::vector<TweenAnimation*> TweenAnimation::WithId(GameObject& go, std::string_
   for (TweenAnimation* a : all)
     if (a->id == id) out.push_back(a);
   return out;
+}
+
+std::vector<TweenAnimation*> TweenAnimation::AllWithId(std::string_view id) {
+  std::vector<TweenAnimation*> out;
+  Engine* e = Engine::Current();
+  if (!e) return out;
+  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
+    for (TweenAnimation* a : s->FindObjectsOfType<TweenAnimation>())
+      if (a->id == id) out.push_back(a);
+  return out;
+}
+
+namespace {
+template <class F>
+int ForAll(std::vector<TweenAnimation*> list, F&& f) {
+  // Handles: a completion action may destroy other tweens' objects.
+  std::vector<Ref<TweenAnimation>> refs(list.begin(), list.end());
+  int n = 0;
+  for (auto& r : refs)
+    if (TweenAnimation* a = r.get()) {
+      f(*a);
+      ++n;
+    }
+  return n;
+}
+}  // namespace
+
+int TweenAnimation::RestartById(std::string_view id, bool includeDelay) {
+  int n = ForAll(AllWithId(id), [&](TweenAnimation& a) { a.Restart(includeDelay); });
+  if (TweenSystem* sys = TweenSystem::Current()) sys->Restart(id, includeDelay);
+  return n;
+}
+
+int TweenAnimation::CompleteById(std::string_view id, bool withCallbacks) {
+  int n = ForAll(AllWithId(id), [&](TweenAnimation& a) { a.Complete(withCallbacks); });
+  if (TweenSystem* sys = TweenSystem::Current()) sys->Complete(id, withCallbacks);
+  return n;
+}
+
+int TweenAnimation::RewindById(std::string_view id) {
+  int n = ForAll(AllWithId(id), [](TweenAnimation& a) { a.Rewind(); });
+  if (TweenSystem* sys = TweenSystem::Current()) sys->Rewind(id);
+  return n;
+}
+
+int TweenAnimation::Restart(GameObject& go, std::string_view id, bool includeDelay) {
+  return ForAll(WithId(go, id), [&](TweenAnimation& a) { a.Restart(includeDelay); });
+}
+
+int TweenAnimation::Complete(GameObject& go, std::string_view id, bool withCallbacks) {
+  return ForAll(WithId(go, id), [&](TweenAnimation& a) { a.Complete(withCallbacks); });
+}
+
+int TweenAnimation::Rewind(GameObject& go, std::string_view id) {
+  return ForAll(WithId(go, id), [](TweenAnimation& a) { a.Rewind(); });
 }
 
 }  // namespace platform

@@ -72,6 +72,17 @@ class TweenAnimation : public Component {
   // Every authored tween with the id on the object (and its children when asked).
   static std::vector<TweenAnimation*> WithId(GameObject& go, std::string_view id,
                                              bool includeChildren = true);
+  // Every authored tween with the id on an active object of the current engine.
+  static std::vector<TweenAnimation*> AllWithId(std::string_view id);
+
+  // By id everywhere (authored tweens and code tweens given that id), or on an
+  // object and its children. Each answers how many authored tweens it touched.
+  static int RestartById(std::string_view id, bool includeDelay = true);
+  static int CompleteById(std::string_view id, bool withCallbacks = true);
+  static int RewindById(std::string_view id);
+  static int Restart(GameObject& go, std::string_view id, bool includeDelay = true);
+  static int Complete(GameObject& go, std::string_view id, bool withCallbacks = true);
+  static int Rewind(GameObject& go, std::string_view id);
 
  private:
   std::shared_ptr<Tween> Create();

@@ -93,6 +93,23 @@ TEST_F(PointerEventsTest, CanvasGroupThatDoesNotBlockRaycastsLetsTheClickThrough
   EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(inner->gameObject()), 1);
 }
 
+TEST_F(PointerEventsTest, CanvasWithItsRaycasterOffLetsPressesThrough) {
+  int under = 0, over = 0;
+  MakeButton("Under", {200, 200}, nullptr, &under);
+  GameObject* top = scene().CreateGameObject("TopCanvas");
+  auto* topCanvas = top->AddComponent<Canvas>();
+  topCanvas->sortingOrder = 5;
+  auto* raycaster = top->AddComponent<GraphicRaycaster>();
+  MakeButton("Over", {100, 100}, &top->transform(), &over);
+  Layout();
+  events_->ClickAt(centre);
+  EXPECT_EQ(over, 1);  // the higher sorting order is on top
+  raycaster->SetEnabled(false);
+  events_->ClickAt(centre);
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 1);
+}
+
 TEST_F(PointerEventsTest, PressAndReleaseOnDifferentElementsIsNoClick) {
   int a = 0, b = 0;
   Button* left = MakeButton("Left", {100, 100}, nullptr, &a);

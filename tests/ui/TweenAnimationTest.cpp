@@ -74,6 +74,27 @@ TEST_F(TweenAnimationTest, FoundByIdOnTheObjectAndThroughTheSystem) {
   EXPECT_FLOAT_EQ(inner->tween()->duration(), 2);
 }
 
+TEST_F(TweenAnimationTest, RestartByIdReachesEveryActiveScreenWithThatId) {
+  GameObject* a = Element("ScreenA", {10, 10})->gameObject();
+  GameObject* b = Element("ScreenB", {10, 10})->gameObject();
+  GameObject* off = Element("Hidden", {10, 10})->gameObject();
+  Authored(a, "Screen_Show", 0, 0.2f);
+  Authored(b, "Screen_Show", 0, 0.2f);
+  Authored(b, "Screen_Hide", 0, 0.2f);
+  Authored(off, "Screen_Show", 0, 0.2f);
+  off->SetActive(false);
+  EXPECT_EQ(TweenAnimation::RestartById("Screen_Show"), 2);
+  Step(30);
+  EXPECT_EQ(a->transform().localScale(), Vector3(2, 2, 2));
+  EXPECT_EQ(b->transform().localScale(), Vector3(2, 2, 2));
+  EXPECT_EQ(off->transform().localScale(), Vector3::one());
+  EXPECT_EQ(TweenAnimation::RewindById("Screen_Show"), 2);
+  EXPECT_EQ(a->transform().localScale(), Vector3::one());
+  EXPECT_EQ(TweenAnimation::Restart(*b, "Screen_Show"), 1);
+  EXPECT_EQ(TweenAnimation::Complete(*b, "Screen_Show"), 1);
+  EXPECT_EQ(b->transform().localScale(), Vector3(2, 2, 2));
+}
+
 TEST_F(TweenAnimationTest, NothingToAnimateIsLoggedNotCrashed) {
   GameObject* go = scene().CreateGameObject("Plain");
   auto* a = go->AddComponent<TweenAnimation>();
