@@ -78,4 +78,32 @@ Color Gradient::Evaluate(float time) const {
   return {rgb.r, rgb.g, rgb.b, alpha};
 }
 
+namespace {
+// The described form, read and written by the field descriptions.
+struct GradientForm {
+  GradientMode mode = GradientMode::Blend;
+  std::vector<GradientColorKey> colorKeys;
+  std::vector<GradientAlphaKey> alphaKeys;
+  template <class V>
+  void Fields(V& v) {
+    v("mode", mode);
+    v("colorKeys", colorKeys);
+    v("alphaKeys", alphaKeys);
+  }
+};
+}  // namespace
+
+void ToJson(const Gradient& g, serial::Json& j) {
+  j = serial::ToJson(GradientForm{g.mode, g.colorKeys(), g.alphaKeys()});
+}
+
+bool FromJson(const serial::Json& j, Gradient& g, serial::ReadContext& ctx) {
+  GradientForm form{g.mode, g.colorKeys(), g.alphaKeys()};
+  bool ok = serial::ReadJson(j, form, ctx);
+  if (!ok && !j.is_object()) return false;
+  g.mode = form.mode;
+  g.SetKeys(std::move(form.colorKeys), std::move(form.alphaKeys));
+  return ok;
+}
+
 }  // namespace platform

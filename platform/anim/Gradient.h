@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/math/Color.h"
-#include "platform/serial/Fields.h"
+#include "platform/serial/Json.h"
 
 namespace platform {
 
@@ -64,6 +64,10 @@ class Gradient {
   std::vector<GradientColorKey> colorKeys_;
   std::vector<GradientAlphaKey> alphaKeys_;
 };
+
+// JSON reads go through SetKeys, so authored keys come out sorted and capped at eight.
+void ToJson(const Gradient& g, serial::Json& j);
+bool FromJson(const serial::Json& j, Gradient& g, serial::ReadContext& ctx);
 
 }  // namespace platform
 

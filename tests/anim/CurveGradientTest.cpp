@@ -78,3 +78,16 @@ TEST(Gradient, KeepsAtMostEightKeys) {
   EXPECT_NEAR(g.colorKeys().back().color.r, 0.7f, 1e-5f);
   EXPECT_EQ(Gradient().Evaluate(0.3f), Color::white());
 }
+
+TEST(Gradient, ReadsUnorderedKeysFromJson) {
+  Gradient g;
+  serial::ReadContext ctx("gradient");
+  ASSERT_TRUE(serial::ReadJsonText(R"({"colorKeys": [{"color": {"r": 0, "g": 0, "b": 1}, "time": 1},
+      {"color": {"r": 1, "g": 0, "b": 0}, "time": 0}], "alphaKeys": [{"alpha": 1, "time": 0}]})",
+                                   g, ctx));
+  EXPECT_EQ(g.Evaluate(0), Color::red());
+  EXPECT_EQ(g.Evaluate(1), Color::blue());
+  Gradient back;
+  ASSERT_TRUE(serial::ReadJson(serial::ToJson(g), back, ctx));
+  EXPECT_EQ(back.Evaluate(0.5f), g.Evaluate(0.5f));
+}

@@ -3,6 +3,7 @@
 #include <any>
 
 #include "platform/fx/ParticlePhysics.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/serial/Json.h"
 #include "support/SceneFixture.h"
@@ -305,6 +306,56 @@ TEST(MinMaxValues, CurvesAndGradientsEvaluateByMode) {
   EXPECT_EQ(curve.Evaluate(0.5f), 1);
   MinMaxGradient fade(Gradient({{Color::white(), 0}, {Color::white(), 1}}, {{1, 0}, {0, 1}}));
   EXPECT_NEAR(fade.Evaluate(0.25f).a, 0.75f, 1e-5f);
+}
+
+}  // namespace
+
+
+namespace {
+
+class ParticlePhysicsTest : public testsupport::SceneTest {};
+
+TEST_F(ParticlePhysicsTest, ParticlesBounceOffRealCollidersOnTheirMaskOnly) {
+  struct Case {
+    int wallLayer;
+    bool hits;
+  };
+  for (Case c : std::vector<Case>{{22, true}, {9, false}}) {
+    SCOPED_TRACE(c.wallLayer);
+    GameObject* wall = scene().CreateGameObject("Wall");
+    wall->SetLayer(c.wallLayer);
+    wall->transform().SetPosition({0, 0, 2});
+    wall->AddComponent<BoxCollider>(Vector3{10, 10, 1});
+    GameObject* go = scene().CreateGameObject("Coins");
+    go->SetActive(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->main.startSize = 0.1f;
+    ps->shape.enabled = false;
+    ps->collision.enabled = true;
+    ps->collision.collidesWith = 1 << 22;
+    go->SetActive(true);
+    Step();  // the wall joins the physics world
+    ps->Emit(Params(Vector3{0, 0, 0}, Vector3{0, 0, 30}), 1);
+    std::vector<ParticleCollisionEvent> events;
+    int hits = 0;
+    for (int i = 0; i < 10; ++i) {
+      Step();
+      hits += ps->GetCollisionEvents(wall, events);
+      if (hits) {
+        EXPECT_EQ(events[0].layer, 22);
+        EXPECT_NEAR(events[0].normal.z, -1, 1e-3f);
+      }
+    }
+    EXPECT_EQ(hits > 0, c.hits);
+    if (c.hits) {
+      EXPECT_LT(ps->particles()[0].velocity.z, 0);  // bounced back
+    }
+    scene().Destroy(wall);
+    scene().Destroy(go);
+    Step();
+  }
 }
 
 }  // namespace
