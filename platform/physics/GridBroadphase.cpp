@@ -97,6 +97,10 @@ void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax
 }
 
 void GridBroadphase::Consider(Proxy* a, Proxy* b) {
+  // Objects carry their layer bits as group and the layers they meet as mask.
+  if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+      (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+    return;
   if (!Overlap(a, b) || BothStatic(a, b)) return;
   if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
   cache_->addOverlappingPair(a, b);  // the filter decides; existing pairs are kept

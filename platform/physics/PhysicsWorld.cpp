@@ -613,7 +613,8 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
   for (ColliderRec* r : b->solids) b->info.collideMask |= static_cast<uint32_t>(masks[r->layer]);
   b->structureDirty = false;
   if (!b->solids.empty()) {
-    w.addRigidBody(body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    // Group and mask only let the broadphase skip pairs early; PairFilter decides.
+    w.addRigidBody(body, static_cast<int>(b->info.layerBits), static_cast<int>(b->info.collideMask));
     b->inWorld = true;
   }
   if (rb->useGravity() && !kinematic) {
@@ -710,8 +711,8 @@ void PhysicsWorld::Sync() {
           r->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
       r->obj->setCollisionFlags(flags);
       if (r->body) r->obj->setActivationState(DISABLE_DEACTIVATION);
-      w.addCollisionObject(r->obj.get(), btBroadphaseProxy::AllFilter,
-                           btBroadphaseProxy::AllFilter);
+      w.addCollisionObject(r->obj.get(), static_cast<int>(r->info.layerBits),
+                           static_cast<int>(r->info.collideMask));
     } else if (moved) {
       w.updateSingleAabb(r->obj.get());
     }
