@@ -1,0 +1,197 @@
+// content-check DIR: loads every content file under DIR (settings, the core
+// asset, templates in resources/ and bundle/, the addressables catalogue),
+// resolves template references and component types, and validates text
+// formats. Prints one "file: key: reason" line per problem; exits 1 when
+// any error was found, 2 on a wrong command line.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "KnownComponents.h"
+#include "core/ArtSettings.h"
+#include "core/Core.h"
+#include "core/DeviceStorage.h"
+#include "core/GameSettings.h"
+#include "core/SaveStoreSettings.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/TemplateLoader.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/serial/Json.h"
+#include "toolkit/BuildInfoRuntime.h"
+#include "toolkit/SetTextCore.h"
+
+namespace fs = std::filesystem;
+using platform::serial::Json;
+using platform::serial::ReadContext;
+
+namespace {
+
+class Checker {
+ public:
+  explicit Checker(fs::path root) : root_(std::move(root)) {}
+
+  int Run() {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    if (ec) Error(root_.string(), "", "cannot be read: " + ec.message());
+    std::sort(files.begin(), files.end());
+    if (!fs::exists(root_ / "resources" / "Game.json"))
+      Error("resources/Game.json", "", "the core asset \"Game\" is missing");
+    for (const fs::path& file : files) CheckFile(file);
+    std::printf("content-check: %zu files, %d errors, %d warnings\n", files.size(), errors_,
+                warnings_);
+    return errors_ > 0 ? 1 : 0;
+  }
+
+ private:
+  std::string Relative(const fs::path& file) const {
+    return file.lexically_relative(root_).generic_string();
+  }
+
+  void Error(const std::string& file, const std::string& key, const std::string& reason) {
+    ++errors_;
+    std::printf("%s: %s%s\n", file.c_str(), key.empty() ? "" : (key + ": ").c_str(),
+                reason.c_str());
+  }
+
+  void Report(const ReadContext& ctx) {
+    for (const auto& d : ctx.Diagnostics()) {
+      if (d.severity == platform::serial::Severity::Error) {
+        ++errors_;
+        std::printf("%s\n", d.Text().c_str());
+      } else {
+        ++warnings_;
+        std::printf("warning: %s\n", d.Text().c_str());
+      }
+    }
+  }
+
+  void CheckFile(const fs::path& file) {
+    const std::string relative = Relative(file);
+    ReadContext ctx(relative);
+    ctx.SetLogging(false);
+    Json json;
+    if (!platform::serial::LoadJsonFile(file, json, ctx)) {
+      Report(ctx);
+      return;
+    }
+    CheckFormats(json, ctx);
+    if (relative == "settings/GameSettings.json") {
+      ReadAs<qv::GameSettings>(json, ctx);
+    } else if (relative == "settings/ArtSettings.json") {
+      ReadAs<qv::ArtSettings>(json, ctx);
+    } else if (relative == "settings/SaveStoreSettings.json") {
+      CheckSaveStore(json, ctx);
+    } else if (relative == "resources/Game.json") {
+      CheckCoreAsset(json, ctx);
+    } else if (relative == "resources/BuildInfoRuntime.json") {
+      ReadAs<qv::BuildInfoRuntime>(json, ctx);
+    } else if (relative == "addressables.json") {
+      CheckCatalogue(json, ctx);
+    } else if (relative.starts_with("resources/") || relative.starts_with("bundle/")) {
+      CheckTemplate(json, ctx);
+    }
+    Report(ctx);
+  }
+
+  template <class T>
+  void ReadAs(const Json& json, ReadContext& ctx) {
+    T value;
+    platform::serial::ReadJson(json, value, ctx);
+  }
+
+  void CheckSaveStore(const Json& json, ReadContext& ctx) {
+    qv::SaveStoreSettings settings;
+    if (!platform::serial::ReadJson(json, settings, ctx)) return;
+    auto scope = ctx.EnterKey("AppKey");
+    if (settings.AppKey.empty()) {
+      ctx.Error("no app key is authored; saves cannot be stored");
+    } else if (settings.encrypted &&
+               !qv::DeviceStorage::LoadData(settings.AppKey, settings.SaveKey)) {
+      ctx.Error("does not give a cipher with this SaveKey");
+    }
+  }
+
+  void CheckCoreAsset(const Json& json, ReadContext& ctx) {
+    qv::Game core;
+    if (!platform::serial::ReadJson(json, core, ctx)) return;
+    for (std::size_t i = 0; i < core.serviceObjects.size(); ++i) {
+      auto scope = ctx.EnterKey("serviceObjects");
+      auto index = ctx.EnterIndex(i);
+      const std::string& name = core.serviceObjects[i];
+      if (name.empty())
+        ctx.Error("an empty service entry");
+      else if (!qv::ServiceTypes::Find(name))
+        ctx.Error("no service type is named \"" + name + "\"");
+    }
+  }
+
+  void CheckCatalogue(const Json& json, ReadContext& ctx) {
+    std::map<std::string, std::string> entries;
+    if (!platform::serial::ReadJson(json, entries, ctx)) return;
+    for (const auto& [key, path] : entries) {
+      auto scope = ctx.EnterKey(key);
+      if (!platform::Resources::Exists(path)) ctx.Error("no resource \"" + path + "\"");
+    }
+  }
+
+  void CheckTemplate(const Json& json, ReadContext& ctx) {
+    platform::GameObject* root = platform::TemplateLoader::Build(json, scratch_, ctx);
+    if (!root && !ctx.HasErrors()) ctx.Error("not a template");
+    scratch_.DestroyAll();
+  }
+
+  // Every authored "stringFormat" must be a format the text setters accept.
+  void CheckFormats(const Json& json, ReadContext& ctx) {
+    if (json.is_object()) {
+      for (const auto& [key, value] : json.items()) {
+        auto scope = ctx.EnterKey(key);
+        if (key == "stringFormat" && value.is_string()) {
+          if (auto reason = qv::SetTextCore::CheckStringFormat(value.get<std::string>()))
+            ctx.Error(*reason);
+        } else {
+          CheckFormats(value, ctx);
+        }
+      }
+    } else if (json.is_array()) {
+      for (std::size_t i = 0; i < json.size(); ++i) {
+        auto scope = ctx.EnterIndex(i);
+        CheckFormats(json[i], ctx);
+      }
+    }
+  }
+
+  fs::path root_;
+  platform::Scene scratch_{"content-check"};
+  int errors_ = 0;
+  int warnings_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 || std::string(argv[1]) == "--help") {
+    std::fprintf(stderr, "usage: content-check CONTENT_DIR\n");
+    return 2;
+  }
+  const fs::path root = fs::absolute(argv[1]).lexically_normal();
+  if (!fs::is_directory(root)) {
+    std::fprintf(stderr, "content-check: %s is not a folder\n", argv[1]);
+    return 2;
+  }
+  // Template references resolve against this content; engine diagnostics are
+  // reported through the checker instead.
+  platform::content::SetRoot(root);
+  platform::Resources::SetRoot(root / "resources");
+  platform::log::SetCaptureSink(
+      [](platform::LogLevel, std::string_view, const platform::Object*) {});
+  platform::log::SetVerbosity(platform::LogLevel::Error);
+  return Checker(root).Run();
+}
