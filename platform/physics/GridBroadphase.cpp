@@ -124,18 +124,36 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       continue;
     }
     for (int x = p->minX; x <= p->maxX; ++x)
-      for (int z = p->minZ; z <= p->maxZ; ++z) entries_.push_back({Key(x, z), static_cast<uint32_t>(i)});
+      for (int z = p->minZ; z <= p->maxZ; ++z)
+        entries_.push_back({Key(x, z), p->m_collisionFilterGroup, static_cast<uint32_t>(i)});
   }
+  // Within a cell, boxes of one group sit together, so a group that never
+  // meets itself (the bullets) is skipped as a block.
   std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-    return a.cell != b.cell ? a.cell < b.cell : a.proxy < b.proxy;
+    if (a.cell != b.cell) return a.cell < b.cell;
+    if (a.group != b.group) return a.group < b.group;
+    return a.proxy < b.proxy;
   });
+  runEnd_.resize(entries_.size());
+  for (size_t k = entries_.size(); k-- > 0;) {
+    bool sameRun = k + 1 < entries_.size() && entries_[k + 1].cell == entries_[k].cell &&
+                   entries_[k + 1].group == entries_[k].group;
+    runEnd_[k] = sameRun ? runEnd_[k + 1] : k + 1;
+  }
   for (size_t i = 0; i < entries_.size();) {
     size_t j = i;
     while (j < entries_.size() && entries_[j].cell == entries_[i].cell) ++j;
     for (size_t a = i; a < j; ++a) {
       Proxy* pa = proxies_[entries_[a].proxy];
-      for (size_t b = a + 1; b < j; ++b) {
+      const bool selfIgnoring = (pa->m_collisionFilterGroup & pa->m_collisionFilterMask) == 0;
+      for (size_t b = a + 1; b < j;) {
+        if (selfIgnoring && entries_[b].group == entries_[a].group) {
+          b = runEnd_[b];
+          continue;
+        }
         Proxy* pb = proxies_[entries_[b].proxy];
+        ++b;
+        if ((pa->m_collisionFilterGroup & pb->m_collisionFilterMask) == 0) continue;
         // A pair sharing several cells is handled once, in its first shared cell.
         uint64_t first = Key(std::max(pa->minX, pb->minX), std::max(pa->minZ, pb->minZ));
         if (first == entries_[i].cell) Consider(pa, pb);

@@ -41,6 +41,7 @@ class GridBroadphase : public btBroadphaseInterface {
   };
   struct Entry {
     uint64_t cell;
+    int group;
     uint32_t proxy;
   };
   void Consider(Proxy* a, Proxy* b);
@@ -48,6 +49,7 @@ class GridBroadphase : public btBroadphaseInterface {
   btHashedOverlappingPairCache* cache_;
   std::vector<Proxy*> proxies_;
   std::vector<Entry> entries_;
+  std::vector<size_t> runEnd_;
   std::vector<Proxy*> large_;
   float inv_;
   int nextId_ = 1;
