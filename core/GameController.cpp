@@ -6,7 +6,9 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/input/Screen.h"
+#include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
+#include "platform/tween/TweenSystem.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -114,6 +116,12 @@ void GameController::Start() {
   platform::Screen::SetSleepTimeout(platform::Screen::kNeverSleep);
   platform::Screen::SetResolution(static_cast<int>(platform::Screen::width() * 0.8f),
                                   static_cast<int>(platform::Screen::height() * 0.8f), true);
+  if (platform::Engine* engine = platform::Engine::Current()) {
+    // Sized once, so tweens never grow during play; a second main scene keeps it.
+    platform::TweenSystem& tweens = platform::TweenSystem::For(*engine);
+    if (tweens.tweenCapacity() != kTweenCapacity || tweens.sequenceCapacity() != kSequenceCapacity)
+      tweens.SetCapacity(kTweenCapacity, kSequenceCapacity);
+  }
   onGameInit.Invoke();
   if (!resourceBundle()) {
     resourceBundle() = platform::AssetBundle::LoadFromFile(platform::content::Path("bundle"));
