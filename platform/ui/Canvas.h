@@ -50,6 +50,7 @@ class Canvas : public Component {
 
   template <class V>
   void Fields(V& v) {
+    v("renderMode", renderMode);
     v("sortingOrder", sortingOrder);
     v("referenceResolution", referenceResolution);
     v("matchWidthOrHeight", matchWidthOrHeight);

@@ -126,6 +126,11 @@ class EventSystem : public Component {
   // False (logged) when it is missing, switched off or takes no clicks.
   static bool ClickByName(std::string_view pathOrName);
 
+  template <class V>
+  void Fields(V& v) {
+    v("pixelDragThreshold", pixelDragThreshold);
+  }
+
  private:
   void ProcessInput();
   void UpdateHover(PointerEventData& data, GameObject* hit);

@@ -77,6 +77,8 @@ class Image : public Graphic {
   void Fields(V& v) {
     Graphic::Fields(v);
     v("fillAmount", fillAmount_);
+    v("type", type);
+    v("fillMethod", fillMethod);
     v("fillOrigin", fillOrigin);
     v("alphaHitTestMinimumThreshold", alphaHitTestMinimumThreshold);
   }

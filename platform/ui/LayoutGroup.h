@@ -30,6 +30,17 @@ class LayoutElement : public Component {
   float minWidth = -1, minHeight = -1;
   float preferredWidth = -1, preferredHeight = -1;
   float flexibleWidth = -1, flexibleHeight = -1;
+
+  template <class V>
+  void Fields(V& v) {
+    v("ignoreLayout", ignoreLayout);
+    v("minWidth", minWidth);
+    v("minHeight", minHeight);
+    v("preferredWidth", preferredWidth);
+    v("preferredHeight", preferredHeight);
+    v("flexibleWidth", flexibleWidth);
+    v("flexibleHeight", flexibleHeight);
+  }
 };
 
 class LayoutUtility {
@@ -52,6 +63,12 @@ class LayoutGroup : public Component {
   virtual float PreferredSize(int axis) const = 0;
   virtual float FlexibleSize(int /*axis*/) const { return 0; }
 
+  template <class V>
+  void Fields(V& v) {
+    v("padding", padding);
+    v("childAlignment", childAlignment);
+  }
+
  protected:
   std::vector<RectTransform*> Children() const;
   RectTransform* rectTransform() const;
@@ -73,6 +90,16 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   float MinSize(int axis) const override { return Total(axis, 0); }
   float PreferredSize(int axis) const override { return Total(axis, 1); }
   float FlexibleSize(int axis) const override { return Total(axis, 2); }
+
+  template <class V>
+  void Fields(V& v) {
+    LayoutGroup::Fields(v);
+    v("spacing", spacing);
+    v("childForceExpandWidth", childForceExpandWidth);
+    v("childForceExpandHeight", childForceExpandHeight);
+    v("childControlWidth", childControlWidth);
+    v("childControlHeight", childControlHeight);
+  }
 
  protected:
   explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
@@ -111,6 +138,15 @@ class GridLayoutGroup : public LayoutGroup {
   float PreferredSize(int axis) const override;
   // Columns and rows for n children at the current width.
   void GridShape(int n, int& columns, int& rows) const;
+
+  template <class V>
+  void Fields(V& v) {
+    LayoutGroup::Fields(v);
+    v("cellSize", cellSize);
+    v("spacing", spacing);
+    v("constraint", constraint);
+    v("constraintCount", constraintCount);
+  }
 };
 
 class ContentSizeFitter : public Component {
@@ -120,6 +156,12 @@ class ContentSizeFitter : public Component {
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
   void Fit();
+
+  template <class V>
+  void Fields(V& v) {
+    v("horizontalFit", horizontalFit);
+    v("verticalFit", verticalFit);
+  }
 };
 
 class LayoutRebuilder {

@@ -34,6 +34,14 @@ class ScrollRect : public Component,
   void SetVerticalNormalizedPosition(float v);
   bool dragging() const { return dragging_; }
 
+  template <class V>
+  void Fields(V& v) {
+    v("content", content);
+    v("viewport", viewport);
+    v("horizontal", horizontal);
+    v("vertical", vertical);
+  }
+
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;

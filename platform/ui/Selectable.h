@@ -48,6 +48,13 @@ class Selectable : public Component,
   void OnPointerEnter(PointerEventData& e) override;
   void OnPointerExit(PointerEventData& e) override;
 
+  template <class V>
+  void Fields(V& v) {
+    v("interactable", interactable_);
+    v("transition", transition);
+    v("targetGraphic", targetGraphic);
+  }
+
   bool isPointerInside() const { return pointerInside_; }
   bool isPointerDown() const { return pointerDown_; }
 

@@ -42,6 +42,18 @@ class Slider : public Selectable, public IDragHandler, public IPointerClickHandl
 
   void UpdateVisuals();
 
+  template <class V>
+  void Fields(V& v) {
+    Selectable::Fields(v);
+    v("fillRect", fillRect);
+    v("handleRect", handleRect);
+    v("direction", direction);
+    v("minValue", minValue_);
+    v("maxValue", maxValue_);
+    v("wholeNumbers", wholeNumbers_);
+    v("value", value_);
+  }
+
  private:
   void Set(float v, bool notify);
   float ClampValue(float v) const;

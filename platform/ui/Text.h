@@ -67,6 +67,9 @@ class Text : public Graphic {
     v("fontSize", fontSize);
     v("richText", richText);
     v("lineSpacing", lineSpacing);
+    v("alignment", alignment);
+    v("horizontalOverflow", horizontalOverflow);
+    v("verticalOverflow", verticalOverflow);
   }
 
  private:

@@ -28,6 +28,14 @@ class Toggle : public Selectable, public IPointerClickHandler {
   ToggleGroup* group() const;
   void SetGroup(ToggleGroup* group);
 
+  template <class V>
+  void Fields(V& v) {
+    Selectable::Fields(v);
+    v("isOn", isOn_);
+    v("group", group_);
+    v("graphic", graphic);
+  }
+
   void Start() override;
   void OnDestroy() override;
   void OnPointerClick(PointerEventData& e) override;
@@ -57,6 +65,10 @@ class ToggleGroup : public Component {
   void SetAllTogglesOff(bool sendCallback = true);
   // Without allowSwitchOff, one toggle is on once there are any.
   void EnsureValidState();
+  template <class V>
+  void Fields(V& v) {
+    v("allowSwitchOff", allowSwitchOff);
+  }
   std::vector<Toggle*> toggles() const;
 
  private:

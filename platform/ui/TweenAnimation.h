@@ -54,6 +54,29 @@ class TweenAnimation : public Component {
   // Code-bound completion actions (content cannot bind code).
   UIEvent<> onComplete;
 
+  template <class V>
+  void Fields(V& v) {
+    v("id", id);
+    v("animationType", animationType);
+    v("duration", duration);
+    v("delay", delay);
+    v("easeType", easeType);
+    v("useCurve", useCurve);
+    v("loops", loops);
+    v("loopType", loopType);
+    v("isRelative", isRelative);
+    v("autoPlay", autoPlay);
+    v("ignoreTimeScale", ignoreTimeScale);
+    v("endValueV3", endValueV3);
+    v("endValueFloat", endValueFloat);
+    v("endValueColor", endValueColor);
+    v("jumpPower", jumpPower);
+    v("numJumps", numJumps);
+    v("vibrato", vibrato);
+    v("randomness", randomness);
+    v("fadeOut", fadeOut);
+  }
+
   void Start() override;
   void OnDestroy() override;
 
