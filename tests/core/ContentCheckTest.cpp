@@ -17,7 +17,10 @@ struct ToolRun {
 ToolRun RunContentCheck(const std::string& folder) {
   const std::string tool = GATERUN_BINARY_DIR "/content-check";
   EXPECT_TRUE(std::filesystem::exists(tool)) << "build the content-check target first";
-  const std::filesystem::path out = std::filesystem::path(testing::TempDir()) / "content-check.txt";
+  const std::filesystem::path out =
+      std::filesystem::path(testing::TempDir()) /
+      ("content-check-" +
+       std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
   const std::string command = "'" + tool + "' '" + folder + "' > '" + out.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   ToolRun run;

@@ -99,7 +99,9 @@ TEST(PoolIds, CountFromZeroPerItemType) {
 class LazyTest : public testsupport::SceneTest {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path(testing::TempDir()) / "gaterun-lazy";
+    folder_ = std::filesystem::path(testing::TempDir()) /
+              ("gaterun-lazy-" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "resources" / "Popups");
     std::ofstream(folder_ / "resources" / "Popups" / "Consent.json") << R"({"name": "Consent"})";
