@@ -31,9 +31,9 @@ bool Fillbar::SetFill(float lerp, bool animateRequested) {
 }
 
 bool Fillbar::SetFill(unsigned current, unsigned max, bool animateRequested) {
-  float fraction = max == 0 ? 0.0f
-                            : std::clamp(static_cast<float>(current) / static_cast<float>(max),
-                                         0.0f, 1.0f);
+  float fraction =
+      max == 0 ? 0.0f
+               : std::clamp(static_cast<float>(current) / static_cast<float>(max), 0.0f, 1.0f);
   return SetFill(fraction, animateRequested);
 }
 
@@ -46,7 +46,8 @@ void Fillbar::SetText(unsigned current, unsigned max, bool animateRequested) {
     shown = platform::Format(std::string_view(format), current, max);
   } catch (const platform::FormatError&) {
     // An authored format that does not parse must not take the bar down.
-    DevLog::LogWarning(this, "Fillbar format '" + format + "' is malformed; the numbers are shown plain");
+    DevLog::LogWarning(this,
+                       "Fillbar format '" + format + "' is malformed; the numbers are shown plain");
     shown = std::to_string(current) + " / " + std::to_string(max);
   }
   txt->SetTextNoFormat(shown);

@@ -20,7 +20,8 @@ void Popup::Start() {
   }
   platform::Ref<Popup> me(this);
   for (platform::Button* b : {closeButton.get(), backgroundButton.get()})
-    if (b) b->onClick.AddListener([me] {
+    if (b)
+      b->onClick.AddListener([me] {
         if (Popup* p = me.get()) p->Close();
       });
   go->SetActive(true);

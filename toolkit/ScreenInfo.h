@@ -41,7 +41,14 @@ class ScreenInfo {
   static void CheckForEditorNotch() {}
 };
 
-enum class AspectRatioFixType { Width = 0, Height = 1, SizeDelta = 2, PositionAbsolute = 3, Scale = 4, Event = 5 };
+enum class AspectRatioFixType {
+  Width = 0,
+  Height = 1,
+  SizeDelta = 2,
+  PositionAbsolute = 3,
+  Scale = 4,
+  Event = 5
+};
 
 class AspectRatioTrigger : public platform::Component {
   PLATFORM_COMPONENT(AspectRatioTrigger)

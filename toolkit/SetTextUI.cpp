@@ -9,7 +9,8 @@ platform::Text* LabelOf(platform::Ref<platform::Text>& label, const platform::Co
                         bool& reported) {
   if (platform::Text* t = label.get()) return t;
   if (!reported)
-    DevLog::LogWarning(&owner, "Text setter on '" + owner.objectName() + "' has no label to write to");
+    DevLog::LogWarning(&owner,
+                       "Text setter on '" + owner.objectName() + "' has no label to write to");
   reported = true;
   return nullptr;
 }

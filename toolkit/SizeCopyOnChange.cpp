@@ -54,8 +54,8 @@ void SizeCopyOnChange::UpdateLayout() {
   self->SetSizeDelta({(w + 0.1f) - 0.1f, h});
   lastSize_ = self->rect().size();
   platform::Vector2 target = to->sizeDelta();
-  to->SetSizeDelta({(copyWidth ? (w + 0.1f) - 0.1f : target.x) + add.x,
-                    (copyHeight ? h : target.y) + add.y});
+  to->SetSizeDelta(
+      {(copyWidth ? (w + 0.1f) - 0.1f : target.x) + add.x, (copyHeight ? h : target.y) + add.y});
 }
 
 }  // namespace qv

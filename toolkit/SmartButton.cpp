@@ -25,11 +25,20 @@ void SmartCore::ResetInteraction() { blockUntil = Clock(); }
 void SmartCore::DoStateTransition(int state, bool /*instant*/) {
   if (!useEvents) return;
   switch (state) {
-    case 0: onNormal.Invoke(); break;
-    case 1: onHighlighted.Invoke(); break;
-    case 2: onPressed.Invoke(); break;
-    case 3: onDisabled.Invoke(); break;
-    default: break;
+    case 0:
+      onNormal.Invoke();
+      break;
+    case 1:
+      onHighlighted.Invoke();
+      break;
+    case 2:
+      onPressed.Invoke();
+      break;
+    case 3:
+      onDisabled.Invoke();
+      break;
+    default:
+      break;
   }
 }
 
@@ -37,11 +46,20 @@ void SmartCore::HandleTint(platform::Selectable::Transition transition,
                            const platform::ColorBlock& colors, int state) {
   if (transition != platform::Selectable::Transition::ColorTint) return;
   switch (state) {
-    case 0: onColorTint.Invoke(colors.normalColor); break;
-    case 1: onColorTint.Invoke(colors.highlightedColor); break;
-    case 2: onColorTint.Invoke(colors.pressedColor); break;
-    case 3: onColorTint.Invoke(colors.disabledColor); break;
-    default: break;
+    case 0:
+      onColorTint.Invoke(colors.normalColor);
+      break;
+    case 1:
+      onColorTint.Invoke(colors.highlightedColor);
+      break;
+    case 2:
+      onColorTint.Invoke(colors.pressedColor);
+      break;
+    case 3:
+      onColorTint.Invoke(colors.disabledColor);
+      break;
+    default:
+      break;
   }
 }
 

@@ -237,7 +237,8 @@ void Tween::GotoPosition(float p, bool callbacks) {
 
 // --- Tweener ----------------------------------------------------------------
 
-Tweener::Tweener(float duration, std::function<void(bool)> startup, std::function<void(float)> apply)
+Tweener::Tweener(float duration, std::function<void(bool)> startup,
+                 std::function<void(float)> apply)
     : startup_(std::move(startup)), apply_(std::move(apply)) {
   SetDuration(duration);
 }
@@ -298,7 +299,9 @@ Sequence& Sequence::AppendInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(Callback cb) { return InsertCallback(duration(), std::move(cb)); }
+Sequence& Sequence::AppendCallback(Callback cb) {
+  return InsertCallback(duration(), std::move(cb));
+}
 
 Sequence& Sequence::InsertCallback(float atTime, Callback cb) {
   items_.push_back({std::max(0.0f, atTime), nullptr, std::move(cb)});
@@ -347,7 +350,8 @@ void Sequence::Render(float t, bool forward) {
   for (auto& item : items_) {
     if (killed_) return;
     if (!item.tween) {
-      bool crossed = item.start <= time && (item.start > previous || (previous < 0 && item.start <= 0));
+      bool crossed =
+          item.start <= time && (item.start > previous || (previous < 0 && item.start <= 0));
       if (crossed && item.callback && forward) item.callback();
       continue;
     }

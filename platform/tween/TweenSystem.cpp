@@ -19,7 +19,8 @@ TweenSystem* TweenSystem::Current() {
 
 void TweenSystem::SetCapacity(int tweens, int sequences) {
   if (capacitySet_) {
-    log::Write(LogLevel::Warning, "[Tween] The tween capacity is set once; the new size is ignored");
+    log::Write(LogLevel::Warning,
+               "[Tween] The tween capacity is set once; the new size is ignored");
     return;
   }
   capacitySet_ = true;

@@ -39,9 +39,12 @@ std::shared_ptr<Tweener> MakeValue(std::function<T()> get, std::function<void(T)
       },
       [st, set](float e) {
         if (!set) return;
-        if (e == 1) set(st->end);
-        else if (e == 0) set(st->start);
-        else set(LerpV(st->start, st->end, e));
+        if (e == 1)
+          set(st->end);
+        else if (e == 0)
+          set(st->start);
+        else
+          set(LerpV(st->start, st->end, e));
       });
   Tweens::Register(tw);
   return tw;
@@ -72,8 +75,10 @@ std::shared_ptr<Tweener> MakeRotate(Transform& t, Vector3 endEuler, float durati
         if (!tr) return;
         // Slerp takes the shorter arc of the two quaternion signs.
         Quaternion q = e == 1 ? st->end : Quaternion::SlerpUnclamped(st->start, st->end, e);
-        if (local) tr->SetLocalRotation(q);
-        else tr->SetRotation(q);
+        if (local)
+          tr->SetLocalRotation(q);
+        else
+          tr->SetRotation(q);
       });
   tw->SetTarget(&t);
   Tweens::Register(tw);
@@ -101,8 +106,10 @@ std::shared_ptr<Tweener> MakeJump(Transform& t, Vector3 end, float power, int nu
           f -= std::floor(f);
           p.y += power * 4 * f * (1 - f);
         }
-        if (local) tr->SetLocalPosition(p);
-        else tr->SetPosition(p);
+        if (local)
+          tr->SetLocalPosition(p);
+        else
+          tr->SetPosition(p);
       });
   tw->SetTarget(&t);
   tw->SetEase(Ease::Linear);
@@ -137,8 +144,10 @@ std::shared_ptr<Tweener> MakeShake(Transform& t, float duration, Vector3 strengt
         Transform* tr = ref.get();
         if (!tr) return;
         Vector3 off = e >= 1 ? Vector3{} : SamplePoints(*pts, e);
-        if (rotation) tr->SetLocalRotation(*startRot * Quaternion::Euler(off));
-        else tr->SetLocalPosition(*startPos + off);
+        if (rotation)
+          tr->SetLocalRotation(*startRot * Quaternion::Euler(off));
+        else
+          tr->SetLocalPosition(*startPos + off);
       });
   tw->SetTarget(&t);
   tw->SetEase(Ease::Linear);
@@ -177,17 +186,18 @@ std::shared_ptr<Sequence> Tweens::NewSequence() {
   return s;
 }
 
-#define GATERUN_TRANSFORM_TWEEN(GetExpr, SetStmt, EndType)                 \
-  Ref<Transform> ref(&t);                                                  \
-  auto tw = To([ref]() -> EndType {                                        \
-                 Transform* tr = ref.get();                                \
-                 return tr ? GetExpr : EndType{};                          \
-               },                                                          \
-               [ref](EndType v) {                                          \
-                 if (Transform* tr = ref.get()) SetStmt;                   \
-               },                                                          \
-               end, duration);                                             \
-  tw->SetTarget(&t);                                                       \
+#define GATERUN_TRANSFORM_TWEEN(GetExpr, SetStmt, EndType) \
+  Ref<Transform> ref(&t);                                  \
+  auto tw = To(                                            \
+      [ref]() -> EndType {                                 \
+        Transform* tr = ref.get();                         \
+        return tr ? GetExpr : EndType{};                   \
+      },                                                   \
+      [ref](EndType v) {                                   \
+        if (Transform* tr = ref.get()) SetStmt;            \
+      },                                                   \
+      end, duration);                                      \
+  tw->SetTarget(&t);                                       \
   return tw
 
 std::shared_ptr<Tweener> Tweens::Move(Transform& t, Vector3 end, float duration) {
@@ -209,14 +219,14 @@ std::shared_ptr<Tweener> Tweens::LocalMove(Transform& t, Vector3 end, float dura
   GATERUN_TRANSFORM_TWEEN(tr->localPosition(), tr->SetLocalPosition(v), Vector3);
 }
 std::shared_ptr<Tweener> Tweens::LocalMoveX(Transform& t, float end, float duration) {
-  GATERUN_TRANSFORM_TWEEN(
-      tr->localPosition().x,
-      (tr->SetLocalPosition({v, tr->localPosition().y, tr->localPosition().z})), float);
+  GATERUN_TRANSFORM_TWEEN(tr->localPosition().x,
+                          (tr->SetLocalPosition({v, tr->localPosition().y, tr->localPosition().z})),
+                          float);
 }
 std::shared_ptr<Tweener> Tweens::LocalMoveY(Transform& t, float end, float duration) {
-  GATERUN_TRANSFORM_TWEEN(
-      tr->localPosition().y,
-      (tr->SetLocalPosition({tr->localPosition().x, v, tr->localPosition().z})), float);
+  GATERUN_TRANSFORM_TWEEN(tr->localPosition().y,
+                          (tr->SetLocalPosition({tr->localPosition().x, v, tr->localPosition().z})),
+                          float);
 }
 std::shared_ptr<Tweener> Tweens::Scale(Transform& t, Vector3 end, float duration) {
   GATERUN_TRANSFORM_TWEEN(tr->localScale(), tr->SetLocalScale(v), Vector3);
@@ -236,8 +246,8 @@ std::shared_ptr<Tweener> Tweens::Jump(Transform& t, Vector3 end, float jumpPower
                                       float duration) {
   return MakeJump(t, end, jumpPower, numJumps, duration, false);
 }
-std::shared_ptr<Tweener> Tweens::LocalJump(Transform& t, Vector3 end, float jumpPower,
-                                           int numJumps, float duration) {
+std::shared_ptr<Tweener> Tweens::LocalJump(Transform& t, Vector3 end, float jumpPower, int numJumps,
+                                           float duration) {
   return MakeJump(t, end, jumpPower, numJumps, duration, true);
 }
 std::shared_ptr<Tweener> Tweens::ShakePosition(Transform& t, float duration, Vector3 strength,
@@ -253,7 +263,8 @@ std::vector<Vector3> Tweens::ShakePoints(float duration, Vector3 strength, int v
                                          float randomness, bool fadeOut, unsigned seed) {
   std::minstd_rand rng(seed ? seed : 1u);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  int n = std::max(2, static_cast<int>(std::lround(std::max(1, vibrato) * std::max(0.0f, duration))));
+  int n =
+      std::max(2, static_cast<int>(std::lround(std::max(1, vibrato) * std::max(0.0f, duration))));
   float rnd = std::clamp(randomness, 0.0f, 180.0f) / 180.0f;
   std::vector<Vector3> pts;
   pts.reserve(static_cast<size_t>(n));

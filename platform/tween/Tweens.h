@@ -23,7 +23,8 @@ class Tweens {
   using Setter = std::function<void(T)>;
 
   // The value goes from get() (read when the tween starts) to end.
-  static std::shared_ptr<Tweener> To(Getter<float> get, Setter<float> set, float end, float duration);
+  static std::shared_ptr<Tweener> To(Getter<float> get, Setter<float> set, float end,
+                                     float duration);
   static std::shared_ptr<Tweener> To(Getter<Vector2> get, Setter<Vector2> set, Vector2 end,
                                      float duration);
   static std::shared_ptr<Tweener> To(Getter<Vector3> get, Setter<Vector3> set, Vector3 end,

@@ -18,8 +18,8 @@ void CanvasRenderer::Install() {
 
 bool CanvasRenderer::Clip(UIQuad& q, Vector2 mn, Vector2 mx) {
   // Only quads whose corners line up with the axes (bl, tl, tr, br).
-  bool aligned = q.pos[0].x == q.pos[1].x && q.pos[2].x == q.pos[3].x &&
-                 q.pos[0].y == q.pos[3].y && q.pos[1].y == q.pos[2].y;
+  bool aligned = q.pos[0].x == q.pos[1].x && q.pos[2].x == q.pos[3].x && q.pos[0].y == q.pos[3].y &&
+                 q.pos[1].y == q.pos[2].y;
   if (!aligned) return true;
   float x0 = q.pos[0].x, x1 = q.pos[2].x, y0 = q.pos[0].y, y1 = q.pos[1].y;
   if (x1 <= x0 || y1 <= y0) return false;

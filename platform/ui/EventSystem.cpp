@@ -98,8 +98,8 @@ GameObject* EventSystem::CurrentHit(int pointerId) const {
 void EventSystem::ProcessInput() {
   Canvas::ForceUpdateCanvases();
   Vector3 m = Input::mousePosition();
-  bool mouseActive = Input::GetMouseButton(0) || Input::GetMouseButtonDown(0) ||
-                     Input::GetMouseButtonUp(0);
+  bool mouseActive =
+      Input::GetMouseButton(0) || Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0);
   ProcessPointer(PointerEventData::kMouse, {m.x, m.y}, Input::GetMouseButtonDown(0),
                  Input::GetMouseButtonUp(0));
   // With the mouse button in use, touch 0 is the mouse itself.
@@ -118,11 +118,13 @@ void EventSystem::UpdateHover(PointerEventData& data, GameObject* hit) {
   std::vector<GameObject*> oldChain = Chain(old), newChain = Chain(hit);
   for (GameObject* g : oldChain)
     if (!InChain(newChain, g))
-      ExecuteEvents::Execute<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+      ExecuteEvents::Execute<IPointerExitHandler>(
+          g, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
   data.pointerEnter = hit;
   for (GameObject* g : newChain)
     if (!InChain(oldChain, g))
-      ExecuteEvents::Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+      ExecuteEvents::Execute<IPointerEnterHandler>(
+          g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
 }
 
 void EventSystem::ProcessPointer(int pointerId, Vector2 screen, bool pressed, bool released) {
@@ -152,7 +154,8 @@ void EventSystem::ProcessPointer(int pointerId, Vector2 screen, bool pressed, bo
       Vector2::Distance(screen, data.pressPosition) >= static_cast<float>(pixelDragThreshold)) {
     data.dragging = true;
     GameObject* drag = data.pointerDrag.get();
-    ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+    ExecuteEvents::Execute<IBeginDragHandler>(drag,
+                                              [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     // A press that turned into a drag elsewhere is no click any more.
     if (data.pointerPress.get() != drag) {
       ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.get(),
@@ -162,18 +165,22 @@ void EventSystem::ProcessPointer(int pointerId, Vector2 screen, bool pressed, bo
     }
   }
   if (data.dragging && data.pointerDrag && data.delta.sqrMagnitude() > 0)
-    ExecuteEvents::Execute<IDragHandler>(data.pointerDrag.get(), [&](IDragHandler& h) { h.OnDrag(data); });
+    ExecuteEvents::Execute<IDragHandler>(data.pointerDrag.get(),
+                                         [&](IDragHandler& h) { h.OnDrag(data); });
 
   if (released) {
     GameObject* press = data.pointerPress.get();
-    ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    ExecuteEvents::Execute<IPointerUpHandler>(press,
+                                              [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
     if (press && press == clickHandler && data.eligibleForClick) {
       ++data.clickCount;
-      ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+      ExecuteEvents::Execute<IPointerClickHandler>(
+          press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     }
     if (data.dragging)
-      ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+      ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.get(),
+                                              [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     data.pointerPress = nullptr;
     data.rawPointerPress = nullptr;
     data.pointerDrag = nullptr;
@@ -218,7 +225,8 @@ GameObject* EventSystem::Find(std::string_view pathOrName) {
     while (!stack.empty()) {
       Transform* t = stack.back();
       stack.pop_back();
-      if (t->gameObject()->name() == leaf && !t->gameObject()->isDestroying()) return t->gameObject();
+      if (t->gameObject()->name() == leaf && !t->gameObject()->isDestroying())
+        return t->gameObject();
       for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
     }
   }
@@ -259,7 +267,8 @@ bool EventSystem::ClickByName(std::string_view pathOrName) {
   ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.get(),
                                             [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
   data.clickCount = 1;
-  ExecuteEvents::Execute<IPointerClickHandler>(clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  ExecuteEvents::Execute<IPointerClickHandler>(
+      clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
   return true;
 }
 

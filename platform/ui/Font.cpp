@@ -42,9 +42,8 @@ Font& Font::Default() {
 Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
   std::ifstream in(path, std::ios::binary);
   if (in) impl_->data.assign(std::istreambuf_iterator<char>(in), {});
-  if (impl_->data.empty() ||
-      !stbtt_InitFont(&impl_->info, impl_->data.data(),
-                      stbtt_GetFontOffsetForIndex(impl_->data.data(), 0))) {
+  if (impl_->data.empty() || !stbtt_InitFont(&impl_->info, impl_->data.data(),
+                                             stbtt_GetFontOffsetForIndex(impl_->data.data(), 0))) {
     log::Write(LogLevel::Error, "[UI] Font '" + path + "' cannot be read; texts will not be drawn");
     return;
   }
@@ -87,8 +86,8 @@ float Font::Advance(char32_t cp, float size) const {
 
 float Font::Kerning(char32_t a, char32_t b, float size) const {
   if (!loaded_) return 0;
-  return static_cast<float>(
-             stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
+  return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a),
+                                                          static_cast<int>(b))) *
          impl_->unitScale * size;
 }
 

@@ -14,8 +14,10 @@ void Graphic::AddRect(std::vector<UIQuad>& out, const UIRect& r, Color c, const 
                       Vector2 uvMin, Vector2 uvMax) const {
   const Transform& t = gameObject()->transform();
   UIQuad q;
-  Vector3 corners[4] = {{r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0},
-                        {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
+  Vector3 corners[4] = {{r.xMin(), r.yMin(), 0},
+                        {r.xMin(), r.yMax(), 0},
+                        {r.xMax(), r.yMax(), 0},
+                        {r.xMax(), r.yMin(), 0}};
   Vector2 uvs[4] = {{uvMin.x, uvMin.y}, {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}};
   for (int i = 0; i < 4; ++i) {
     Vector3 w = t.TransformPoint(corners[i]);

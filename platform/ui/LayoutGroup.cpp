@@ -29,14 +29,14 @@ float Hint(const RectTransform& rt, int axis, int kind) {
   float best = -1;
   GameObject* go = rt.gameObject();
   if (auto* g = go->GetComponent<LayoutGroup>(); g && g->enabled())
-    best = std::max(best, kind == 0 ? g->MinSize(axis)
+    best = std::max(best, kind == 0   ? g->MinSize(axis)
                           : kind == 1 ? g->PreferredSize(axis)
                                       : g->FlexibleSize(axis));
   if (kind == 1) {
     if (auto* t = go->GetComponent<Text>(); t && t->enabled())
       best = std::max(best, axis == 0 ? t->preferredWidth() : t->preferredHeight());
-    if (auto* img = go->GetComponent<Image>(); img && img->enabled() && img->sprite &&
-                                                img->sprite->texture()) {
+    if (auto* img = go->GetComponent<Image>();
+        img && img->enabled() && img->sprite && img->sprite->texture()) {
       auto tex = img->sprite->texture();
       best = std::max(best, static_cast<float>(axis == 0 ? tex->width() : tex->height()));
     }
@@ -86,9 +86,8 @@ float LayoutGroup::AlignedStart(int axis, float size) const {
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
-  child.SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left
-                                                : RectTransform::Edge::Top,
-                                      pos, size);
+  child.SetInsetAndSizeFromParentEdge(
+      axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
 }
 
 // --- rows and columns -----------------------------------------------------------
@@ -111,8 +110,8 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform& c, int axi
 
 float HorizontalOrVerticalLayoutGroup::Total(int axis, int kind) const {
   bool along = (axis == 1) == vertical_;
-  float pad = axis == 0 ? static_cast<float>(padding.horizontal())
-                        : static_cast<float>(padding.vertical());
+  float pad =
+      axis == 0 ? static_cast<float>(padding.horizontal()) : static_cast<float>(padding.vertical());
   float total = 0;
   auto kids = Children();
   for (RectTransform* c : kids) {
@@ -165,16 +164,16 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
     spare = 0;
   }
   float pos = AlignedStart(along, availAlong - std::max(0.0f, spare));
-  if (spare <= 0) pos = along == 0 ? static_cast<float>(padding.left) : static_cast<float>(padding.top);
+  if (spare <= 0)
+    pos = along == 0 ? static_cast<float>(padding.left) : static_cast<float>(padding.top);
   for (size_t i = 0; i < kids.size(); ++i) {
     RectTransform& c = *kids[i];
     float mn, pf, fx;
     ChildSizes(c, across, mn, pf, fx);
     bool controlAcross = across == 0 ? childControlWidth : childControlHeight;
     bool expandAcross = across == 0 ? childForceExpandWidth : childForceExpandHeight;
-    float crossSize = controlAcross ? ((expandAcross || fx > 0) ? availAcross
-                                                                : std::min(availAcross, pf))
-                                    : pf;
+    float crossSize =
+        controlAcross ? ((expandAcross || fx > 0) ? availAcross : std::min(availAcross, pf)) : pf;
     float crossPos = AlignedStart(across, crossSize);
     float slot = sizes[i] + extraEach;
     SetChildAlongAxis(c, along, pos + (slot - sizes[i]) * 0.5f, sizes[i]);
@@ -222,13 +221,17 @@ void GridLayoutGroup::Arrange() {
   auto kids = Children();
   int cols = 0, rows = 0;
   GridShape(static_cast<int>(kids.size()), cols, rows);
-  float w = static_cast<float>(cols) * cellSize.x + static_cast<float>(std::max(0, cols - 1)) * spacing.x;
-  float h = static_cast<float>(rows) * cellSize.y + static_cast<float>(std::max(0, rows - 1)) * spacing.y;
+  float w =
+      static_cast<float>(cols) * cellSize.x + static_cast<float>(std::max(0, cols - 1)) * spacing.x;
+  float h =
+      static_cast<float>(rows) * cellSize.y + static_cast<float>(std::max(0, rows - 1)) * spacing.y;
   float x0 = AlignedStart(0, w), y0 = AlignedStart(1, h);
   for (size_t i = 0; i < kids.size(); ++i) {
     int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;
-    SetChildAlongAxis(*kids[i], 0, x0 + static_cast<float>(col) * (cellSize.x + spacing.x), cellSize.x);
-    SetChildAlongAxis(*kids[i], 1, y0 + static_cast<float>(row) * (cellSize.y + spacing.y), cellSize.y);
+    SetChildAlongAxis(*kids[i], 0, x0 + static_cast<float>(col) * (cellSize.x + spacing.x),
+                      cellSize.x);
+    SetChildAlongAxis(*kids[i], 1, y0 + static_cast<float>(row) * (cellSize.y + spacing.y),
+                      cellSize.y);
   }
 }
 
@@ -241,9 +244,8 @@ void ContentSizeFitter::Fit() {
     if (modes[axis] == FitMode::Unconstrained) continue;
     float size = modes[axis] == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
                                                  : LayoutUtility::GetPreferredSize(*rt, axis);
-    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal
-                                            : RectTransform::Axis::Vertical,
-                                  size);
+    rt->SetSizeWithCurrentAnchors(
+        axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
   }
 }
 

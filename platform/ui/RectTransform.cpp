@@ -159,8 +159,10 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   UIRect pr = parentRect();
   SyncFromTransform();
-  if (axis == Axis::Horizontal) sizeDelta_.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
-  else sizeDelta_.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
+  if (axis == Axis::Horizontal)
+    sizeDelta_.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
+  else
+    sizeDelta_.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
   Apply();
 }
 

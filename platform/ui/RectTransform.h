@@ -22,7 +22,9 @@ struct UIRect {
   Vector2 max() const { return {x + width, y + height}; }
   Vector2 size() const { return {width, height}; }
   Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  bool Contains(Vector2 p) const {
+    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+  }
 };
 
 class RectTransform : public Component {

@@ -41,7 +41,8 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
   if (!c) return;
   UIRect view = View()->rect(), b = ContentBounds();
   Vector2 shift;
-  if (b.width > view.width) shift.x = (view.x - std::clamp(p.x, 0.0f, 1.0f) * (b.width - view.width)) - b.x;
+  if (b.width > view.width)
+    shift.x = (view.x - std::clamp(p.x, 0.0f, 1.0f) * (b.width - view.width)) - b.x;
   if (b.height > view.height)
     shift.y = (view.y - std::clamp(p.y, 0.0f, 1.0f) * (b.height - view.height)) - b.y;
   if (shift.sqrMagnitude() == 0) return;

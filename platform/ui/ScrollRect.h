@@ -17,8 +17,14 @@ class ScrollRect : public Component,
  public:
   ScrollRect() = default;
   ScrollRect(const ScrollRect& o)
-      : Component(o), IBeginDragHandler(), IDragHandler(), IEndDragHandler(), content(o.content),
-        viewport(o.viewport), horizontal(o.horizontal), vertical(o.vertical) {}
+      : Component(o),
+        IBeginDragHandler(),
+        IDragHandler(),
+        IEndDragHandler(),
+        content(o.content),
+        viewport(o.viewport),
+        horizontal(o.horizontal),
+        vertical(o.vertical) {}
 
   Ref<RectTransform> content;
   Ref<RectTransform> viewport;  // none: this object's own rectangle

@@ -13,9 +13,16 @@ class Slider : public Selectable, public IDragHandler, public IPointerClickHandl
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
   Slider() = default;
   Slider(const Slider& o)
-      : Selectable(o), IDragHandler(), IPointerClickHandler(), fillRect(o.fillRect),
-        handleRect(o.handleRect), direction(o.direction), minValue_(o.minValue_),
-        maxValue_(o.maxValue_), wholeNumbers_(o.wholeNumbers_), value_(o.value_) {}
+      : Selectable(o),
+        IDragHandler(),
+        IPointerClickHandler(),
+        fillRect(o.fillRect),
+        handleRect(o.handleRect),
+        direction(o.direction),
+        minValue_(o.minValue_),
+        maxValue_(o.maxValue_),
+        wholeNumbers_(o.wholeNumbers_),
+        value_(o.value_) {}
 
   UIEvent<float> onValueChanged;
   Ref<RectTransform> fillRect;

@@ -53,10 +53,10 @@ bool ParseHtmlColor(const std::string& s, Color& out) {
     const char* name;
     Color c;
   };
-  static const Named names[] = {{"white", Color::white()}, {"black", Color::black()},
-                                {"red", Color::red()},     {"green", Color::green()},
-                                {"blue", Color::blue()},   {"yellow", Color::yellow()},
-                                {"grey", Color::gray()},   {"gray", Color::gray()},
+  static const Named names[] = {{"white", Color::white()},   {"black", Color::black()},
+                                {"red", Color::red()},       {"green", Color::green()},
+                                {"blue", Color::blue()},     {"yellow", Color::yellow()},
+                                {"grey", Color::gray()},     {"gray", Color::gray()},
                                 {"orange", {1, 0.5f, 0, 1}}, {"purple", {0.63f, 0.13f, 0.94f, 1}}};
   for (const Named& n : names)
     if (s == n.name) {
@@ -271,8 +271,10 @@ void Text::Populate(std::vector<UIQuad>& out, float alpha) const {
                             {x0 + g.x + gq.min.x, baseline + gq.max.y, 0},
                             {x0 + g.x + gq.max.x, baseline + gq.max.y, 0},
                             {x0 + g.x + gq.max.x, baseline + gq.min.y, 0}};
-      Vector2 uvs[4] = {{gq.uvMin.x, gq.uvMin.y}, {gq.uvMin.x, gq.uvMax.y},
-                        {gq.uvMax.x, gq.uvMax.y}, {gq.uvMax.x, gq.uvMin.y}};
+      Vector2 uvs[4] = {{gq.uvMin.x, gq.uvMin.y},
+                        {gq.uvMin.x, gq.uvMax.y},
+                        {gq.uvMax.x, gq.uvMax.y},
+                        {gq.uvMax.x, gq.uvMin.y}};
       for (int k = 0; k < 4; ++k) {
         Vector3 w = t.TransformPoint(corners[k]);
         q.pos[k] = {w.x, w.y};

@@ -15,7 +15,11 @@ class Toggle : public Selectable, public IPointerClickHandler {
  public:
   Toggle() = default;
   Toggle(const Toggle& o)
-      : Selectable(o), IPointerClickHandler(), graphic(o.graphic), isOn_(o.isOn_), group_(o.group_) {}
+      : Selectable(o),
+        IPointerClickHandler(),
+        graphic(o.graphic),
+        isOn_(o.isOn_),
+        group_(o.group_) {}
   ~Toggle() override;
 
   UIEvent<bool> onValueChanged;

@@ -15,12 +15,27 @@
 namespace platform {
 
 TweenAnimation::TweenAnimation(const TweenAnimation& o)
-    : Component(o), id(o.id), animationType(o.animationType), duration(o.duration),
-      delay(o.delay), easeType(o.easeType), useCurve(o.useCurve), easeCurve(o.easeCurve),
-      loops(o.loops), loopType(o.loopType), isRelative(o.isRelative), autoPlay(o.autoPlay),
-      ignoreTimeScale(o.ignoreTimeScale), endValueV3(o.endValueV3), endValueFloat(o.endValueFloat),
-      endValueColor(o.endValueColor), jumpPower(o.jumpPower), numJumps(o.numJumps),
-      vibrato(o.vibrato), randomness(o.randomness), fadeOut(o.fadeOut) {}
+    : Component(o),
+      id(o.id),
+      animationType(o.animationType),
+      duration(o.duration),
+      delay(o.delay),
+      easeType(o.easeType),
+      useCurve(o.useCurve),
+      easeCurve(o.easeCurve),
+      loops(o.loops),
+      loopType(o.loopType),
+      isRelative(o.isRelative),
+      autoPlay(o.autoPlay),
+      ignoreTimeScale(o.ignoreTimeScale),
+      endValueV3(o.endValueV3),
+      endValueFloat(o.endValueFloat),
+      endValueColor(o.endValueColor),
+      jumpPower(o.jumpPower),
+      numJumps(o.numJumps),
+      vibrato(o.vibrato),
+      randomness(o.randomness),
+      fadeOut(o.fadeOut) {}
 
 TweenAnimation::~TweenAnimation() {
   if (tween_) tween_->Kill();
@@ -55,13 +70,18 @@ std::shared_ptr<Tween> TweenAnimation::Create() {
       tw = Tweens::LocalRotate(t, endValueV3, duration);
       break;
     case TweenAnimationType::Fade:
-      if (auto* g = go->GetComponent<CanvasGroup>()) tw = UITweens::Fade(*g, endValueFloat, duration);
-      else if (auto* gr = go->GetComponent<Graphic>()) tw = UITweens::Fade(*gr, endValueFloat, duration);
-      else if (auto* s = go->GetComponent<SpriteRenderer>()) tw = Tweens::Fade(*s, endValueFloat, duration);
+      if (auto* g = go->GetComponent<CanvasGroup>())
+        tw = UITweens::Fade(*g, endValueFloat, duration);
+      else if (auto* gr = go->GetComponent<Graphic>())
+        tw = UITweens::Fade(*gr, endValueFloat, duration);
+      else if (auto* s = go->GetComponent<SpriteRenderer>())
+        tw = Tweens::Fade(*s, endValueFloat, duration);
       break;
     case TweenAnimationType::Color:
-      if (auto* gr = go->GetComponent<Graphic>()) tw = UITweens::ColorTo(*gr, endValueColor, duration);
-      else if (auto* s = go->GetComponent<SpriteRenderer>()) tw = Tweens::ColorTo(*s, endValueColor, duration);
+      if (auto* gr = go->GetComponent<Graphic>())
+        tw = UITweens::ColorTo(*gr, endValueColor, duration);
+      else if (auto* s = go->GetComponent<SpriteRenderer>())
+        tw = Tweens::ColorTo(*s, endValueColor, duration);
       break;
     case TweenAnimationType::Jump:
       tw = Tweens::LocalJump(t, endValueV3, jumpPower, numJumps, duration);
@@ -85,8 +105,10 @@ std::shared_ptr<Tween> TweenAnimation::Create() {
   bool jump = animationType == TweenAnimationType::Jump;
   tw->SetId(id).SetTarget(go).SetDelay(delay).SetLoops(loops, loopType);
   tw->SetUpdate(ignoreTimeScale).SetAutoKill(false).SetRelative(isRelative);
-  if (useCurve) tw->SetEase(easeCurve);
-  else if (!shake && !jump) tw->SetEase(easeType);
+  if (useCurve)
+    tw->SetEase(easeCurve);
+  else if (!shake && !jump)
+    tw->SetEase(easeType);
   Ref<TweenAnimation> self(this);
   tw->OnComplete([self] {
     if (TweenAnimation* a = self.get()) a->onComplete.Invoke();
@@ -144,9 +166,9 @@ void TweenAnimation::SetDuration(float seconds) {
 
 std::vector<TweenAnimation*> TweenAnimation::WithId(GameObject& go, std::string_view id,
                                                     bool includeChildren) {
-  std::vector<TweenAnimation*> all =
-      includeChildren ? go.GetComponentsInChildren<TweenAnimation>(true)
-                      : go.GetComponents<TweenAnimation>();
+  std::vector<TweenAnimation*> all = includeChildren
+                                         ? go.GetComponentsInChildren<TweenAnimation>(true)
+                                         : go.GetComponents<TweenAnimation>();
   std::vector<TweenAnimation*> out;
   for (TweenAnimation* a : all)
     if (a->id == id) out.push_back(a);

@@ -20,8 +20,18 @@
 namespace platform {
 
 enum class TweenAnimationType {
-  Move, LocalMove, AnchorPos, Scale, Rotate, LocalRotate, Fade, Color, Jump,
-  ShakePosition, ShakeRotation, SizeDelta,
+  Move,
+  LocalMove,
+  AnchorPos,
+  Scale,
+  Rotate,
+  LocalRotate,
+  Fade,
+  Color,
+  Jump,
+  ShakePosition,
+  ShakeRotation,
+  SizeDelta,
 };
 
 class TweenAnimation : public Component {
@@ -43,7 +53,7 @@ class TweenAnimation : public Component {
   bool isRelative = false;
   bool autoPlay = true;
   bool ignoreTimeScale = false;
-  Vector3 endValueV3;     // positions, scales, rotations, shake strength
+  Vector3 endValueV3;       // positions, scales, rotations, shake strength
   float endValueFloat = 0;  // fades
   Color endValueColor = Color::white();
   float jumpPower = 1;
@@ -117,7 +127,7 @@ class TweenAnimation : public Component {
 
 GATERUN_ENUM_NAMES(platform::TweenAnimationType, {Move, "Move"}, {LocalMove, "LocalMove"},
                    {AnchorPos, "AnchorPos"}, {Scale, "Scale"}, {Rotate, "Rotate"},
-                   {LocalRotate, "LocalRotate"}, {Fade, "Fade"}, {Color, "Color"},
-                   {Jump, "Jump"}, {ShakePosition, "ShakePosition"},
-                   {ShakeRotation, "ShakeRotation"}, {SizeDelta, "SizeDelta"});
+                   {LocalRotate, "LocalRotate"}, {Fade, "Fade"}, {Color, "Color"}, {Jump, "Jump"},
+                   {ShakePosition, "ShakePosition"}, {ShakeRotation, "ShakeRotation"},
+                   {SizeDelta, "SizeDelta"});
 GATERUN_ENUM_NAMES(platform::LoopType, {Restart, "Restart"}, {Yoyo, "Yoyo"});

@@ -23,36 +23,46 @@ std::shared_ptr<Tweener> Of(C& c, T end, float duration, Get get, Set set) {
 }  // namespace
 
 std::shared_ptr<Tweener> UITweens::AnchorPos(RectTransform& rt, Vector2 end, float d) {
-  return Of(rt, end, d, [](RectTransform& r) { return r.anchoredPosition(); },
-            [](RectTransform& r, Vector2 v) { r.SetAnchoredPosition(v); });
+  return Of(
+      rt, end, d, [](RectTransform& r) { return r.anchoredPosition(); },
+      [](RectTransform& r, Vector2 v) { r.SetAnchoredPosition(v); });
 }
 std::shared_ptr<Tweener> UITweens::AnchorPosX(RectTransform& rt, float end, float d) {
-  return Of(rt, end, d, [](RectTransform& r) { return r.anchoredPosition().x; },
-            [](RectTransform& r, float v) { r.SetAnchoredPosition({v, r.anchoredPosition().y}); });
+  return Of(
+      rt, end, d, [](RectTransform& r) { return r.anchoredPosition().x; },
+      [](RectTransform& r, float v) {
+        r.SetAnchoredPosition({v, r.anchoredPosition().y});
+      });
 }
 std::shared_ptr<Tweener> UITweens::AnchorPosY(RectTransform& rt, float end, float d) {
-  return Of(rt, end, d, [](RectTransform& r) { return r.anchoredPosition().y; },
-            [](RectTransform& r, float v) { r.SetAnchoredPosition({r.anchoredPosition().x, v}); });
+  return Of(
+      rt, end, d, [](RectTransform& r) { return r.anchoredPosition().y; },
+      [](RectTransform& r, float v) {
+        r.SetAnchoredPosition({r.anchoredPosition().x, v});
+      });
 }
 std::shared_ptr<Tweener> UITweens::SizeDelta(RectTransform& rt, Vector2 end, float d) {
-  return Of(rt, end, d, [](RectTransform& r) { return r.sizeDelta(); },
-            [](RectTransform& r, Vector2 v) { r.SetSizeDelta(v); });
+  return Of(
+      rt, end, d, [](RectTransform& r) { return r.sizeDelta(); },
+      [](RectTransform& r, Vector2 v) { r.SetSizeDelta(v); });
 }
 std::shared_ptr<Tweener> UITweens::Fade(CanvasGroup& g, float end, float d) {
-  return Of(g, end, d, [](CanvasGroup& c) { return c.alpha; },
-            [](CanvasGroup& c, float v) { c.alpha = v; });
+  return Of(
+      g, end, d, [](CanvasGroup& c) { return c.alpha; },
+      [](CanvasGroup& c, float v) { c.alpha = v; });
 }
 std::shared_ptr<Tweener> UITweens::Fade(Graphic& g, float end, float d) {
-  return Of(g, end, d, [](Graphic& c) { return c.color.a; },
-            [](Graphic& c, float v) { c.color.a = v; });
+  return Of(
+      g, end, d, [](Graphic& c) { return c.color.a; }, [](Graphic& c, float v) { c.color.a = v; });
 }
 std::shared_ptr<Tweener> UITweens::ColorTo(Graphic& g, Color end, float d) {
-  return Of(g, end, d, [](Graphic& c) { return c.color; },
-            [](Graphic& c, Color v) { c.color = v; });
+  return Of(
+      g, end, d, [](Graphic& c) { return c.color; }, [](Graphic& c, Color v) { c.color = v; });
 }
 std::shared_ptr<Tweener> UITweens::FillAmount(Image& img, float end, float d) {
-  return Of(img, end, d, [](Image& c) { return c.fillAmount(); },
-            [](Image& c, float v) { c.SetFillAmount(v); });
+  return Of(
+      img, end, d, [](Image& c) { return c.fillAmount(); },
+      [](Image& c, float v) { c.SetFillAmount(v); });
 }
 
 }  // namespace platform

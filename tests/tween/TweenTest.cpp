@@ -15,13 +15,12 @@ namespace {
 using namespace platform;
 
 TEST(EaseTest, EveryEaseStartsAtZeroAndEndsAtOne) {
-  const Ease all[] = {Ease::Linear,    Ease::InSine,     Ease::OutSine,      Ease::InOutSine,
-                      Ease::InQuad,    Ease::OutQuad,    Ease::InOutQuad,    Ease::InCubic,
-                      Ease::OutCubic,  Ease::InOutCubic, Ease::InQuart,      Ease::OutQuart,
-                      Ease::InOutQuart, Ease::InExpo,    Ease::OutExpo,      Ease::InOutExpo,
-                      Ease::InBack,    Ease::OutBack,    Ease::InOutBack,    Ease::InElastic,
-                      Ease::OutElastic, Ease::InOutElastic, Ease::InBounce,  Ease::OutBounce,
-                      Ease::InOutBounce};
+  const Ease all[] = {
+      Ease::Linear,     Ease::InSine,       Ease::OutSine,    Ease::InOutSine, Ease::InQuad,
+      Ease::OutQuad,    Ease::InOutQuad,    Ease::InCubic,    Ease::OutCubic,  Ease::InOutCubic,
+      Ease::InQuart,    Ease::OutQuart,     Ease::InOutQuart, Ease::InExpo,    Ease::OutExpo,
+      Ease::InOutExpo,  Ease::InBack,       Ease::OutBack,    Ease::InOutBack, Ease::InElastic,
+      Ease::OutElastic, Ease::InOutElastic, Ease::InBounce,   Ease::OutBounce, Ease::InOutBounce};
   for (Ease e : all) {
     SCOPED_TRACE(static_cast<int>(e));
     EXPECT_NEAR(Evaluate(e, 0), 0, 1e-3);
@@ -35,9 +34,12 @@ TEST(EaseTest, ShapesAtTheMiddle) {
     float t, expected;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.25f, 0.25f},   {Ease::InQuad, 0.5f, 0.25f},
-      {Ease::OutQuad, 0.5f, 0.75f},   {Ease::InOutQuad, 0.25f, 0.125f},
-      {Ease::InCubic, 0.5f, 0.125f},  {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::Linear, 0.25f, 0.25f},
+      {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f},
+      {Ease::InCubic, 0.5f, 0.125f},
+      {Ease::OutCubic, 0.5f, 0.875f},
       {Ease::OutExpo, 0.5f, 1 - std::pow(2.0f, -5.0f)},
       {Ease::OutBounce, 1 / 2.75f, 1.0f},
   };
@@ -135,8 +137,8 @@ TEST_F(TweenTest, LoopsAndYoyo) {
     float end;
     int steps;
   };
-  const Case cases[] = {{LoopType::Restart, 3, 1, 2}, {LoopType::Yoyo, 2, 0, 1},
-                        {LoopType::Yoyo, 3, 1, 2}};
+  const Case cases[] = {
+      {LoopType::Restart, 3, 1, 2}, {LoopType::Yoyo, 2, 0, 1}, {LoopType::Yoyo, 3, 1, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loops);
     float v = 0;

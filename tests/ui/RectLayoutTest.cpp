@@ -28,16 +28,76 @@ TEST_F(RectPlacementTest, AnchorsAndPivotsPlaceRectanglesAtSeveralCanvasSizes) {
     float fx0, ox0, fy0, oy0, fx1, ox1, fy1, oy1;
   };
   const Case cases[] = {
-      {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0},
-       0.5f, -50, 0.5f, -25, 0.5f, 50, 0.5f, 25},
-      {"top-left corner, pivot top-left", {0, 1}, {0, 1}, {0, 1}, {80, 40}, {10, -20},
-       0, 10, 1, -60, 0, 90, 1, -20},
-      {"bottom-right, pivot at its own corner", {1, 0}, {1, 0}, {1, 0}, {60, 30}, {-5, 5},
-       1, -65, 0, 5, 1, -5, 0, 35},
-      {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -40}, {0, 0},
-       0, 10, 0, 20, 1, -10, 1, -20},
-      {"top bar stretched across", {0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0},
-       0, 0, 1, -100, 1, 0, 1, 0},
+      {"centre",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {100, 50},
+       {0, 0},
+       0.5f,
+       -50,
+       0.5f,
+       -25,
+       0.5f,
+       50,
+       0.5f,
+       25},
+      {"top-left corner, pivot top-left",
+       {0, 1},
+       {0, 1},
+       {0, 1},
+       {80, 40},
+       {10, -20},
+       0,
+       10,
+       1,
+       -60,
+       0,
+       90,
+       1,
+       -20},
+      {"bottom-right, pivot at its own corner",
+       {1, 0},
+       {1, 0},
+       {1, 0},
+       {60, 30},
+       {-5, 5},
+       1,
+       -65,
+       0,
+       5,
+       1,
+       -5,
+       0,
+       35},
+      {"stretched with a margin",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {-20, -40},
+       {0, 0},
+       0,
+       10,
+       0,
+       20,
+       1,
+       -10,
+       1,
+       -20},
+      {"top bar stretched across",
+       {0, 1},
+       {1, 1},
+       {0.5f, 1},
+       {0, 100},
+       {0, 0},
+       0,
+       0,
+       1,
+       -100,
+       1,
+       0,
+       1,
+       0},
   };
   const Vector2 screens[] = {{400, 800}, {1080, 1920}, {720, 1560}};
   for (Vector2 screen : screens) {
@@ -131,7 +191,8 @@ TEST_F(LayoutGroupTest, VerticalGroupStacksChildrenFromTheTop) {
   Box lb = Corners(*list);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    auto* item = scene().Find("Canvas/List/Item" + std::to_string(i))->GetComponent<RectTransform>();
+    auto* item =
+        scene().Find("Canvas/List/Item" + std::to_string(i))->GetComponent<RectTransform>();
     Box b = Corners(*item);
     EXPECT_NEAR(b.y1, lb.y1 - 10 - i * 34.0f, 1e-3);
     EXPECT_NEAR(b.y1 - b.y0, 30, 1e-3);
@@ -175,7 +236,8 @@ TEST_F(LayoutGroupTest, GridFillsRowsLeftToRight) {
   EXPECT_EQ(rows, 3);
   Box gb = Corners(*grid);
   auto cell = [&](int i) {
-    return Corners(*scene().Find("Canvas/Grid/Cell" + std::to_string(i))->GetComponent<RectTransform>());
+    return Corners(
+        *scene().Find("Canvas/Grid/Cell" + std::to_string(i))->GetComponent<RectTransform>());
   };
   EXPECT_NEAR(cell(0).x0, gb.x0, 1e-3);
   EXPECT_NEAR(cell(0).y1, gb.y1, 1e-3);

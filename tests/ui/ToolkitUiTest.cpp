@@ -164,12 +164,10 @@ TEST(ScreenInfoTest, ClassifiesTheClosestPortraitRatio) {
     int w, h;
     qv::AspectRatioType expected;
   };
-  const Case cases[] = {{1080, 1920, qv::AspectRatioType::Port_9x16},
-                        {1080, 2280, qv::AspectRatioType::Port_9x19},
-                        {1920, 1080, qv::AspectRatioType::Port_4x5},
-                        {1536, 2048, qv::AspectRatioType::Port_3x4},
-                        {1080, 2340, qv::AspectRatioType::Port_9x19_5},
-                        {100, 0, qv::AspectRatioType::None}};
+  const Case cases[] = {
+      {1080, 1920, qv::AspectRatioType::Port_9x16},   {1080, 2280, qv::AspectRatioType::Port_9x19},
+      {1920, 1080, qv::AspectRatioType::Port_4x5},    {1536, 2048, qv::AspectRatioType::Port_3x4},
+      {1080, 2340, qv::AspectRatioType::Port_9x19_5}, {100, 0, qv::AspectRatioType::None}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     EXPECT_EQ(qv::ScreenInfo::Classify(c.w, c.h), c.expected);
@@ -186,7 +184,8 @@ TEST_F(CanvasTest, AspectRatioTriggerAppliesTheMatchingTweaks) {
   other.tweaks.push_back({qv::AspectRatioFixType::Width, 0, 999, {}, {}, {1, 1, 1}, {}});
   qv::AspectRatioTrigger::Adjustment ours{qv::AspectRatioType::Port_9x16, {}};
   ours.tweaks.push_back({qv::AspectRatioFixType::Height, 40, 0, {}, {}, {1, 1, 1}, {}});
-  ours.tweaks.push_back({qv::AspectRatioFixType::PositionAbsolute, 0, 0, {}, {5, 6, 0}, {1, 1, 1}, {}});
+  ours.tweaks.push_back(
+      {qv::AspectRatioFixType::PositionAbsolute, 0, 0, {}, {5, 6, 0}, {1, 1, 1}, {}});
   trig->adjustments = {other, ours};
   trig->Apply();
   EXPECT_EQ(trig->aspectRatio, qv::AspectRatioType::Port_9x16);

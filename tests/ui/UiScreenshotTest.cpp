@@ -90,7 +90,7 @@ TEST_F(UiScreenshotTest, PanelWithButtonFilledBarAndTextShowsThem) {
   auto* fill = barFill->AddComponent<Image>();
   fill->color = Color(0.9f, 0, 0, 1);
   fill->type = Image::Type::Filled;
-  fill->SetFillAmount(0.5f);  // red over x 30..90
+  fill->SetFillAmount(0.5f);                                                  // red over x 30..90
   GameObject* label = Ui("Label", &panel->transform(), {0, -60}, {120, 40});  // y 80..120
   auto* text = label->AddComponent<Text>();
   text->text = "Score 42";

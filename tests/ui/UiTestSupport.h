@@ -29,8 +29,8 @@ class CanvasTest : public testsupport::SceneTest {
   // An element under parent (the canvas when null).
   platform::RectTransform* Element(const std::string& name, platform::Vector2 size,
                                    platform::Transform* parent = nullptr) {
-    platform::GameObject* go = platform::CreateUIObject(
-        scene(), name, parent ? parent : &canvasGo_->transform());
+    platform::GameObject* go =
+        platform::CreateUIObject(scene(), name, parent ? parent : &canvasGo_->transform());
     auto* rt = go->GetComponent<platform::RectTransform>();
     rt->SetSizeDelta(size);
     return rt;
