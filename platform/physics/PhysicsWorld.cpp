@@ -171,13 +171,63 @@ uint64_t KeyOf(uint32_t x, uint32_t y) {
 
 }  // namespace
 
+// Game bodies mostly move without turning (their rotation is frozen); those
+// take a plain translation instead of Bullet's general integration.
+class GameDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->isStaticOrKinematicObject()) continue;
+      if (b->getLinearDamping() != 0 || b->getAngularDamping() != 0) b->applyDamping(dt);
+      if (b->getAngularVelocity().isZero()) {
+        btTransform& t = b->getInterpolationWorldTransform();
+        t.setBasis(b->getWorldTransform().getBasis());
+        t.setOrigin(b->getWorldTransform().getOrigin() + b->getLinearVelocity() * dt);
+      } else {
+        b->predictIntegratedTransform(dt, b->getInterpolationWorldTransform());
+      }
+    }
+  }
+
+  void integrateTransforms(btScalar dt) override {
+    general_.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (!b->isActive() || b->isStaticOrKinematicObject()) {
+        b->setHitFraction(1);
+        continue;
+      }
+      if (!b->getAngularVelocity().isZero() || b->getCcdSquareMotionThreshold() != 0) {
+        general_.push_back(b);
+        continue;
+      }
+      b->setHitFraction(1);
+      btTransform t = b->getWorldTransform();
+      t.setOrigin(t.getOrigin() + b->getLinearVelocity() * dt);
+      // Same as proceedToTransform, minus the inertia update an unturned body does not need.
+      b->setWorldTransform(t);
+      b->setInterpolationWorldTransform(t);
+      b->setInterpolationLinearVelocity(b->getLinearVelocity());
+      b->setInterpolationAngularVelocity(b->getAngularVelocity());
+    }
+    if (general_.size() > 0) integrateTransformsInternal(&general_[0], general_.size(), dt);
+  }
+
+ private:
+  btAlignedObjectArray<btRigidBody*> general_;
+};
+
 struct PhysicsWorld::Impl {
   PairFilter filter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   GridBroadphase broadphase{&filter};
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  GameDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   uint32_t nextId = 1;
   std::vector<std::unique_ptr<ColliderRec>> colliders;  // join order
