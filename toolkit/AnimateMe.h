@@ -53,7 +53,9 @@ class ShowMe : public platform::Component {
 
 class ShowMeMore : public platform::Component {
  public:
-  std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<ShowMeMore>(*this); }
+  std::unique_ptr<platform::Component> Clone() const override {
+    return std::make_unique<ShowMeMore>(*this);
+  }
   std::string_view TypeName() const override { return "ShowMeMore"; }
 
   struct ShowMeAt {

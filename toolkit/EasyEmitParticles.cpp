@@ -25,7 +25,8 @@ void EasyEmitParticles::EmitParticle(platform::Vector3 worldPos, platform::Vecto
   ps->Emit(param, 1);
 }
 
-void EasyEmitParticles::EmitParticle(platform::Vector3 worldPos, platform::Vector3 worldRot, float scale) {
+void EasyEmitParticles::EmitParticle(platform::Vector3 worldPos, platform::Vector3 worldRot,
+                                     float scale) {
   platform::ParticleSystem* ps = particleSystem.get();
   if (!ps) return;
   if (scale != -1 && !std::isnan(scale)) {

@@ -66,7 +66,8 @@ class ComplexParticleSystem : public platform::Component {
 
   void Get() {
     systems.clear();
-    for (platform::ParticleSystem* ps : this->gameObject()->template GetComponentsInChildren<platform::ParticleSystem>(true))
+    for (platform::ParticleSystem* ps :
+         this->gameObject()->template GetComponentsInChildren<platform::ParticleSystem>(true))
       systems.emplace_back(ps);
   }
 };

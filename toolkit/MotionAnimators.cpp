@@ -111,7 +111,8 @@ platform::Routine PulseEffect::PulseRoutine() {
     float timer = 0;
     while (true) {
       timer += platform::Time::deltaTime() * animationSpeed;
-      transform()->SetLocalScale(Vector3::one() * (pulseCurve.Evaluate(timer) * animationScale + 1));
+      transform()->SetLocalScale(Vector3::one() *
+                                 (pulseCurve.Evaluate(timer) * animationScale + 1));
       co_await platform::NextFrame();
       if (timer >= 1) break;
     }
@@ -159,7 +160,8 @@ void RotateMe::SetAngle(float angle) {
 }
 
 void RotateMe::SetLookdir(Vector3 look) {
-  if (rotate && look.sqrMagnitude() > 0) rotate->SetRotation(platform::Quaternion::LookRotation(look, Vector3::up()));
+  if (rotate && look.sqrMagnitude() > 0)
+    rotate->SetRotation(platform::Quaternion::LookRotation(look, Vector3::up()));
 }
 
 void RandomRotation::RotateNow() { transform()->SetRotation(platform::Random::rotationUniform()); }

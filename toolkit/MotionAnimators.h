@@ -34,7 +34,8 @@ class AnimateRandomly : public platform::Component {
   bool useLocalPosition = false;
 
   void Animate();
-  void Init(TimedObjectsManager* tom, platform::Vector3 pos, platform::Vector3 rot, platform::Vector3 scale);
+  void Init(TimedObjectsManager* tom, platform::Vector3 pos, platform::Vector3 rot,
+            platform::Vector3 scale);
 
   void OnEnable() override;
   void OnDisable() override;

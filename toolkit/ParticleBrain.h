@@ -11,7 +11,8 @@ class ParticleBrain {
   platform::Transform* transform = nullptr;
 
   ParticleBrain() = default;
-  explicit ParticleBrain(platform::ParticleSystem* ps) : system(ps), transform(ps ? ps->transform() : nullptr) {}
+  explicit ParticleBrain(platform::ParticleSystem* ps)
+      : system(ps), transform(ps ? ps->transform() : nullptr) {}
   virtual ~ParticleBrain() = default;
 
   platform::MainModule* main() const { return system ? &system->main : nullptr; }

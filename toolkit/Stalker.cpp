@@ -10,7 +10,8 @@ namespace qv {
 
 using platform::Vector3;
 
-Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime) {
+Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                   float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   float omega = 2.0f / smoothTime;
   float x = omega * deltaTime;
@@ -66,11 +67,14 @@ void Stalker::UpdateMovement() {
   }
   float dt = platform::Time::deltaTime();
   switch (movementType) {
-    case MovementType::MoveTowards: SetPosition(Vector3::MoveTowards(p, d, speed * dt)); break;
+    case MovementType::MoveTowards:
+      SetPosition(Vector3::MoveTowards(p, d, speed * dt));
+      break;
     case MovementType::SmoothDamp:
       SetPosition(SmoothDamp(p, d, velocity, speed != 0 ? 1.0f / speed : 1e6f, dt));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -6,8 +6,8 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/RectTransform.h"
 #include "toolkit/TypedEvents.h"
 
 namespace qv {

@@ -31,7 +31,8 @@ bool Animation::Play() {
 bool Animation::Play(std::string_view clipName) {
   int i = Find(clipName);
   if (i < 0) {
-    log::Write(LogLevel::Warning, "Animation: no clip '" + std::string(clipName) + "' on '" + objectName() + "'",
+    log::Write(LogLevel::Warning,
+               "Animation: no clip '" + std::string(clipName) + "' on '" + objectName() + "'",
                this);
     return false;
   }
@@ -82,10 +83,15 @@ void Animation::Step(float dt) {
   float length = std::max(c.length, 1e-4f);
   if (time_ >= length) {
     switch (c.wrapMode) {
-      case WrapMode::Once: Stop(); break;
-      case WrapMode::ClampForever: break;
+      case WrapMode::Once:
+        Stop();
+        break;
+      case WrapMode::ClampForever:
+        break;
       case WrapMode::Loop:
-      case WrapMode::PingPong: time_ = std::fmod(time_, length); break;
+      case WrapMode::PingPong:
+        time_ = std::fmod(time_, length);
+        break;
     }
   }
 }
@@ -105,18 +111,28 @@ void Animation::Fire(const AnimationClip& c, float from, float to, bool fresh) {
       if (lo < e && e <= to) due.push_back({e, i});
       continue;
     }
-    for (float k = std::max(std::floor((lo - e) / length) + 1.0f, 0.0f); e + k * length <= to; k += 1.0f)
+    for (float k = std::max(std::floor((lo - e) / length) + 1.0f, 0.0f); e + k * length <= to;
+         k += 1.0f)
       due.push_back({e + k * length, i});
   }
   std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
   unsigned starts = starts_;
   for (const Due& d : due) {
     const AnimationEventKey& key = c.events[d.index];
-    AnimationEventRecord record{key.functionName, key.stringParameter, key.floatParameter,
-                                key.intParameter, key.time, c.name, 0, 1.0f, this};
+    AnimationEventRecord record{key.functionName,
+                                key.stringParameter,
+                                key.floatParameter,
+                                key.intParameter,
+                                key.time,
+                                c.name,
+                                0,
+                                1.0f,
+                                this};
     if (!gameObject() || !gameObject()->SendMessage(key.functionName, record))
-      log::Write(LogLevel::Warning, "AnimationEvent '" + key.functionName + "' on clip '" + c.name +
-                                        "' of '" + objectName() + "' has no receiver", this);
+      log::Write(LogLevel::Warning,
+                 "AnimationEvent '" + key.functionName + "' on clip '" + c.name + "' of '" +
+                     objectName() + "' has no receiver",
+                 this);
     if (starts != starts_ || playing_ < 0 || !isActiveAndEnabled()) return;
   }
 }

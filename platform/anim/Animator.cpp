@@ -27,10 +27,14 @@ using PT = AnimatorControllerParameterType;
 
 const char* TypeText(PT t) {
   switch (t) {
-    case PT::Float: return "Float";
-    case PT::Int: return "Int";
-    case PT::Bool: return "Bool";
-    case PT::Trigger: return "Trigger";
+    case PT::Float:
+      return "Float";
+    case PT::Int:
+      return "Int";
+    case PT::Bool:
+      return "Bool";
+    case PT::Trigger:
+      return "Trigger";
   }
   return "?";
 }
@@ -45,7 +49,9 @@ int Animator::StringToHash(std::string_view name) {
 bool AnimatorStateInfo::IsName(std::string_view n) const {
   return !name.empty() && Animator::StringToHash(n) == shortNameHash;
 }
-bool AnimatorStateInfo::IsTag(std::string_view t) const { return Animator::StringToHash(t) == tagHash; }
+bool AnimatorStateInfo::IsTag(std::string_view t) const {
+  return Animator::StringToHash(t) == tagHash;
+}
 
 Animator::Animator(const Animator& other)
     : Component(other),
@@ -86,11 +92,13 @@ bool Animator::EnsureBuilt() const {
     const auto& layer = c.layers[l];
     for (size_t s = 0; s < layer.states.size(); ++s)
       stateIndex_[l][StringToHash(layer.states[s].name)] = static_cast<int>(s);
-    auto checkTransitions = [&](const std::vector<AnimatorStateTransition>& list, const std::string& from) {
+    auto checkTransitions = [&](const std::vector<AnimatorStateTransition>& list,
+                                const std::string& from) {
       for (const auto& t : list)
         if (!stateIndex_[l].count(StringToHash(t.destination)))
           log::Write(LogLevel::Warning, "Animator '" + c.name + "': transition from '" + from +
-                                            "' to unknown state '" + t.destination + "' is ignored");
+                                            "' to unknown state '" + t.destination +
+                                            "' is ignored");
     };
     checkTransitions(layer.anyStateTransitions, "Any State");
     for (const auto& s : layer.states) checkTransitions(s.transitions, s.name);
@@ -136,8 +144,8 @@ Animator::Param* Animator::FindParam(int hash, PT type, const char* op) {
     return nullptr;
   }
   if (it->second.type != type) {
-    WarnOnce(hash, std::string("Animator.") + op + ": parameter " + std::to_string(hash) +
-                       " on '" + objectName() + "' is a " + TypeText(it->second.type));
+    WarnOnce(hash, std::string("Animator.") + op + ": parameter " + std::to_string(hash) + " on '" +
+                       objectName() + "' is a " + TypeText(it->second.type));
     return nullptr;
   }
   return &it->second;
@@ -228,8 +236,10 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     found = layer;
   }
   if (found < 0) {
-    log::Write(LogLevel::Warning, "Animator.Play: state " + std::to_string(stateHash) +
-                                      " could not be found on '" + objectName() + "'", this);
+    log::Write(LogLevel::Warning,
+               "Animator.Play: state " + std::to_string(stateHash) + " could not be found on '" +
+                   objectName() + "'",
+               this);
     return;
   }
   int s = StateIndex(found, stateHash);
@@ -244,7 +254,8 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   if (!EnsureBuilt() || layer < 0 || layer >= layerCount()) return info;
   const LayerRun& run = layers_[static_cast<size_t>(layer)];
   if (run.state < 0) return info;
-  const AnimatorState& st = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
+  const AnimatorState& st =
+      controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
   info.name = st.name;
   info.shortNameHash = StringToHash(st.name);
   info.tagHash = StringToHash(st.tag);
@@ -271,12 +282,24 @@ bool Animator::ConditionsHold(const std::vector<AnimatorCondition>& conditions) 
     bool flag = p->b;
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: ok = flag; break;
-      case AnimatorConditionMode::IfNot: ok = !flag; break;
-      case AnimatorConditionMode::Greater: ok = value > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = value < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = value == c.threshold; break;
-      case AnimatorConditionMode::NotEqual: ok = value != c.threshold; break;
+      case AnimatorConditionMode::If:
+        ok = flag;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = !flag;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = value > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = value < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = value == c.threshold;
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = value != c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -336,7 +359,8 @@ void Animator::Step(float dt) {
 
 void Animator::FireEvents(int layer, float from, float to, bool fresh) {
   const AnimatorState& st =
-      controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)];
+      controller_->layers[static_cast<size_t>(layer)]
+          .states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)];
   if (st.events.empty()) return;
   float length = std::max(st.length, 1e-4f);
   // Every pass over a key time in (from, to] (or [from, to] right after entry), in time order.
@@ -385,13 +409,15 @@ void Animator::Deliver(AnimationEventRecord& record) {
     try {
       handler(record);
     } catch (const std::exception& e) {
-      log::Write(LogLevel::Error, "AnimationEvent '" + record.functionName + "' threw: " + e.what(), this);
+      log::Write(LogLevel::Error, "AnimationEvent '" + record.functionName + "' threw: " + e.what(),
+                 this);
     }
     return;
   }
   if (gameObject() && gameObject()->SendMessage(record.functionName, record)) return;
-  log::Write(LogLevel::Warning, "AnimationEvent '" + record.functionName + "' on state '" +
-                                    record.stateName + "' of '" + objectName() + "' has no receiver",
+  log::Write(LogLevel::Warning,
+             "AnimationEvent '" + record.functionName + "' on state '" + record.stateName +
+                 "' of '" + objectName() + "' has no receiver",
              this);
 }
 

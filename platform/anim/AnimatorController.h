@@ -27,7 +27,14 @@ struct AnimatorControllerParameter {
   }
 };
 
-enum class AnimatorConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equals = 6, NotEqual = 7 };
+enum class AnimatorConditionMode {
+  If = 1,
+  IfNot = 2,
+  Greater = 3,
+  Less = 4,
+  Equals = 6,
+  NotEqual = 7
+};
 
 struct AnimatorCondition {
   AnimatorConditionMode mode = AnimatorConditionMode::If;
@@ -101,7 +108,7 @@ struct AnimatorState {
 
 struct AnimatorControllerLayer {
   std::string name = "Base Layer";
-  float defaultWeight = 1;  // layer 0 always weighs 1
+  float defaultWeight = 1;   // layer 0 always weighs 1
   std::string defaultState;  // empty: the first state
   std::vector<AnimatorState> states;
   std::vector<AnimatorStateTransition> anyStateTransitions;

@@ -11,10 +11,11 @@ namespace {
 template <class K>
 void Normalise(std::vector<K>& keys, const char* what) {
   for (K& k : keys) k.time = std::isnan(k.time) ? 0.0f : Mathf::Clamp01(k.time);
-  std::stable_sort(keys.begin(), keys.end(), [](const K& a, const K& b) { return a.time < b.time; });
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const K& a, const K& b) { return a.time < b.time; });
   if (keys.size() > static_cast<size_t>(Gradient::kMaxKeys)) {
-    log::Write(LogLevel::Warning, std::string("Gradient: more than 8 ") + what +
-                                      " keys; the later ones were dropped");
+    log::Write(LogLevel::Warning,
+               std::string("Gradient: more than 8 ") + what + " keys; the later ones were dropped");
     keys.resize(Gradient::kMaxKeys);
   }
 }
@@ -42,9 +43,7 @@ Gradient::Gradient(std::vector<GradientColorKey> colors, std::vector<GradientAlp
   SetKeys(std::move(colors), std::move(alphas));
 }
 
-Gradient Gradient::Constant(Color c) {
-  return Gradient({{c, 0}, {c, 1}}, {{c.a, 0}, {c.a, 1}});
-}
+Gradient Gradient::Constant(Color c) { return Gradient({{c, 0}, {c, 1}}, {{c.a, 0}, {c.a, 1}}); }
 
 void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
   SetColorKeys(std::move(colors));

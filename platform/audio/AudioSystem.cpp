@@ -35,7 +35,7 @@ struct AudioVoice {
   bool music = false;
   bool loop = false;
   float length = 0;
-  float time = 0;  // seconds into the sound
+  float time = 0;     // seconds into the sound
   double cursor = 0;  // sample position for the mixer
   float volume = 1;
   float pitch = 1;
@@ -73,7 +73,8 @@ void AudioHandle::FadeOut(float seconds) {
   v->fadeLeft = seconds;
 }
 void AudioHandle::SetPitch(float pitch) {
-  if (auto v = voice_.lock()) v->pitch = std::isfinite(pitch) ? Mathf::Clamp(pitch, 0.05f, 8.0f) : 1.0f;
+  if (auto v = voice_.lock())
+    v->pitch = std::isfinite(pitch) ? Mathf::Clamp(pitch, 0.05f, 8.0f) : 1.0f;
 }
 float AudioHandle::pitch() const {
   auto v = voice_.lock();
@@ -144,7 +145,8 @@ bool AudioSystem::LoadCatalogueFile(const std::filesystem::path& file) {
   AudioCatalogue catalogue;
   serial::ReadContext ctx(file.string());
   if (!serial::ReadJsonFile(file, catalogue, ctx)) {
-    log::Write(LogLevel::Error, "Audio: catalogue " + file.string() + " could not be read; keeping the sounds loaded");
+    log::Write(LogLevel::Error, "Audio: catalogue " + file.string() +
+                                    " could not be read; keeping the sounds loaded");
     return false;
   }
   LoadCatalogue(catalogue);
@@ -194,7 +196,9 @@ AudioHandle AudioSystem::Start(std::string_view id, int placement, Vector3 at, T
 }
 
 AudioHandle AudioSystem::Play(std::string_view id) { return Start(id, kFlat, {}, nullptr); }
-AudioHandle AudioSystem::PlayAt(std::string_view id, Vector3 p) { return Start(id, kPoint, p, nullptr); }
+AudioHandle AudioSystem::PlayAt(std::string_view id, Vector3 p) {
+  return Start(id, kPoint, p, nullptr);
+}
 AudioHandle AudioSystem::PlayFollowing(std::string_view id, Transform* target) {
   if (!target) return Play(id);
   return Start(id, kFollow, target->position(), target);
@@ -218,7 +222,8 @@ void AudioSystem::StopAll() {
   for (auto& v : voices_) v->stopped = true;
 }
 
-AudioHandle AudioSystem::PlayMusic(std::string_view id, float volume, float delay, float startTime) {
+AudioHandle AudioSystem::PlayMusic(std::string_view id, float volume, float delay,
+                                   float startTime) {
   if (id.empty() || id == kNoSound) return {};
   if (!Find(id)) return Start(id, kFlat, {}, nullptr);  // logs the unknown id
   music_.Stop();
@@ -307,7 +312,8 @@ void AudioSystem::Update(float) {
   for (auto& v : voices_) {
     if (v->stopped || v->paused) continue;
     if (v->placement == kFollow) {
-      if (Transform* t = v->follow.get()) v->position = t->position();  // keeps the last place when gone
+      if (Transform* t = v->follow.get())
+        v->position = t->position();  // keeps the last place when gone
     }
     if (v->delay > 0) {
       v->delay -= dt;
@@ -326,8 +332,9 @@ void AudioSystem::Update(float) {
       }
     }
   }
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->stopped; }),
-                voices_.end());
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->stopped; }),
+      voices_.end());
 }
 
 void AudioSystem::Mix(size_t samples) {

@@ -76,7 +76,8 @@ class AudioSystem : public EngineSystem {
   void StopAll();
 
   // --- music (items of the "Music" category, or any id) ---
-  AudioHandle PlayMusic(std::string_view id, float volume = 1, float delay = 0, float startTime = 0);
+  AudioHandle PlayMusic(std::string_view id, float volume = 1, float delay = 0,
+                        float startTime = 0);
   void StopMusic();
   // Id of the song that plays now; empty when none.
   std::string currentMusicId() const;
@@ -140,8 +141,12 @@ class Audio {
  public:
   static AudioSystem& system();
   static AudioHandle Play(std::string_view id) { return system().Play(id); }
-  static AudioHandle Play(std::string_view id, Vector3 worldPosition) { return system().PlayAt(id, worldPosition); }
-  static AudioHandle Play(std::string_view id, Transform* follow) { return system().PlayFollowing(id, follow); }
+  static AudioHandle Play(std::string_view id, Vector3 worldPosition) {
+    return system().PlayAt(id, worldPosition);
+  }
+  static AudioHandle Play(std::string_view id, Transform* follow) {
+    return system().PlayFollowing(id, follow);
+  }
   static bool IsPlaying(std::string_view id) { return system().IsPlaying(id); }
   static void StopAllById(std::string_view id) { system().StopAllById(id); }
 };

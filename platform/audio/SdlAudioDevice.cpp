@@ -28,7 +28,8 @@ class SdlAudioDevice final : public AudioDevice {
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenDefault(int sampleRate) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::Write(LogLevel::Warning, std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
+    log::Write(LogLevel::Warning,
+               std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
     return nullptr;
   }
   SDL_AudioSpec want{}, have{};
@@ -38,8 +39,8 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenDefault(int sampleRate) {
   want.samples = 1024;
   SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
-    log::Write(LogLevel::Warning, std::string("Audio: cannot open the sound device (") + SDL_GetError() +
-                                      "); playing silently");
+    log::Write(LogLevel::Warning, std::string("Audio: cannot open the sound device (") +
+                                      SDL_GetError() + "); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

@@ -30,8 +30,8 @@ float Envelope(const SoundRecipe& r, float t, float length) {
 }
 
 // One tone of `length` seconds into out, from `start`.
-void Tone(const SoundRecipe& r, float f0, float f1, float length, float gain, int rate, uint32_t& noise,
-          std::vector<float>& out) {
+void Tone(const SoundRecipe& r, float f0, float f1, float length, float gain, int rate,
+          uint32_t& noise, std::vector<float>& out) {
   size_t n = static_cast<size_t>(length * static_cast<float>(rate));
   double phase = 0;
   float mix = Clean(r.noiseMix, 0, 1);
@@ -47,11 +47,21 @@ void Tone(const SoundRecipe& r, float f0, float f1, float length, float gain, in
     float white = static_cast<float>(noise >> 8) / 8388607.5f - 1.0f;
     float s = 0;
     switch (r.wave) {
-      case Waveform::Sine: s = std::sin(2 * Mathf::PI * p); break;
-      case Waveform::Square: s = p < 0.5f ? 1.0f : -1.0f; break;
-      case Waveform::Triangle: s = 4 * std::fabs(p - 0.5f) - 1; break;
-      case Waveform::Saw: s = 2 * p - 1; break;
-      case Waveform::Noise: s = white; break;
+      case Waveform::Sine:
+        s = std::sin(2 * Mathf::PI * p);
+        break;
+      case Waveform::Square:
+        s = p < 0.5f ? 1.0f : -1.0f;
+        break;
+      case Waveform::Triangle:
+        s = 4 * std::fabs(p - 0.5f) - 1;
+        break;
+      case Waveform::Saw:
+        s = 2 * p - 1;
+        break;
+      case Waveform::Noise:
+        s = white;
+        break;
     }
     if (f <= 0 && r.wave != Waveform::Noise) s = 0;  // a rest
     s = s * (1 - mix) + white * mix;

@@ -6,9 +6,12 @@ namespace platform {
 
 float MinMaxCurve::Evaluate(float t, float lerp) const {
   switch (mode) {
-    case ParticleSystemCurveMode::Constant: return constantMax;
-    case ParticleSystemCurveMode::TwoConstants: return Mathf::LerpUnclamped(constantMin, constantMax, lerp);
-    case ParticleSystemCurveMode::Curve: return curve.Evaluate(t) * curveMultiplier;
+    case ParticleSystemCurveMode::Constant:
+      return constantMax;
+    case ParticleSystemCurveMode::TwoConstants:
+      return Mathf::LerpUnclamped(constantMin, constantMax, lerp);
+    case ParticleSystemCurveMode::Curve:
+      return curve.Evaluate(t) * curveMultiplier;
     case ParticleSystemCurveMode::TwoCurves:
       return Mathf::LerpUnclamped(curveMin.Evaluate(t), curve.Evaluate(t), lerp) * curveMultiplier;
   }
@@ -17,9 +20,12 @@ float MinMaxCurve::Evaluate(float t, float lerp) const {
 
 Color MinMaxGradient::Evaluate(float t, float lerp) const {
   switch (mode) {
-    case ParticleSystemGradientMode::Color: return colorMax;
-    case ParticleSystemGradientMode::TwoColors: return Color::Lerp(colorMin, colorMax, lerp);
-    case ParticleSystemGradientMode::Gradient: return gradientMax.Evaluate(t);
+    case ParticleSystemGradientMode::Color:
+      return colorMax;
+    case ParticleSystemGradientMode::TwoColors:
+      return Color::Lerp(colorMin, colorMax, lerp);
+    case ParticleSystemGradientMode::Gradient:
+      return gradientMax.Evaluate(t);
     case ParticleSystemGradientMode::TwoGradients:
       return Color::Lerp(gradientMin.Evaluate(t), gradientMax.Evaluate(t), lerp);
   }

@@ -72,7 +72,8 @@ struct MinMaxGradient {
   MinMaxGradient(Color c) : colorMin(c), colorMax(c) {}
   MinMaxGradient(Color lo, Color hi)
       : mode(ParticleSystemGradientMode::TwoColors), colorMin(lo), colorMax(hi) {}
-  MinMaxGradient(Gradient g) : mode(ParticleSystemGradientMode::Gradient), gradientMax(std::move(g)) {}
+  MinMaxGradient(Gradient g)
+      : mode(ParticleSystemGradientMode::Gradient), gradientMax(std::move(g)) {}
 
   Color color() const { return colorMax; }
   const Gradient& gradient() const { return gradientMax; }
@@ -199,10 +200,10 @@ struct SizeOverLifetimeModule {
 
 struct CollisionModule {
   bool enabled = false;
-  int collidesWith = -1;  // layer mask
-  float dampen = 0;       // share of speed lost on a hit
-  float bounce = 1;       // share of the normal speed kept on a hit
-  float lifetimeLoss = 0; // share of the start lifetime lost on a hit
+  int collidesWith = -1;   // layer mask
+  float dampen = 0;        // share of speed lost on a hit
+  float bounce = 1;        // share of the normal speed kept on a hit
+  float lifetimeLoss = 0;  // share of the start lifetime lost on a hit
   float radiusScale = 1;
   bool sendCollisionMessages = true;
   template <class V>
@@ -250,11 +251,11 @@ GATERUN_ENUM_NAMES(platform::ParticleSystemGradientMode, {Color, "Color"}, {Grad
                    {TwoColors, "TwoColors"}, {TwoGradients, "TwoGradients"});
 GATERUN_ENUM_NAMES(platform::ParticleSystemSimulationSpace, {Local, "Local"}, {World, "World"},
                    {Custom, "Custom"});
-GATERUN_ENUM_NAMES(platform::ParticleSystemStopBehavior, {StopEmittingAndClear, "StopEmittingAndClear"},
-                   {StopEmitting, "StopEmitting"});
+GATERUN_ENUM_NAMES(platform::ParticleSystemStopBehavior,
+                   {StopEmittingAndClear, "StopEmittingAndClear"}, {StopEmitting, "StopEmitting"});
 GATERUN_ENUM_NAMES(platform::ParticleSystemStopAction, {None, "None"}, {Disable, "Disable"},
                    {Destroy, "Destroy"}, {Callback, "Callback"});
-GATERUN_ENUM_NAMES(platform::ParticleSystemShapeType, {Sphere, "Sphere"}, {Hemisphere, "Hemisphere"},
-                   {Cone, "Cone"}, {Box, "Box"}, {Circle, "Circle"});
+GATERUN_ENUM_NAMES(platform::ParticleSystemShapeType, {Sphere, "Sphere"},
+                   {Hemisphere, "Hemisphere"}, {Cone, "Cone"}, {Box, "Box"}, {Circle, "Circle"});
 GATERUN_ENUM_NAMES(platform::ParticleSystemSubEmitterType, {Birth, "Birth"},
                    {Collision, "Collision"}, {Death, "Death"});

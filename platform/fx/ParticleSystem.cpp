@@ -55,7 +55,9 @@ void ParticleSystem::RemapReferences(ReferenceRemap& remap) {
   for (SubEmitter& s : subEmitters.subEmitters) remap(s.system);
 }
 
-void ParticleSystem::SetCollisionQuery(ParticleCollisionQuery query) { QuerySlot() = std::move(query); }
+void ParticleSystem::SetCollisionQuery(ParticleCollisionQuery query) {
+  QuerySlot() = std::move(query);
+}
 const ParticleCollisionQuery& ParticleSystem::collisionQuery() { return QuerySlot(); }
 
 void ParticleSystem::Awake() {
@@ -143,9 +145,12 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 Transform* ParticleSystem::SpaceTransform() const {
   switch (main.simulationSpace) {
-    case ParticleSystemSimulationSpace::World: return nullptr;
-    case ParticleSystemSimulationSpace::Local: return transform();
-    case ParticleSystemSimulationSpace::Custom: return main.customSimulationSpace.get();
+    case ParticleSystemSimulationSpace::World:
+      return nullptr;
+    case ParticleSystemSimulationSpace::Local:
+      return transform();
+    case ParticleSystemSimulationSpace::Custom:
+      return main.customSimulationSpace.get();
   }
   return nullptr;
 }
@@ -167,8 +172,10 @@ Particle ParticleSystem::Spawn(const EmitParams* params) {
   p.startLifetime = params && params->startLifetime ? *params->startLifetime
                                                     : main.startLifetime.Evaluate(t, Random01());
   p.remainingLifetime = p.startLifetime;
-  p.startSize = params && params->startSize ? *params->startSize : main.startSize.Evaluate(t, Random01());
-  p.startColor = params && params->startColor ? *params->startColor : main.startColor.Evaluate(t, Random01());
+  p.startSize =
+      params && params->startSize ? *params->startSize : main.startSize.Evaluate(t, Random01());
+  p.startColor =
+      params && params->startColor ? *params->startColor : main.startColor.Evaluate(t, Random01());
 
   // Point and direction in the shape's own frame.
   Vector3 local, dir = Vector3::forward();
@@ -228,8 +235,9 @@ Particle ParticleSystem::Spawn(const EmitParams* params) {
     pos = *params->position + offset;
   }
   p.position = pos;
-  p.velocity = params && params->velocity ? *params->velocity
-                                          : dir.normalized() * main.startSpeed.Evaluate(t, Random01());
+  p.velocity = params && params->velocity
+                   ? *params->velocity
+                   : dir.normalized() * main.startSpeed.Evaluate(t, Random01());
   return p;
 }
 
@@ -276,7 +284,8 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
 
 void ParticleSystem::SetParticles(std::span<const Particle> in) {
   particles_.assign(in.begin(), in.end());
-  if (particleCount() > main.maxParticles) particles_.resize(static_cast<size_t>(std::max(0, main.maxParticles)));
+  if (particleCount() > main.maxParticles)
+    particles_.resize(static_cast<size_t>(std::max(0, main.maxParticles)));
   EnsureListed();
 }
 
@@ -327,7 +336,8 @@ void ParticleSystem::Step(float dt) {
         int n = static_cast<int>(std::floor(emitAccumulator_));
         emitAccumulator_ -= static_cast<float>(n);
         EmitInternal(nullptr, n);
-        if (burstCycles_.size() != emission.bursts.size()) burstCycles_.assign(emission.bursts.size(), 0);
+        if (burstCycles_.size() != emission.bursts.size())
+          burstCycles_.assign(emission.bursts.size(), 0);
         for (size_t i = 0; i < emission.bursts.size(); ++i) {
           const Burst& b = emission.bursts[i];
           int& done = burstCycles_[i];
@@ -355,7 +365,8 @@ void ParticleSystem::Step(float dt) {
 
   // --- particles ---
   Vector3 gravityStep = kGravity * (main.gravityModifier * dt);
-  if (Transform* space = SpaceTransform()) gravityStep = space->InverseTransformDirection(gravityStep);
+  if (Transform* space = SpaceTransform())
+    gravityStep = space->InverseTransformDirection(gravityStep);
   const ParticleCollisionQuery& query = QuerySlot();
   bool collide = collision.enabled && query;
   std::vector<Vector3> deaths;
@@ -380,7 +391,8 @@ void ParticleSystem::Step(float dt) {
         Vector3 n = hit.normal.normalized();
         Vector3 reflected = Vector3::Reflect(worldVel, n);
         Vector3 normalPart = n * Vector3::Dot(reflected, n);
-        Vector3 out = ((reflected - normalPart) + normalPart * collision.bounce) * (1.0f - collision.dampen);
+        Vector3 out =
+            ((reflected - normalPart) + normalPart * collision.bounce) * (1.0f - collision.dampen);
         Transform* space = SpaceTransform();
         p.velocity = space ? space->InverseTransformDirection(out) : out;
         next = FromWorld(hit.point + n * 1e-3f);
@@ -418,12 +430,17 @@ void ParticleSystem::Finish() {
   GameObject* go = gameObject();
   if (!go) return;
   switch (main.stopAction) {
-    case ParticleSystemStopAction::None: break;
-    case ParticleSystemStopAction::Disable: go->SetActive(false); break;
+    case ParticleSystemStopAction::None:
+      break;
+    case ParticleSystemStopAction::Disable:
+      go->SetActive(false);
+      break;
     case ParticleSystemStopAction::Destroy:
       if (go->scene()) go->scene()->Destroy(go);
       break;
-    case ParticleSystemStopAction::Callback: go->SendMessage("OnParticleSystemStopped"); break;
+    case ParticleSystemStopAction::Callback:
+      go->SendMessage("OnParticleSystemStopped");
+      break;
   }
 }
 

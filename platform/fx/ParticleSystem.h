@@ -58,7 +58,7 @@ struct EmitParams {
 struct ParticleCollisionEvent {
   Vector3 intersection;  // world space
   Vector3 normal;
-  Vector3 velocity;  // of the particle before the hit
+  Vector3 velocity;                   // of the particle before the hit
   Ref<GameObject> colliderComponent;  // the object hit
   int layer = 0;
 };
@@ -85,7 +85,9 @@ class ParticleSystem : public Component {
  public:
   ParticleSystem() = default;
   ParticleSystem(const ParticleSystem& other);
-  std::unique_ptr<Component> Clone() const override { return std::make_unique<ParticleSystem>(*this); }
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<ParticleSystem>(*this);
+  }
   std::string_view TypeName() const override { return "ParticleSystem"; }
   void RemapReferences(ReferenceRemap& remap) override;
 

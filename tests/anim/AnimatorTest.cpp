@@ -2,10 +2,11 @@
 
 #include <any>
 
-#include "support/SceneFixture.h"
 #include "platform/anim/Animation.h"
+#include "platform/anim/AnimationWaits.h"
 #include "platform/anim/Animator.h"
 #include "platform/serial/Json.h"
+#include "support/SceneFixture.h"
 
 using namespace platform;
 
@@ -215,6 +216,28 @@ TEST_F(AnimatorTest, NoControllerIsHarmless) {
   Step(2);
   EXPECT_EQ(a->layerCount(), 0);
   EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).name.empty());
+}
+
+// The gateway's routine: after the flag, wait for the opening to play out.
+class DoorCollider : public Component {
+  PLATFORM_COMPONENT(DoorCollider)
+ public:
+  bool disabled = false;
+  Routine DisableAfterOpening(Animator* a) {
+    co_await WaitForAnimatorStateEnd(a, 0);
+    disabled = true;
+  }
+};
+
+TEST_F(AnimatorTest, ARoutineWaitsForANonLoopingStateToPlayOut) {
+  Animator* a = Make(kDoor);
+  auto* door = a->gameObject()->AddComponent<DoorCollider>();
+  a->SetBool("Open", true);
+  door->StartCoroutine(door->DisableAfterOpening(a));
+  Step(30);  // Idle loops first, then Opening plays for 1 s
+  EXPECT_FALSE(door->disabled);
+  Step(40);
+  EXPECT_TRUE(door->disabled);
 }
 
 using LegacyClipTest = AnimatorTest;

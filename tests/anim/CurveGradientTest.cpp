@@ -46,7 +46,8 @@ TEST(AnimationCurve, ReadsUnorderedKeysFromJson) {
   AnimationCurve c;
   serial::ReadContext ctx("test");
   ASSERT_TRUE(serial::ReadJsonText(
-      R"({"keys":[{"time":1,"value":4,"inTangent":2},{"time":0,"value":2,"outTangent":2}]})", c, ctx));
+      R"({"keys":[{"time":1,"value":4,"inTangent":2},{"time":0,"value":2,"outTangent":2}]})", c,
+      ctx));
   EXPECT_NEAR(c.Evaluate(0.5f), 3, 1e-5f);
   AnimationCurve back;
   ASSERT_TRUE(serial::ReadJson(serial::ToJson(c), back, ctx));

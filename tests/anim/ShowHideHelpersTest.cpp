@@ -45,7 +45,8 @@ TEST(AnimatorParameter, HashesItsNameAndSetupOnlyNamesAnUnsetOne) {
 TEST(AnimatorParameter, ContentGivesTheNameAndTheHashFollows) {
   Card card;
   serial::ReadContext ctx("card.json");
-  ASSERT_TRUE(serial::ReadJsonText(R"({"animCardShow": {"parameter": "ShowEpic", "parameterHash": 5}})", card, ctx));
+  ASSERT_TRUE(serial::ReadJsonText(
+      R"({"animCardShow": {"parameter": "ShowEpic", "parameterHash": 5}})", card, ctx));
   EXPECT_EQ(card.animCardShow.parameterHash, Animator::StringToHash("ShowEpic"));
 }
 
@@ -150,9 +151,13 @@ TEST_F(ShowHideTest, AnimationEventRelaysClipEventsAndCloseHides) {
   go->SetActive(false);
   auto* relay = go->AddComponent<qv::AnimationEvent>();
   auto* clips = go->AddComponent<Animation>();
-  clips->clips = {{"Open", 1.0f, WrapMode::Once, {{0.25f, "EventA", "coin", 0, 0}, {0.75f, "Close", "", 0, 0}}}};
+  clips->clips = {{"Open",
+                   1.0f,
+                   WrapMode::Once,
+                   {{0.25f, "EventA", "coin", 0, 0}, {0.75f, "Close", "", 0, 0}}}};
   std::vector<std::string> seen;
-  relay->eventA.AddListener([&](const AnimationEventRecord& r) { seen.push_back("A:" + r.stringParameter); });
+  relay->eventA.AddListener(
+      [&](const AnimationEventRecord& r) { seen.push_back("A:" + r.stringParameter); });
   relay->onClose.AddListener([&](const AnimationEventRecord&) { seen.push_back("close"); });
   go->SetActive(true);
   Step(30);

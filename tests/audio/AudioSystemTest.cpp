@@ -185,8 +185,10 @@ TEST(SoundRecipe, SynthesisHasTheRecipeLengthAndStaysInRange) {
     Waveform wave;
     float seconds;
   };
-  for (Case c : std::vector<Case>{{Waveform::Sine, 0.2f}, {Waveform::Square, 0.1f},
-                                  {Waveform::Triangle, 0.05f}, {Waveform::Saw, 0.3f},
+  for (Case c : std::vector<Case>{{Waveform::Sine, 0.2f},
+                                  {Waveform::Square, 0.1f},
+                                  {Waveform::Triangle, 0.05f},
+                                  {Waveform::Saw, 0.3f},
                                   {Waveform::Noise, 0.1f}}) {
     SCOPED_TRACE(static_cast<int>(c.wave));
     SoundRecipe r;
@@ -215,10 +217,12 @@ namespace {
 TEST(AudioContent, TheShippedCatalogueReadsCleanly) {
   AudioCatalogue c;
   serial::ReadContext ctx("sounds.json");
-  ASSERT_TRUE(serial::ReadJsonFile(std::string(GATERUN_SOURCE_DIR) + "/content/audio/sounds.json", c, ctx));
+  ASSERT_TRUE(
+      serial::ReadJsonFile(std::string(GATERUN_SOURCE_DIR) + "/content/audio/sounds.json", c, ctx));
   EXPECT_EQ(ctx.WarningCount(), 0u);
   bool hasMusic = false;
-  for (const auto& cat : c.categories) hasMusic = hasMusic || (cat.name == "Music" && !cat.items.empty());
+  for (const auto& cat : c.categories)
+    hasMusic = hasMusic || (cat.name == "Music" && !cat.items.empty());
   EXPECT_TRUE(hasMusic);
 }
 }  // namespace

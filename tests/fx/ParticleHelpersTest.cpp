@@ -137,7 +137,7 @@ TEST_F(ParticleHelpersTest, DelayedBurstsFollowTheirScript) {
   auto* starter = ps->gameObject()->AddComponent<ParticleStarter>();
   starter->system = ps;
   starter->emitBursts = {{-1, 2}, {0, 3}, {-1, 1}, {0.5f, 4}};
-  starter->Burst(99);  // the script replaces the amount
+  starter->Burst(99);                 // the script replaces the amount
   EXPECT_EQ(ps->particleCount(), 2);  // delay -1: at once
   Step();
   EXPECT_EQ(ps->particleCount(), 6);  // delay 0: a frame later, then -1 in the same frame
@@ -230,6 +230,62 @@ TEST_F(ParticleHelpersTest, EffectStarterHandlesRequestsTheNextFrameThenSleeps) 
   Step();
   EXPECT_FALSE(orphan->enabled());
   EXPECT_TRUE(orphan->handled.empty());
+}
+
+}  // namespace
+
+#include "platform/anim/AnimationWaits.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "toolkit/Explode.h"
+
+namespace {
+
+TEST_F(ParticleHelpersTest, ExplodeSwitchesEffectsOnAndThrowsBodiesFromItsPlace) {
+  GameObject* barrel = scene().CreateGameObject("Barrel");
+  barrel->SetActive(false);
+  auto* explode = barrel->AddComponent<qv::Explode>();
+  explode->explosionForce = 500;
+  explode->explosionRadius = 5;
+  GameObject* flash = scene().CreateGameObject("Flash");
+  flash->SetActive(false);
+  explode->particles.emplace_back(flash);
+  GameObject* piece = scene().CreateGameObject("Piece");
+  piece->transform().SetPosition({1, 0, 0});
+  piece->AddComponent<SphereCollider>();
+  auto* body = piece->AddComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  body->SetUseGravity(false);
+  explode->rigidBodies.emplace_back(body);
+  explode->autoStart = true;
+  barrel->SetActive(true);
+  Step(3);
+  EXPECT_TRUE(flash->activeSelf());
+  EXPECT_FALSE(body->isKinematic());
+  EXPECT_GT(piece->transform().position().x, 1);  // pushed away from the barrel
+}
+
+// Runs until its particles are gone and counts the frames.
+class WaitsForParticles : public Component {
+  PLATFORM_COMPONENT(WaitsForParticles)
+ public:
+  bool done = false;
+  Routine Run(ParticleSystem* ps) {
+    co_await WaitForParticlesFinished(ps);
+    done = true;
+  }
+};
+
+TEST_F(ParticleHelpersTest, ARoutineCanWaitForParticlesToFinish) {
+  ParticleSystem* ps = System("Smoke");
+  ps->main.startLifetime = 0.25f;
+  ps->Emit(3);
+  auto* waiter = scene().CreateGameObject("Waiter")->AddComponent<WaitsForParticles>();
+  waiter->StartCoroutine(waiter->Run(ps));
+  Step(10);
+  EXPECT_FALSE(waiter->done);
+  Step(10);
+  EXPECT_TRUE(waiter->done);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <any>
 
 #include "platform/fx/ParticlePhysics.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/serial/Json.h"
 #include "support/SceneFixture.h"
 
@@ -172,12 +172,13 @@ TEST_F(ParticleTest, ACollisionEventReportsTheLayerHit) {
   floor->SetLayer(22);
   auto* probe = floor->AddComponent<CollisionProbe>();
   // A floor at y = 0 on layer 22.
-  ParticleSystem::SetCollisionQuery([&](Vector3 from, Vector3 to, float, int mask, ParticleHit& hit) {
-    if (!(mask & (1 << 22)) || !(from.y >= 0 && to.y < 0)) return false;
-    float f = from.y / (from.y - to.y);
-    hit = {Vector3::Lerp(from, to, f), Vector3::up(), floor, 22};
-    return true;
-  });
+  ParticleSystem::SetCollisionQuery(
+      [&](Vector3 from, Vector3 to, float, int mask, ParticleHit& hit) {
+        if (!(mask & (1 << 22)) || !(from.y >= 0 && to.y < 0)) return false;
+        float f = from.y / (from.y - to.y);
+        hit = {Vector3::Lerp(from, to, f), Vector3::up(), floor, 22};
+        return true;
+      });
   ParticleSystem* ps = Make([](ParticleSystem& s) {
     s.main.playOnAwake = false;
     s.main.simulationSpace = ParticleSystemSimulationSpace::World;
@@ -291,7 +292,8 @@ TEST_F(ParticleTest, ModulesReadFromJson) {
     "emission": {"bursts": [{"time": 0, "count": 12}]},
     "shape": {"shapeType": "Circle", "radius": 0.5},
     "collision": {"enabled": true, "collidesWith": 4194304}
-  })", ps, ctx));
+  })",
+                                   ps, ctx));
   EXPECT_EQ(ps.main.stopAction, ParticleSystemStopAction::Disable);
   EXPECT_EQ(ps.main.startLifetime.mode, ParticleSystemCurveMode::TwoConstants);
   EXPECT_EQ(ps.emission.bursts[0].count, 12);
@@ -309,7 +311,6 @@ TEST(MinMaxValues, CurvesAndGradientsEvaluateByMode) {
 }
 
 }  // namespace
-
 
 namespace {
 
