@@ -29,6 +29,12 @@ Vector2 Canvas::size() const {
 
 void Canvas::UpdateLayout() {
   if (!gameObject()) return;
+  Transform* parent = gameObject()->transform().parent();
+  if (parent && parent->gameObject()->GetComponentInParent<Canvas>(true)) {
+    // A nested canvas is an element of its root canvas: sized and placed by it.
+    LayoutRebuilder::Rebuild(*GetRect(gameObject()));
+    return;
+  }
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   if (referenceResolution.x > 0 && referenceResolution.y > 0 && w > 0 && h > 0) {
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
