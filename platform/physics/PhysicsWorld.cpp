@@ -217,6 +217,16 @@ class GameDynamicsWorld : public btDiscreteDynamicsWorld {
     if (general_.size() > 0) integrateTransformsInternal(&general_[0], general_.size(), dt);
   }
 
+  // Only bodies with continuous detection need predicted contacts.
+  void createPredictiveContacts(btScalar dt) override {
+    releasePredictiveContacts();
+    general_.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0)
+        general_.push_back(m_nonStaticRigidBodies[i]);
+    if (general_.size() > 0) createPredictiveContactsInternal(&general_[0], general_.size(), dt);
+  }
+
  private:
   btAlignedObjectArray<btRigidBody*> general_;
 };
