@@ -62,8 +62,9 @@ void BM_WrappedTextLayout(benchmark::State& state) {
   GetRect(go)->SetSizeDelta({300, 100});
   auto* text = go->AddComponent<Text>();
   text->fontSize = 24;
-  text->text = "<size=80%>Level 3</size> of 10: collect <color=#FFD700>1250</color> coins and "
-               "clear the floor before the timer runs out";
+  text->text =
+      "<size=80%>Level 3</size> of 10: collect <color=#FFD700>1250</color> coins and "
+      "clear the floor before the timer runs out";
   for (auto _ : state) benchmark::DoNotOptimize(text->preferredHeight());
 }
 BENCHMARK(BM_WrappedTextLayout);

@@ -58,12 +58,15 @@ class Image : public Graphic {
   PLATFORM_COMPONENT(Image)
  public:
   enum class Type { Simple, Sliced, Filled };
-  enum class FillMethod { Horizontal, Vertical };
+  enum class FillMethod { Horizontal, Vertical, Radial360 };
 
   std::shared_ptr<Sprite> sprite;
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
-  int fillOrigin = 0;  // 0: left or bottom, 1: right or top
+  // Horizontal and vertical: 0 left or bottom, 1 right or top. Radial: the
+  // edge the fill starts from, 0 bottom, 1 right, 2 top, 3 left.
+  int fillOrigin = 0;
+  bool fillClockwise = true;
   // 0 turns the alpha hit test off; above it, only pixels at least this opaque hit.
   float alphaHitTestMinimumThreshold = 0;
 
@@ -80,10 +83,13 @@ class Image : public Graphic {
     v("type", type);
     v("fillMethod", fillMethod);
     v("fillOrigin", fillOrigin);
+    v("fillClockwise", fillClockwise);
     v("alphaHitTestMinimumThreshold", alphaHitTestMinimumThreshold);
   }
 
  private:
+  void PopulateRadial(std::vector<UIQuad>& out, const UIRect& r, Color c,
+                      const Texture2D* tex) const;
   float fillAmount_ = 1;
 };
 

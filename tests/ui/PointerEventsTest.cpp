@@ -186,6 +186,48 @@ TEST_F(PointerEventsTest, AlphaHitTestIgnoresClearPixels) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PointerEventsTest, RadialFillCoversItsShareOfTheRectangle) {
+  Image* img = Panel("Radial", {100, 100});
+  img->type = Image::Type::Filled;
+  img->fillMethod = Image::FillMethod::Radial360;
+  Layout();
+  struct Case {
+    float fill;
+    int origin;
+    bool clockwise;
+    float area;
+    Vector2 centroidSide;  // signs of the covered part's centroid from the centre
+  };
+  const Case cases[] = {{1, 0, true, 10000, {0, 0}},      {0.5f, 0, true, 5000, {-1, 0}},
+                        {0.5f, 0, false, 5000, {1, 0}},   {0.25f, 2, true, 2500, {1, 1}},
+                        {0.125f, 1, false, 1250, {1, 1}}, {0, 0, true, 0, {0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fill) + " from " + std::to_string(c.origin));
+    img->SetFillAmount(c.fill);
+    img->fillOrigin = c.origin;
+    img->fillClockwise = c.clockwise;
+    std::vector<UIQuad> quads;
+    img->Populate(quads, 1);
+    float area = 0;
+    Vector2 moment;
+    auto add = [&](Vector2 a, Vector2 b, Vector2 d) {
+      float tri = std::abs((b - a).x * (d - a).y - (b - a).y * (d - a).x) * 0.5f;
+      area += tri;
+      moment += (a + b + d) * (tri / 3);
+    };
+    for (const UIQuad& q : quads) {  // each quad is drawn as two triangles
+      add(q.pos[0], q.pos[1], q.pos[2]);
+      add(q.pos[0], q.pos[2], q.pos[3]);
+    }
+    EXPECT_NEAR(area, c.area, 1);
+    if (area > 0 && c.area < 10000) {
+      Vector2 centroid = moment / area - centre;
+      if (c.centroidSide.x != 0) { EXPECT_GT(centroid.x * c.centroidSide.x, 1); }
+      if (c.centroidSide.y != 0) { EXPECT_GT(centroid.y * c.centroidSide.y, 1); }
+    }
+  }
+}
+
 TEST_F(PointerEventsTest, FindByPathAndClickByName) {
   int clicks = 0;
   RectTransform* menu = Element("Menu", {300, 300});
