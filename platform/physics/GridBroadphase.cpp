@@ -9,8 +9,9 @@ namespace {
 constexpr int kLargeCells = 64;  // boxes over more cells are tested against everything
 
 int CellOf(float v, float inv) {
-  float c = std::floor(v * inv);
-  return static_cast<int>(std::clamp(c, -1.0e6f, 1.0e6f));
+  float c = std::clamp(v * inv, -1.0e6f, 1.0e6f);
+  int i = static_cast<int>(c);
+  return c < static_cast<float>(i) ? i - 1 : i;
 }
 
 uint64_t Key(int x, int z) {
@@ -30,7 +31,9 @@ bool BothStatic(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
 }
 
 struct DropSeparated : btOverlapCallback {
-  bool processOverlap(btBroadphasePair& pair) override { return !Overlap(pair.m_pProxy0, pair.m_pProxy1); }
+  bool processOverlap(btBroadphasePair& pair) override {
+    return !Overlap(pair.m_pProxy0, pair.m_pProxy1);
+  }
 };
 }  // namespace
 
@@ -70,7 +73,8 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   proxy->m_aabbMax = aabbMax;
 }
 
-void GridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+void GridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin,
+                             btVector3& aabbMax) const {
   aabbMin = proxy->m_aabbMin;
   aabbMax = proxy->m_aabbMax;
 }
@@ -96,6 +100,13 @@ void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax
   }
 }
 
+uint64_t GridBroadphase::CellIndex(int x, int z) const {
+  if (dense_)
+    return static_cast<uint64_t>(x - denseLoX_) * static_cast<uint64_t>(denseDepth_) +
+           static_cast<uint64_t>(z - denseLoZ_);
+  return Key(x, z);
+}
+
 void GridBroadphase::Consider(Proxy* a, Proxy* b) {
   // Objects carry their layer bits as group and the layers they meet as mask.
   if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
@@ -112,6 +123,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 
   entries_.clear();
   large_.clear();
+  int loX = 0, hiX = -1, loZ = 0, hiZ = -1;
   for (size_t i = 0; i < proxies_.size(); ++i) {
     Proxy* p = proxies_[i];
     p->minX = CellOf(p->m_aabbMin.x(), inv_);
@@ -119,21 +131,64 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     p->minZ = CellOf(p->m_aabbMin.z(), inv_);
     p->maxZ = CellOf(p->m_aabbMax.z(), inv_);
     long cells = static_cast<long>(p->maxX - p->minX + 1) * (p->maxZ - p->minZ + 1);
-    if (cells > kLargeCells) {
+    p->large = cells > kLargeCells;
+    if (p->large) {
       large_.push_back(p);
       continue;
     }
-    for (int x = p->minX; x <= p->maxX; ++x)
-      for (int z = p->minZ; z <= p->maxZ; ++z)
-        entries_.push_back({Key(x, z), p->m_collisionFilterGroup, static_cast<uint32_t>(i)});
+    if (hiX < loX) loX = p->minX, hiX = p->maxX, loZ = p->minZ, hiZ = p->maxZ;
+    loX = std::min(loX, p->minX), hiX = std::max(hiX, p->maxX);
+    loZ = std::min(loZ, p->minZ), hiZ = std::max(hiZ, p->maxZ);
   }
-  // Within a cell, boxes of one group sit together, so a group that never
-  // meets itself (the bullets) is skipped as a block.
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-    if (a.cell != b.cell) return a.cell < b.cell;
-    if (a.group != b.group) return a.group < b.group;
-    return a.proxy < b.proxy;
-  });
+  const long width = hiX - loX + 1, depth = hiZ - loZ + 1;
+  // A bounded floor gets a dense grid filled by counting; far-flung boxes fall
+  // back to sorting cell keys.
+  dense_ = width > 0 && depth > 0 && width * depth <= (1 << 20);
+  denseLoX_ = loX, denseLoZ_ = loZ, denseDepth_ = static_cast<int>(depth);
+  if (dense_) {
+    const size_t ncells = static_cast<size_t>(width * depth);
+    counts_.assign(ncells + 1, 0);
+    for (Proxy* p : proxies_) {
+      if (p->large) continue;
+      for (int x = p->minX; x <= p->maxX; ++x)
+        for (int z = p->minZ; z <= p->maxZ; ++z) ++counts_[CellIndex(x, z) + 1];
+    }
+    for (size_t c = 0; c < ncells; ++c) counts_[c + 1] += counts_[c];
+    entries_.resize(counts_[ncells]);
+    fill_.assign(counts_.begin(), counts_.end() - 1);
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+      Proxy* p = proxies_[i];
+      if (p->large) continue;
+      for (int x = p->minX; x <= p->maxX; ++x)
+        for (int z = p->minZ; z <= p->maxZ; ++z) {
+          uint64_t c = CellIndex(x, z);
+          entries_[fill_[c]++] = {c, p->m_collisionFilterGroup, static_cast<uint32_t>(i)};
+        }
+    }
+    // Within a cell, boxes of one group sit together, so a group that never
+    // meets itself (the bullets) is skipped as a block.
+    for (size_t c = 0; c < ncells; ++c)
+      if (counts_[c + 1] - counts_[c] > 2)
+        std::sort(entries_.begin() + static_cast<long>(counts_[c]),
+                  entries_.begin() + static_cast<long>(counts_[c + 1]),
+                  [](const Entry& a, const Entry& b) {
+                    return a.group != b.group ? a.group < b.group : a.proxy < b.proxy;
+                  });
+  } else {
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+      Proxy* p = proxies_[i];
+      if (p->large) continue;
+      for (int x = p->minX; x <= p->maxX; ++x)
+        for (int z = p->minZ; z <= p->maxZ; ++z)
+          entries_.push_back(
+              {CellIndex(x, z), p->m_collisionFilterGroup, static_cast<uint32_t>(i)});
+    }
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+      if (a.cell != b.cell) return a.cell < b.cell;
+      if (a.group != b.group) return a.group < b.group;
+      return a.proxy < b.proxy;
+    });
+  }
   runEnd_.resize(entries_.size());
   for (size_t k = entries_.size(); k-- > 0;) {
     bool sameRun = k + 1 < entries_.size() && entries_[k + 1].cell == entries_[k].cell &&
@@ -155,18 +210,15 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         ++b;
         if ((pa->m_collisionFilterGroup & pb->m_collisionFilterMask) == 0) continue;
         // A pair sharing several cells is handled once, in its first shared cell.
-        uint64_t first = Key(std::max(pa->minX, pb->minX), std::max(pa->minZ, pb->minZ));
+        uint64_t first = CellIndex(std::max(pa->minX, pb->minX), std::max(pa->minZ, pb->minZ));
         if (first == entries_[i].cell) Consider(pa, pb);
       }
     }
     i = j;
   }
-  for (size_t a = 0; a < large_.size(); ++a) {
+  for (Proxy* big : large_)
     for (Proxy* p : proxies_)
-      if (p != large_[a] && (std::find(large_.begin(), large_.end(), p) == large_.end() ||
-                             p->index > large_[a]->index))
-        Consider(large_[a], p);
-  }
+      if (p != big && (!p->large || p->index > big->index)) Consider(big, p);
 }
 
 void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

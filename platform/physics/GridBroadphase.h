@@ -18,7 +18,8 @@ class GridBroadphase : public btBroadphaseInterface {
   GridBroadphase& operator=(const GridBroadphase&) = delete;
 
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
-                                 void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
+                                 void* userPtr, int group, int mask,
+                                 btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
@@ -38,6 +39,7 @@ class GridBroadphase : public btBroadphaseInterface {
     using btBroadphaseProxy::btBroadphaseProxy;
     size_t index = 0;
     int minX = 0, minZ = 0, maxX = 0, maxZ = 0;  // cells covered this step
+    bool large = false;
   };
   struct Entry {
     uint64_t cell;
@@ -45,11 +47,15 @@ class GridBroadphase : public btBroadphaseInterface {
     uint32_t proxy;
   };
   void Consider(Proxy* a, Proxy* b);
+  uint64_t CellIndex(int x, int z) const;
 
   btHashedOverlappingPairCache* cache_;
   std::vector<Proxy*> proxies_;
   std::vector<Entry> entries_;
   std::vector<size_t> runEnd_;
+  std::vector<size_t> counts_, fill_;
+  bool dense_ = false;
+  int denseLoX_ = 0, denseLoZ_ = 0, denseDepth_ = 1;
   std::vector<Proxy*> large_;
   float inv_;
   int nextId_ = 1;

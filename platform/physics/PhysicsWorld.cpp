@@ -262,7 +262,7 @@ struct PhysicsWorld::Impl {
     world.setForceUpdateAllAabbs(false);
     btContactSolverInfo& si = world.getSolverInfo();
     si.m_restitutionVelocityThreshold = 2.0f;  // slower impacts do not bounce
-    si.m_numIterations = 6;  // as many as the engines the content was tuned on
+    si.m_numIterations = 6;                    // as many as the engines the content was tuned on
     si.m_splitImpulse = true;
     // Push overlapping bodies apart without leaving them the push as velocity.
     si.m_splitImpulsePenetrationThreshold = 0.0f;
@@ -674,7 +674,8 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
   b->structureDirty = false;
   if (!b->solids.empty()) {
     // Group and mask only let the broadphase skip pairs early; PairFilter decides.
-    w.addRigidBody(body, static_cast<int>(b->info.layerBits), static_cast<int>(b->info.collideMask));
+    w.addRigidBody(body, static_cast<int>(b->info.layerBits),
+                   static_cast<int>(b->info.collideMask));
     b->inWorld = true;
   }
   if (rb->useGravity() && !kinematic) {
