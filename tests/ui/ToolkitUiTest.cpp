@@ -4,6 +4,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/TweenAnimation.h"
 #include "toolkit/Fillbar.h"
+#include "toolkit/LazyUnloader.h"
 #include "toolkit/Popup.h"
 #include "toolkit/RectTransformHelper.h"
 #include "toolkit/ScaleToResolution.h"
@@ -345,6 +346,32 @@ TEST_F(PopupTest, WithoutAHideTweenCloseLeavesItAlone) {
   Ref<GameObject> ref(go);
   EXPECT_TRUE(ref);
   EXPECT_EQ(go->transform().localScale(), Vector3(2, 2, 2));
+}
+
+}  // namespace
+
+namespace {
+
+class LazyUnloaderTest : public testsupport::SceneTest {};
+
+TEST_F(LazyUnloaderTest, PurgesAtMostOncePerDelayAndNotRightAfterALoad) {
+  auto* u = scene().CreateGameObject("Unloader")->AddComponent<qv::LazyUnloader>();
+  u->memoryPurgeDelay = 1;
+  u->OnSceneLoaded();
+  u->OnLowMemory();  // the scene has just loaded
+  EXPECT_FALSE(u->purging());
+  for (int i = 0; i < 70; ++i) Step();
+  u->OnLowMemory();
+  EXPECT_TRUE(u->purging());
+  Step(2);
+  EXPECT_FALSE(u->purging());
+  EXPECT_TRUE(log_.Contains("Lazy Cleanup"));
+  log_.Clear();
+  u->OnLowMemory();  // within the delay of the last purge
+  EXPECT_FALSE(u->purging());
+  for (int i = 0; i < 70; ++i) Step();
+  u->OnLowMemory();
+  EXPECT_TRUE(u->purging());
 }
 
 }  // namespace
