@@ -8,6 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 
 namespace platform {
 
@@ -253,6 +254,14 @@ bool EventSystem::ClickByName(std::string_view pathOrName) {
     log::Write(LogLevel::Warning, "[UI] Element '" + name + "' takes no clicks", go);
     return false;
   }
+  // A widget that is not interactable would swallow the tap: say so.
+  for (auto& c : clickHandler->components())
+    if (auto* sel = dynamic_cast<Selectable*>(c.get());
+        sel && sel->enabled() && !sel->IsInteractable()) {
+      log::Write(LogLevel::Warning, "[UI] Element '" + name + "' is not interactable; not clicked",
+                 go);
+      return false;
+    }
   PointerEventData data;
   data.pointerId = 100;
   if (auto* rt = go->GetComponent<RectTransform>()) {

@@ -242,6 +242,11 @@ TEST_F(PointerEventsTest, FindByPathAndClickByName) {
   EXPECT_FALSE(EventSystem::ClickByName("Canvas/Menu/Missing"));
   EXPECT_TRUE(log_.Contains("No element 'Canvas/Menu/Missing'"));
   EXPECT_FALSE(EventSystem::ClickByName("Menu"));  // takes no clicks
+  auto* play = scene().Find("Canvas/Menu/Play")->GetComponent<Button>();
+  play->SetInteractable(false);
+  EXPECT_FALSE(EventSystem::ClickByName("Play"));
+  EXPECT_TRUE(log_.Contains("is not interactable"));
+  play->SetInteractable(true);
   menu->gameObject()->SetActive(false);
   EXPECT_NE(EventSystem::Find("Play"), nullptr);  // still found while off
   EXPECT_FALSE(EventSystem::ClickByName("Play"));

@@ -66,7 +66,8 @@ TEST_F(SmartButtonTest, NotInteractableBlocksAndStateEventsFollow) {
   button_->core.onDisabled.AddListener([&] { ++disabled; });
   button_->core.onColorTint.AddListener([&](Color c) { tints.push_back(c); });
   button_->SetInteractable(false);
-  Tap();
+  EXPECT_FALSE(EventSystem::ClickByName("Smart"));
+  events_->ClickAt({200, 400});
   EXPECT_EQ(clicks_, 0);
   EXPECT_GE(disabled, 1);
   ASSERT_FALSE(tints.empty());
