@@ -9,6 +9,7 @@ namespace {
 constexpr int kLargeCells = 64;  // boxes over more cells are tested against everything
 
 int CellOf(float v, float inv) {
+  if (!std::isfinite(v)) return 0;  // a broken box must not span the world
   float c = std::clamp(v * inv, -1.0e6f, 1.0e6f);
   int i = static_cast<int>(c);
   return c < static_cast<float>(i) ? i - 1 : i;

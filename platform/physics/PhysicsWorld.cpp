@@ -65,6 +65,7 @@ struct BodyRec {
   // Pending pushes, applied at the start of the next step.
   Vector3 force, impulse, torque, angImpulse, angAccel, angVelChange;
   bool hasPush = false;
+  bool warnedBadPose = false;
   bool hasMovePos = false, hasMoveRot = false, moved = false;
   Vector3 movePos;
   Quaternion moveRot;
@@ -788,6 +789,15 @@ void PhysicsWorld::Sync() {
     Transform* t = rb->transform();
     Vector3 tp = t->position();
     Quaternion tr = t->rotation();
+    if (!std::isfinite(tp.x) || !std::isfinite(tp.y) || !std::isfinite(tp.z)) {
+      // A broken pose would poison the solver; keep the body where it was.
+      if (!b->warnedBadPose)
+        log::Write(LogLevel::Error, "Rigidbody on '" + rb->objectName() +
+                                        "' was given a position that is not a number; ignored");
+      b->warnedBadPose = true;
+      t->SetPosition(b->writtenPos);
+      tp = b->writtenPos;
+    }
     if (!Same(tp, b->writtenPos) || !Same(tr, b->writtenRot)) {
       // Moved by game code since the last step: a teleport.
       btTransform pose(Bt(tr), Bt(tp));

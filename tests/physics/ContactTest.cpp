@@ -288,3 +288,23 @@ TEST_F(PhysicsTest, DisabledColliderStopsTakingPartAndReturnsWithAFreshEnter) {
 
 }  // namespace
 }  // namespace physicstest
+
+namespace physicstest {
+namespace {
+
+TEST_F(PhysicsTest, ABodyGivenAnInvalidPositionStaysPutAndTheWorldGoesOn) {
+  StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+  Rigidbody* good = Ball("good", {2, 0, 0}, {1, 0, 0});
+  Rigidbody* bad = Ball("bad", {-2, 0, 0}, {0, 0, 0});
+  FixedSteps(2);
+  bad->transform()->SetPosition({std::nanf(""), 0, 0});
+  FixedSteps(5);
+  EXPECT_TRUE(std::isfinite(bad->position().x));
+  EXPECT_NEAR(bad->position().x, -2.0f, 1e-4f);
+  EXPECT_NEAR(good->position().x, 2.14f, 1e-3f);
+  EXPECT_TRUE(log_.Contains("not a number"));
+  EXPECT_TRUE(Physics::Raycast({-2, 5, 0}, {0, -1, 0}));
+}
+
+}  // namespace
+}  // namespace physicstest
