@@ -217,6 +217,7 @@ void Tween::GotoPosition(float p, bool callbacks) {
     t = (p - static_cast<float>(loopIndex) * duration_) / duration_;
   }
   bool backwards = loopType_ == LoopType::Yoyo && (loopIndex % 2) == 1;
+  callbacksOn_ = callbacks;
   Render(backwards ? 1 - t : t, !backwards);
 
   int loopsDone = ending ? loops_ : loopIndex;
@@ -352,14 +353,14 @@ void Sequence::Render(float t, bool forward) {
     if (!item.tween) {
       bool crossed =
           item.start <= time && (item.start > previous || (previous < 0 && item.start <= 0));
-      if (crossed && item.callback && forward) item.callback();
+      if (crossed && item.callback && forward && callbacksOn()) item.callback();
       continue;
     }
     Tween& c = *item.tween;
     if (c.killed_) continue;
     float local = time - item.start - c.delay_;
     if (local < 0) continue;
-    c.GotoPosition(local, forward);
+    c.GotoPosition(local, forward && callbacksOn());
   }
 }
 

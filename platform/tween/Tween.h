@@ -100,6 +100,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   virtual void OnKilled() {}
   float EaseValue(float t) const;
   bool relative() const { return relative_; }
+  // Whether the move being rendered runs callbacks (a sequence passes it on).
+  bool callbacksOn() const { return callbacksOn_; }
   bool startupDone() const { return startupDone_; }
 
   // Moves to position p (delay excluded), running callbacks when asked.
@@ -136,6 +138,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool killed_ = false;
   bool inSequence_ = false;
   bool isSequence_ = false;
+  bool callbacksOn_ = true;
 
   Callback onStart_, onUpdate_, onStepComplete_, onKill_;
   std::vector<Callback> onComplete_;

@@ -253,6 +253,19 @@ TEST_F(TweenTest, SequencePlaysInOrderWithCallbacks) {
   EXPECT_FALSE(first->IsActive());  // killed with the sequence
 }
 
+TEST_F(TweenTest, CompletingASequenceWithoutCallbacksSilencesItsChildren) {
+  GameObject* go = Make();
+  int calls = 0;
+  auto seq = Tweens::NewSequence();
+  auto child = Tweens::LocalMoveX(go->transform(), 3, 0.5f);
+  child->OnComplete([&] { ++calls; });
+  seq->Append(child).AppendCallback([&] { ++calls; });
+  seq->OnComplete([&] { ++calls; });
+  seq->Complete(false);
+  EXPECT_FLOAT_EQ(go->transform().localPosition().x, 3);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(TweenTest, CapacityIsSetOnceAndGrowingPastItWarns) {
   auto& sys = TweenSystem::For(engine());
   sys.SetCapacity(3, 1);
