@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/log/Log.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -299,6 +300,21 @@ std::shared_ptr<Tweener> Tweens::ColorTo(SpriteRenderer& s, Color end, float dur
                },
                end, duration);
   tw->SetTarget(&s);
+  return tw;
+}
+
+std::shared_ptr<Tweener> Tweens::ColorTo(const std::shared_ptr<Material>& m, Color end,
+                                         float duration, std::string_view property) {
+  if (!m) {
+    log::Write(LogLevel::Warning, "[Tween] Colour tween of a missing material; nothing to animate");
+    auto tw = std::make_shared<Tweener>(duration, nullptr, nullptr);
+    Register(tw);
+    return tw;
+  }
+  std::string name(property);
+  auto tw = To([m, name] { return m->GetColor(name); },
+               [m, name](Color c) { m->SetColor(name, c); }, end, duration);
+  tw->SetTarget(m.get());
   return tw;
 }
 

@@ -4,6 +4,7 @@
 // TweenSystem and starts playing at its next step.
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
@@ -13,6 +14,7 @@
 
 namespace platform {
 
+class Material;
 class SpriteRenderer;
 
 class Tweens {
@@ -63,6 +65,10 @@ class Tweens {
   // --- sprites (target: the sprite renderer) ---
   static std::shared_ptr<Tweener> Fade(SpriteRenderer& s, float endAlpha, float duration);
   static std::shared_ptr<Tweener> ColorTo(SpriteRenderer& s, Color end, float duration);
+
+  // --- materials (target: the material; it is kept alive while the tween runs) ---
+  static std::shared_ptr<Tweener> ColorTo(const std::shared_ptr<Material>& m, Color end,
+                                          float duration, std::string_view property = "_Color");
 
   // Registers a tween made elsewhere (the UI shortcuts use it).
   static void Register(const std::shared_ptr<Tween>& tween);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Ease.h"
@@ -295,6 +297,20 @@ TEST_F(TweenTest, RewindRestoresTheStartAndPauses) {
   tw->Play();
   Step(100);
   EXPECT_EQ(go->transform().localScale(), Vector3(3, 3, 3));
+}
+
+TEST_F(TweenTest, SpriteAndMaterialColours) {
+  GameObject* go = Make();
+  auto* sprite = go->AddComponent<SpriteRenderer>();
+  Tweens::Fade(*sprite, 0, 0.25f)->SetEase(Ease::Linear);
+  auto mat = std::make_shared<Material>();
+  Tweens::ColorTo(mat, Color::red(), 0.25f, "_EmissionColor");
+  Step(30);
+  EXPECT_FLOAT_EQ(sprite->color.a, 0);
+  EXPECT_EQ(mat->GetColor("_EmissionColor"), Color::red());
+  EXPECT_TRUE(TweenSystem::For(engine()).Kill(sprite) == 0);  // done and gone
+  Tweens::ColorTo(nullptr, Color::red(), 1);
+  EXPECT_TRUE(log_.Contains("missing material"));
 }
 
 TEST_F(TweenTest, RelativeEndIsAnOffsetFromTheStart) {
