@@ -12,7 +12,7 @@ std::filesystem::path gOverride;
 }  // namespace
 
 std::filesystem::path DefaultDataFolder(const char* xdgDataHome, const char* home) {
-  // The XDG spec says a relative XDG_DATA_HOME is invalid and must be ignored.
+  // The XDG base-directory rules say a relative XDG_DATA_HOME is invalid and must be ignored.
   if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute()) {
     return std::filesystem::path(xdgDataHome) / "gaterun";
   }
