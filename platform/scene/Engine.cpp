@@ -135,14 +135,17 @@ void Engine::Register(Component* c) {
 
 void Engine::Unregister(Component* c) {
   if (c->updateIndex_ >= 0 && static_cast<size_t>(c->updateIndex_) < registered_.size() &&
-      registered_[static_cast<size_t>(c->updateIndex_)] == c)
+      registered_[static_cast<size_t>(c->updateIndex_)] == c) {
     registered_[static_cast<size_t>(c->updateIndex_)] = nullptr;
+    needsCompact_ = true;
+  }
   c->registered_ = false;
   c->updateIndex_ = -1;
 }
 
 void Engine::CompactLists() {
-  if (iterating_ > 0) return;
+  if (iterating_ > 0 || !needsCompact_) return;
+  needsCompact_ = false;
   size_t w = 0;
   for (size_t r = 0; r < registered_.size(); ++r) {
     Component* c = registered_[r];

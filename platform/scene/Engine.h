@@ -155,6 +155,7 @@ class Engine {
   bool inFrame_ = false;
   bool loadingScene_ = false;
   int iterating_ = 0;
+  bool needsCompact_ = false;
 };
 
 }  // namespace platform
