@@ -107,6 +107,13 @@ void Core::SetEnableSaveGame(bool enable) {
 
 void Core::Initialize() {
   initializationState = InitializationState::Initializing;
+  if (!(autoSaveInterval > 0)) {
+    // A zero or negative period would write the store every frame.
+    DevLog::LogError(nullptr,
+                     "[Core] autoSaveInterval {0} is not a positive number of seconds; 20 is used",
+                     autoSaveInterval);
+    autoSaveInterval = 20;
+  }
   unbiasedTime_.StartSession();
 
   if (platform::Engine* engine = platform::Engine::Current()) {

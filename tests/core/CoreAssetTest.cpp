@@ -99,6 +99,15 @@ TEST_F(CoreAssetTest, AutosaveRunsOnTheScaledClockOnly) {
   EXPECT_EQ(jsonSaves_, 2);
 }
 
+TEST_F(CoreAssetTest, ANonPositiveAutosavePeriodFallsBackToTwentySeconds) {
+  WriteCoreAsset(R"({"autoSaveInterval": 0})");
+  LoadCore();
+  EXPECT_EQ(Core::Instance().autoSaveInterval, 20.0f);
+  EXPECT_TRUE(log_.Contains("autoSaveInterval 0 is not a positive number of seconds"));
+  Step(60);
+  EXPECT_EQ(jsonSaves_, 0);
+}
+
 TEST_F(CoreAssetTest, PauseSavesOnceAndEndsTheClockSession) {
   Core& core = LoadCore();
   Step();
