@@ -4,12 +4,14 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/FrameSystems.h"
 #include "platform/anim/SystemHost.h"
 #include "platform/time/Time.h"
 
 namespace platform {
 
 AnimationSystem& AnimationSystem::For(Engine& engine) {
+  EnsureFrameSystems(engine);
   return SystemHost::For<AnimationSystem>(engine, "[AnimationSystem]");
 }
 

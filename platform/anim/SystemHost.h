@@ -30,23 +30,33 @@ class SystemHost : public Component {
   // The system of type S for this engine, made on first call.
   template <class S>
   static S& For(Engine& engine, const std::string& objectName) {
-    GameObject* holder = engine.persistentScene().Find(objectName);
-    if (!holder) {
-      for (GameObject* go : engine.persistentScene().AllObjects())
-        if (go->name() == objectName && !go->isDestroying()) holder = go;
-    }
-    if (holder)
-      for (SystemHost* host : holder->GetComponents<SystemHost>())
-        if (auto* s = dynamic_cast<S*>(host->system())) return *s;
-    if (!holder) holder = engine.persistentScene().CreateGameObject(objectName);
-    auto* host = holder->AddComponent<SystemHost>();
-    auto system = std::make_unique<S>();
-    S& ref = *system;
-    host->Attach(engine, std::move(system));
-    return ref;
+    // Game code asks on every sound; remember the last answer.
+    static Engine* lastEngine = nullptr;
+    static Ref<SystemHost> lastHost;
+    if (lastEngine == &engine)
+      if (SystemHost* h = lastHost.get())
+        if (auto* s = dynamic_cast<S*>(h->system())) return *s;
+    SystemHost* host = Lookup<S>(engine, objectName);
+    lastEngine = &engine;
+    lastHost = host;
+    return *static_cast<S*>(host->system());
   }
 
  private:
+  template <class S>
+  static SystemHost* Lookup(Engine& engine, const std::string& objectName) {
+    GameObject* holder = nullptr;
+    for (GameObject* go : engine.persistentScene().AllObjects())
+      if (go->name() == objectName && !go->isDestroying()) holder = go;
+    if (holder)
+      for (SystemHost* host : holder->GetComponents<SystemHost>())
+        if (dynamic_cast<S*>(host->system())) return host;
+    if (!holder) holder = engine.persistentScene().CreateGameObject(objectName);
+    auto* host = holder->AddComponent<SystemHost>();
+    host->Attach(engine, std::make_unique<S>());
+    return host;
+  }
+
   void Detach() {
     if (engine_ && system_) engine_->RemoveSystem(system_.get());
     engine_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/FrameSystems.h"
 #include "platform/anim/SystemHost.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/log/Log.h"
@@ -94,6 +95,7 @@ AudioSystem::AudioSystem() = default;
 AudioSystem::~AudioSystem() = default;
 
 AudioSystem& AudioSystem::For(Engine& engine) {
+  EnsureFrameSystems(engine);
   return SystemHost::For<AudioSystem>(engine, "[AudioSystem]");
 }
 

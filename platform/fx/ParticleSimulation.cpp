@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/anim/FrameSystems.h"
 #include "platform/anim/SystemHost.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/time/Time.h"
@@ -9,6 +10,7 @@
 namespace platform {
 
 ParticleSimulation& ParticleSimulation::For(Engine& engine) {
+  EnsureFrameSystems(engine);
   return SystemHost::For<ParticleSimulation>(engine, "[ParticleSimulation]");
 }
 

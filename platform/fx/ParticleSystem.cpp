@@ -6,6 +6,7 @@
 #include "platform/fx/ParticlePhysics.h"
 #include "platform/fx/ParticleSimulation.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -18,7 +19,6 @@ ParticleCollisionQuery& QuerySlot() {
   return query;
 }
 uint32_t gSeedCounter = 0;
-constexpr Vector3 kGravity{0, -9.81f, 0};
 int gSubEmitDepth = 0;
 
 // Lerp value kept per particle so size and colour ranges stay put over its life.
@@ -364,7 +364,8 @@ void ParticleSystem::Step(float dt) {
   }
 
   // --- particles ---
-  Vector3 gravityStep = kGravity * (main.gravityModifier * dt);
+  Vector3 gravityStep =
+      main.gravityModifier != 0 ? Physics::gravity() * (main.gravityModifier * dt) : Vector3{};
   if (Transform* space = SpaceTransform())
     gravityStep = space->InverseTransformDirection(gravityStep);
   const ParticleCollisionQuery& query = QuerySlot();

@@ -2,6 +2,7 @@
 
 #include <any>
 
+#include "platform/anim/Animator.h"
 #include "platform/fx/ParticlePhysics.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
@@ -357,6 +358,43 @@ TEST_F(ParticlePhysicsTest, ParticlesBounceOffRealCollidersOnTheirMaskOnly) {
     scene().Destroy(go);
     Step();
   }
+}
+
+}  // namespace
+
+namespace {
+
+class FrameSystemsTest : public testsupport::SceneTest {};
+
+TEST_F(FrameSystemsTest, AnEffectFirstStartedByAnAnimationEventStepsOncePerFrame) {
+  auto controller = std::make_shared<AnimatorController>();
+  AnimatorControllerLayer layer;
+  AnimatorState state;
+  state.name = "Spawn";
+  state.events.push_back({0, "Spawn", "", 0, 0});
+  layer.states.push_back(state);
+  controller->layers.push_back(layer);
+  Animator* anim = scene().CreateGameObject("Boss")->AddComponent<Animator>();
+  anim->SetController(controller);
+  ParticleSystem* ps = nullptr;
+  // The first particles of this engine, with collisions, made inside the animation pass.
+  anim->SetEventHandler("Spawn", [&](const AnimationEventRecord&) {
+    GameObject* go = scene().CreateGameObject("Dust");
+    go->SetActive(false);
+    ps = go->AddComponent<ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->shape.enabled = false;
+    ps->collision.enabled = true;
+    go->SetActive(true);
+    ps->Emit(Params({}, Vector3{60, 0, 0}), 1);
+  });
+  Step();
+  ASSERT_NE(ps, nullptr);
+  float first = ps->particles()[0].position.x;
+  EXPECT_LE(first, 1.0f + 1e-3f);  // at most one step in the frame it was made
+  Step(10);
+  EXPECT_NEAR(ps->particles()[0].position.x - first, 10.0f, 1e-3f);
 }
 
 }  // namespace
