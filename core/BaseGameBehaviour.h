@@ -7,6 +7,10 @@ namespace qv {
 
 class GameController;
 class GameBehaviour;
+class GameSettings;
+class ArtSettings;
+class RemoteController;
+class QV_Analytics;
 
 class BaseGameBehaviour : public AbstractGameBehaviour {
  public:
@@ -20,6 +24,13 @@ class BaseGameBehaviour : public AbstractGameBehaviour {
   virtual void Initialize(GameController* controller);
   // Per-frame hook; only an owner calls it.
   virtual void HandleUpdate() {}
+
+  // Reached through the hub. On a component nobody initialised they answer
+  // none and log an error instead of failing.
+  qv::GameSettings* GameSettings() const;
+  qv::ArtSettings* ArtSettings() const;
+  RemoteController* RemoteSettings() const;
+  QV_Analytics* Analytics() const;
 
   GameController* gameController = nullptr;
 };
