@@ -230,14 +230,15 @@ AudioHandle AudioSystem::PlayMusic(std::string_view id, float volume, float dela
   if (!Find(id)) return Start(id, kFlat, {}, nullptr);  // logs the unknown id
   music_.Stop();
   AudioHandle h = Start(id, kFlat, {}, nullptr);
-  if (auto v = h ? std::shared_ptr<AudioVoice>(voices_.back()) : nullptr) {
-    v->music = true;
-    v->loop = true;
-    v->volume = std::isfinite(volume) ? Mathf::Clamp01(volume) : 1.0f;
-    v->delay = std::max(0.0f, delay);
-    v->time = std::max(0.0f, startTime);
-    if (v->length > 0) v->time = std::fmod(v->time, v->length);
-    v->cursor = static_cast<double>(v->time) * kSampleRate;
+  if (h) {
+    AudioVoice& v = *voices_.back();  // the voice Start just added
+    v.music = true;
+    v.loop = true;
+    v.volume = std::isfinite(volume) ? Mathf::Clamp01(volume) : 1.0f;
+    v.delay = std::max(0.0f, delay);
+    v.time = std::max(0.0f, startTime);
+    if (v.length > 0) v.time = std::fmod(v.time, v.length);
+    v.cursor = static_cast<double>(v.time) * kSampleRate;
   }
   music_ = h;
   return h;
