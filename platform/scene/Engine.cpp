@@ -77,6 +77,15 @@ void Engine::ForEachRegistered(F&& f) {
   CompactLists();
 }
 
+// Systems added during a phase join from the next phase on; one removed during a
+// phase is not called again.
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+  std::vector<EngineSystem*> snapshot = systems_;
+  for (EngineSystem* sys : snapshot)
+    if (std::find(systems_.begin(), systems_.end(), sys) != systems_.end()) f(sys);
+}
+
 void Engine::StepFrame(double unscaledDelta) {
   inFrame_ = true;
   TimeState& t = time_;
@@ -101,7 +110,7 @@ void Engine::StepFrame(double unscaledDelta) {
     t.fixedUnscaledTime += t.fixedDeltaTime;
     t.inFixedTimeStep = true;
     ForEachRegistered([](Component* c) { Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(t.fixedDeltaTime);
+    ForEachSystem([&](EngineSystem* sys) { sys->FixedStep(t.fixedDeltaTime); });
     routines_.RunFixedStep();
     t.inFixedTimeStep = false;
     RunPendingStarts();
@@ -110,11 +119,11 @@ void Engine::StepFrame(double unscaledDelta) {
 
   ForEachRegistered([](Component* c) { Guarded(c, "Update", [&] { c->Update(); }); });
   routines_.RunUpdate();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update(t.deltaTime);
+  ForEachSystem([&](EngineSystem* sys) { sys->Update(t.deltaTime); });
   ForEachRegistered([](Component* c) { Guarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateUpdate(t.deltaTime);
+  ForEachSystem([&](EngineSystem* sys) { sys->LateUpdate(t.deltaTime); });
   routines_.RunEndOfFrame();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();
+  ForEachSystem([](EngineSystem* sys) { sys->EndOfFrame(); });
 
   persistent_->FlushDestroyed();
   active_->FlushDestroyed();
@@ -122,7 +131,7 @@ void Engine::StepFrame(double unscaledDelta) {
   AdvanceSceneLoads();
   if (pendingScene_) DoSceneLoad();
 
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
+  ForEachSystem([](EngineSystem* sys) { sys->Render(); });
   inFrame_ = false;
 }
 

@@ -124,6 +124,8 @@ class Engine {
   void RunPendingStarts();
   template <class F>
   void ForEachRegistered(F&& f);
+  template <class F>
+  void ForEachSystem(F&& f);
   void CompactLists();
   void DoSceneLoad();
   void AdvanceSceneLoads();

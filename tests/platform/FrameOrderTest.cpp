@@ -162,3 +162,49 @@ TEST(FixedStep, ClockDrivenFramesUseTheInjectedClock) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountingSystem : EngineSystem {
+  int order_ = 0;
+  int updates = 0;
+  std::function<void()> onUpdate;
+  int order() const override { return order_; }
+  void Update(float) override {
+    ++updates;
+    if (onUpdate) onUpdate();
+  }
+};
+
+TEST(EngineSystems, JoiningOrLeavingDuringAPhaseStepsNobodyTwice) {
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  CountingSystem late, early, joiner;
+  late.order_ = 10;
+  early.order_ = -10;  // sorts in front of the one that adds it
+  joiner.order_ = 0;
+  bool added = false;
+  late.onUpdate = [&] {
+    if (!added) {
+      engine.AddSystem(&early);
+      added = true;
+    }
+  };
+  engine.AddSystem(&joiner);
+  engine.AddSystem(&late);
+  joiner.onUpdate = [&] { engine.RemoveSystem(&late); };
+  engine.Frame();
+  EXPECT_EQ(joiner.updates, 1);
+  EXPECT_EQ(late.updates, 0);  // removed before its turn
+  EXPECT_EQ(early.updates, 0);
+  joiner.onUpdate = nullptr;
+  engine.AddSystem(&late);
+  engine.Frame();
+  EXPECT_EQ(joiner.updates, 2);
+  EXPECT_EQ(late.updates, 1);
+  engine.Frame();
+  EXPECT_EQ(early.updates, 1);  // joined during the last frame's walk: stepped once since
+  EXPECT_EQ(late.updates, 2);
+  EXPECT_EQ(joiner.updates, 3);
+}
+
+}  // namespace
