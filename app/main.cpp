@@ -7,6 +7,7 @@
 #include "app/AppOptions.h"
 #include "app/GameAssembly.h"
 #include "platform/assets/ContentRoot.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
   platform::EngineConfig config;
   if (!windowed) config.fixedFrameTime = 1.0 / 60.0;
   platform::Engine engine(config);
+  // Sounds are synthesized once at start-up; only a window session is heard.
+  platform::AudioSystem& audio = platform::AudioSystem::For(engine);
+  audio.LoadCatalogueFile(platform::content::Path("audio/sounds.json"));
+  if (windowed) audio.OpenDevice();
   qv::app::RegisterScenes(engine);
   try {
     engine.LoadScene(qv::app::kBootScene);
