@@ -22,7 +22,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/GameObject.h"
-#include "support/SceneFixture.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -52,29 +52,16 @@ struct Image {
          << "colour (" << c.r << ", " << c.g << ", " << c.b << ") is not mostly " << channel;
 }
 
-class RenderPixelsTest : public testsupport::SceneTest {
+class RenderPixelsTest : public testsupport::WindowSceneTest {
  protected:
   void SetUp() override {
-    std::string reason;
-    WindowOptions opts;
-    opts.width = 180;
-    opts.height = 320;
-    opts.hidden = true;
-    opts.vsync = false;
-    window_ = Window::Open(opts, &reason);
-    if (!window_) GTEST_SKIP() << "no display with OpenGL 3.3 core (" << reason << ")";
-    ASSERT_TRUE(render_.AttachContext());
-    engine().AddSystem(&render_);
+    WindowSceneTest::SetUp();
+    if (NoWindow() || HasFatalFailure()) return;
     BuildScene();
   }
   void TearDown() override {
-    if (window_) {
-      engine().RemoveSystem(&render_);
-      render_.DetachContext();
-      window_.reset();
-    }
+    WindowSceneTest::TearDown();
     RenderSettings::fog = false;
-    Screen::Reset();
     std::error_code ec;
     std::filesystem::remove(png_, ec);
   }
@@ -134,8 +121,6 @@ class RenderPixelsTest : public testsupport::SceneTest {
     return {vp.x * img.width, vp.y * img.height, 0};
   }
 
-  std::unique_ptr<Window> window_;
-  RenderSystem render_;
   Camera* camera_ = nullptr;
   GameObject* floor_ = nullptr;
   GameObject* cube_ = nullptr;

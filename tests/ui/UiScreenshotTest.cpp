@@ -17,7 +17,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
-#include "support/SceneFixture.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
@@ -27,31 +27,15 @@ struct Rgb {
   int r, g, b;
 };
 
-class UiScreenshotTest : public testsupport::SceneTest {
+class UiScreenshotTest : public testsupport::WindowSceneTest {
  protected:
   void SetUp() override {
-    std::string reason;
-    WindowOptions opts;
-    opts.width = 180;
-    opts.height = 320;
-    opts.hidden = true;
-    opts.vsync = false;
-    window_ = Window::Open(opts, &reason);
-    if (!window_) GTEST_SKIP() << "no display with OpenGL 3.3 core (" << reason << ")";
-    ASSERT_TRUE(render_.AttachContext());
-    engine().AddSystem(&render_);
+    WindowSceneTest::SetUp();
+    if (NoWindow() || HasFatalFailure()) return;
     GameObject* camGo = scene().CreateGameObject("Main Camera");
     auto* cam = camGo->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;
     cam->backgroundColor = Color(0, 0, 0, 1);
-  }
-  void TearDown() override {
-    if (window_) {
-      engine().RemoveSystem(&render_);
-      render_.DetachContext();
-      window_.reset();
-    }
-    Screen::Reset();
   }
 
   GameObject* Ui(const char* name, Transform* parent, Vector2 pos, Vector2 size) {
@@ -67,8 +51,6 @@ class UiScreenshotTest : public testsupport::SceneTest {
     return {p[0], p[1], p[2]};
   }
 
-  std::unique_ptr<Window> window_;
-  RenderSystem render_;
   std::vector<uint8_t> rgba_;
   int width_ = 0, height_ = 0;
 };
