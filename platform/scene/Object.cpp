@@ -14,9 +14,10 @@ struct HandleTable {
   std::vector<uint32_t> freeList;
   size_t live = 0;
 };
+// Never destroyed: objects held by other statics may die after it would.
 HandleTable& Table() {
-  static HandleTable t;
-  return t;
+  static HandleTable* t = new HandleTable;
+  return *t;
 }
 }  // namespace
 
