@@ -86,7 +86,7 @@ Core& Core::Instance() {
   return *InstanceSlot();
 }
 
-Core::TimePoint Core::CurrentTime() { return Instance().unbiasedTime_.Now(); }
+platform::DateTime Core::CurrentTime() { return Instance().unbiasedTime_.Now(); }
 
 void Core::OnEnable() {
   InstanceSlot() = this;

@@ -56,8 +56,6 @@ struct StackTraceVerbosity {
 
 class Core : public platform::Object {
  public:
-  using TimePoint = std::chrono::system_clock::time_point;
-
   // Authored: names of service types (see ServiceTypes), in initialisation order.
   std::vector<std::string> serviceObjects;
   float autoSaveInterval = 20;
@@ -84,7 +82,7 @@ class Core : public platform::Object {
   static Core& Instance();
   static void CheckInstance();
   // The trusted clock, in UTC.
-  static TimePoint CurrentTime();
+  static platform::DateTime CurrentTime();
   // The asset currently set, without loading it (none before the first check).
   static Core* Loaded();
 

@@ -4,14 +4,6 @@
 #include <limits>
 
 namespace qv {
-namespace {
-
-// Ticks from 0001-01-01 to 1970-01-01.
-constexpr std::int64_t kUnixEpochTicks = 621355968000000000LL;
-constexpr std::int64_t kTicksMask = 0x3FFFFFFFFFFFFFFFLL;
-constexpr std::uint64_t kKindUtc = 1ULL << 62;
-
-}  // namespace
 
 std::string ISaveController::KeepUnreadable(const std::string& key, const std::string& text) {
   std::string backup = key + ".unreadable";
@@ -29,36 +21,18 @@ int ISaveController::IncrementCounter(const std::string& counter, int defaultVal
   return v;
 }
 
-std::int64_t ISaveController::ToBinary(TimePoint time) {
-  const auto ticks =
-      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
-          time.time_since_epoch())
-          .count() +
-      kUnixEpochTicks;
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(ticks) & kTicksMask) | kKindUtc);
+void ISaveController::WriteTimestamp(const std::string& key, const platform::DateTime& time) {
+  SetString(key, std::to_string(time.ToBinary()));
 }
 
-std::optional<ISaveController::TimePoint> ISaveController::FromBinary(std::int64_t packed) {
-  // Local-kind values carry UTC ticks plus the writer's offset; without that
-  // offset they are read like the other kinds.
-  const std::int64_t ticks = packed & kTicksMask;
-  if (ticks <= 0 || ticks > 3155378975999999999LL) return std::nullopt;
-  const std::chrono::duration<std::int64_t, std::ratio<1, 10000000>> since(ticks - kUnixEpochTicks);
-  return TimePoint(std::chrono::duration_cast<TimePoint::duration>(since));
-}
-
-void ISaveController::WriteTimestamp(const std::string& key, TimePoint time) {
-  SetString(key, std::to_string(ToBinary(time)));
-}
-
-ISaveController::TimePoint ISaveController::ReadTimestamp(const std::string& key,
-                                                          TimePoint defaultValue) {
+platform::DateTime ISaveController::ReadTimestamp(const std::string& key,
+                                                   const platform::DateTime& defaultValue) {
   const std::string text = GetString(key, "0");
   std::int64_t packed = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), packed);
   if (result.ec != std::errc() || result.ptr != text.data() + text.size() || packed == 0)
     return defaultValue;
-  return FromBinary(packed).value_or(defaultValue);
+  return platform::DateTime::FromBinary(packed).value_or(defaultValue);
 }
 
 bool ISaveController::GetBool(const std::string& key, bool defaultValue) {

@@ -2,7 +2,6 @@
 // The two stores the hub holds: the save-game store (CustomSaveHandler) and
 // the device preferences (PlayerPrefsController). Values are text; records
 // are the base64 of their XML.
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "core/SerializationExtensions.h"
 #include "platform/scene/Component.h"
+#include "platform/time/DateTime.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -27,8 +27,6 @@ struct ObjectRead {
 
 class ISaveController : public platform::Component {
  public:
-  using TimePoint = std::chrono::system_clock::time_point;
-
   virtual void Initialize(AbstractGameController* gameController) = 0;
   virtual void Save() = 0;
   virtual void DeleteAll() = 0;
@@ -88,15 +86,11 @@ class ISaveController : public platform::Component {
   std::string KeepUnreadable(const std::string& key, const std::string& text);
 
   int IncrementCounter(const std::string& counter, int defaultValue);
-  // The packed 64-bit form: 100-ns ticks since 0001-01-01 with the kind
-  // (UTC) in the two top bits.
-  void WriteTimestamp(const std::string& key, TimePoint time);
-  TimePoint ReadTimestamp(const std::string& key, TimePoint defaultValue);
+  // The date-time's packed 64-bit form (DateTime::ToBinary) as decimal text.
+  void WriteTimestamp(const std::string& key, const platform::DateTime& time);
+  platform::DateTime ReadTimestamp(const std::string& key, const platform::DateTime& defaultValue);
   bool GetBool(const std::string& key, bool defaultValue);
   void SetBool(const std::string& key, bool value);
-
-  static std::int64_t ToBinary(TimePoint time);
-  static std::optional<TimePoint> FromBinary(std::int64_t packed);
 };
 
 }  // namespace qv

@@ -1,14 +1,14 @@
 #pragma once
 // A duration stored as 100-nanosecond ticks ("ticks"), the unit the saved and
 // remote data use.
-#include <chrono>
 #include <cstdint>
-#include <ratio>
 #include <string>
+
+#include "platform/time/DateTime.h"
 
 namespace qv {
 
-using TimeSpan = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
+using platform::TimeSpan;
 
 class TimeSpanSerializable {
  public:

@@ -35,6 +35,11 @@ concept HasFreeToString = requires(const T& v) {
 };
 template <class T>
 concept HasToString = HasMemberToString<T> || HasFreeToString<T>;
+// Values that honour a format string themselves (dates: "{0:yyyy-MM-dd}").
+template <class T>
+concept HasFormattedToString = requires(const T& v, std::string_view f) {
+  { v.ToString(f) } -> std::convertible_to<std::string>;
+};
 
 template <class T>
 concept CharType = std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
@@ -88,8 +93,18 @@ class FormatArg {
     if (formatter) value = std::move(formatter);
   }
   template <class T>
-  requires format_detail::HasToString<T> FormatArg(const T& v)
+  requires(format_detail::HasToString<T> && !format_detail::HasFormattedToString<T>)
+      FormatArg(const T& v)
       : value(format_detail::CallToString(v)) {}
+  template <class T>
+  requires format_detail::HasFormattedToString<T> FormatArg(const T& v)
+      : value(Formatter([v](std::string_view f) {
+          try {
+            return std::string(v.ToString(f));
+          } catch (const std::invalid_argument& e) {
+            throw FormatError(FormatError::Format, e.what());
+          }
+        })) {}
   // Enums without a ToString print their number.
   template <class T>
   requires(std::is_enum_v<T> && !format_detail::HasToString<T>) FormatArg(T v)

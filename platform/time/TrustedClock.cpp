@@ -22,10 +22,11 @@ void TrustedClock::StartSession() {
 
 void TrustedClock::EndSession() { open_ = false; }
 
-TrustedClock::TimePoint TrustedClock::Now() const {
-  if (!anchored_) return wall_();
-  return wallAnchor_ +
-         std::chrono::duration_cast<std::chrono::system_clock::duration>(steady_() - steadyAnchor_);
+DateTime TrustedClock::Now() const {
+  if (!anchored_) return DateTime::FromSystemClock(wall_());
+  // Kept in ticks so a session far from 1970 cannot overflow the nanosecond clock.
+  return DateTime::FromSystemClock(wallAnchor_)
+      .Add(std::chrono::floor<TimeSpan>(steady_() - steadyAnchor_));
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/time/DateTime.h"
+
 namespace platform {
 
 class TrustedClock {
@@ -21,8 +23,8 @@ class TrustedClock {
   void EndSession();
   bool SessionOpen() const { return open_; }
 
-  // UTC. Before any session, the wall clock itself.
-  TimePoint Now() const;
+  // UTC kind. Before any session, the wall clock itself.
+  DateTime Now() const;
 
  private:
   WallSource wall_;

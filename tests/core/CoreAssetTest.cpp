@@ -188,13 +188,15 @@ TEST(TrustedClock, ChangesOfTheWallClockDoNotMoveARunningSession) {
   steady_clock::time_point steady{};
   platform::TrustedClock clock([&] { return wall; }, [&] { return steady; });
   clock.StartSession();
-  const system_clock::time_point start = clock.Now();
+  const platform::DateTime start = clock.Now();
+  EXPECT_EQ(start.Kind(), platform::DateTimeKind::Utc);
+  EXPECT_EQ(start.ToString("yyyy-MM-dd"), "2019-12-20");  // 50 * 365 days after 1970
   wall -= hours(48);  // the user winds the device clock back
   steady += seconds(90);
   EXPECT_EQ(clock.Now() - start, seconds(90));
   clock.EndSession();
   clock.StartSession();  // a new session reads the wall clock again
-  EXPECT_EQ(clock.Now(), wall);
+  EXPECT_EQ(clock.Now(), platform::DateTime::FromSystemClock(wall));
 }
 
 }  // namespace

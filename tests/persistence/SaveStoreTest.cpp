@@ -61,8 +61,7 @@ class SaveStore : public ::testing::Test {
 };
 
 TEST_F(SaveStore, ValuesRecordsAndTimestampsSurviveARelaunch) {
-  const auto when =
-      std::chrono::sys_days{std::chrono::year{2026} / 12 / 27} + std::chrono::hours{13};
+  const platform::DateTime when(2026, 12, 27, 13, 0, 0, platform::DateTimeKind::Utc);
   {
     auto store = Open();
     store->SetInt("RunCounter", 3);
@@ -82,6 +81,7 @@ TEST_F(SaveStore, ValuesRecordsAndTimestampsSurviveARelaunch) {
   EXPECT_FALSE(store->GetBool("VibrationEnabled", true));
   EXPECT_EQ(store->GetObject<persist::WalletState>("Wallet"), persist::SampleWallet());
   EXPECT_EQ(store->ReadTimestamp("lastSeen", {}), when);
+  EXPECT_EQ(store->ReadTimestamp("lastSeen", {}).Kind(), platform::DateTimeKind::Utc);
   EXPECT_EQ(store->data->Keys().front(), "RunCounter");  // insertion order kept
 }
 
@@ -107,7 +107,7 @@ TEST_F(SaveStore, TypedReadsOfTextThatDoesNotFit) {
   }
   EXPECT_EQ(store->GetInt("absent", 12), 12);
   EXPECT_TRUE(store->GetBool("absent", true));
-  EXPECT_EQ(store->ReadTimestamp("absent", {}), qv::ISaveController::TimePoint{});
+  EXPECT_EQ(store->ReadTimestamp("absent", {}), platform::DateTime::MinValue());
 }
 
 TEST_F(SaveStore, SaveWritesOnlyAfterAChange) {
