@@ -11,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
 
 namespace {
 
@@ -76,19 +77,25 @@ int main(int argc, char** argv) {
 
   platform::EngineConfig config;
   if (!windowed) config.fixedFrameTime = 1.0 / 60.0;
-  platform::Engine engine(config);
-  // Sounds are synthesized once at start-up; only a window session is heard.
-  platform::AudioSystem& audio = platform::AudioSystem::For(engine);
-  audio.LoadCatalogueFile(platform::content::Path("audio/sounds.json"));
-  if (windowed) audio.OpenDevice();
-  qv::app::RegisterScenes(engine);
-  try {
-    engine.LoadScene(qv::app::kBootScene);
-    if (windowed) return qv::app::WindowModeRunner()(engine, options);
-    return RunHeadless(engine, options);
-  } catch (const std::exception& e) {
-    // Only what start-up cannot go on without throws (the core asset, the save store's key).
-    std::fprintf(stderr, "gaterun: %s\n", e.what());
-    return 1;
+  int exitCode = 0;
+  {
+    platform::Engine engine(config);
+    // Sounds are synthesized once at start-up; only a window session is heard.
+    platform::AudioSystem& audio = platform::AudioSystem::For(engine);
+    audio.LoadCatalogueFile(platform::content::Path("audio/sounds.json"));
+    if (windowed) audio.OpenDevice();
+    qv::app::RegisterScenes(engine);
+    try {
+      engine.LoadScene(qv::app::kBootScene);
+      exitCode = windowed ? qv::app::WindowModeRunner()(engine, options)
+                          : RunHeadless(engine, options);
+    } catch (const std::exception& e) {
+      // Only what start-up cannot go on without throws (the core asset, the save store's key).
+      std::fprintf(stderr, "gaterun: %s\n", e.what());
+      exitCode = 1;
+    }
   }
+  // What the scene's last saves left pending (the save store on quit) reaches the disk.
+  platform::Preferences::FlushDevice();
+  return exitCode;
 }

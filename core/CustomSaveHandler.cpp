@@ -40,7 +40,8 @@ void CustomSaveHandler::Initialize(AbstractGameController* /*gameController*/) {
     DevLog::LogError(this, message);
     throw std::runtime_error(message);
   }
-  if (!DeviceStorage::LoadData(AppKey, SaveKey)) DevLog::LogWarning(this, "Could not load data");
+  // An error, not a warning: the player's save is about to be set aside.
+  if (!DeviceStorage::LoadData(AppKey, SaveKey)) DevLog::LogError(this, "Could not load data");
   Load();
 }
 
@@ -51,10 +52,8 @@ void CustomSaveHandler::Load() {
   if (!text.empty()) {
     DecodeResult<Dictionary> decoded =
         SerializationExtensions::TryDeserializeFromBase64<Dictionary>(text, compressed, Cipher());
-    if (decoded.value) {
-      data = std::move(decoded.value);
-    } else {
-      // Never let the next Save overwrite the only copy of an unreadable store.
+    if (!decoded.value || decoded.partial) {
+      // Never let the next Save overwrite the only copy of a store that did not read whole.
       std::string backup = SaveStats + ".unreadable";
       for (int n = 2; device.HasKey(backup) && device.GetString(backup) != text; ++n) {
         backup = SaveStats + ".unreadable." + std::to_string(n);
@@ -63,13 +62,16 @@ void CustomSaveHandler::Load() {
       const bool kept = device.Save();
       DevLog::LogError(
           this,
-          "[SaveGame] The stored entry \"{0}\" could not be read ({1}); {2} \"{3}\" in {4}. "
-          "The game goes on with an empty save.",
-          SaveStats, decoded.error,
+          "[SaveGame] The stored entry \"{0}\" could not be read{1} ({2}); {3} \"{4}\" in {5}. "
+          "The game goes on with {6}.",
+          SaveStats, std::string(decoded.value ? " whole" : ""), decoded.error,
           std::string(kept ? "its text was kept in the preferences entry"
                            : "keeping its text failed; it is pending in"),
-          backup, device.File().string());
+          backup, device.File().string(),
+          decoded.value ? "the " + std::to_string(decoded.value->Count()) + " entries that read"
+                        : std::string("an empty save"));
     }
+    if (decoded.value) data = std::move(decoded.value);
   }
   if (!data) data.emplace();
 }
@@ -140,6 +142,14 @@ void CustomSaveHandler::SetInt(const std::string& key, int value) {
 }
 
 void CustomSaveHandler::SetString(const std::string& key, const std::string& value) {
+  // Text the store's XML cannot carry would make every later save fail.
+  if (!platform::serial::IsXmlSafeText(key) || !platform::serial::IsXmlSafeText(value)) {
+    DevLog::LogError(this,
+                     "[SaveGame] \"{0}\" not stored: its text holds a control character the save "
+                     "cannot carry",
+                     platform::serial::IsXmlSafeText(key) ? key : std::string("(unprintable key)"));
+    return;
+  }
   change = true;
   Data()[key] = value;
 }

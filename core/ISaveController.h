@@ -21,7 +21,8 @@ template <class T>
 struct ObjectRead {
   std::optional<T> value;  // the record, when it decoded
   std::string text;        // the stored text (empty when absent)
-  std::string error;       // why a non-empty text did not decode
+  std::string error;       // why a non-empty text did not decode (or only partly)
+  bool partial = false;    // value holds what read before a bad item
   bool Unreadable() const { return !value && !text.empty(); }
 };
 
@@ -63,6 +64,7 @@ class ISaveController : public platform::Component {
         SerializationExtensions::TryDeserializeFromBase64<T>(read.text, false, nullptr);
     read.value = std::move(decoded.value);
     read.error = std::move(decoded.error);
+    read.partial = decoded.partial;
     return read;
   }
   // Stores the record's plain form; false (the entry keeps its text) when it

@@ -56,7 +56,15 @@ class PersistedGameBehaviour : public PersistedGameBehaviourBase {
     state.reset();
     if (ISaveController* store = SaveGame()) {
       ObjectRead<T> read = store->template ReadObject<T>(key);
-      if (read.value) {
+      if (read.value && read.partial) {
+        // Go on with what read, and keep the whole text for whoever mends it.
+        const std::string backup = store->KeepUnreadable(key, read.text);
+        DevLog::LogError(this,
+                         "[SaveGame] The record \"{0}\" was only partly read ({1}); its text was "
+                         "kept under \"{2}\" and the part that read is used.",
+                         key, read.error, backup);
+        state = std::move(read.value);
+      } else if (read.value) {
         state = std::move(read.value);
       } else if (read.Unreadable()) {
         // Keep the unreadable text before the fresh record replaces it.

@@ -119,7 +119,8 @@ class SerializableDictionary {
   // Adds the entries of the element's leading <item> children (the map is not
   // cleared first), then hands the first other child to ReadMoreXML. On the
   // first bad item (a key or value that does not read, a duplicate key) it
-  // logs with the "[SDIC]" tag, keeps the pairs read so far and stops.
+  // logs with the "[SDIC]" tag, keeps the pairs read so far and skips the
+  // rest; the context gets a warning, so the caller can keep the text aside.
   bool ReadXml(const pugi::xml_node& element, platform::serial::ReadContext& ctx) {
     pugi::xml_node child = element.first_child();
     std::size_t index = 0;
@@ -139,8 +140,8 @@ class SerializableDictionary {
         const std::string reason =
             "item " + std::to_string(index) + ": " + itemCtx.Diagnostics().back().Text();
         DevLog::LogError(nullptr, "[SDIC] Read Exception " + reason);
-        ctx.Error(reason);
-        return false;
+        ctx.Warning("dictionary read up to " + reason + "; the items from there on were skipped");
+        return true;
       }
     }
     while (child && child.type() != pugi::node_element) child = child.next_sibling();

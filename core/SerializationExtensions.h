@@ -54,7 +54,8 @@ class AESEncryptor {
 template <class T>
 struct DecodeResult {
   std::optional<T> value;  // set when the text decoded
-  std::string error;       // the layer that refused it, otherwise empty
+  std::string error;       // the layer that refused it, or what a partial read skipped
+  bool partial = false;    // value holds only what read before a bad item
 };
 
 class SerializationExtensions {
@@ -117,6 +118,11 @@ class SerializationExtensions {
     switch (platform::serial::ReadXmlText(text, value, ctx)) {
       case platform::serial::XmlReadResult::Read:
         result.value = std::move(value);
+        // Only a dictionary that skipped its bad items warns.
+        if (ctx.WarningCount() > 0) {
+          result.partial = true;
+          result.error = ctx.Diagnostics().front().Text();
+        }
         return result;
       case platform::serial::XmlReadResult::NotFound:
         return Refuse<T>("no <" + platform::serial::XmlTypeName<T>() + "> element");

@@ -354,6 +354,11 @@ bool ReadXmlContent(const pugi::xml_node& element, T& out, ReadContext& ctx) {
     }
     out = std::move(values);
   } else if constexpr (std::is_same_v<T, std::string>) {
+    // The writer's rule on reading too, so whatever reads can be written again.
+    if (!IsXmlSafeText(XmlText(element))) {
+      ctx.Error("text holds a character XML cannot carry");
+      return false;
+    }
     out = std::string(XmlText(element));
   } else if constexpr (std::is_same_v<T, bool>) {
     const std::string_view text = TrimXmlSpace(XmlText(element));

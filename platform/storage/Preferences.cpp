@@ -48,54 +48,117 @@ std::unique_ptr<Preferences> gDevice;
 Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  if (!OpenDatabase()) {
-    // Keep the damaged file for inspection instead of overwriting it.
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    std::filesystem::path aside = file_;
-    aside += ".unreadable-" + std::to_string(stamp);
-    std::filesystem::rename(file_, aside, ec);
-    LogError("Could not open the preferences store " + file_.string() + "; the file was moved to " +
-             aside.string() + " and a new store started");
-    if (!OpenDatabase()) LogError("Could not create the preferences store " + file_.string());
+  std::string why;
+  if (OpenDatabase(&why) && LoadAll(&why)) return;
+  // Whatever rows did read are carried into the fresh store.
+  std::map<std::string, Value, std::less<>> carried = std::move(values_);
+  values_.clear();
+  if (db_) {
+    sqlite3_close(db_);
+    db_ = nullptr;
   }
-  if (db_) LoadAll();
+  const std::filesystem::path aside = MoveAside();
+  if (!OpenDatabase(&why)) {
+    LogError("Could not create the preferences store " + file_.string() + ": " + why);
+    return;
+  }
+  values_ = std::move(carried);
+  for (const auto& [key, value] : values_) changed_.insert(key);
+  const bool kept = Save();
+  LogError("The preferences store " + file_.string() + " is damaged (" + why + "); it was moved to " +
+           aside.string() + " (with its journal, if any) and a new store was started with the " +
+           std::to_string(values_.size()) + " entries that could still be read" +
+           (kept ? "" : ", which are not saved yet"));
+}
+
+std::filesystem::path Preferences::MoveAside() const {
+  // Keep the damaged file for inspection instead of overwriting it; its
+  // journal goes with it, as the two only make sense together.
+  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  std::filesystem::path aside = file_;
+  aside += ".unreadable-" + std::to_string(stamp);
+  for (int n = 2; std::filesystem::exists(aside); ++n) {
+    aside = file_;
+    aside += ".unreadable-" + std::to_string(stamp) + "-" + std::to_string(n);
+  }
+  std::error_code ec;
+  std::filesystem::rename(file_, aside, ec);
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::filesystem::path from = file_;
+    from += suffix;
+    if (!std::filesystem::exists(from, ec)) continue;
+    std::filesystem::path to = aside;
+    to += suffix;
+    std::filesystem::rename(from, to, ec);
+  }
+  return aside;
 }
 
 Preferences::~Preferences() {
   if (db_) sqlite3_close(db_);
 }
 
-bool Preferences::OpenDatabase() {
+bool Preferences::OpenDatabase(std::string* why) {
   if (db_) {
     sqlite3_close(db_);
     db_ = nullptr;
   }
   if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
+    *why = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
     return false;
   }
   sqlite3_busy_timeout(db_, 2000);
-  // Probing the schema makes a non-database file fail here rather than later.
-  const bool ok = Exec(db_, "PRAGMA synchronous=FULL") &&
-                  Exec(db_,
-                       "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                       "kind INTEGER NOT NULL, value)") &&
-                  Exec(db_, "SELECT count(*) FROM prefs");
-  if (!ok) {
-    sqlite3_close(db_);
-    db_ = nullptr;
+  const char* steps[] = {"PRAGMA synchronous=FULL",
+                         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+                         "kind INTEGER NOT NULL, value)"};
+  for (const char* sql : steps) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+      *why = error ? error : sqlite3_errmsg(db_);
+      sqlite3_free(error);
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return false;
+    }
   }
-  return ok;
+  return true;
 }
 
-void Preferences::LoadAll() {
+bool Preferences::LoadAll(std::string* why) {
+  // Every page is checked, not only the rows a count would touch: a damaged
+  // page found later would otherwise let the next save overwrite the rest.
+  {
+    Statement check(db_, "PRAGMA integrity_check");
+    if (!check) {
+      *why = sqlite3_errmsg(db_);
+      return false;
+    }
+    std::string problems;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+      const std::string line = text ? text : "";
+      if (line != "ok" && problems.empty()) problems = line;
+    }
+    // The rows are read even so: what still reads is carried over.
+    if (rc != SQLITE_DONE) {
+      *why = sqlite3_errmsg(db_);
+    } else if (!problems.empty()) {
+      *why = "integrity check: " + problems;
+    }
+  }
   Statement select(db_, "SELECT key, kind, value FROM prefs");
-  if (!select) return;
-  while (sqlite3_step(select.get()) == SQLITE_ROW) {
+  if (!select) {
+    *why = sqlite3_errmsg(db_);
+    return false;
+  }
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
     if (!keyText) continue;
     std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0)));
@@ -116,6 +179,8 @@ void Preferences::LoadAll() {
       }
     }
   }
+  if (rc != SQLITE_DONE && why->empty()) *why = sqlite3_errmsg(db_);
+  return why->empty();
 }
 
 Preferences& Preferences::Device() {
@@ -128,6 +193,11 @@ Preferences& Preferences::Device() {
 void Preferences::ResetDevice() {
   std::lock_guard lock(gDeviceMutex);
   gDevice.reset();
+}
+
+bool Preferences::FlushDevice() {
+  std::lock_guard lock(gDeviceMutex);
+  return !gDevice || gDevice->Save();
 }
 
 const Preferences::Value* Preferences::Find(std::string_view key) const {

@@ -18,8 +18,10 @@ namespace platform {
 
 class Preferences {
  public:
-  // Opens (or creates) the store file. A file that cannot be opened as a
-  // store is moved aside (logged with its new name) and a fresh one started.
+  // Opens (or creates) the store file and reads every entry. A file that
+  // cannot be opened or fails its integrity check is moved aside with its
+  // journal (one error line names both files) and a fresh store is started
+  // holding the entries that could still be read.
   explicit Preferences(std::filesystem::path file);
   ~Preferences();
   Preferences(const Preferences&) = delete;
@@ -29,6 +31,8 @@ class Preferences {
   static Preferences& Device();
   // Closes the device store so the next Device() reopens it (after --save-dir, in tests).
   static void ResetDevice();
+  // Saves the device store's pending changes, if it was opened (at exit).
+  static bool FlushDevice();
 
   // Mismatched types answer the default, as the engine's store does.
   int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -50,8 +54,9 @@ class Preferences {
 
  private:
   using Value = std::variant<std::int64_t, double, std::string>;
-  bool OpenDatabase();
-  void LoadAll();
+  bool OpenDatabase(std::string* why);
+  bool LoadAll(std::string* why);
+  std::filesystem::path MoveAside() const;
   const Value* Find(std::string_view key) const;
   void Put(std::string_view key, Value value);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -64,6 +65,87 @@ TEST(Preferences, DamagedFileIsMovedAsideNotOverwritten) {
     }
   }
   EXPECT_EQ(asideCount, 1);
+}
+
+// One damaged page pointer deep in the file: what reads is kept, the damaged
+// file and its journal are moved aside, and one error line names both files.
+TEST(Preferences, DamagedPageKeepsWhatReadsAndMovesTheFileAside) {
+  persist::TempDir dir;
+  const auto file = dir.path() / "p.sqlite";
+  constexpr int kRecords = 3000;
+  {
+    platform::Preferences prefs(file);
+    for (int i = 0; i < kRecords; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "k%04d", i);
+      prefs.SetString(key, std::string(40, static_cast<char>('a' + i % 26)));
+    }
+    ASSERT_TRUE(prefs.Save());
+  }
+  // The table is the first one made, so its root is page 2; with this many
+  // rows it is an interior page whose right-most child pointer sits at byte 8.
+  std::fstream raw(file, std::ios::in | std::ios::out | std::ios::binary);
+  unsigned char header[100];
+  raw.read(reinterpret_cast<char*>(header), sizeof header);
+  const std::size_t pageSize = (header[16] << 8) | header[17];
+  raw.seekg(static_cast<std::streamoff>(pageSize));
+  ASSERT_EQ(raw.get(), 0x05) << "page 2 is not an interior table page";
+  raw.seekp(static_cast<std::streamoff>(pageSize + 8));
+  raw.write("\x00\xff\xff\xff", 4);
+  raw.close();
+  std::ofstream(dir.path() / "p.sqlite-journal", std::ios::binary) << std::string(512, '\0');
+
+  std::vector<std::string> errors;
+  auto previous = platform::log::SetCaptureSink(
+      [&](platform::LogLevel level, std::string_view line, auto*) {
+        if (level == platform::LogLevel::Error) errors.emplace_back(line);
+      });
+  std::size_t kept = 0;
+  {
+    platform::Preferences prefs(file);
+    EXPECT_EQ(prefs.GetString("k0000"), std::string(40, 'a'));
+    for (int i = 0; i < kRecords; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "k%04d", i);
+      kept += prefs.HasKey(key) ? 1 : 0;
+    }
+  }
+  platform::log::SetCaptureSink(previous);
+  EXPECT_GT(kept, 0u);
+  EXPECT_LT(kept, static_cast<std::size_t>(kRecords));
+
+  std::filesystem::path aside;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("p.sqlite.unreadable-") && !name.ends_with("-journal"))
+      aside = entry.path();
+  }
+  ASSERT_FALSE(aside.empty()) << "the damaged file was not moved aside";
+  EXPECT_TRUE(std::filesystem::exists(aside.string() + "-journal")) << "its journal stayed behind";
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(aside.string()), std::string::npos) << errors[0];
+
+  // The fresh store already holds what was carried over, and opens cleanly.
+  previous = platform::log::SetCaptureSink(
+      [&](platform::LogLevel level, std::string_view line, auto*) {
+        if (level == platform::LogLevel::Error) errors.emplace_back(line);
+      });
+  platform::Preferences again(file);
+  platform::log::SetCaptureSink(previous);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(again.GetString("k0000"), std::string(40, 'a'));
+}
+
+TEST(Preferences, FlushDeviceWritesWhatIsPending) {
+  persist::TempDir dir;
+  platform::storage::SetDataFolder(dir.path());
+  platform::Preferences::ResetDevice();
+  platform::Preferences::Device().SetString("quit", "saved");
+  EXPECT_TRUE(platform::Preferences::FlushDevice());
+  platform::Preferences::ResetDevice();
+  EXPECT_EQ(platform::Preferences(dir.path() / "preferences.sqlite").GetString("quit"), "saved");
+  platform::storage::SetDataFolder({});
 }
 
 TEST(DataFolder, FollowsXdgThenHomeThenTheOverride) {

@@ -26,6 +26,7 @@ class SaveStore : public ::testing::Test {
     previous_ = platform::log::SetCaptureSink(
         [this](platform::LogLevel level, std::string_view line, auto*) {
           if (level != platform::LogLevel::Info) lines_.emplace_back(line);
+          if (level == platform::LogLevel::Error) errors_.emplace_back(line);
         });
     appKey_ = MakeAppKey(kMask);
     prefs_ = std::make_unique<platform::Preferences>(dir_.path() / "prefs.sqlite");
@@ -57,6 +58,7 @@ class SaveStore : public ::testing::Test {
   std::unique_ptr<platform::Preferences> prefs_;
   std::string appKey_;
   std::vector<std::string> lines_;
+  std::vector<std::string> errors_;
   platform::log::Sink previous_;
 };
 
@@ -174,6 +176,57 @@ TEST_F(SaveStore, UnreadableEntryIsKeptBesideTheStoreBeforeAFreshSave) {
   }
 }
 
+// A stored item holding a control character entity reads up to that item,
+// the whole text is kept aside, and the store can be saved again.
+TEST_F(SaveStore, ControlCharacterItemKeepsThePairsBeforeAndSavesAgain) {
+  auto store = Open();
+  const std::string xml =
+      "\xEF\xBB\xBF<dictionary>"
+      "<item><key><string>a</string></key><value><string>1</string></value></item>"
+      "<item><key><string>b</string></key><value><string>x&#1;y</string></value></item>"
+      "<item><key><string>c</string></key><value><string>3</string></value></item>"
+      "</dictionary>";
+  const platform::crypto::Bytes plain(xml.begin(), xml.end());
+  const std::string text = platform::crypto::Base64Encode(
+      qv::AESEncryptor::Encrypt(qv::ZipUtility::ZipBytes(plain), &*qv::DeviceStorage::encryption));
+  prefs_->SetString("Secrets", text);
+  store->Load();
+  EXPECT_EQ(store->data->Keys(), std::vector<std::string>{"a"});
+  EXPECT_EQ(prefs_->GetString("Secrets.unreadable"), text);
+  EXPECT_TRUE(Logged("[SDIC] Read Exception item 1"));
+  EXPECT_TRUE(Logged("could not be read whole"));
+
+  lines_.clear();
+  store->SetString("bad", "bell\x07");
+  EXPECT_FALSE(store->HasKey("bad")) << "text XML cannot carry is refused on entry";
+  EXPECT_TRUE(Logged("not stored"));
+  store->SetInt("d", 4);
+  store->Save();
+  Relaunch();
+  lines_.clear();
+  auto again = Open();
+  EXPECT_EQ(again->data->Keys(), (std::vector<std::string>{"a", "d"}));
+  EXPECT_EQ(again->GetInt("d", 0), 4);
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
+// A record whose dictionary has a bad item keeps the entries before it.
+TEST_F(SaveStore, RecordWithABadDictionaryItemReadsInPart) {
+  qv::PlayerPrefsController prefs;
+  prefs.SetDevicePreferences(prefs_.get());
+  const std::string xml =
+      "<WalletState><gems>5</gems><tags>"
+      "<item><key><string>x</string></key><value><ArrayOfInt><int>1</int></ArrayOfInt></value></item>"
+      "<item><key><string>y</string></key><value><ArrayOfInt><int>z</int></ArrayOfInt></value></item>"
+      "</tags></WalletState>";
+  prefs.SetString("Wallet", platform::crypto::Base64Encode(platform::crypto::ToBytes(xml)));
+  const auto read = prefs.ReadObject<persist::WalletState>("Wallet");
+  ASSERT_TRUE(read.value) << read.error;
+  EXPECT_TRUE(read.partial);
+  EXPECT_EQ(read.value->gems, 5);
+  EXPECT_EQ(read.value->tags.Keys(), std::vector<std::string>{"x"});
+}
+
 TEST_F(SaveStore, KeyMaterialEdgeCases) {
   qv::SaveStoreSettings settings;
   settings.SaveKey = kMask;
@@ -186,9 +239,11 @@ TEST_F(SaveStore, KeyMaterialEdgeCases) {
     EXPECT_EQ(std::string(e.what()).rfind("Device specific storage is unsupported", 0), 0u);
   }
 
-  // Unusable key material: a warning, then the store works without the cipher.
+  // Unusable key material: an error (it reaches the crash reporter), then
+  // the store works without the cipher.
   auto plain = Open(platform::crypto::Base64Encode(platform::crypto::ToBytes("no bar in here")));
-  EXPECT_TRUE(Logged("Could not load data"));
+  ASSERT_FALSE(errors_.empty());
+  EXPECT_NE(errors_.back().find("Could not load data"), std::string::npos) << errors_.back();
   EXPECT_FALSE(qv::DeviceStorage::encryption.has_value());
   plain->SetInt("a", 2);
   plain->Save();

@@ -229,7 +229,8 @@ TEST_F(DictionaryRead, DuplicateKeyKeepsTheFirstPairLogsAndStops) {
   qv::SerializableDictionary<std::string, int> map;
   ReadContext ctx;
   ctx.SetLogging(false);
-  EXPECT_EQ(platform::serial::ReadXmlText(text, map, ctx), XmlReadResult::Failed);
+  EXPECT_EQ(platform::serial::ReadXmlText(text, map, ctx), XmlReadResult::Read);
+  EXPECT_EQ(ctx.WarningCount(), 1u) << "the caller learns that items were skipped";
   ASSERT_EQ(map.size(), 1u);
   EXPECT_EQ(*map.Find("a"), 1);
   ASSERT_EQ(errors_.size(), 1u);

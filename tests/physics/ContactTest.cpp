@@ -256,17 +256,30 @@ class Eater : public Component {
   }
 };
 
+// Counts into storage the test owns, so the counts outlive the object.
+class HeardLog : public Component {
+  PLATFORM_COMPONENT(HeardLog)
+ public:
+  struct Counts {
+    int enter = 0, exit = 0;
+  };
+  Counts* counts = nullptr;
+  void OnCollisionEnter(const Collision&) override { ++counts->enter; }
+  void OnCollisionExit(const Collision&) override { ++counts->exit; }
+};
+
 TEST_F(PhysicsTest, DestroyingTheOtherObjectInsideACallbackIsSafe) {
   auto* wall = StaticBox("wall", {3, 0, 0}, {1, 4, 4});
   auto* eater = wall->gameObject()->AddComponent<Eater>();
   std::vector<Rigidbody*> balls;
   for (int i = 0; i < 3; ++i)
     balls.push_back(Ball("b" + std::to_string(i), {0, 0, i * 1.0f}, {10, 0, 0}));
-  auto* log = balls[0]->gameObject()->AddComponent<ContactLog>();
+  HeardLog::Counts heard;
+  balls[0]->gameObject()->AddComponent<HeardLog>()->counts = &heard;
   FixedSteps(30);
   EXPECT_EQ(eater->eaten, 3);
-  EXPECT_EQ(log->enter, 1);  // the other side still heard the contact
-  EXPECT_EQ(log->exit, 0);   // no exit for a destroyed object
+  EXPECT_EQ(heard.enter, 1);  // the other side still heard the contact
+  EXPECT_EQ(heard.exit, 0);   // no exit for a destroyed object
   EXPECT_EQ(scene().Find("b0"), nullptr);
 }
 
