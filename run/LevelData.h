@@ -2,9 +2,11 @@
 // The level file's object graph: the placed entities of one floor, the
 // player's spawn point and the floor type.
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/math/Bounds.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/serial/Fields.h"
@@ -43,6 +45,12 @@ struct LevelEntitySpawnData {
   LevelEntityType type = LevelEntityType::E_Basic;
   float spawnWeight = 1;
   bool operator==(const LevelEntitySpawnData&) const = default;
+
+  template <class V>
+  void Fields(V& v) {
+    v("type", type);
+    v("spawnWeight", spawnWeight);
+  }
 };
 
 struct LevelEntitySpawnerData : LevelEntityData {
@@ -65,6 +73,31 @@ struct LevelData {
     for (const auto& entity : levelEntityData) {
       if (entity && entity->entityType == original) entity->entityType = replacement;
     }
+  }
+
+  // The smallest box holding the origin and every record's position (the
+  // spawn point is not part of it).
+  platform::Bounds CalculateLevelBounds() const {
+    platform::Bounds bounds;
+    for (const auto& entity : levelEntityData) {
+      if (entity) bounds.Encapsulate(entity->position);
+    }
+    return bounds;
+  }
+
+  // Content tools: forward slashes, and a path inside the data folder
+  // becomes "Assets" plus the rest.
+  static std::string GetLocalPath(std::string filePath, const std::string& dataFolder) {
+    for (char& c : filePath) {
+      if (c == '\\') c = '/';
+    }
+    if (!dataFolder.empty()) {
+      if (const auto at = filePath.find(dataFolder); at != std::string::npos) {
+        filePath.erase(at, dataFolder.size());
+        return "Assets" + filePath;
+      }
+    }
+    return filePath;
   }
 };
 

@@ -48,6 +48,9 @@ TEST(ContentCheck, BadContentIsReportedByFileAndKey) {
       "bundle/Enemies/Enemy1.json: components[0]: unknown component type 'NoSuchComponent'",
       "bundle/Enemies/Enemy1.json: children[0].template: no template 'Effects/Missing'",
       "addressables.json: picture: no resource \"Pictures/Missing\"",
+      "levels/w0/Damaged.level:3: unknown entity kind \"G_Wal1\"",
+      "levels/w0/NoGate.level: spawn: the spawn point lies outside the level's bounds",
+      "levels/w0/NoGate.level: grid: no gateway",
   };
   for (const std::string& line : expected) {
     SCOPED_TRACE(line);

@@ -12,6 +12,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "run/LevelEntity.h"
 #include "toolkit/AnimateMe.h"
 #include "toolkit/AnimationEvent.h"
 #include "toolkit/BooleanEventHandler.h"

@@ -3,6 +3,8 @@
 // resolves template references and component types, and validates text
 // formats. Prints one "file: key: reason" line per problem; exits 1 when
 // any error was found, 2 on a wrong command line.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +24,8 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/serial/Json.h"
+#include "run/LevelCompiler.h"
+#include "run/LevelFiles.h"
 #include "toolkit/BuildInfoRuntime.h"
 #include "toolkit/SetTextCore.h"
 
@@ -44,9 +48,10 @@ class Checker {
     std::sort(files.begin(), files.end());
     if (!fs::exists(root_ / "resources" / "Game.json"))
       Error("resources/Game.json", "", "the core asset \"Game\" is missing");
+    CompileLevels();
     for (const fs::path& file : files) CheckFile(file);
-    std::printf("content-check: %zu files, %d errors, %d warnings\n", files.size(), errors_,
-                warnings_);
+    std::printf("content-check: %zu files, %d levels, %d errors, %d warnings\n", files.size(),
+                levels_, errors_, warnings_);
     return errors_ > 0 ? 1 : 0;
   }
 
@@ -101,6 +106,46 @@ class Checker {
     Report(ctx);
   }
 
+  // Every level source compiles, its spawn point lies inside its bounds, and
+  // it has a gateway unless it is a key room (a run's last floor). Catalogues
+  // read later find the levels compiled here.
+  void CompileLevels() {
+    if (!fs::is_directory(root_ / "levels")) return;
+    levelScratch_ = fs::temp_directory_path() /
+                    ("gaterun-content-check-" + std::to_string(::getpid()));
+    const auto result = qv::CompileLevelFolder(root_ / "levels", levelScratch_ / "levels");
+    for (const std::string& e : result.errors) {
+      ++errors_;
+      std::printf("%s\n", e.c_str());
+    }
+    for (const auto& [reference, level] : result.levels) {
+      const std::string file = "levels/" + reference + ".level";
+      const auto bounds = level.data.CalculateLevelBounds();
+      const auto spawn = level.data.playerSpawnPoint;
+      if (spawn.x < bounds.min().x || spawn.x > bounds.max().x || spawn.z < bounds.min().z ||
+          spawn.z > bounds.max().z)
+        Error(file, "spawn", "the spawn point lies outside the level's bounds");
+      bool gateway = false;
+      for (const auto& e : level.data.levelEntityData) {
+        using K = qv::LevelEntityType;
+        gateway = gateway || e->entityType == K::G_GatewayNormal ||
+                  e->entityType == K::G_GatewayBoss || e->entityType == K::G_GatewayTreasure ||
+                  e->entityType == K::G_GatewayGauntlet;
+      }
+      if (!gateway && level.data.levelType != qv::LevelType::Key)
+        Error(file, "grid", "no gateway: only a run's last floor (a key room) may lack one");
+    }
+    qv::LevelFiles::SetRoot(levelScratch_);
+    levels_ = result.compiled;
+  }
+
+ public:
+  ~Checker() {
+    std::error_code ec;
+    if (!levelScratch_.empty()) fs::remove_all(levelScratch_, ec);
+  }
+
+ private:
   template <class T>
   void ReadAs(const Json& json, ReadContext& ctx) {
     T value;
@@ -169,6 +214,8 @@ class Checker {
   }
 
   fs::path root_;
+  fs::path levelScratch_;
+  int levels_ = 0;
   platform::Scene scratch_{"content-check"};
   int errors_ = 0;
   int warnings_ = 0;
