@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/fx/ParticleSystem.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
@@ -81,6 +82,38 @@ void BM_RenderFrame(benchmark::State& state) {
   render.DetachContext();
 }
 BENCHMARK(BM_RenderFrame)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Headless: 2,000 live particles (1,000 a second living 2 s) stepped and turned
+// into the camera's draw list each frame; no GL.
+void BM_ParticlesSimulateAndDrawList(benchmark::State& state) {
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  Scene& scene = engine.activeScene();
+  GameObject* camGo = scene.CreateGameObject("Main Camera");
+  camGo->transform().SetPositionAndRotation({0, 14, -12}, Quaternion::Euler(50, 0, 0));
+  auto* cam = camGo->AddComponent<Camera>();
+  GameObject* go = scene.CreateGameObject("Fx");
+  go->SetActive(false);
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+  ps->main.maxParticles = 10000;
+  ps->main.startLifetime = 2;
+  ps->main.gravityModifier = 1;
+  ps->emission.rateOverTime = static_cast<float>(state.range(0)) / 2;
+  ps->sizeOverLifetime.enabled = true;
+  ps->sizeOverLifetime.size = MinMaxCurve(1.0f, AnimationCurve::Linear(0, 1, 1, 0));
+  go->SetActive(true);
+  engine.RunFrames(180);  // reach the steady particle count
+  RenderSystem render;    // no context: only the draw list is built
+  size_t vertices = 0;
+  for (auto _ : state) {
+    engine.Frame();
+    vertices = 0;
+    benchmark::DoNotOptimize(render.BuildDrawList(*cam, vertices));
+  }
+  state.counters["particles"] = ps->particleCount();
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_ParticlesSimulateAndDrawList)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -16,6 +16,9 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "platform/fx/ParticleSimulation.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleSystemRenderer.h"
 #include "platform/input/Screen.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -23,6 +26,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
 
 namespace platform {
 namespace {
@@ -118,6 +122,7 @@ struct DrawItem {
   const MaterialPropertyBlock* block = nullptr;
   Color tint = Color::white();
   std::shared_ptr<Texture2D> textureOverride;
+  const Texture2D* texture = nullptr;  // streamed items: drawn with this texture
   int queue = 2000;
   int sortingOrder = 0;
   float depth = 0;
@@ -149,6 +154,22 @@ void Ribbon(const std::vector<Vector3>& pts, const std::vector<float>& widths,
     Vertex d = MakeVertex(left[i + 1], {}, {0, v1}, colors[i + 1]);
     out.insert(out.end(), {a, b, c, a, c, d});
   }
+}
+
+// Unlit, blended: what particles without a renderer and world canvases draw with.
+const Material* StreamMaterial() {
+  static auto m = [] {
+    auto mat = std::make_shared<Material>(Shader::kUnlit, "Default-Stream");
+    mat->renderQueue = Material::kTransparentQueue;
+    return mat;
+  }();
+  return m.get();
+}
+
+void AppendQuad(const Vector3 (&p)[4], const Vector2 (&uv)[4], Color c, std::vector<Vertex>& out) {
+  Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = MakeVertex(p[i], {}, uv[i], c);
+  out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
 void Upload(GLfloat* dst, const Matrix4x4& m) { std::memcpy(dst, m.m, sizeof(m.m)); }
@@ -345,10 +366,11 @@ struct RenderSystem::Impl {
     }
   }
 
-  void Collect(const Camera& cam, std::vector<DrawItem>& items) {
+  static void Collect(const Camera& cam, std::vector<DrawItem>& items) {
     Vector3 camPos = cam.transform()->position();
     Vector3 camFwd = cam.transform()->forward();
     for (Renderer* r : Renderer::AllActive()) {
+      if (dynamic_cast<ParticleSystemRenderer*>(r)) continue;  // drawn from the live systems
       GameObject* go = r->gameObject();
       if (!(cam.cullingMask & (1 << go->layer()))) continue;
       if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
@@ -407,6 +429,8 @@ struct RenderSystem::Impl {
       }
       items.push_back(std::move(item));
     }
+    CollectParticles(cam, items);
+    CollectWorldQuads(cam, items);
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
       bool ta = a.queue >= Material::kTransparentQueue, tb = b.queue >= Material::kTransparentQueue;
       if (a.queue != b.queue) return a.queue < b.queue;
@@ -415,6 +439,69 @@ struct RenderSystem::Impl {
       if (a.material != b.material) return a.material < b.material;  // fewer state changes
       return a.mesh < b.mesh;
     });
+  }
+
+  // World particle systems as camera-facing quads; those under a canvas are
+  // drawn with the canvas.
+  static void CollectParticles(const Camera& cam, std::vector<DrawItem>& items) {
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    Vector3 camPos = cam.transform()->position();
+    Vector3 camFwd = cam.transform()->forward();
+    Vector3 right = cam.transform()->right(), up = cam.transform()->up();
+    static const Vector2 kUV[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    std::vector<ParticleQuad> quads;
+    for (ParticleSystem* ps : ParticleSimulation::For(*engine).LiveSystems()) {
+      GameObject* go = ps->gameObject();
+      if (!(cam.cullingMask & (1 << go->layer()))) continue;
+      if (go->GetComponentInParent<Canvas>()) continue;
+      auto* pr = go->GetComponent<ParticleSystemRenderer>();
+      if (pr && !pr->enabled()) continue;
+      quads.clear();
+      ParticleSystemRenderer::BuildQuads(*ps, right, up, pr ? pr->sizeMultiplier : 1, quads);
+      if (quads.empty()) continue;
+      DrawItem item;
+      item.material = pr && pr->sharedMaterial() ? pr->sharedMaterial().get() : StreamMaterial();
+      item.queue = item.material->renderQueue;
+      item.sortingOrder = pr ? pr->sortingOrder : 0;
+      item.texture = pr ? pr->texture() : Texture2D::SoftCircle().get();
+      item.depth = Vector3::Dot(go->transform().position() - camPos, camFwd);
+      item.stream.reserve(quads.size() * 6);
+      for (const ParticleQuad& q : quads) AppendQuad(q.corners, kUV, q.color, item.stream);
+      items.push_back(std::move(item));
+    }
+  }
+
+  // Canvases in the world or in front of this camera: one item per texture run,
+  // so each keeps its drawing order.
+  static void CollectWorldQuads(const Camera& cam, std::vector<DrawItem>& items) {
+    std::vector<WorldQuadBatch> batches;
+    Overlay::CollectWorld(cam, batches);
+    Vector3 camPos = cam.transform()->position();
+    Vector3 camFwd = cam.transform()->forward();
+    for (const WorldQuadBatch& b : batches) {
+      float depth = Vector3::Dot(b.model.MultiplyPoint3x4({}) - camPos, camFwd);
+      DrawItem* run = nullptr;
+      for (const OverlayQuad& q : b.quads) {
+        const Texture2D* tex = q.texture ? q.texture : Texture2D::White().get();
+        if (!run || run->texture != tex) {
+          items.emplace_back();
+          run = &items.back();
+          run->material = StreamMaterial();
+          run->queue = Material::kTransparentQueue;
+          run->sortingOrder = b.sortingOrder;
+          run->texture = tex;
+          run->depth = depth;
+        }
+        Vector3 p[4];
+        Vector2 uv[4];
+        for (int i = 0; i < 4; ++i) {
+          p[i] = b.model.MultiplyPoint3x4(Vector3(q.pos[i]));
+          uv[i] = q.uv[i];
+        }
+        AppendQuad(p, uv, q.color, run->stream);
+      }
+    }
   }
 
   void Draw(const DrawItem& item) {
@@ -449,7 +536,9 @@ struct RenderSystem::Impl {
     if (const Vector4* v = mp.FindTextureST(kMainTex)) st = *v;
     glUniform4f(U("uMainTexST"), st.x, st.y, st.z, st.w);
 
-    const Texture2D* main = item.textureOverride ? item.textureOverride.get() : texture(kMainTex);
+    const Texture2D* main = item.texture           ? item.texture
+                            : item.textureOverride ? item.textureOverride.get()
+                                                   : texture(kMainTex);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(main));
     const Texture2D* ramp = texture(kRamp);
@@ -621,6 +710,13 @@ void RenderSystem::DetachContext() {
 bool RenderSystem::hasContext() const { return impl_->ready; }
 
 int RenderSystem::drawCallsLastFrame() const { return impl_->drawCalls; }
+
+int RenderSystem::BuildDrawList(const Camera& camera, size_t& vertices) const {
+  std::vector<DrawItem> items;
+  Impl::Collect(camera, items);
+  for (const DrawItem& item : items) vertices += item.stream.size();
+  return static_cast<int>(items.size());
+}
 
 void RenderSystem::Render() {
   Impl& m = *impl_;

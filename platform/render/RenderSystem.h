@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class Camera;
+
 class RenderSystem : public EngineSystem {
  public:
   RenderSystem();
@@ -37,6 +39,11 @@ class RenderSystem : public EngineSystem {
   bool SaveScreenshot(const std::string& path) const;
 
   int drawCallsLastFrame() const;
+
+  // Builds what one camera's pass would draw (meshes, lines, particles, world
+  // canvases) without touching GL, so it works headless; answers the number of
+  // items and adds the streamed vertices to `vertices`.
+  int BuildDrawList(const Camera& camera, size_t& vertices) const;
 
  private:
   struct Impl;

@@ -44,4 +44,23 @@ std::shared_ptr<Texture2D> Texture2D::DefaultRamp() {
   return tex;
 }
 
+std::shared_ptr<Texture2D> Texture2D::SoftCircle() {
+  static auto tex = [] {
+    constexpr int kSize = 32;
+    auto t = std::make_shared<Texture2D>(kSize, kSize, "SoftCircle");
+    t->wrapMode = TextureWrapMode::Clamp;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+        float d = std::sqrt(dx * dx + dy * dy);
+        // Solid to half the radius, then a smooth fade to the rim.
+        float a = d >= 1 ? 0 : d <= 0.5f ? 1 : 1 - (d - 0.5f) / 0.5f;
+        t->SetPixel(x, y, Color(1, 1, 1, a * a * (3 - 2 * a)));
+      }
+    t->Apply();
+    return t;
+  }();
+  return tex;
+}
+
 }  // namespace platform

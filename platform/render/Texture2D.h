@@ -41,6 +41,8 @@ class Texture2D : public Object {
   static std::shared_ptr<Texture2D> White();
   // A two-band ramp: the toon shader's default light ramp.
   static std::shared_ptr<Texture2D> DefaultRamp();
+  // A white disc whose alpha falls off towards the rim: the default particle.
+  static std::shared_ptr<Texture2D> SoftCircle();
 
  private:
   int width_, height_;

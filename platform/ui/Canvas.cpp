@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -23,8 +24,34 @@ void Canvas::SetScaleFactor(float s) { scaleFactor_ = s > 0 ? s : 1; }
 RectTransform* Canvas::rectTransform() const { return GetRect(gameObject()); }
 
 Vector2 Canvas::size() const {
-  return {static_cast<float>(Screen::width()) / scaleFactor_,
-          static_cast<float>(Screen::height()) / scaleFactor_};
+  if (renderMode == RenderMode::WorldSpace) {
+    RectTransform* rt = gameObject() ? gameObject()->GetComponent<RectTransform>() : nullptr;
+    return rt ? rt->sizeDelta() : Vector2{};
+  }
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  if (const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr) {
+    w = static_cast<float>(cam->pixelWidth());
+    h = static_cast<float>(cam->pixelHeight());
+  }
+  return {w / scaleFactor_, h / scaleFactor_};
+}
+
+bool Canvas::isOverlay() const {
+  return renderMode == RenderMode::ScreenSpaceOverlay ||
+         (renderMode == RenderMode::ScreenSpaceCamera && !worldCamera);
+}
+
+Camera* Canvas::eventCamera() const {
+  if (isOverlay()) return nullptr;
+  if (Camera* c = worldCamera.get()) return c;
+  return Camera::main();
+}
+
+Canvas* Canvas::RootOf(const GameObject* go) {
+  Canvas* root = nullptr;
+  for (const Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
+  return root;
 }
 
 void Canvas::UpdateLayout() {
@@ -44,7 +71,20 @@ void Canvas::UpdateLayout() {
   RectTransform* rt = GetRect(gameObject());
   rt->SetRootSize(size());
   Transform& t = gameObject()->transform();
-  if (renderMode != RenderMode::WorldSpace && !t.parent()) {
+  if (const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr) {
+    // Facing the camera at planeDistance, filling its view there.
+    const Transform& ct = *cam->transform();
+    float d = std::max(planeDistance, cam->nearClipPlane);
+    float viewHeight = cam->orthographic
+                           ? 2 * cam->orthographicSize
+                           : 2 * d * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    float unit = viewHeight / std::max(size().y, 1e-3f);
+    rt->SetPivot({0.5f, 0.5f});
+    t.SetPosition(ct.position() + ct.forward() * d);
+    t.SetRotation(ct.rotation());
+    Vector3 parentScale = t.parent() ? t.parent()->lossyScale() : Vector3::one();
+    t.SetLocalScale({unit / parentScale.x, unit / parentScale.y, unit / parentScale.z});
+  } else if (renderMode != RenderMode::WorldSpace && !t.parent()) {
     // Canvas units to screen pixels, origin bottom-left.
     rt->SetPivot({0.5f, 0.5f});
     t.SetLocalPosition({w * 0.5f, h * 0.5f, 0});
@@ -76,13 +116,51 @@ void Canvas::ForceUpdateCanvases() {
 
 bool Canvas::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
                                                 Vector2& local) {
-  local = rect.WorldToLocal(screen);
+  Canvas* root = RootOf(rect.gameObject());
+  return ScreenPointToLocalPointInRectangle(rect, screen, root ? root->eventCamera() : nullptr,
+                                            local);
+}
+
+bool Canvas::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
+                                                const Camera* camera, Vector2& local) {
+  if (!camera || !rect.transform()) {
+    local = rect.WorldToLocal(screen);
+    return true;
+  }
+  const Transform& t = *rect.transform();
+  Ray ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
+  Plane plane(t.forward(), t.position());
+  float enter = 0;
+  if (!plane.Raycast(ray, enter)) {
+    local = {};
+    return false;
+  }
+  local = rect.WorldToLocal3D(ray.GetPoint(enter));
+  return true;
+}
+
+bool Canvas::ScreenToWorld(Vector2 screen, Vector3& world) const {
+  const Transform* t = gameObject() ? &gameObject()->transform() : nullptr;
+  const Camera* cam = eventCamera();
+  if (!cam || !t) {
+    world = {screen.x, screen.y, t ? t->position().z : 0};
+    return true;
+  }
+  Ray ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
+  Plane plane(t->forward(), t->position());
+  float enter = 0;
+  if (!plane.Raycast(ray, enter)) {
+    world = t->position();
+    return false;
+  }
+  world = ray.GetPoint(enter);
   return true;
 }
 
 Vector3 Canvas::ScreenToWorld(Vector2 screen) const {
-  float z = gameObject() ? gameObject()->transform().position().z : 0;
-  return {screen.x, screen.y, z};
+  Vector3 world;
+  ScreenToWorld(screen, world);
+  return world;
 }
 
 // --- CanvasGroup ----------------------------------------------------------------
@@ -124,6 +202,16 @@ bool CanvasGroup::BlocksRaycasts(const GameObject* go) {
 bool GraphicRaycaster::CanvasTakesHits(const Canvas& canvas) {
   auto* r = canvas.gameObject()->GetComponent<GraphicRaycaster>();
   return !r || r->enabled();
+}
+
+bool RectMask2D::PassesMasks3D(const GameObject* go, Vector3 world) {
+  for (const Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
+    auto* m = t->gameObject()->GetComponent<RectMask2D>();
+    if (!m || !m->enabled()) continue;
+    auto* rt = t->gameObject()->GetComponent<RectTransform>();
+    if (rt && !rt->ContainsWorldPoint3D(world)) return false;
+  }
+  return true;
 }
 
 bool RectMask2D::PassesMasks(const GameObject* go, Vector2 world) {

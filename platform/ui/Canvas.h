@@ -1,11 +1,20 @@
 #pragma once
 // Root of a UI tree. The canvas object's rectangle is the screen divided by the
-// scale factor; its Transform maps canvas units to screen pixels, so the world
-// space of a UI element is screen pixels with the origin bottom-left, the same
-// space as Input's pointer positions.
+// scale factor.
+//
+// - Screen-space overlay (and screen-space camera without a camera): the
+//   Transform maps canvas units to screen pixels, so the world space of a UI
+//   element is screen pixels with the origin bottom-left, the same space as
+//   Input's pointer positions.
+// - Screen-space camera: the canvas faces its camera at planeDistance and fills
+//   the camera's view there; element positions are world units.
+// - World space: the canvas object is placed like any other object; its size
+//   is its authored sizeDelta in canvas units and its scale maps them to world
+//   units. Drawn by every camera whose culling mask holds its layer.
 #include <vector>
 
 #include "platform/math/Vector3.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/RectTransform.h"
@@ -23,6 +32,8 @@ class Canvas : public Component {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;
   int sortingOrder = 0;
+  // Screen-space camera: distance of the canvas plane in front of the camera.
+  float planeDistance = 100;
   // When set (non-zero), the scale factor follows the screen: the width ratio,
   // the height ratio, or a blend of their logarithms (matchWidthOrHeight 0..1).
   Vector2 referenceResolution;
@@ -42,16 +53,32 @@ class Canvas : public Component {
   static void ForceUpdateCanvases();
   static std::vector<Canvas*> AllCanvases();
 
-  // Screen pixel to a local point of a rectangle on this canvas.
+  // Whether the canvas is drawn over the screen in pixels (no camera involved).
+  bool isOverlay() const;
+  // The camera that shows a camera or world canvas: worldCamera, else the main
+  // camera. Null for overlay canvases.
+  Camera* eventCamera() const;
+  // The canvas at the top of the object's hierarchy (nested canvases belong to it).
+  static Canvas* RootOf(const GameObject* go);
+
+  // Screen pixel to a local point of a rectangle: straight for an overlay
+  // canvas, through `camera` (the rectangle's canvas camera when null)
+  // onto the rectangle's plane otherwise. False when the ray misses the plane.
   static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
                                                  Vector2& local);
-  // Screen pixel to the canvas plane in world space.
+  static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
+                                                 const Camera* camera, Vector2& local);
+  // Screen pixel to the canvas plane in world space (through the canvas's
+  // camera unless it is an overlay). False when the ray misses the plane.
+  bool ScreenToWorld(Vector2 screen, Vector3& world) const;
   Vector3 ScreenToWorld(Vector2 screen) const;
 
   template <class V>
   void Fields(V& v) {
     v("renderMode", renderMode);
     v("sortingOrder", sortingOrder);
+    v("planeDistance", planeDistance);
+    v("worldCamera", worldCamera);
     v("referenceResolution", referenceResolution);
     v("matchWidthOrHeight", matchWidthOrHeight);
   }
@@ -97,6 +124,7 @@ class RectMask2D : public Component {
  public:
   // Whether a world point lies inside every mask above the object.
   static bool PassesMasks(const GameObject* go, Vector2 world);
+  static bool PassesMasks3D(const GameObject* go, Vector3 world);
 };
 
 // Makes a UI object: a RectTransform under `parent` (a canvas or element).

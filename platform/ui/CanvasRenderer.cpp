@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleSystemRenderer.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Overlay.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -14,6 +17,8 @@ void CanvasRenderer::Install() {
   if (installed) return;
   installed = true;
   Overlay::AddSource([](std::vector<OverlayQuad>& out) { Populate(out); });
+  Overlay::AddWorldSource(
+      [](const Camera& cam, std::vector<WorldQuadBatch>& out) { PopulateWorld(cam, out); });
 }
 
 bool CanvasRenderer::Clip(UIQuad& q, Vector2 mn, Vector2 mx) {
@@ -40,7 +45,58 @@ bool CanvasRenderer::Clip(UIQuad& q, Vector2 mn, Vector2 mx) {
   return true;
 }
 
-void CanvasRenderer::Populate(std::vector<UIQuad>& out) {
+namespace {
+
+// The space of the canvas being drawn.
+struct QuadSpace {
+  bool overlay = true;
+  Matrix4x4 toQuad;
+  float scale = 1;
+};
+QuadSpace gSpace;
+
+void Walk(const GameObject& go, std::vector<const Component*>& out) {
+  if (!go.activeInHierarchy() || go.isDestroying()) return;
+  for (auto& c : go.components()) {
+    if (!c->enabled() || c->isDestroying()) continue;
+    if (dynamic_cast<const Graphic*>(c.get()) || dynamic_cast<const ParticleSystem*>(c.get()))
+      out.push_back(c.get());
+  }
+  for (Transform* child : go.transform().children()) Walk(*child->gameObject(), out);
+}
+
+void AddParticles(const ParticleSystem& ps, float alpha, std::vector<UIQuad>& out) {
+  if (ps.particleCount() == 0) return;
+  auto* pr = ps.gameObject()->GetComponent<ParticleSystemRenderer>();
+  if (pr && !pr->enabled()) return;
+  // Sizes follow the canvas: canvas units, scaled like the system's object.
+  float scale = ps.transform()->lossyScale().x * CanvasRenderer::QuadScale();
+  if (pr) scale *= pr->sizeMultiplier;
+  std::vector<ParticleQuad> quads;
+  // Faces the canvas: the quad-space axes.
+  ParticleSystemRenderer::BuildQuads(ps, Vector3::right(), Vector3::up(), 1, quads);
+  const Texture2D* tex = pr ? pr->texture() : Texture2D::SoftCircle().get();
+  static const Vector2 kUV[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (const ParticleQuad& pq : quads) {
+    // BuildQuads spans world axes around the world centre; rebuild around the
+    // centre in quad space so the canvas scale applies to the size.
+    Vector3 centre = (pq.corners[0] + pq.corners[2]) * 0.5f;
+    float half = (pq.corners[2].x - pq.corners[0].x) * 0.5f * scale;
+    Vector2 c = CanvasRenderer::ToQuadSpace(centre);
+    UIQuad q;
+    q.pos[0] = {c.x - half, c.y - half};
+    q.pos[1] = {c.x - half, c.y + half};
+    q.pos[2] = {c.x + half, c.y + half};
+    q.pos[3] = {c.x + half, c.y - half};
+    for (int i = 0; i < 4; ++i) q.uv[i] = kUV[i];
+    q.color = pq.color;
+    q.color.a *= alpha;
+    q.texture = tex;
+    out.push_back(q);
+  }
+}
+
+std::vector<Canvas*> RootCanvases() {
   std::vector<Canvas*> canvases;
   for (Canvas* c : Canvas::AllCanvases()) {
     Transform* p = c->transform()->parent();
@@ -49,28 +105,74 @@ void CanvasRenderer::Populate(std::vector<UIQuad>& out) {
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : canvases) {
-    c->UpdateLayout();
-    std::vector<Graphic*> graphics;
-    EventSystem::CollectGraphics(*c, graphics);
-    for (Graphic* g : graphics) {
-      float alpha = CanvasGroup::EffectiveAlpha(g->gameObject());
-      if (alpha <= 0) continue;
-      size_t first = out.size();
+  return canvases;
+}
+
+}  // namespace
+
+Vector2 CanvasRenderer::ToQuadSpace(Vector3 world) {
+  if (gSpace.overlay) return {world.x, world.y};
+  Vector3 p = gSpace.toQuad.MultiplyPoint3x4(world);
+  return {p.x, p.y};
+}
+
+float CanvasRenderer::QuadScale() { return gSpace.scale; }
+
+void CanvasRenderer::PopulateCanvas(const Canvas& root, std::vector<UIQuad>& out) {
+  QuadSpace saved = gSpace;
+  const Transform& rt = *root.transform();
+  gSpace.overlay = root.isOverlay();
+  gSpace.toQuad = rt.worldToLocalMatrix();
+  float s = rt.lossyScale().x;
+  gSpace.scale = gSpace.overlay || s == 0 ? 1 : 1 / s;
+  std::vector<const Component*> parts;
+  Walk(*root.gameObject(), parts);
+  for (const Component* part : parts) {
+    float alpha = CanvasGroup::EffectiveAlpha(part->gameObject());
+    if (alpha <= 0) continue;
+    size_t first = out.size();
+    if (auto* g = dynamic_cast<const Graphic*>(part))
       g->Populate(out, alpha);
-      // Masks above the element cut its quads.
-      for (Transform* t = &g->gameObject()->transform(); t; t = t->parent()) {
-        auto* mask = t->gameObject()->GetComponent<RectMask2D>();
-        auto* rt = t->gameObject()->GetComponent<RectTransform>();
-        if (!mask || !mask->enabled() || !rt) continue;
-        auto corners = rt->GetWorldCorners();
-        Vector2 mn{corners[0].x, corners[0].y}, mx{corners[2].x, corners[2].y};
-        size_t keep = first;
-        for (size_t i = first; i < out.size(); ++i)
-          if (Clip(out[i], mn, mx)) out[keep++] = out[i];
-        out.resize(keep);
-      }
+    else
+      AddParticles(*static_cast<const ParticleSystem*>(part), alpha, out);
+    // Masks above the element cut its quads.
+    for (Transform* t = &part->gameObject()->transform(); t; t = t->parent()) {
+      auto* mask = t->gameObject()->GetComponent<RectMask2D>();
+      auto* mrt = t->gameObject()->GetComponent<RectTransform>();
+      if (!mask || !mask->enabled() || !mrt) continue;
+      auto corners = mrt->GetWorldCorners();
+      Vector2 mn = ToQuadSpace(corners[0]), mx = ToQuadSpace(corners[2]);
+      size_t keep = first;
+      for (size_t i = first; i < out.size(); ++i)
+        if (Clip(out[i], mn, mx)) out[keep++] = out[i];
+      out.resize(keep);
     }
+  }
+  gSpace = saved;
+}
+
+void CanvasRenderer::Populate(std::vector<UIQuad>& out) {
+  for (Canvas* c : RootCanvases()) {
+    if (!c->isOverlay()) continue;
+    c->UpdateLayout();
+    PopulateCanvas(*c, out);
+  }
+}
+
+void CanvasRenderer::PopulateWorld(const Camera& camera, std::vector<WorldQuadBatch>& out) {
+  for (Canvas* c : RootCanvases()) {
+    if (c->isOverlay()) continue;
+    if (c->renderMode == RenderMode::ScreenSpaceCamera) {
+      if (c->eventCamera() != &camera) continue;
+    } else if (!(camera.cullingMask & (1 << c->gameObject()->layer()))) {
+      continue;
+    }
+    c->UpdateLayout();
+    WorldQuadBatch batch;
+    batch.model = c->transform()->localToWorldMatrix();
+    batch.sortingOrder = c->sortingOrder;
+    PopulateCanvas(*c, batch.quads);
+    if (!batch.quads.empty()) out.push_back(std::move(batch));
   }
 }
 

@@ -57,6 +57,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     Transform* p = canvas->transform()->parent();
     if (p && p->gameObject()->GetComponentInParent<Canvas>()) continue;
     if (!GraphicRaycaster::CanvasTakesHits(*canvas)) continue;
+    // Camera and world canvases are hit where the pointer's ray meets their plane.
+    bool overlay = canvas->isOverlay();
+    Vector3 onPlane;
+    if (!overlay && !canvas->ScreenToWorld(screen, onPlane)) continue;
     std::vector<Graphic*> graphics;
     CollectGraphics(*canvas, graphics);
     for (size_t i = 0; i < graphics.size(); ++i) {
@@ -65,8 +69,15 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
       GameObject* go = g->gameObject();
       if (!CanvasGroup::BlocksRaycasts(go)) continue;
       RectTransform* rt = go->GetComponent<RectTransform>();
-      if (!rt || !rt->ContainsWorldPoint(screen)) continue;
-      if (!RectMask2D::PassesMasks(go, screen) || !g->HitTest(screen)) continue;
+      if (!rt) continue;
+      if (overlay) {
+        if (!rt->ContainsWorldPoint(screen) || !RectMask2D::PassesMasks(go, screen) ||
+            !g->HitTest(screen))
+          continue;
+      } else if (!rt->ContainsWorldPoint3D(onPlane) || !RectMask2D::PassesMasks3D(go, onPlane) ||
+                 !g->HitTest({onPlane.x, onPlane.y})) {
+        continue;
+      }
       hits.push_back({go, g, canvas->sortingOrder, static_cast<int>(i)});
     }
   }

@@ -6,6 +6,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasRenderer.h"
 
 namespace platform {
 
@@ -21,8 +22,7 @@ void Graphic::AddRect(std::vector<UIQuad>& out, const UIRect& r, Color c, const 
                         {r.xMax(), r.yMin(), 0}};
   Vector2 uvs[4] = {{uvMin.x, uvMin.y}, {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}};
   for (int i = 0; i < 4; ++i) {
-    Vector3 w = t.TransformPoint(corners[i]);
-    q.pos[i] = {w.x, w.y};
+    q.pos[i] = CanvasRenderer::ToQuadSpace(t.TransformPoint(corners[i]));
     q.uv[i] = uvs[i];
   }
   q.color = c;
@@ -112,10 +112,7 @@ void Image::PopulateRadial(std::vector<UIQuad>& out, const UIRect& r, Color c,
     return centre + d * std::min(tx, ty);
   };
   const Transform& t = gameObject()->transform();
-  auto world = [&](Vector2 p) {
-    Vector3 w = t.TransformPoint({p.x, p.y, 0});
-    return Vector2{w.x, w.y};
-  };
+  auto world = [&](Vector2 p) { return CanvasRenderer::ToQuadSpace(t.TransformPoint({p.x, p.y, 0})); };
   auto uv = [&](Vector2 p) { return Vector2{(p.x - r.x) / r.width, (p.y - r.y) / r.height}; };
   for (size_t i = 0; i + 1 < offsets.size(); ++i) {
     Vector2 a = edgePoint(offsets[i]), b = edgePoint(offsets[i + 1]);

@@ -187,6 +187,16 @@ Vector2 RectTransform::WorldToLocal(Vector2 world) const {
   return {local.x, local.y};
 }
 
+Vector2 RectTransform::WorldToLocal3D(Vector3 world) const {
+  if (!transform()) return {world.x, world.y};
+  Vector3 local = transform()->InverseTransformPoint(world);
+  return {local.x, local.y};
+}
+
+bool RectTransform::ContainsWorldPoint3D(Vector3 world) const {
+  return rect().Contains(WorldToLocal3D(world));
+}
+
 bool RectTransform::ContainsWorldPoint(Vector2 world) const {
   return rect().Contains(WorldToLocal(world));
 }

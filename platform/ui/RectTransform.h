@@ -65,6 +65,9 @@ class RectTransform : public Component {
   bool ContainsWorldPoint(Vector2 world) const;
   // World point to this rectangle's local plane (origin at the pivot).
   Vector2 WorldToLocal(Vector2 world) const;
+  // The same for a point in 3D (a canvas in the world): its local x and y.
+  Vector2 WorldToLocal3D(Vector3 world) const;
+  bool ContainsWorldPoint3D(Vector3 world) const;
 
   // The parent's rectangle, or a zero one at the root.
   UIRect parentRect() const;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/Font.h"
 
 namespace platform {
@@ -276,8 +277,7 @@ void Text::Populate(std::vector<UIQuad>& out, float alpha) const {
                         {gq.uvMax.x, gq.uvMax.y},
                         {gq.uvMax.x, gq.uvMin.y}};
       for (int k = 0; k < 4; ++k) {
-        Vector3 w = t.TransformPoint(corners[k]);
-        q.pos[k] = {w.x, w.y};
+        q.pos[k] = CanvasRenderer::ToQuadSpace(t.TransformPoint(corners[k]));
         q.uv[k] = uvs[k];
       }
       q.color = c;
