@@ -36,7 +36,8 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
     return 1;
   }
   engine.AddSystem(&render);
-  window->onFocus = [&engine](bool focused) { engine.SendApplicationFocus(focused); };
+  // Minimised or hidden is the phone's background: the game pauses (and saves).
+  window->RouteTo(engine);
 
   // Drawn at 0.8 of the window and scaled up; the request follows resizes.
   platform::Screen::SetResolution(static_cast<int>(platform::Screen::width() * kRenderScale),

@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
 
 namespace platform {
 
@@ -181,6 +182,18 @@ void Window::MakeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); 
 
 void Window::UpdateScreen() { Screen::SetSize(width(), height()); }
 
+void Window::SetBackgrounded(bool background) {
+  // Minimise then hide (or show then restore) is one change.
+  if (background == backgrounded_) return;
+  backgrounded_ = background;
+  if (onPause) onPause(background);
+}
+
+void Window::RouteTo(Engine& engine) {
+  onFocus = [&engine](bool focused) { engine.SendApplicationFocus(focused); };
+  onPause = [&engine](bool paused) { engine.SendApplicationPause(paused); };
+}
+
 bool Window::PumpEvents() {
   bool keepRunning = true;
   int winW = 1, winH = 1;
@@ -201,6 +214,13 @@ bool Window::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           SDL_GetWindowSize(impl_->window, &winW, &winH);
           UpdateScreen();
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                   e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          SetBackgrounded(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+          SetBackgrounded(false);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocus) {
           onFocus(true);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocus) {

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class Engine;
+
 struct WindowOptions {
   std::string title = "Gaterun";
   int width = 540;  // portrait 9:16
@@ -42,10 +44,20 @@ class Window {
 
   // Called when the window gains (true) or loses (false) the keyboard focus.
   std::function<void(bool)> onFocus;
+  // Called with true when the window is minimised or hidden, as a phone game
+  // goes to the background, and with false when it is shown again. Losing the
+  // focus alone is no pause.
+  std::function<void(bool)> onPause;
+  bool backgrounded() const { return backgrounded_; }
+
+  // Sends the window's focus and pause changes to the engine's components.
+  void RouteTo(Engine& engine);
 
  private:
   Window() = default;
   void UpdateScreen();
+  void SetBackgrounded(bool background);
+  bool backgrounded_ = false;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool vsync_ = false;
