@@ -8,6 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/PhysicsRaycaster.h"
 #include "platform/ui/Selectable.h"
 
 namespace platform {
@@ -142,7 +143,9 @@ void EventSystem::UpdateHover(PointerEventData& data, GameObject* hit) {
 void EventSystem::ProcessPointer(int pointerId, Vector2 screen, bool pressed, bool released) {
   auto hits = RaycastAll(screen);
   GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject;
-  lastHit_[pointerId] = hit;
+  lastHit_[pointerId] = hit;  // UI only: the over-UI test ignores 3D objects
+  // No UI under the pointer: the 3D object under it, when a camera casts for it.
+  if (!hit) hit = PhysicsRaycaster::RaycastWorld(screen);
   PointerEventData& data = pointers_[pointerId];
   data.pointerId = pointerId;
   data.delta = screen - data.position;

@@ -1,0 +1,43 @@
+#include "platform/ui/PhysicsRaycaster.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+Camera* PhysicsRaycaster::eventCamera() const {
+  auto* cam = gameObject() ? gameObject()->GetComponent<Camera>() : nullptr;
+  return cam && cam->enabled() ? cam : nullptr;
+}
+
+GameObject* PhysicsRaycaster::RaycastWorld(Vector2 screen) {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  std::vector<PhysicsRaycaster*> casters;
+  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
+    for (PhysicsRaycaster* r : s->FindObjectsOfType<PhysicsRaycaster>())
+      if (r->enabled() && r->eventCamera()) casters.push_back(r);
+  std::stable_sort(casters.begin(), casters.end(), [](PhysicsRaycaster* a, PhysicsRaycaster* b) {
+    return a->eventCamera()->depth > b->eventCamera()->depth;
+  });
+  for (PhysicsRaycaster* r : casters) {
+    Camera* cam = r->eventCamera();
+    Vector3 vp = cam->ScreenToViewportPoint({screen.x, screen.y, 0});
+    if (vp.x < 0 || vp.x > 1 || vp.y < 0 || vp.y > 1) continue;  // outside this camera's rect
+    Ray ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
+    RaycastHit hit;
+    float reach = cam->farClipPlane - cam->nearClipPlane;
+    if (Physics::Raycast(ray, hit, reach, r->eventMask & cam->cullingMask,
+                         QueryTriggerInteraction::UseGlobal))
+      return hit.collider ? hit.gameObject() : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// Lets pointer presses reach 3D objects: put on a camera's object, it casts the
+// pointer's ray through that camera into the physics world when no UI element
+// is under the pointer, and the collider hit takes the press, release and click
+// like a UI element (handlers on it or up its parents).
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+class Camera;
+class GameObject;
+
+class PhysicsRaycaster : public Component {
+  PLATFORM_COMPONENT(PhysicsRaycaster)
+ public:
+  // Layers the ray can hit (also limited to the camera's culling mask).
+  int eventMask = -1;
+
+  Camera* eventCamera() const;
+
+  // The object of the nearest collider under a screen point, asking the
+  // raycasters' cameras from the highest depth down; null when none is hit.
+  static GameObject* RaycastWorld(Vector2 screen);
+
+  template <class V>
+  void Fields(V& v) {
+    v("eventMask", eventMask);
+  }
+};
+
+GATERUN_REGISTER_COMPONENT(PhysicsRaycaster)
+
+}  // namespace platform
