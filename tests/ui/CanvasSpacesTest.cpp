@@ -1,0 +1,107 @@
+// Canvases in their three spaces: screen pixels for overlays, world units for
+// canvases through a camera, and the conversions the toolkit's helpers make.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "toolkit/RectTransformHelper.h"
+
+namespace {
+
+using namespace platform;
+
+void ExpectNear(Vector2 a, Vector2 b, float tol, const char* what) {
+  EXPECT_NEAR(a.x, b.x, tol) << what;
+  EXPECT_NEAR(a.y, b.y, tol) << what;
+}
+
+class CanvasSpacesTest : public uitest::CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    GameObject* camGo = scene().CreateGameObject("Main Camera");
+    camGo->SetTag("MainCamera");
+    camGo->transform().SetPosition({0, 0, -10});
+    camera_ = camGo->AddComponent<Camera>();
+  }
+  Canvas* CameraCanvas() {
+    GameObject* go = scene().CreateGameObject("StickCanvas");
+    auto* c = go->AddComponent<Canvas>();
+    c->renderMode = RenderMode::ScreenSpaceCamera;
+    c->worldCamera = camera_;
+    c->planeDistance = 10;
+    c->referenceResolution = {1080, 1920};
+    c->UpdateLayout();
+    return c;
+  }
+  Camera* camera_ = nullptr;
+};
+
+TEST_F(CanvasSpacesTest, CameraCanvasConversionsAreWorldUnitsAtEveryWindowSize) {
+  for (Vector2 size : {Vector2{400, 800}, Vector2{900, 1200}}) {
+    SCOPED_TRACE(size.x);
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    Canvas* canvas = CameraCanvas();
+    // The canvas plane is the z = 0 plane, facing the camera.
+    EXPECT_NEAR(canvas->transform()->position().z, 0, 1e-4f);
+    // A world point 2 units right of the centre converts back to itself.
+    Vector3 screen = camera_->WorldToScreenPoint({2, 0, 0});
+    Vector2 q = qv::CanvasExtensions::ConvertScreenPoint(*canvas, {screen.x, screen.y});
+    ExpectNear(q, {2, 0}, 1e-3f, "2 units right");
+    Vector3 corner = camera_->WorldToScreenPoint({-1.5f, 3, 0});
+    q = qv::CanvasExtensions::ConvertScreenPoint(*canvas, {corner.x, corner.y});
+    ExpectNear(q, {-1.5f, 3}, 1e-3f, "up and left");
+    // The canvas fills the camera's view at its plane: its top edge is the view's.
+    auto corners = canvas->rectTransform()->GetWorldCorners();
+    float halfHeight = 10 * std::tan(30 * Mathf::Deg2Rad);
+    EXPECT_NEAR(corners[1].y, halfHeight, 1e-3f);
+    canvas->gameObject()->SetActive(false);
+  }
+}
+
+TEST_F(CanvasSpacesTest, OverlayConversionsStayScreenPixels) {
+  canvas_->referenceResolution = {1080, 1920};
+  Layout();
+  Vector2 q = qv::CanvasExtensions::ConvertScreenPoint(*canvas_, {120, 300});
+  ExpectNear(q, {120, 300}, 1e-3f, "overlay");
+}
+
+TEST_F(CanvasSpacesTest, BarsPlacedFromViewportCoordinatesLandThereAtEveryWindowSize) {
+  canvas_->referenceResolution = {1080, 1920};
+  canvas_->matchWidthOrHeight = 0.5f;
+  RectTransform* bar = Element("HealthBar", {60, 10});
+  bar->SetAnchors({0, 0}, {0, 0});
+  for (Vector2 size : {Vector2{400, 800}, Vector2{900, 1200}, Vector2{1080, 1920}}) {
+    SCOPED_TRACE(size.x);
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    Layout();
+    Vector2 viewport{0.25f, 0.6f};
+    UIRect r = canvas_->rectTransform()->rect();
+    bar->SetAnchoredPosition({viewport.x * r.width, viewport.y * r.height});
+    auto c = bar->GetWorldCorners();
+    Vector2 centre{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    ExpectNear(centre, {viewport.x * size.x, viewport.y * size.y}, 0.01f, "bar centre");
+  }
+}
+
+TEST_F(CanvasSpacesTest, ButtonsOnACameraCanvasAreHitWhereTheyAreSeen) {
+  Screen::SetSize(400, 800);
+  Canvas* canvas = CameraCanvas();
+  int clicks = 0;
+  GameObject* go = CreateUIObject(scene(), "Pause", &canvas->gameObject()->transform());
+  auto* rt = go->GetComponent<RectTransform>();
+  rt->SetSizeDelta({200, 200});
+  rt->SetAnchoredPosition({300, 600});  // canvas units, right of and above the centre
+  go->AddComponent<Image>();
+  go->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  Canvas::ForceUpdateCanvases();
+  Vector3 at = camera_->WorldToScreenPoint(go->transform().position());
+  EXPECT_EQ(events_->ClickAt({at.x, at.y}), go);
+  EXPECT_EQ(clicks, 1);
+  // The button's canvas-unit size is not a pixel size: a point 150 pixels off misses.
+  EXPECT_EQ(events_->ClickAt({at.x + 150, at.y}), nullptr);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
