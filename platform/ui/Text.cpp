@@ -246,15 +246,18 @@ std::string Text::PlainText() const {
 }
 
 void Text::Populate(std::vector<UIQuad>& out, float alpha) const {
+  PopulateRect(rectTransform()->rect(), &gameObject()->transform(), out, alpha);
+}
+
+void Text::PopulateRect(UIRect r, const Transform* t, std::vector<UIQuad>& out,
+                        float alpha) const {
   const Font& font = Font::Default();
   if (!font.loaded()) return;
-  UIRect r = rectTransform()->rect();
   std::vector<Line> lines = Layout(r.width);
   float total = 0;
   for (const Line& l : lines) total += l.height;
   int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + total * 0.5f : r.yMin() + total;
-  const Transform& t = gameObject()->transform();
   float y = top;
   for (const Line& l : lines) {
     if (verticalOverflow == VerticalWrapMode::Truncate && y - l.height < r.yMin() - 0.5f &&
@@ -277,7 +280,8 @@ void Text::Populate(std::vector<UIQuad>& out, float alpha) const {
                         {gq.uvMax.x, gq.uvMax.y},
                         {gq.uvMax.x, gq.uvMin.y}};
       for (int k = 0; k < 4; ++k) {
-        q.pos[k] = CanvasRenderer::ToQuadSpace(t.TransformPoint(corners[k]));
+        q.pos[k] = t ? CanvasRenderer::ToQuadSpace(t->TransformPoint(corners[k]))
+                     : Vector2{corners[k].x, corners[k].y};
         q.uv[k] = uvs[k];
       }
       q.color = c;

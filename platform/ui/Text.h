@@ -49,6 +49,9 @@ class Text : public Graphic {
   std::string PlainText() const;
 
   void Populate(std::vector<UIQuad>& out, float alpha) const override;
+  // The quads of the text laid out in `r`: corners through `t` into the
+  // canvas's quad space, or left in r's own space when t is null.
+  void PopulateRect(UIRect r, const Transform* t, std::vector<UIQuad>& out, float alpha) const;
 
   struct Glyph {
     char32_t cp = 0;

@@ -16,6 +16,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TextMesh.h"
 #include "support/WindowFixture.h"
 
 namespace {
@@ -206,6 +207,33 @@ TEST_F(WorldDrawTest, CameraCanvasFillsTheViewAtItsPlaneAndNearerMeshesHideIt) {
   EXPECT_TRUE(Background(AtPixel(90, 30)));
   EXPECT_TRUE(Mostly(AtPixel(75, 160), 'b')) << "centre square";
   EXPECT_TRUE(Mostly(At({0.15f, 0, -7}), 'r')) << "the nearer cube over the square";
+}
+
+TEST_F(WorldDrawTest, WorldTextDrawsInItsObjectsPlaneWhereTheCameraSeesIt) {
+  GameObject* go = scene().CreateGameObject("FloorText");
+  go->transform().SetPosition({0, 2, 0});
+  auto* label = go->AddComponent<TextMesh>();
+  label->text = "GO";
+  label->fontSize = 20;  // 2 units per line
+  label->characterSize = 1;
+  label->color = Color(1, 1, 0, 1);
+  // A red cube in front of the text hides part of the O.
+  Cube({1, 2, -1}, Color::red(), 1.2f);
+  Shoot("world-text");
+  Vector3 lo = camera_->WorldToViewportPoint({-2.5f, 0.5f, 0});
+  Vector3 hi = camera_->WorldToViewportPoint({2.5f, 3.5f, 0});
+  int inside = 0, outside = 0;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      Rgb c = AtPixel(static_cast<float>(x), static_cast<float>(y));
+      bool yellow = c.r > 150 && c.g > 150 && c.b < 90;
+      float vx = (x + 0.5f) / width_, vy = (y + 0.5f) / height_;
+      bool inBlock = vx >= lo.x && vx <= hi.x && vy >= lo.y && vy <= hi.y;
+      (inBlock ? inside : outside) += yellow ? 1 : 0;
+    }
+  EXPECT_GT(inside, 80) << "glyph pixels";
+  EXPECT_EQ(outside, 0) << "no text past its block";
+  EXPECT_TRUE(Mostly(At({1, 2, -1}), 'r'));
 }
 
 }  // namespace
