@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "run/LevelMetadataExtension.h"
+#include "run/ShortRunSettings.h"
 
 namespace qv {
 
@@ -27,6 +29,7 @@ struct FTUEUpgrade {
 struct FTUESettings {
   std::vector<FTUEUpgrade>
       firstTimeUpgrades;  // entry floor - 1: the upgrades offered on that floor
+  LevelList firstRunLevels;  // the first run's fixed floors; empty: the first run is generated
   int minimumPlayerLevelForEvents = 5;
   EnemyType guaranteedEnemyType = static_cast<EnemyType>(7);     // EnemyHeavy
   ItemRarity guaranteedItemRarity = static_cast<ItemRarity>(2);  // Epic
@@ -35,6 +38,7 @@ struct FTUESettings {
   template <class V>
   void Fields(V& v) {
     v("firstTimeUpgrades", firstTimeUpgrades);
+    v("firstRunLevels", firstRunLevels);
     v("minimumPlayerLevelForEvents", minimumPlayerLevelForEvents);
     v("guaranteedEnemyType", guaranteedEnemyType);
     v("guaranteedItemRarity", guaranteedItemRarity);
@@ -53,11 +57,13 @@ class GameSettings : public BaseGameSettings {
 
  public:
   qv::FTUESettings FTUESettings;
+  ShortRunSettings shortRunSettings;
 
   template <class V>
   void Fields(V& v) {
     BaseGameSettings::Fields(v);
     v("FTUESettings", FTUESettings);
+    v("shortRunSettings", shortRunSettings);
   }
 };
 

@@ -1,0 +1,110 @@
+#pragma once
+// The player's world progress: the world being played, the newest unlocked
+// world, the normal and hard runs completed per world and the rate-us
+// marker. Loads the selected world's content, answers the key-scaled
+// difficulty multipliers and unlocks the next world on a first clear.
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "core/PersistedGameBehaviour.h"
+#include "core/SerializableDictionary.h"
+#include "platform/routine/Routine.h"
+#include "run/KeyLinks.h"
+#include "run/WorldCollection.h"
+#include "toolkit/TypedEvents.h"
+
+namespace qv {
+
+struct WorldControllerState {
+  static constexpr std::string_view kXmlName = "WorldControllerState";
+  int currentWorld = 0;
+  int unlockedWorld = 0;
+  int lastWorldShownRateUs = -1;
+  std::vector<int> highscores;
+  SerializableDictionary<int, int> normalRunIndex;  // world -> normal runs completed
+  SerializableDictionary<int, int> hardRunIndex;    // world -> hard runs completed (bosses beaten)
+
+  template <class V>
+  void Fields(V& v) {
+    v("currentWorld", currentWorld);
+    v("unlockedWorld", unlockedWorld);
+    v("lastWorldShownRateUs", lastWorldShownRateUs);
+    v("highscores", highscores);
+    v("normalRunIndex", normalRunIndex);
+    v("hardRunIndex", hardRunIndex);
+  }
+};
+
+class WorldController : public PersistedGameBehaviour<WorldControllerState> {
+  PLATFORM_COMPONENT(WorldController)
+
+ public:
+  static constexpr const char* persistedFieldName = "WorldControllerState";
+
+  platform::Ref<WorldCollection> worldCollection;
+  // True when a world was cleared for the first time.
+  BoolEvent OnWorldClearedEvent;
+  KeyLinks keys;
+  // The world-select map's clear animation (screens are not built yet).
+  std::function<void()> worldSelectWorldCleared;
+
+  std::string PersistedFieldName() const override { return persistedFieldName; }
+  void TestSaveLoad() override {}
+
+  int WorldCount() const { return worldCollection ? worldCollection->Count() : 0; }
+
+  int CurrentWorld() { return State().currentWorld; }
+  void CurrentWorld(int world);
+  int UnlockedWorld() { return State().unlockedWorld; }
+  void UnlockedWorld(int world);
+  bool WorldCompleted() { return State().currentWorld < State().unlockedWorld; }
+  WorldData* worldData() const { return currentWorldData.get(); }
+  WorldSettings* CurrentWorldSettings() const { return currentWorldSettings; }
+  bool IsInitialized() const { return initialized; }
+
+  // Selects a world and calls back once its content is loaded.
+  void SetWorldAsync(int world, std::function<void()> worldLoaded);
+
+  int GetNormalRunIndex() { return GetNormalRunIndex(State().currentWorld); }
+  int GetNormalRunIndex(int world);
+  int GetHardRunIndex() { return GetHardRunIndex(State().currentWorld); }
+  int GetHardRunIndex(int world);
+  void UpdateNormalRunIndex();
+  void UpdateHardRunIndex();
+  const SerializableDictionary<int, int>& NormalRunIndex() { return State().normalRunIndex; }
+  void NormalRunIndex(SerializableDictionary<int, int> value);
+  const SerializableDictionary<int, int>& HardRunIndex() { return State().hardRunIndex; }
+  void HardRunIndex(SerializableDictionary<int, int> value);
+  const std::vector<int>& Highscores() { return State().highscores; }
+  void Highscores(std::vector<int> value);
+  int GetHighscore(int world);
+
+  // Unlocks the next world when the current one is cleared for the first time.
+  void WorldCleared();
+
+  float GetWorldBasedDamageMultiplier() const;
+  float GetWorldBasedHealthMultiplier() const;
+
+  bool defeatedFirstBoss();
+  int LastWorldShownRateUs() { return State().lastWorldShownRateUs; }
+  void LastWorldShownRateUs(int world);
+  void RateUsLaterClicked();
+
+ protected:
+  void OnInitialize() override;
+
+ private:
+  void LoadWorldData();
+  void InitializeHardRuns();
+  void SetHardrunsCompleted();
+  platform::Routine StartupCompletionCheck();
+
+  platform::Ref<WorldData> currentWorldData;
+  WorldSettings* currentWorldSettings = nullptr;
+  int currentlyLoadedWorldIndex = -1;
+  bool initialized = false;
+  std::function<void()> onWorldLoaded;
+};
+
+}  // namespace qv
