@@ -10,7 +10,13 @@
 #include "core/PlayerPrefsController.h"
 #include "core/SaveStoreSettings.h"
 #include "core/SettingsFile.h"
+#include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
+#include "run/ProgressController.h"
+#include "run/RandomRunGenerator.h"
+#include "run/RunController.h"
+#include "run/WorldCollection.h"
+#include "run/WorldController.h"
 
 namespace qv::app {
 
@@ -36,6 +42,30 @@ void BuildBootScene(platform::Scene& scene) {
   Core::CheckInstance();
 }
 
+// World progress, the progress record and the run controller with its
+// floor-list builder, in their hub slots; the hub saves their records.
+void BuildRunControllers(platform::Scene& scene, GameController& hub) {
+  platform::Transform* hubNode = &hub.gameObject()->transform();
+  auto* world = scene.CreateGameObject("WorldController", hubNode)->AddComponent<WorldController>();
+  world->worldCollection.Reset(
+      platform::Resources::Load<WorldCollection>(WorldCollection::kResourcePath));
+  hub.worldController.Set(world);
+  hub.callSaveData.emplace_back(world);
+
+  auto* progress =
+      scene.CreateGameObject("ProgressController", hubNode)->AddComponent<ProgressController>();
+  hub.progressController.Set(progress);
+  hub.callSaveData.emplace_back(progress);
+
+  platform::GameObject* runObject = scene.CreateGameObject("RunController", hubNode);
+  auto* run = runObject->AddComponent<RunController>();
+  run->randomRunGenerator.Reset(
+      scene.CreateGameObject("RandomRunGenerator", &runObject->transform())
+          ->AddComponent<RandomRunGenerator>());
+  hub.runController.Set(run);
+  hub.callSaveData.emplace_back(run);
+}
+
 // The main scene: the hub with its stores and settings roots. Each later
 // issue adds its controllers here and fills their hub slots.
 void BuildMainScene(platform::Scene& scene) {
@@ -59,6 +89,8 @@ void BuildMainScene(platform::Scene& scene) {
   hub->saveGame = saveGame;
   hub->gameSettings = gameSettings;
   hub->artSettings = artSettings;
+
+  BuildRunControllers(scene, *hub);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/log/Log.h"
+#include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
   if (options.verbose) platform::log::SetVerbosity(platform::LogLevel::Info);
   if (!options.contentDir.empty()) platform::content::SetRoot(options.contentDir);
   if (!options.saveDir.empty()) platform::storage::SetDataFolder(options.saveDir);
+  // Every shared random draw (run generation included) follows from the seed.
+  if (options.seed) platform::Random::InitState(*options.seed);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 

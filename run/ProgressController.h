@@ -10,6 +10,7 @@
 #include "core/GameSettings.h"
 #include "core/PersistedGameBehaviour.h"
 #include "platform/math/Vector3.h"
+#include "platform/serial/Xml.h"
 
 namespace qv {
 
@@ -93,3 +94,6 @@ class ProgressController : public PersistedGameBehaviour<PlayerProgress> {
 };
 
 }  // namespace qv
+
+// The upgrade kinds are stored by this element name inside the record.
+GATERUN_XML_NAME(qv::UpgradeType, "UpgradeType");

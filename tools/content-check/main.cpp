@@ -26,6 +26,8 @@
 #include "platform/serial/Json.h"
 #include "run/LevelCompiler.h"
 #include "run/LevelFiles.h"
+#include "run/RunContentCheck.h"
+#include "run/WorldCollection.h"
 #include "toolkit/BuildInfoRuntime.h"
 #include "toolkit/SetTextCore.h"
 
@@ -50,6 +52,7 @@ class Checker {
       Error("resources/Game.json", "", "the core asset \"Game\" is missing");
     CompileLevels();
     for (const fs::path& file : files) CheckFile(file);
+    CheckRuns();
     std::printf("content-check: %zu files, %d levels, %d errors, %d warnings\n", files.size(),
                 levels_, errors_, warnings_);
     return errors_ > 0 ? 1 : 0;
@@ -100,10 +103,43 @@ class Checker {
       ReadAs<qv::BuildInfoRuntime>(json, ctx);
     } else if (relative == "addressables.json") {
       CheckCatalogue(json, ctx);
+    } else if (relative.starts_with("resources/Worlds/")) {
+      CheckWorldAsset(relative, json, ctx);
     } else if (relative.starts_with("resources/") || relative.starts_with("bundle/")) {
       CheckTemplate(json, ctx);
     }
     Report(ctx);
+  }
+
+  // The world collection, world contents and level catalogues, by file name.
+  void CheckWorldAsset(const std::string& relative, const Json& json, ReadContext& ctx) {
+    const std::string name = fs::path(relative).filename().string();
+    if (relative == "resources/Worlds/WorldCollection.json")
+      ReadAs<qv::WorldCollection>(json, ctx);
+    else if (name == "WorldData.json")
+      ReadAs<qv::WorldData>(json, ctx);
+    else if (name == "Levels.json")
+      ReadAs<qv::NewWorldSettings>(json, ctx);
+    else
+      ctx.Error("not a world asset (WorldCollection, WorldData or Levels)");
+  }
+
+  // Every world has a run length and its recipes' pools fill every floor of
+  // a run of that length, so no generated floor is ever empty.
+  void CheckRuns() {
+    if (!fs::exists(root_ / "resources" / "Worlds" / "WorldCollection.json")) return;
+    qv::GameSettings settings;
+    ReadContext ctx("settings/GameSettings.json");
+    ctx.SetLogging(false);
+    platform::serial::ReadJsonFile(root_ / "settings" / "GameSettings.json", settings, ctx);
+    const auto* worlds = platform::Resources::Load<qv::WorldCollection>(qv::WorldCollection::kResourcePath);
+    if (!worlds) {
+      Error("resources/Worlds/WorldCollection.json", "", "the world collection cannot be read");
+      return;
+    }
+    if (worlds->worlds.empty()) Error("resources/Worlds/WorldCollection.json", "worlds", "no worlds");
+    for (const auto& p : qv::CheckWorldRuns(*worlds, settings.shortRunSettings))
+      Error(p.file, p.problem.key, p.problem.reason);
   }
 
   // Every level source compiles, its spawn point lies inside its bounds, and
