@@ -191,6 +191,7 @@ TEST_F(RunScene, TheNormalRecipeFollowsTheNormalRunIndex) {
   auto& c = *catalogues_[0];
   c.taggedLevels = {runtest::Level("Melee1", {qv::LevelTags::Melee}), runtest::Level("Ranged1", {qv::LevelTags::Ranged}),
                     runtest::Level("Traps1", {qv::LevelTags::Traps})};
+  c.runs[0].treasureLevelChance = -1;  // no treasure floor in the way
   c.runs.assign(3, c.runs[0]);
   c.runs[1].tags = {qv::LevelTags::Ranged};
   c.runs[2].tags = {qv::LevelTags::Traps};
