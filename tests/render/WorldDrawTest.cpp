@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/Spline.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/ParticleSystemRenderer.h"
 #include "platform/input/Screen.h"
@@ -234,6 +235,24 @@ TEST_F(WorldDrawTest, WorldTextDrawsInItsObjectsPlaneWhereTheCameraSeesIt) {
   EXPECT_GT(inside, 80) << "glyph pixels";
   EXPECT_EQ(outside, 0) << "no text past its block";
   EXPECT_TRUE(Mostly(At({1, 2, -1}), 'r'));
+}
+
+TEST_F(WorldDrawTest, SplineDrawnWithALineRendererPassesThroughItsPoints) {
+  GameObject* go = scene().CreateGameObject("WorldLine");
+  auto* spline = go->AddComponent<Spline>();
+  const Vector3 points[] = {{-2, -3, 0}, {1, -1, 0}, {-1, 1, 0}, {2, 3, 0}};
+  for (Vector3 p : points)
+    scene().CreateGameObject("Stop", &go->transform())->transform().SetPosition(p);
+  auto* line = go->AddComponent<LineRenderer>();
+  line->SetPositions(spline->Sample(64));
+  line->widthMultiplier = 0.25f;
+  line->startColor = line->endColor = Color::green();
+  Shoot("spline-line");
+  // Through the inner points (the ends stop exactly at the outer ones).
+  for (Vector3 p : {points[1], points[2]}) EXPECT_TRUE(Mostly(At(p), 'g')) << p.x << ", " << p.y;
+  for (float t : {0.02f, 0.2f, 0.5f, 0.8f, 0.98f}) EXPECT_TRUE(Mostly(At(spline->EvaluatePosition(t)), 'g')) << t;
+  // The curve bends: the straight chord between two points is off the line.
+  EXPECT_TRUE(Background(At((points[1] + points[3]) * 0.5f + Vector3{0.6f, 0, 0})));
 }
 
 }  // namespace
