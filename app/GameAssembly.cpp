@@ -17,17 +17,54 @@
 #include "run/RunController.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
+#include "services/remote/BaseRemoteConfigFirebase.h"
+#include "services/remote/RemoteController.h"
+#include "services/remote/RemoteControllerSettings.h"
+#include "services/remote/RemoteSettingsHandler.h"
+#include "services/startup/FirebaseCore.h"
+#include "services/startup/FirebaseStartupProcess.h"
 
 namespace qv::app {
 
 namespace {
 
-// The boot scene: the process controller and its processes. Later issues
-// add their processes here (remote services, consent, update and internet
-// checks) with their dependencies.
+// The remote controller of the boot scene, with its authored settings and
+// payload defaults; it outlives the boot scene.
+RemoteController* BuildRemoteController(platform::Scene& scene, platform::Transform* parent) {
+  auto* remote = scene.CreateGameObject("RemoteController", parent)->AddComponent<RemoteController>();
+  RemoteControllerSettings settings;
+  ReadSettingsFile(settings, "settings/RemoteSettings.json");
+  remote->timeOut = settings.timeOut;
+  remote->requestDataOnStartup = settings.requestDataOnStartup;
+  ReadSettingsFile(*remote->assetRemoteData, "remote/RemoteData.json");
+  remote->platformFactory = [service = settings.service] {
+    return std::unique_ptr<IRemoteSystem>(RemoteConfigFirebase::Create(service));
+  };
+  return remote;
+}
+
+// One process on its own object under the processes' root, started once
+// `after` (when given) has finished.
+template <class P>
+P* AddProcess(platform::Scene& scene, platform::GameObject* root, AppProcessController* controller,
+              const char* name, AppProcess* after) {
+  auto* process = scene.CreateGameObject(name, &root->transform())->AddComponent<P>();
+  if (after) process->AddDependency(after);
+  controller->appProcesses.emplace_back(process);
+  return process;
+}
+
+// The boot scene: the start-up processes. The remote services come first;
+// the main scene loads in the background and is shown once every process
+// has finished.
 void BuildBootScene(platform::Scene& scene) {
   platform::GameObject* root = scene.CreateGameObject("AppProcesses");
   auto* controller = root->AddComponent<AppProcessController>();
+
+  RemoteController* remote = BuildRemoteController(scene, &root->transform());
+  auto* firebase = AddProcess<FirebaseStartupProcess>(scene, root, controller,
+                                                      "FirebaseStartupProcess", nullptr);
+  firebase->remoteController = remote;
 
   platform::GameObject* loaderObject =
       scene.CreateGameObject("SceneLoadProcess", &root->transform());
@@ -85,6 +122,19 @@ void BuildMainScene(platform::Scene& scene) {
   ReadSettingsFile(*artSettings, "settings/ArtSettings.json");
 
   auto* hub = hubObject->AddComponent<GameController>();
+  // The hub starts the remote services too (a failed check is tried again).
+  FirebaseCore::Initialize();
+  if (RemoteController* remote = RemoteController::Instance()) remote->AssignSelf(hub);
+  auto* remoteHandler = hubObject->AddComponent<RemoteSettingsHandler>();
+  if (RemoteController* remote = RemoteController::Instance())
+    remoteHandler->remoteData = remote->assetRemoteData;
+  remoteHandler->SetHandler(RemoteController::FTUEFieldName,
+                            [gameSettings = platform::Ref<GameSettings>(gameSettings)](
+                                RemoteData& data, RemoteController* remote) {
+                              HandleFTUEUpgradesRemoteConfig(gameSettings.get(),
+                                                             &data.ftueRemoteConfig, remote);
+                            });
+  hub->remoteSettingsHandler.Set(remoteHandler);
   hub->preferences = preferences;
   hub->saveGame = saveGame;
   hub->gameSettings = gameSettings;

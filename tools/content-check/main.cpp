@@ -28,6 +28,8 @@
 #include "run/LevelFiles.h"
 #include "run/RunContentCheck.h"
 #include "run/WorldCollection.h"
+#include "services/remote/RemoteControllerSettings.h"
+#include "services/remote/RemoteData.h"
 #include "toolkit/BuildInfoRuntime.h"
 #include "toolkit/SetTextCore.h"
 
@@ -101,6 +103,12 @@ class Checker {
       CheckCoreAsset(json, ctx);
     } else if (relative == "resources/BuildInfoRuntime.json") {
       ReadAs<qv::BuildInfoRuntime>(json, ctx);
+    } else if (relative == "settings/RemoteSettings.json") {
+      ReadAs<qv::RemoteControllerSettings>(json, ctx);
+    } else if (relative == "remote/RemoteData.json") {
+      ReadAs<qv::RemoteData>(json, ctx);
+    } else if (relative == "remote/defaults.json") {
+      if (!json.is_object()) ctx.Error("the remote document must be an object of key -> value");
     } else if (relative == "addressables.json") {
       CheckCatalogue(json, ctx);
     } else if (relative.starts_with("resources/Worlds/")) {

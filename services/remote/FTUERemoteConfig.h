@@ -1,0 +1,34 @@
+#pragma once
+// "ftue_config": the upgrades offered on the first run's floors.
+#include <string>
+#include <vector>
+
+#include "core/GameSettings.h"
+#include "services/remote/BaseRemoteConfig.h"
+
+namespace qv {
+
+class FTUERemoteConfig : public IRemoteConfig {
+ public:
+  std::vector<FTUEUpgrade> firstTimeUpgrades;
+  std::vector<std::string> firstTimeLevelNames;
+
+  template <class V>
+  void Fields(V& v) {
+    v("firstTimeUpgrades", firstTimeUpgrades);
+    v("firstTimeLevelNames", firstTimeLevelNames);
+  }
+
+  std::string FieldName() const override { return "ftue_config"; }
+  // Every entry must name three upgrades, none of them None (0).
+  bool SanityCheck() const override {
+    for (const FTUEUpgrade& entry : firstTimeUpgrades)
+      for (UpgradeType upgrade : entry.upgrades)
+        if (static_cast<int>(upgrade) == 0) return false;
+    return true;
+  }
+};
+
+class FTUERemoteConfigSettings : public BaseRemoteConfig<FTUERemoteConfig> {};
+
+}  // namespace qv

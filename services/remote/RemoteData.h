@@ -1,0 +1,44 @@
+#pragma once
+// The one shared object that holds each feature's payload holder: the
+// remote controller sets their new-data flags, the features read them.
+// Features that are not in the game yet have no holder here.
+#include <string>
+
+#include "services/remote/FTUERemoteConfig.h"
+#include "services/remote/RVSettingsRemoteConfig.h"
+#include "services/remote/RemoteConfigAppsFlyer.h"
+#include "services/remote/WorldRemoteConfig.h"
+#include "services/startup/FirebaseCore.h"
+#include "services/update/AppRemoteConfig.h"
+
+namespace qv {
+
+struct BaseRemoteData {
+  FirebaseCore::EnabledSystems enabledSystems;
+  template <class V>
+  void Fields(V& v) {
+    v("enabledSystems", enabledSystems);
+  }
+};
+
+struct RemoteData : BaseRemoteData {
+  WorldRemoteConfigSettings worldRemoteConfig;
+  FTUERemoteConfigSettings ftueRemoteConfig;
+  AppRemoteConfigSettings appVersionRemoteConfig;
+  RvRemoteConfigSettings rvRemoteConfig;
+  std::string segmentRemoteConfig = "NoFirebaseConfig";
+  RemoteConfigAppsFlyer appsFlyer;
+
+  template <class V>
+  void Fields(V& v) {
+    BaseRemoteData::Fields(v);
+    v("worldRemoteConfig", worldRemoteConfig);
+    v("ftueRemoteConfig", ftueRemoteConfig);
+    v("appVersionRemoteConfig", appVersionRemoteConfig);
+    v("rvRemoteConfig", rvRemoteConfig);
+    v("segmentRemoteConfig", segmentRemoteConfig);
+    v("appsFlyer", appsFlyer);
+  }
+};
+
+}  // namespace qv

@@ -1,0 +1,36 @@
+#include "services/remote/RemoteSettingsHandler.h"
+
+#include "core/GameSettings.h"
+#include "services/remote/RemoteController.h"
+#include "toolkit/DevLog.h"
+
+namespace qv {
+
+bool RemoteSettingsHandler::SetHandler(std::string_view key, Handler handler) {
+  for (std::size_t i = 0; i < kOrder.size(); ++i) {
+    if (kOrder[i] != key) continue;
+    handlers_[i] = std::move(handler);
+    return true;
+  }
+  return false;
+}
+
+void RemoteSettingsHandler::ReadRemoteData() {
+  RemoteData* data = Data();
+  if (!data) return;
+  RemoteController* controller = RemoteSettings();
+  for (const Handler& handler : handlers_)
+    if (handler) handler(*data, controller);
+}
+
+void HandleFTUEUpgradesRemoteConfig(GameSettings* settings, FTUERemoteConfigSettings* config,
+                                    RemoteController* remoteController) {
+  if (!settings || !config || config->IgnoreRemoteData()) return;
+  if (!config->ReadRemoteSettings(remoteController)) {
+    DevLog::Log(nullptr, "[Remote Config] Using defaults for " + config->Key() + ".");
+    return;
+  }
+  settings->FTUESettings.firstTimeUpgrades = config->data.firstTimeUpgrades;
+}
+
+}  // namespace qv

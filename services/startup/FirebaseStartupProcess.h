@@ -1,0 +1,26 @@
+#pragma once
+// The start-up process that brings up the remote services and finishes when
+// the start-up fetch delivered values, failed or ran past its time-out. It
+// also finishes when the services' check failed, and in any case after the
+// controller's time-out of real time, so start-up never hangs on them.
+#include "core/AppProcess.h"
+#include "platform/scene/Ref.h"
+
+namespace qv {
+
+class RemoteController;
+
+class FirebaseStartupProcess : public AppProcess {
+  PLATFORM_COMPONENT(FirebaseStartupProcess)
+
+ public:
+  platform::Ref<RemoteController> remoteController;
+
+  void RegisterProcess() override;
+  bool DoneFetchingRemoteSettings() const;
+
+ private:
+  platform::Routine Run();
+};
+
+}  // namespace qv

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include "ServicesFixtures.h"
+#include "services/remote/RemoteSettingsHandler.h"
+#include "services/remote/SanityCheckHelper.h"
+
+namespace {
+
+using namespace servicestest;
+using qv::RemoteDataStatus;
+
+// --- reading one payload -------------------------------------------------------
+
+TEST(RemotePayloadRead, APayloadIsReadOntoTheCurrentValuesAndOnlyASaneOneReplacesThem) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool read;
+    int timer;           // reviveAdTimer afterwards (authored: 7)
+    const char* logged;  // a fragment of the log, or none
+  };
+  const Case cases[] = {
+      {"partial keeps what is not named", R"({})", true, 7, nullptr},
+      {"named value replaces", R"({"reviveAdTimer": 8})", true, 8, nullptr},
+      {"misspelled name is ignored", R"({"reviveAdTmer": 9})", true, 7, nullptr},
+      {"insane value is refused", R"({"reviveAdTimer": -1})", false, 7,
+       "[RemoteSettings] Read rewarded_video_config did not pass sanity check"},
+      {"wrong type is malformed", R"({"reviveAdTimer": "soon"})", false, 7,
+       "[RemoteSettings] Reading rewarded_video_config caused exception"},
+      {"broken JSON", R"({"reviveAdTimer": )", false, 7,
+       "[RemoteSettings] Reading rewarded_video_config caused exception"},
+      {"null", "null", false, 7, "[RemoteSettings] Read rewarded_video_config resulted in null"},
+      {"empty", "", false, 7, "[RemoteSettings] Read rewarded_video_config is empty ''"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::LogCapture log;
+    TextController controller;
+    controller.texts["rewarded_video_config"] = c.text;
+    qv::RvRemoteConfigSettings holder;
+    holder.data.reviveAdTimer = 7;
+    holder.newData = true;
+    EXPECT_EQ(holder.ReadRemoteSettings(&controller), c.read);
+    EXPECT_EQ(holder.data.reviveAdTimer, c.timer);
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged));
+    }
+  }
+}
+
+TEST(RemotePayloadRead, APartialAppPayloadKeepsTheAuthoredVersion) {
+  TextController controller;
+  controller.texts["app_config"] = R"({"forceAppUpdate": false})";
+  qv::AppRemoteConfigSettings holder;
+  holder.data.desiredVersion = "1.2.0";
+  holder.data.forceAppUpdate = true;
+  holder.newData = true;
+  ASSERT_TRUE(holder.ReadRemoteSettings(&controller));
+  EXPECT_EQ(holder.data.desiredVersion, "1.2.0");
+  EXPECT_FALSE(holder.data.forceAppUpdate);
+}
+
+TEST(RemotePayloadRead, AHolderWithoutControllerIgnoredOrWithoutNewDataReadsNothing) {
+  testsupport::LogCapture log;
+  TextController controller;
+  controller.texts["rewarded_video_config"] = R"({"reviveAdTimer": 8})";
+  qv::RvRemoteConfigSettings holder;
+  holder.newData = true;
+  EXPECT_FALSE(holder.ReadRemoteSettings(nullptr));
+  EXPECT_TRUE(log.Contains(
+      "Remote controller is not present. Default settings for rewarded_video_config will be used"));
+  holder.ignoreRemoteSetting = true;
+  EXPECT_FALSE(holder.SetNewDataFlag(controller));
+  EXPECT_TRUE(log.Contains("Data for rewarded_video_config won't be compared because it's set as ignored."));
+  holder.newData = true;
+  EXPECT_FALSE(holder.ReadRemoteSettings(&controller));
+  EXPECT_TRUE(log.Contains("Remote Settings for rewarded_video_config are flagged as ignored."));
+  holder.ignoreRemoteSetting = false;
+  holder.newData = false;
+  EXPECT_FALSE(holder.ReadRemoteSettings(&controller));
+  EXPECT_EQ(holder.data.reviveAdTimer, 5);
+  controller.hasData = false;
+  holder.newData = true;
+  EXPECT_FALSE(holder.ReadRemoteSettings(&controller));
+}
+
+// --- the world payload -----------------------------------------------------------
+
+qv::WorldRemoteConfigCollection TwoWorlds() {
+  qv::WorldRemoteConfigCollection worlds;
+  for (const char* id : {"Forest", "Desert"}) {
+    qv::WorldRemoteConfig world;
+    world.data = {id, 1.1f, 1.2f, 1.3f, 25, 35, 40, true, platform::serial::Json::array({1})};
+    worlds.worldRemoteData.push_back(world);
+  }
+  return worlds;
+}
+
+TEST(WorldPayload, APartialEntryIsMergedFieldByFieldIntoItsExactWorld) {
+  TextController controller;
+  controller.texts["world_config"] = R"({"worldRemoteData": [
+      {"worldID": "Forest", "coinMultiplier": 1.5},
+      {"worldID": "desert", "coinMultiplier": 9},
+      {"worldID": "Nowhere", "finalFloor": 1}]})";
+  qv::WorldRemoteConfigSettings holder;
+  holder.newData = true;
+  qv::WorldRemoteConfigCollection local = TwoWorlds();
+  ASSERT_TRUE(holder.ReadWrappedRemoteSettings(&controller, local));
+  const qv::WorldRemoteConfigData& forest = local.worldRemoteData[0].data;
+  EXPECT_FLOAT_EQ(forest.coinMultiplier, 1.5f);
+  // Nothing the entry left out was zeroed.
+  EXPECT_FLOAT_EQ(forest.healthMultiplier, 1.1f);
+  EXPECT_FLOAT_EQ(forest.damageMultiplier, 1.2f);
+  EXPECT_FLOAT_EQ(forest.keyHealthPercentage, 25);
+  EXPECT_FLOAT_EQ(forest.keyDamagePercentage, 35);
+  EXPECT_EQ(forest.finalFloor, 40);
+  EXPECT_TRUE(forest.useVariant);
+  ASSERT_TRUE(forest.internalUpgradeSettings);
+  // The lookup is exact: "desert" is not "Desert".
+  EXPECT_FLOAT_EQ(local.worldRemoteData[1].data.coinMultiplier, 1.3f);
+}
+
+TEST(WorldPayload, MergedValuesMustPassTheCollectionsCheckElseNothingChanges) {
+  for (const char* entry : {R"({"worldID": "Forest", "finalFloor": 12})",
+                            R"({"worldID": "Desert", "damageMultiplier": -1})"}) {
+    SCOPED_TRACE(entry);
+    TextController controller;
+    controller.texts["world_config"] = std::string(R"({"worldRemoteData": [)") + entry + "]}";
+    qv::WorldRemoteConfigSettings holder;
+    holder.newData = true;
+    qv::WorldRemoteConfigCollection local = TwoWorlds();
+    EXPECT_FALSE(holder.ReadWrappedRemoteSettings(&controller, local));
+    EXPECT_EQ(local.worldRemoteData[0].data.finalFloor, 40);
+    EXPECT_FLOAT_EQ(local.worldRemoteData[1].data.damageMultiplier, 1.2f);
+  }
+}
+
+TEST(RemotePayloadRead, AppsFlyerWithOnlySendEventsKeepsEnable) {
+  TextController controller;
+  controller.texts["appsflyer_config"] = R"({"sendEvents": false})";
+  qv::RemoteConfigAppsFlyer appsFlyer;
+  ASSERT_TRUE(controller.ReadFromJSON("appsflyer_config", false, appsFlyer));
+  EXPECT_TRUE(appsFlyer.enable);
+  EXPECT_FALSE(appsFlyer.SendEvents());
+}
+
+TEST(SanityCheckHelper, ChecksAndEmptyArrays) {
+  using qv::SanityCheckHelper;
+  EXPECT_TRUE(SanityCheckHelper::IsNegativeValue(-1));
+  EXPECT_FALSE(SanityCheckHelper::IsNegativeValue(0.0f));
+  EXPECT_TRUE(SanityCheckHelper::IsZeroOrNegativeValue(0));
+  const std::vector<float> values{1.0f, 0.0f};
+  EXPECT_TRUE(SanityCheckHelper::AreZeroOrNegative(std::span<const float>(values)));
+  EXPECT_FALSE(SanityCheckHelper::AreNegativeValues(std::span<const float>(values)));
+  EXPECT_FALSE(SanityCheckHelper::AreZeroOrNegative(std::span<const int>()));
+  EXPECT_FALSE(SanityCheckHelper::AreNegativeValues(std::span<const int>()));
+}
+
+// --- the controller over the platform ----------------------------------------------
+
+class RemoteFlow : public ServicesTest {
+ protected:
+  qv::RemoteController* StartController() {
+    ServicesReady();
+    qv::RemoteController* controller = MakeController();
+    controller->Initialize();
+    Step();  // the waiting routine sees the platform ready and requests
+    return controller;
+  }
+};
+
+TEST_F(RemoteFlow, AFetchedPayloadIsFlaggedAnEmptyKeyIsNotAndTheSameValueTwiceIsStale) {
+  qv::RemoteController* controller = StartController();
+  EXPECT_TRUE(log_.Contains("[RemoteSettings] Waiting for Platform to finish loading"));
+  EXPECT_TRUE(controller->IsFetching());
+  Answer(200, R"({"rewarded_video_config": {"reviveAdTimer": 8}, "segment_config": "whales"})");
+  Step();
+  EXPECT_EQ(controller->Status(), RemoteDataStatus::Updated);
+  EXPECT_FALSE(controller->IsFetching());
+  qv::RemoteData& data = controller->Data();
+  EXPECT_TRUE(data.rvRemoteConfig.NewData());
+  EXPECT_FALSE(data.ftueRemoteConfig.NewData());
+  EXPECT_TRUE(log_.Contains("[RemoteSettings] ftue_config is empty"));
+  EXPECT_EQ(data.segmentRemoteConfig, "whales");
+  ASSERT_TRUE(data.rvRemoteConfig.ReadRemoteSettings(controller));
+  EXPECT_EQ(data.rvRemoteConfig.data.reviveAdTimer, 8);
+
+  // Asked again, the service answers the same values from its cache.
+  controller->RequestUpdate(false, nullptr, nullptr);
+  Step();
+  EXPECT_EQ(requests_, 1);
+  EXPECT_TRUE(log_.Contains("Remote data for rewarded_video_config is stale."));
+  EXPECT_FALSE(data.rvRemoteConfig.NewData());
+}
+
+TEST_F(RemoteFlow, AFailedFetchAppliesNothingEvenWithValuesFromAnEarlierStart) {
+  {
+    qv::RemoteController* first = StartController();
+    Answer(200, R"({"rewarded_video_config": {"reviveAdTimer": 8}})");
+    Step();
+    ASSERT_TRUE(first->HasData());
+    platform::Object* go = first->gameObject();
+    scene().Destroy(go, true);
+  }
+  now_ += std::chrono::hours(1);  // past the cache age
+  qv::RemoteController* controller = MakeController();
+  int failures = 0;
+  controller->Initialize();
+  Step();
+  controller->callbackOnFailedUpdate = [&] { ++failures; };
+  Answer(500, "down");
+  Step();
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(controller->Status(), RemoteDataStatus::TimedOut_NoCache);
+  EXPECT_FALSE(controller->HasData());
+  EXPECT_FALSE(controller->IsFetching());
+  EXPECT_FALSE(controller->Data().rvRemoteConfig.NewData());
+  EXPECT_TRUE(log_.Contains("[RemoteSettings] Fetch failed."));
+}
+
+TEST_F(RemoteFlow, ThrottlingSkipsTheFetchUntilItsEndAndTheTimeOutEndsTheWait) {
+  qv::RemoteController* controller = StartController();
+  Answer(429, "", 120);
+  Step();
+  EXPECT_FALSE(controller->HasData());
+  now_ += std::chrono::seconds(60);
+  controller->RequestUpdate(false, nullptr, nullptr);
+  Step();
+  EXPECT_EQ(requests_, 1) << "a throttled service is not asked";
+  EXPECT_TRUE(controller->IsFetching());
+  Step(5 * 60 + 1);
+  EXPECT_FALSE(controller->IsFetching()) << "5 s of real time end the wait";
+  // Once the throttle's end lies in the past, the fetch is made.
+  now_ += std::chrono::seconds(61);
+  controller->RequestUpdate(false, nullptr, nullptr);
+  EXPECT_EQ(requests_, 2);
+}
+
+TEST_F(RemoteFlow, AnAnswerFromTheCacheIsLoadedFromCacheAfterAMinuteAndIsAppliedLikeAFreshOne) {
+  {
+    qv::RemoteController* first = StartController();
+    Answer(200, R"({"rewarded_video_config": {"reviveAdTimer": 8}})");
+    Step();
+    ASSERT_EQ(first->Status(), RemoteDataStatus::Updated);
+    scene().Destroy(first->gameObject(), true);
+  }
+  struct Case {
+    std::chrono::seconds after;
+    RemoteDataStatus status;
+  };
+  const TimePoint fetched = now_;
+  for (const Case& c : {Case{std::chrono::seconds(30), RemoteDataStatus::Updated},
+                        Case{std::chrono::minutes(10), RemoteDataStatus::LoadedFromCache}}) {
+    SCOPED_TRACE(c.after.count());
+    now_ = fetched + c.after;
+    // A new start: the service finds its cache file.
+    qv::RemoteController* controller = MakeController();
+    controller->Initialize();
+    Step(2);
+    EXPECT_EQ(requests_, 1) << "answered from the cache";
+    EXPECT_EQ(controller->Status(), c.status);
+    EXPECT_TRUE(controller->Data().rvRemoteConfig.NewData());
+    scene().Destroy(controller->gameObject(), true);
+  }
+}
+
+TEST_F(RemoteFlow, TheServiceSwitchRecordTurnsServicesOffAndItsAbsenceLeavesThemOn) {
+  qv::RemoteController* controller = StartController();
+  controller->Data().enabledSystems.analytics = false;  // an earlier value
+  Answer(200, R"({"segment_config": "x"})");
+  Step();
+  EXPECT_TRUE(controller->Data().enabledSystems.analytics);
+  EXPECT_FALSE(qv::FirebaseCore::AnalyticsBlocked());
+  EXPECT_FALSE(qv::BaseRemoteConfigFirebase::Blocked());
+
+  now_ += std::chrono::hours(1);
+  controller->RequestUpdate(false, nullptr, nullptr);
+  Answer(200, R"({"Firebase": {"analytics": false}})");
+  Step();
+  EXPECT_TRUE(qv::FirebaseCore::AnalyticsBlocked());
+  EXPECT_FALSE(qv::BaseRemoteConfigFirebase::Blocked());
+  EXPECT_TRUE(qv::AnalyticsCrashlytics::CollectionEnabled());
+}
+
+TEST_F(RemoteFlow, ALateAnswerIsStillReadAfterTheTimeOut) {
+  qv::RemoteController* controller = StartController();
+  Step(5 * 60 + 1);
+  EXPECT_FALSE(controller->IsFetching());
+  Answer(200, R"({"rewarded_video_config": {"reviveAdTimer": 3}})");
+  Step();
+  EXPECT_TRUE(controller->HasData());
+  EXPECT_TRUE(controller->Data().rvRemoteConfig.NewData());
+}
+
+TEST_F(RemoteFlow, WithoutAnEndpointTheLocalDocumentIsTheBackend) {
+  WriteFile(dir_ / "defaults.json", R"({"rewarded_video_config": {"reviveAdTimer": 6}})");
+  ServicesReady();
+  qv::RemoteController* controller = MakeController("");
+  controller->Initialize();
+  Step(2);
+  EXPECT_EQ(requests_, 0);
+  EXPECT_EQ(controller->Status(), RemoteDataStatus::Updated);
+  ASSERT_TRUE(controller->Data().rvRemoteConfig.ReadRemoteSettings(controller));
+  EXPECT_EQ(controller->Data().rvRemoteConfig.data.reviveAdTimer, 6);
+}
+
+// --- applying at start-up -------------------------------------------------------------
+
+TEST_F(RemoteFlow, TheHandlerAppliesInTheFixedOrderAndAFeatureWithoutNewDataKeepsItsDefaults) {
+  qv::RemoteController* controller = StartController();
+  Answer(200, R"({"ftue_config": {"firstTimeUpgrades": [{"upgrades": [4, 5, 6]}]}})");
+  Step();
+  auto* handler = scene().CreateGameObject("Handler")->AddComponent<qv::RemoteSettingsHandler>();
+  handler->remoteData = controller->assetRemoteData;
+  std::vector<std::string> order;
+  qv::GameSettings settings;
+  EXPECT_TRUE(handler->SetHandler("ftue_config", [&](qv::RemoteData& data, qv::RemoteController*) {
+    order.push_back("ftue_config");
+    qv::HandleFTUEUpgradesRemoteConfig(&settings, &data.ftueRemoteConfig, controller);
+  }));
+  EXPECT_TRUE(handler->SetHandler("world_config", [&](qv::RemoteData&, qv::RemoteController*) {
+    order.push_back("world_config");
+  }));
+  EXPECT_FALSE(handler->SetHandler("app_config", {}));
+  handler->ReadRemoteData();
+  EXPECT_EQ(order, (std::vector<std::string>{"world_config", "ftue_config"}));
+  ASSERT_EQ(settings.FTUESettings.firstTimeUpgrades.size(), 1u);
+  EXPECT_EQ(static_cast<int>(settings.FTUESettings.firstTimeUpgrades[0].upgrades[2]), 6);
+
+  // The next start brings nothing new for it: the defaults stay and it says so.
+  controller->Data().ftueRemoteConfig.newData = false;
+  qv::GameSettings fresh;
+  qv::HandleFTUEUpgradesRemoteConfig(&fresh, &controller->Data().ftueRemoteConfig, controller);
+  EXPECT_TRUE(fresh.FTUESettings.firstTimeUpgrades.empty());
+  EXPECT_TRUE(log_.Contains("[Remote Config] Using defaults for ftue_config."));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ServicesFixtures.h"
+#include "services/startup/FirebaseStartupProcess.h"
+
+namespace {
+
+using namespace servicestest;
+using qv::ProcessState;
+
+class Startup : public ServicesTest {
+ protected:
+  qv::FirebaseStartupProcess* StartProcess(qv::RemoteController* controller) {
+    auto* process = scene().CreateGameObject("FirebaseStartupProcess")
+                        ->AddComponent<qv::FirebaseStartupProcess>();
+    process->remoteController = controller;
+    process->RegisterProcess();
+    process->StartCoroutine(process->StartProcess());
+    return process;
+  }
+  // Frames until the process finished, or -1.
+  int FramesUntilFinished(qv::FirebaseStartupProcess* process, int limit) {
+    for (int frame = 1; frame <= limit; ++frame) {
+      Step();
+      if (process->State() == ProcessState::FINISHED) return frame;
+    }
+    return -1;
+  }
+  std::string CrashReports() {
+    std::ifstream in(qv::AnalyticsCrashlytics::ReportFile());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(Startup, AFailedServiceCheckIsLoggedAndStartUpGoesOnWithoutTheServices) {
+  qv::FirebaseCore::SetDependencyCheckForTesting(
+      [] { return qv::DependencyStatus::UnavailableUpdaterequired; });
+  qv::RemoteController* controller = MakeController();
+  qv::FirebaseStartupProcess* process = StartProcess(controller);
+  qv::FirebaseCore::WaitForCheck();
+  const int frames = FramesUntilFinished(process, 10);
+  EXPECT_GT(frames, 0) << "the process must not wait for a platform that never gets ready";
+  EXPECT_TRUE(log_.Contains("Could not resolve all Firebase dependencies: UnavailableUpdaterequired"));
+  EXPECT_FALSE(qv::FirebaseCore::FirebaseReady());
+  EXPECT_FALSE(controller->HasData());
+  qv::DevLog::LogError(nullptr, "after the failed check");
+  EXPECT_EQ(CrashReports().find("after the failed check"), std::string::npos);
+}
+
+TEST_F(Startup, AnUnreachableBackendEndsTheProcessAfterFiveSecondsOfRealTime) {
+  qv::RemoteController* controller = MakeController();
+  qv::FirebaseStartupProcess* process = StartProcess(controller);
+  qv::FirebaseCore::WaitForCheck();
+  const int frames = FramesUntilFinished(process, 6 * 60);
+  ASSERT_GT(frames, 0);
+  EXPECT_GE(frames, 5 * 60 - 2);
+  EXPECT_LE(frames, 5 * 60 + 3);
+  EXPECT_FALSE(controller->HasData());
+  // Kept for the main scene.
+  EXPECT_EQ(controller->gameObject()->scene(), &engine().persistentScene());
+}
+
+TEST_F(Startup, AFetchAnsweredWithinASecondEndsTheProcessTheFrameAfterItIsRead) {
+  qv::RemoteController* controller = MakeController();
+  qv::FirebaseStartupProcess* process = StartProcess(controller);
+  qv::FirebaseCore::WaitForCheck();
+  Step(30);
+  ASSERT_EQ(requests_, 1);
+  EXPECT_EQ(process->State(), ProcessState::RUNNING);
+  Answer(200, R"({"segment_config": "x"})");
+  Step();  // the answer is read
+  EXPECT_TRUE(controller->HasData());
+  const int frames = FramesUntilFinished(process, 3);
+  EXPECT_EQ(frames, 1);
+}
+
+TEST_F(Startup, TheCrashReporterJoinsTheErrorLogSafelyWhileAnotherThreadLogs) {
+  std::atomic<bool> stop{false};
+  std::thread logger([&] {
+    while (!stop.load()) qv::DevLog::LogError(nullptr, "busy");
+  });
+  ServicesReady();
+  stop.store(true);
+  logger.join();
+  ASSERT_TRUE(qv::FirebaseCore::FirebaseReady());
+  qv::DevLog::LogError(nullptr, "reported once ready");
+  EXPECT_NE(CrashReports().find("non-fatal: [GATERUN] reported once ready"), std::string::npos);
+  // Asking again adds no second reporter.
+  qv::AnalyticsCrashlytics::Subscribe();
+  qv::DevLog::LogError(nullptr, "only once");
+  const std::string reports = CrashReports();
+  EXPECT_EQ(reports.find("only once"), reports.rfind("only once"));
+}
+
+}  // namespace
