@@ -1,9 +1,13 @@
 #include "services/remote/BaseRemoteConfigFirebase.h"
 
+#include <strings.h>
+
 #include <charconv>
 #include <map>
 
 #include "platform/assets/ContentRoot.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scene/Engine.h"
 #include "platform/serial/Json.h"
 #include "platform/storage/DataFolder.h"
 #include "services/remote/IRemoteController.h"
@@ -14,10 +18,7 @@
 namespace qv {
 
 namespace {
-std::string TimeText(std::chrono::system_clock::time_point t) {
-  return std::to_string(
-      std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count());
-}
+std::string TimeText(const platform::DateTime& t) { return t.ToString("O"); }
 
 template <class T>
 bool ConvertText(const std::string& text, T& out) {
@@ -161,6 +162,31 @@ std::unique_ptr<RemoteConfigFirebase> RemoteConfigFirebase::Create(
   auto service = std::make_unique<RemoteConfigService>(
       settings, platform::content::Path("remote/defaults.json"),
       platform::storage::DataFolder() / "remote-config-cache.json");
+  service->SetHttp([](const std::string& url, float timeoutSeconds,
+                      std::function<void(RemoteConfigService::HttpResult)> done) {
+    platform::Engine* engine = platform::Engine::Current();
+    if (!engine) {
+      done({0, {}, "no engine", -1});
+      return;
+    }
+    engine->OwnedSystem<platform::HttpClient>().Get(
+        url,
+        [done](const platform::HttpResponse& response) {
+          RemoteConfigService::HttpResult result;
+          result.status = response.error == platform::HttpError::None ? response.status : 0;
+          result.body = response.body;
+          result.error = response.errorText;
+          for (const auto& [name, value] : response.headers) {
+            if (name.size() != 11 || strncasecmp(name.c_str(), "Retry-After", 11) != 0) continue;
+            int seconds = -1;
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (error == std::errc() && end == value.data() + value.size()) result.retryAfterSeconds = seconds;
+          }
+          done(std::move(result));
+        },
+        timeoutSeconds);
+  });
   return std::make_unique<RemoteConfigFirebase>(std::move(service));
 }
 

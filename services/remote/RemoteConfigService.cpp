@@ -12,11 +12,10 @@ namespace qv {
 namespace {
 using Json = platform::serial::Json;
 
-std::int64_t ToMillis(RemoteConfigService::TimePoint t) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-}
-RemoteConfigService::TimePoint FromMillis(std::int64_t ms) {
-  return RemoteConfigService::TimePoint(std::chrono::milliseconds(ms));
+std::int64_t ToTicks(const RemoteConfigService::TimePoint& t) { return t.Ticks(); }
+RemoteConfigService::TimePoint FromTicks(std::int64_t ticks) {
+  if (ticks < 0 || ticks > platform::DateTime::MaxValue().Ticks()) return {};
+  return platform::DateTime(ticks, platform::DateTimeKind::Utc);
 }
 }  // namespace
 
@@ -171,8 +170,8 @@ void RemoteConfigService::LoadCache() {
     std::map<std::string, std::string> values;
     if (readValues(cache["activated"], values)) activated_ = std::move(values);
   }
-  info_.fetchTime = FromMillis(cache.value("fetchTime", std::int64_t{0}));
-  info_.throttledEndTime = FromMillis(cache.value("throttledEndTime", std::int64_t{0}));
+  info_.fetchTime = FromTicks(cache.value("fetchTime", std::int64_t{0}));
+  info_.throttledEndTime = FromTicks(cache.value("throttledEndTime", std::int64_t{0}));
   const int status = cache.value("lastFetchStatus", 0);
   const int reason = cache.value("lastFetchFailureReason", 0);
   // A start never finds a fetch in flight.
@@ -186,8 +185,8 @@ void RemoteConfigService::SaveCache() const {
   Json cache = Json::object();
   if (hasFetched_) cache["fetched"] = fetched_;
   if (activated_) cache["activated"] = *activated_;
-  cache["fetchTime"] = ToMillis(info_.fetchTime);
-  cache["throttledEndTime"] = ToMillis(info_.throttledEndTime);
+  cache["fetchTime"] = ToTicks(info_.fetchTime);
+  cache["throttledEndTime"] = ToTicks(info_.throttledEndTime);
   cache["lastFetchStatus"] = static_cast<int>(info_.lastFetchStatus);
   cache["lastFetchFailureReason"] = static_cast<int>(info_.lastFetchFailureReason);
   std::error_code ec;

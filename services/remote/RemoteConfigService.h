@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/serial/Fields.h"
+#include "platform/time/DateTime.h"
 
 namespace qv {
 
@@ -36,7 +37,7 @@ struct RemoteServiceSettings {
 
 class RemoteConfigService {
  public:
-  using TimePoint = std::chrono::system_clock::time_point;
+  using TimePoint = platform::DateTime;  // UTC
 
   struct ConfigInfo {
     TimePoint fetchTime{};  // of the last successful fetch

@@ -1,6 +1,8 @@
 #include "services/startup/FirebaseStartupProcess.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -21,6 +23,23 @@ bool FirebaseStartupProcess::DoneFetchingRemoteSettings() const {
   return !controller->IsFetching();
 }
 
+// Headless frames are simulated faster than real time. While the services'
+// check or the start-up fetch is out of the game's hands, each frame lasts at
+// least its own length of wall-clock time, so the outside work gets the real
+// time the limits promise it.
+void FirebaseStartupProcess::PaceWhileOutside(const RemoteController& controller) {
+  const auto frame = std::chrono::microseconds(
+      static_cast<long long>(std::max(platform::Time::unscaledDeltaTime(), 0.0f) * 1e6));
+  if (FirebaseCore::Checking()) {
+    FirebaseCore::WaitForCheckFor(std::chrono::duration_cast<std::chrono::milliseconds>(frame) +
+                                  std::chrono::milliseconds(1));
+  } else if (controller.IsFetching()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastPoll_ && now < *lastPoll_ + frame) std::this_thread::sleep_until(*lastPoll_ + frame);
+  }
+  lastPoll_ = std::chrono::steady_clock::now();
+}
+
 platform::Routine FirebaseStartupProcess::Run() {
   FirebaseCore::Initialize();
   RemoteController* controller = remoteController.get();
@@ -35,9 +54,7 @@ platform::Routine FirebaseStartupProcess::Run() {
   const double limit = controller->timeOut;
   const double started = platform::Time::realtimeSinceStartup();
   while (!DoneFetchingRemoteSettings()) {
-    // Frames can be simulated faster than real time; the check gets up to
-    // a frame's length of wall-clock time per frame.
-    FirebaseCore::WaitForCheckFor(std::chrono::milliseconds(17));
+    PaceWhileOutside(*controller);
     if (FirebaseCore::CheckFailed()) {
       DevLog::LogWarning(this, "[RemoteSettings] The services did not start; playing on the defaults");
       co_return;

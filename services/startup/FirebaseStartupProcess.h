@@ -3,6 +3,9 @@
 // the start-up fetch delivered values, failed or ran past its time-out. It
 // also finishes when the services' check failed, and in any case after the
 // controller's time-out of real time, so start-up never hangs on them.
+#include <chrono>
+#include <optional>
+
 #include "core/AppProcess.h"
 #include "platform/scene/Ref.h"
 
@@ -21,6 +24,8 @@ class FirebaseStartupProcess : public AppProcess {
 
  private:
   platform::Routine Run();
+  void PaceWhileOutside(const RemoteController& controller);
+  std::optional<std::chrono::steady_clock::time_point> lastPoll_;
 };
 
 }  // namespace qv

@@ -22,7 +22,7 @@
 
 namespace servicestest {
 
-using TimePoint = std::chrono::system_clock::time_point;
+using TimePoint = platform::DateTime;
 
 // Holds a text per key; everything else answers as a controller with data.
 class TextController : public qv::IRemoteController {
@@ -99,7 +99,7 @@ class ServicesTest : public testsupport::SceneTest {
   }
 
   std::filesystem::path dir_;
-  TimePoint now_ = TimePoint(std::chrono::hours(24 * 365 * 57));
+  TimePoint now_ = platform::DateTime(2026, 12, 27, 12, 0, 0, platform::DateTimeKind::Utc);
   std::deque<std::function<void(qv::RemoteConfigService::HttpResult)>> pending_;
   int requests_ = 0;
 };
