@@ -1,8 +1,11 @@
-// One run-time navigation-mesh build of the benchmark floor: a 24 x 40 ground
-// with its four walls and 40 pillars as obstacles.
+// The benchmark floor: a 24 x 40 ground with its four walls and 40 pillars.
+// One run-time navigation-mesh build of it, and frames with 30 agents walking
+// across it, with and without one navigation obstacle switched each frame.
 #include <benchmark/benchmark.h>
 
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Engine.h"
@@ -19,9 +22,7 @@ void Box(Scene& s, Vector3 centre, Vector3 halfExtents) {
   go->AddComponent<BoxCollider>(halfExtents * 2.0f);
 }
 
-void BM_FloorNavMeshBuild(benchmark::State& state) {
-  Engine engine(EngineConfig{0.02, nullptr, 0.02f});
-  Scene& s = engine.activeScene();
+NavMeshSurface* BenchFloor(Scene& s) {
   Box(s, {0, 0, -20.5f}, {13, 1, 0.5f});
   Box(s, {0, 0, 20.5f}, {13, 1, 0.5f});
   Box(s, {-12.5f, 0, 0}, {0.5f, 1, 21});
@@ -32,6 +33,12 @@ void BM_FloorNavMeshBuild(benchmark::State& state) {
   ground->SetLayer(17);
   auto* surface = ground->AddComponent<NavMeshSurface>();
   surface->size = {24, 0.1f, 40};
+  return surface;
+}
+
+void BM_FloorNavMeshBuild(benchmark::State& state) {
+  Engine engine(EngineConfig{0.02, nullptr, 0.02f});
+  NavMeshSurface* surface = BenchFloor(engine.activeScene());
   for (auto _ : state) {
     bool built = surface->BuildNavMesh();
     benchmark::DoNotOptimize(built);
@@ -41,6 +48,48 @@ void BM_FloorNavMeshBuild(benchmark::State& state) {
   state.counters["walkable_at_origin"] = NavMesh::SamplePosition({0, 0, 0}, hit, 0.1f, -1) ? 1 : 0;
 }
 BENCHMARK(BM_FloorNavMeshBuild)->Unit(benchmark::kMillisecond);
+
+// 30 agents walk up and down the floor's lanes between the pillars; with
+// switching on, a 1 x 1 obstacle in the middle lane goes on or off every frame.
+void BM_WalkingFrame(benchmark::State& state) {
+  const bool switching = state.range(0) != 0;
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  Scene& s = engine.activeScene();
+  NavMeshSurface* surface = BenchFloor(s);
+  GameObject* door = s.CreateGameObject("Door");
+  door->transform().SetPosition({-6.75f, 0, 1.0f});
+  auto* obstacle = door->AddComponent<NavMeshObstacle>();
+  obstacle->size = {1, 2, 1};
+  if (!surface->BuildNavMesh()) state.SkipWithError("navigation mesh build failed");
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 30; ++i) {
+    GameObject* go = s.CreateGameObject("Agent");
+    const float x = -11.0f + (i % 6) * 4.5f;
+    go->transform().SetPosition({x, 0, i < 15 ? -18.5f : 18.5f});
+    auto* a = go->AddComponent<NavMeshAgent>();
+    a->SetSpeed(3.5f);
+    a->SetRadius(0.4f);
+    a->SetDestination({x, 0, i < 15 ? 18.5f : -18.5f});
+    agents.push_back(a);
+  }
+  engine.RunFrames(30);  // everyone under way
+  double speedSum = 0;
+  long samples = 0;
+  for (auto _ : state) {
+    if (switching) obstacle->SetEnabled(!obstacle->enabled());
+    engine.Frame();
+    for (NavMeshAgent* a : agents) {
+      speedSum += a->velocity().magnitude();
+      if (a->remainingDistance() < 0.5f) {
+        Vector3 d = a->destination();
+        a->SetDestination({d.x, 0, -d.z});
+      }
+    }
+    samples += static_cast<long>(agents.size());
+  }
+  state.counters["mean_agent_speed"] = samples ? speedSum / static_cast<double>(samples) : 0;
+}
+BENCHMARK(BM_WalkingFrame)->Arg(0)->Arg(1)->ArgName("switching")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
