@@ -7,6 +7,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -75,6 +76,7 @@ void BM_WalkingFrame(benchmark::State& state) {
   engine.RunFrames(30);  // everyone under way
   double speedSum = 0;
   long samples = 0;
+  const long tilesBefore = NavWorld::For(&engine)->TilesBuilt();
   for (auto _ : state) {
     if (switching) obstacle->SetEnabled(!obstacle->enabled());
     engine.Frame();
@@ -88,6 +90,7 @@ void BM_WalkingFrame(benchmark::State& state) {
     samples += static_cast<long>(agents.size());
   }
   state.counters["mean_agent_speed"] = samples ? speedSum / static_cast<double>(samples) : 0;
+  state.counters["tiles_per_frame"] = static_cast<double>(NavWorld::For(&engine)->TilesBuilt() - tilesBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WalkingFrame)->Arg(0)->Arg(1)->ArgName("switching")->Unit(benchmark::kMicrosecond);
 

@@ -9,11 +9,11 @@ namespace platform {
 void NavMeshObstacle::OnEnable() {
   Scene* s = gameObject()->scene();
   if (!world_ && s && s->engine()) world_ = NavWorld::For(s->engine());
-  if (world_) world_->ObstaclesChanged();
+  if (world_) world_->ObstacleSwitched(this, true);
 }
 
 void NavMeshObstacle::OnDisable() {
-  if (world_) world_->ObstaclesChanged();
+  if (world_) world_->ObstacleSwitched(this, false);
 }
 
 }  // namespace platform

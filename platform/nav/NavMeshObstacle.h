@@ -1,6 +1,6 @@
 #pragma once
 // A box or upright capsule that the navigation meshes keep agents out of.
-// Switching it on or off rebuilds the meshes it stands in.
+// Switching it on or off rebuilds the mesh tiles it stands in.
 #include <memory>
 
 #include "platform/assets/ComponentRegistry.h"

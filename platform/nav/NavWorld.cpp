@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "platform/log/Log.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -81,6 +85,15 @@ struct Cut {
   float radius = 0, height = 0;
   std::vector<Vector3> poly;  // convex footprint
   float minY = 0, maxY = 0;
+
+  Bounds WorldBounds() const {
+    if (cylinder)
+      return Bounds::FromMinMax(base - Vector3(radius, 0, radius),
+                                base + Vector3(radius, height, radius));
+    Bounds b = Bounds::FromMinMax({poly[0].x, minY, poly[0].z}, {poly[0].x, maxY, poly[0].z});
+    for (Vector3 p : poly) b.Encapsulate(Vector3(p.x, minY, p.z));
+    return b;
+  }
 };
 
 void BoxCorners(Vector3 c, Quaternion r, Vector3 he, std::vector<Vector3>& out) {
@@ -101,6 +114,34 @@ Cut BoxCut(Vector3 c, Quaternion r, Vector3 he) {
 
 bool Upright(Quaternion r) { return (r * Vector3::up()).y > 0.999f; }
 
+// The grid of tiles one surface is built in. A switched obstacle re-tiles
+// only the tiles its footprint (grown by the agent radius) reaches, in place,
+// so the crowd keeps its agents, their velocities and their targets.
+struct TileGrid {
+  rcConfig cfg{};        // per-tile settings; bmin/bmax/width/height set per tile
+  float orig[3]{};       // grid corner (volume minimum, y below the ground)
+  float top = 0;         // grid ceiling
+  int tilesX = 0, tilesZ = 0;
+  float tileWorld = 0;   // tile side in world units
+  float ground[12]{};    // the walkable quad
+  unsigned char area = 1;  // Recast area (our area + 1; 0 is Recast's null area)
+  float agentHeight = 0, agentRadius = 0, agentClimb = 0;
+  float groundY = 0;
+
+  bool SameLayout(const TileGrid& o) const {
+    return orig[0] == o.orig[0] && orig[1] == o.orig[1] && orig[2] == o.orig[2] &&
+           tileWorld == o.tileWorld && tilesX == o.tilesX && tilesZ == o.tilesZ;
+  }
+  // Tiles whose build (core plus border) can see the given bounds grown by pad.
+  void TilesTouching(const Bounds& b, float pad, int& x0, int& z0, int& x1, int& z1) const {
+    const float reach = pad + (cfg.borderSize + cfg.walkableRadius) * cfg.cs;
+    x0 = std::max(0, static_cast<int>(std::floor((b.min().x - reach - orig[0]) / tileWorld)));
+    z0 = std::max(0, static_cast<int>(std::floor((b.min().z - reach - orig[2]) / tileWorld)));
+    x1 = std::min(tilesX - 1, static_cast<int>(std::floor((b.max().x + reach - orig[0]) / tileWorld)));
+    z1 = std::min(tilesZ - 1, static_cast<int>(std::floor((b.max().z + reach - orig[2]) / tileWorld)));
+  }
+};
+
 }  // namespace
 
 float NavMeshPath::Length() const {
@@ -117,11 +158,17 @@ struct NavWorld::Impl {
     std::unique_ptr<dtNavMesh, DtNavMeshDeleter> mesh;
     std::unique_ptr<dtNavMeshQuery, DtQueryDeleter> query;
     std::unique_ptr<dtCrowd, DtCrowdDeleter> crowd;
-    bool dirty = false;
+    std::optional<TileGrid> grid;
+    bool dirty = false;  // every tile
+    std::set<std::pair<int, int>> dirtyTiles;  // (x, z) of tiles an obstacle touched
   };
+  // Footprints of the enabled obstacles when they were switched on, so one that
+  // moved while on still clears the ground it left.
+  std::map<const NavMeshObstacle*, Bounds> obstacleFootprints;
   std::vector<std::unique_ptr<Surface>> surfaces;
   std::vector<NavMeshAgent*> agents;
   int nextSurface = 1;
+  long tilesBuilt = 0;
   bool obstaclesChanged = false;
 
   Surface* Find(int id) {
@@ -162,6 +209,24 @@ NavWorld* NavWorld::Current() { return For(nullptr).get(); }
 
 namespace {
 
+Cut ObstacleCut(const NavMeshObstacle& o) {
+  Transform* t = o.transform();
+  Cut cut;
+  if (o.shape == NavMeshObstacleShape::Box) {
+    Vector3 s = Vector3::Scale(o.size, t->lossyScale());
+    Vector3 he{std::fabs(s.x) * 0.5f, std::fabs(s.y) * 0.5f, std::fabs(s.z) * 0.5f};
+    cut = BoxCut(t->TransformPoint(o.center), t->rotation(), he);
+  } else {
+    Vector3 sc = t->lossyScale();
+    cut.cylinder = true;
+    cut.radius = o.radius * std::max(std::fabs(sc.x), std::fabs(sc.z));
+    cut.height = o.height * std::fabs(sc.y);
+    Vector3 c = t->TransformPoint(o.center);
+    cut.base = {c.x, c.y - cut.height * 0.5f, c.z};
+  }
+  return cut;
+}
+
 void CollectCuts(const NavMeshSurface& surface, float groundY, std::vector<Cut>& cuts) {
   const Bounds volume = surface.worldVolume();
   const float low = groundY + surface.agentClimb, high = groundY + surface.agentHeight;
@@ -200,29 +265,8 @@ void CollectCuts(const NavMeshSurface& surface, float groundY, std::vector<Cut>&
   }
   for (NavMeshObstacle* o : surface.gameObject()->scene()->FindObjectsOfType<NavMeshObstacle>()) {
     if (!o->enabled()) continue;
-    Transform* t = o->transform();
-    Cut cut;
-    if (o->shape == NavMeshObstacleShape::Box) {
-      Vector3 s = Vector3::Scale(o->size, t->lossyScale());
-      Vector3 he{std::fabs(s.x) * 0.5f, std::fabs(s.y) * 0.5f, std::fabs(s.z) * 0.5f};
-      cut = BoxCut(t->TransformPoint(o->center), t->rotation(), he);
-    } else {
-      Vector3 sc = t->lossyScale();
-      cut.cylinder = true;
-      cut.radius = o->radius * std::max(std::fabs(sc.x), std::fabs(sc.z));
-      cut.height = o->height * std::fabs(sc.y);
-      Vector3 c = t->TransformPoint(o->center);
-      cut.base = {c.x, c.y - cut.height * 0.5f, c.z};
-    }
-    Bounds b;
-    if (cut.cylinder)
-      b = Bounds::FromMinMax(cut.base - Vector3(cut.radius, 0, cut.radius),
-                             cut.base + Vector3(cut.radius, cut.height, cut.radius));
-    else
-      b = Bounds::FromMinMax({cut.poly[0].x, cut.minY, cut.poly[0].z},
-                             {cut.poly[0].x, cut.maxY, cut.poly[0].z});
-    for (Vector3 p : cut.poly) b.Encapsulate(Vector3(p.x, cut.minY, p.z));
-    if (standsIn(b)) cuts.push_back(std::move(cut));
+    Cut cut = ObstacleCut(*o);
+    if (standsIn(cut.WorldBounds())) cuts.push_back(std::move(cut));
   }
 }
 
@@ -242,24 +286,27 @@ struct RecastBuild {
   }
 };
 
-}  // namespace
+// Cells per tile side: small enough that one obstacle's re-tile is a fraction
+// of a whole build, large enough that the border each tile carries stays cheap.
+constexpr int kTileCells = 24;
+constexpr int kMaxTiles = 1 << 12;
 
-bool NavWorld::Build(NavMeshSurface* surface) {
-  const Bounds volume = surface->worldVolume();
-  Transform* t = surface->transform();
-  const Vector3 centre = t->position() + t->rotation() * surface->center;
-  const float groundY = centre.y;
-  const float cs = std::max(surface->voxelSize, 0.01f);
+std::optional<TileGrid> MakeGrid(const NavMeshSurface& surface) {
+  const Bounds volume = surface.worldVolume();
+  Transform* t = surface.transform();
+  const Vector3 centre = t->position() + t->rotation() * surface.center;
+  TileGrid g;
+  g.groundY = centre.y;
+  const float cs = std::max(surface.voxelSize, 0.01f);
   // Fine vertical cells keep the mesh within a centimetre of the ground.
   const float ch = 0.02f;
-
-  rcConfig cfg{};
+  rcConfig& cfg = g.cfg;
   cfg.cs = cs;
   cfg.ch = ch;
   cfg.walkableSlopeAngle = 45.0f;
-  cfg.walkableHeight = static_cast<int>(std::ceil(surface->agentHeight / ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(surface->agentClimb / ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(surface->agentRadius / cs));
+  cfg.walkableHeight = static_cast<int>(std::ceil(surface.agentHeight / ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(surface.agentClimb / ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(surface.agentRadius / cs));
   cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
   cfg.maxSimplificationError = 1.3f;
   cfg.minRegionArea = 8 * 8;
@@ -267,76 +314,94 @@ bool NavWorld::Build(NavMeshSurface* surface) {
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cs * 6;
   cfg.detailSampleMaxError = ch;
+  cfg.tileSize = kTileCells;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.height = kTileCells + 2 * cfg.borderSize;
   Vector3 mn = volume.min(), mx = volume.max();
-  mn.y = groundY - 1.0f + 0.5f * ch;  // the ground lands mid-cell, never a cell up
-  mx.y = groundY + surface->agentHeight + 1.0f;
-  Copy(cfg.bmin, mn);
-  Copy(cfg.bmax, mx);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long>(cfg.width) * cfg.height > 16'000'000) {
-    log::Write(LogLevel::Error, "NavMeshSurface '" + surface->objectName() +
-                                    "': build volume is empty or too large");
-    Remove(surface);
-    return false;
-  }
+  mn.y = g.groundY - 1.0f + 0.5f * ch;  // the ground lands mid-cell, never a cell up
+  mx.y = g.groundY + surface.agentHeight + 1.0f;
+  Copy(g.orig, mn);
+  g.top = mx.y;
+  int gw = 0, gh = 0;
+  float bmin[3], bmax[3];
+  Copy(bmin, mn);
+  Copy(bmax, mx);
+  rcCalcGridSize(bmin, bmax, cs, &gw, &gh);
+  if (gw <= 0 || gh <= 0 || static_cast<long>(gw) * gh > 16'000'000) return std::nullopt;
+  g.tileWorld = kTileCells * cs;
+  g.tilesX = (gw + kTileCells - 1) / kTileCells;
+  g.tilesZ = (gh + kTileCells - 1) / kTileCells;
+  if (g.tilesX * g.tilesZ > kMaxTiles) return std::nullopt;
+  // The ground: the volume's mid-plane, turned with the surface.
+  Vector3 he{surface.size.x * 0.5f, 0, surface.size.z * 0.5f};
+  Quaternion r = t->rotation();
+  Vector3 corners[4] = {centre + r * Vector3(-he.x, 0, -he.z), centre + r * Vector3(he.x, 0, -he.z),
+                        centre + r * Vector3(he.x, 0, he.z), centre + r * Vector3(-he.x, 0, he.z)};
+  for (int i = 0; i < 4; ++i) Copy(g.ground + 3 * i, {corners[i].x, g.groundY, corners[i].z});
+  g.area = static_cast<unsigned char>(std::clamp(surface.defaultArea, 0, 31) + 1);
+  g.agentHeight = surface.agentHeight;
+  g.agentRadius = surface.agentRadius;
+  g.agentClimb = surface.agentClimb;
+  return g;
+}
+
+// Builds one tile's Detour data; false when nothing walkable is left in it.
+bool BuildTileData(const TileGrid& g, int tx, int tz, const std::vector<Cut>& cuts,
+                   unsigned char** data, int* dataSize) {
+  rcConfig cfg = g.cfg;
+  const float pad = cfg.borderSize * cfg.cs;
+  cfg.bmin[0] = g.orig[0] + tx * g.tileWorld - pad;
+  cfg.bmin[1] = g.orig[1];
+  cfg.bmin[2] = g.orig[2] + tz * g.tileWorld - pad;
+  cfg.bmax[0] = g.orig[0] + (tx + 1) * g.tileWorld + pad;
+  cfg.bmax[1] = g.top;
+  cfg.bmax[2] = g.orig[2] + (tz + 1) * g.tileWorld + pad;
 
   RecastBuild rb;
   rb.hf = rcAllocHeightfield();
   if (!rcCreateHeightfield(&rb.ctx, *rb.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
                            cfg.ch))
     return false;
-  // The ground: the volume's mid-plane, turned with the surface.
-  Vector3 he{surface->size.x * 0.5f, 0, surface->size.z * 0.5f};
-  Quaternion r = t->rotation();
-  Vector3 corners[4] = {centre + r * Vector3(-he.x, 0, -he.z), centre + r * Vector3(he.x, 0, -he.z),
-                        centre + r * Vector3(he.x, 0, he.z), centre + r * Vector3(-he.x, 0, he.z)};
-  float verts[12];
-  for (int i = 0; i < 4; ++i) Copy(verts + 3 * i, {corners[i].x, groundY, corners[i].z});
   const int tris[6] = {0, 2, 1, 0, 3, 2};
-  const int area = std::clamp(surface->defaultArea, 0, 31) + 1;
-  const unsigned char areas[2] = {static_cast<unsigned char>(area),
-                                  static_cast<unsigned char>(area)};
-  rcRasterizeTriangles(&rb.ctx, verts, 4, tris, areas, 2, *rb.hf, cfg.walkableClimb);
+  const unsigned char areas[2] = {g.area, g.area};
+  rcRasterizeTriangles(&rb.ctx, g.ground, 4, tris, areas, 2, *rb.hf, cfg.walkableClimb);
   rcFilterLowHangingWalkableObstacles(&rb.ctx, cfg.walkableClimb, *rb.hf);
   rcFilterLedgeSpans(&rb.ctx, cfg.walkableHeight, cfg.walkableClimb, *rb.hf);
   rcFilterWalkableLowHeightSpans(&rb.ctx, cfg.walkableHeight, *rb.hf);
   rb.chf = rcAllocCompactHeightfield();
   if (!rcBuildCompactHeightfield(&rb.ctx, cfg.walkableHeight, cfg.walkableClimb, *rb.hf, *rb.chf))
     return false;
-
-  std::vector<Cut> cuts;
-  CollectCuts(*surface, groundY, cuts);
+  if (rb.chf->spanCount == 0) return false;
   for (const Cut& cut : cuts) {
+    const Bounds b = cut.WorldBounds();
+    if (b.max().x < cfg.bmin[0] || b.min().x > cfg.bmax[0] || b.max().z < cfg.bmin[2] ||
+        b.min().z > cfg.bmax[2])
+      continue;
     if (cut.cylinder) {
-      float base[3] = {cut.base.x, mn.y, cut.base.z};
-      rcMarkCylinderArea(&rb.ctx, base, cut.radius, mx.y - mn.y, RC_NULL_AREA, *rb.chf);
+      float base[3] = {cut.base.x, cfg.bmin[1], cut.base.z};
+      rcMarkCylinderArea(&rb.ctx, base, cut.radius, cfg.bmax[1] - cfg.bmin[1], RC_NULL_AREA, *rb.chf);
     } else if (cut.poly.size() >= 3) {
       std::vector<float> pv;
-      for (Vector3 p : cut.poly) pv.insert(pv.end(), {p.x, groundY, p.z});
-      rcMarkConvexPolyArea(&rb.ctx, pv.data(), static_cast<int>(cut.poly.size()), mn.y, mx.y,
-                           RC_NULL_AREA, *rb.chf);
+      for (Vector3 p : cut.poly) pv.insert(pv.end(), {p.x, g.groundY, p.z});
+      rcMarkConvexPolyArea(&rb.ctx, pv.data(), static_cast<int>(cut.poly.size()), cfg.bmin[1],
+                           cfg.bmax[1], RC_NULL_AREA, *rb.chf);
     }
   }
   rcErodeWalkableArea(&rb.ctx, cfg.walkableRadius, *rb.chf);
   if (!rcBuildDistanceField(&rb.ctx, *rb.chf)) return false;
-  if (!rcBuildRegions(&rb.ctx, *rb.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+  if (!rcBuildRegions(&rb.ctx, *rb.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+    return false;
   rb.cset = rcAllocContourSet();
   if (!rcBuildContours(&rb.ctx, *rb.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *rb.cset))
     return false;
+  if (rb.cset->nconts == 0) return false;
   rb.pmesh = rcAllocPolyMesh();
   if (!rcBuildPolyMesh(&rb.ctx, *rb.cset, cfg.maxVertsPerPoly, *rb.pmesh)) return false;
   rb.dmesh = rcAllocPolyMeshDetail();
   if (!rcBuildPolyMeshDetail(&rb.ctx, *rb.pmesh, *rb.chf, cfg.detailSampleDist,
                              cfg.detailSampleMaxError, *rb.dmesh))
     return false;
-
-  Impl::Surface* s = impl_->FindOwner(surface);
-  if (rb.pmesh->npolys == 0) {
-    log::Write(LogLevel::Warning,
-               "NavMeshSurface '" + surface->objectName() + "': nothing walkable in the volume");
-    Remove(surface);
-    return false;
-  }
+  if (rb.pmesh->npolys == 0) return false;
   for (int i = 0; i < rb.pmesh->npolys; ++i) {
     int a = rb.pmesh->areas[i] - 1;
     rb.pmesh->areas[i] = static_cast<unsigned char>(a);
@@ -355,25 +420,85 @@ bool NavWorld::Build(NavMeshSurface* surface) {
   p.detailVertsCount = rb.dmesh->nverts;
   p.detailTris = rb.dmesh->tris;
   p.detailTriCount = rb.dmesh->ntris;
-  p.walkableHeight = surface->agentHeight;
-  p.walkableRadius = surface->agentRadius;
-  p.walkableClimb = surface->agentClimb;
+  p.walkableHeight = g.agentHeight;
+  p.walkableRadius = g.agentRadius;
+  p.walkableClimb = g.agentClimb;
+  p.tileX = tx;
+  p.tileY = tz;
+  p.tileLayer = 0;
   std::memcpy(p.bmin, rb.pmesh->bmin, sizeof(p.bmin));
   std::memcpy(p.bmax, rb.pmesh->bmax, sizeof(p.bmax));
   p.cs = cfg.cs;
   p.ch = cfg.ch;
   p.buildBvTree = true;
+  return dtCreateNavMeshData(&p, data, dataSize);
+}
+
+int PolyCount(const dtNavMesh& mesh) {
+  int n = 0;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i)
+    if (const dtMeshTile* t = mesh.getTile(i); t && t->header) n += t->header->polyCount;
+  return n;
+}
+
+// Replaces the tile at (tx, tz) with a fresh build; a tile with nothing
+// walkable left is removed.
+void RetileAt(dtNavMesh& mesh, const TileGrid& g, int tx, int tz, const std::vector<Cut>& cuts,
+              long& built) {
+  ++built;
+  if (dtTileRef old = mesh.getTileRefAt(tx, tz, 0)) mesh.removeTile(old, nullptr, nullptr);
   unsigned char* data = nullptr;
-  int dataSize = 0;
-  if (!dtCreateNavMeshData(&p, &data, &dataSize)) {
-    log::Write(LogLevel::Error, "NavMeshSurface '" + surface->objectName() + "': mesh data failed");
+  int size = 0;
+  if (!BuildTileData(g, tx, tz, cuts, &data, &size)) return;
+  if (dtStatusFailed(mesh.addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
+}
+
+}  // namespace
+
+bool NavWorld::Build(NavMeshSurface* surface) {
+  std::optional<TileGrid> grid = MakeGrid(*surface);
+  if (!grid) {
+    log::Write(LogLevel::Error, "NavMeshSurface '" + surface->objectName() +
+                                    "': build volume is empty or too large");
+    Remove(surface);
     return false;
   }
+  std::vector<Cut> cuts;
+  CollectCuts(*surface, grid->groundY, cuts);
+  auto nothingWalkable = [&] {
+    log::Write(LogLevel::Warning,
+               "NavMeshSurface '" + surface->objectName() + "': nothing walkable in the volume");
+    Remove(surface);
+    return false;
+  };
+
+  Impl::Surface* s = impl_->FindOwner(surface);
+  if (s && s->mesh && s->grid && s->grid->SameLayout(*grid)) {
+    // Same grid: every tile again, in place, and the crowd goes on.
+    s->grid = std::move(grid);
+    for (int tz = 0; tz < s->grid->tilesZ; ++tz)
+      for (int tx = 0; tx < s->grid->tilesX; ++tx) RetileAt(*s->mesh, *s->grid, tx, tz, cuts, impl_->tilesBuilt);
+    s->dirty = false;
+    s->dirtyTiles.clear();
+    if (PolyCount(*s->mesh) == 0) return nothingWalkable();
+    return true;
+  }
+
   std::unique_ptr<dtNavMesh, DtNavMeshDeleter> mesh(dtAllocNavMesh());
-  if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    dtFree(data);
+  dtNavMeshParams params{};
+  std::memcpy(params.orig, grid->orig, sizeof(params.orig));
+  params.tileWidth = params.tileHeight = grid->tileWorld;
+  const int tileBits = std::max(1, static_cast<int>(std::ceil(std::log2(grid->tilesX * grid->tilesZ))));
+  params.maxTiles = 1 << tileBits;
+  params.maxPolys = 1 << (22 - tileBits);
+  if (dtStatusFailed(mesh->init(&params))) {
+    log::Write(LogLevel::Error, "NavMeshSurface '" + surface->objectName() + "': mesh init failed");
     return false;
   }
+  for (int tz = 0; tz < grid->tilesZ; ++tz)
+    for (int tx = 0; tx < grid->tilesX; ++tx) RetileAt(*mesh, *grid, tx, tz, cuts, impl_->tilesBuilt);
+  if (PolyCount(*mesh) == 0) return nothingWalkable();
+
   std::unique_ptr<dtNavMeshQuery, DtQueryDeleter> query(dtAllocNavMeshQuery());
   query->init(mesh.get(), 4096);
   std::unique_ptr<dtCrowd, DtCrowdDeleter> crowd(dtAllocCrowd());
@@ -392,7 +517,9 @@ bool NavWorld::Build(NavMeshSurface* surface) {
   s->crowd = std::move(crowd);
   s->query = std::move(query);
   s->mesh = std::move(mesh);
+  s->grid = std::move(grid);
   s->dirty = false;
+  s->dirtyTiles.clear();
   for (NavMeshAgent* a : impl_->agents)
     if (a->surface_ < 0 && a->isActiveAndEnabled()) PlaceAgent(a);
   return true;
@@ -406,6 +533,8 @@ void NavWorld::Remove(const NavMeshSurface* surface) {
   std::erase_if(impl_->surfaces, [s](const auto& p) { return p.get() == s; });
 }
 
+long NavWorld::TilesBuilt() const { return impl_->tilesBuilt; }
+
 bool NavWorld::HasData(const NavMeshSurface* surface) const {
   Impl::Surface* s = impl_->FindOwner(surface);
   return s && s->mesh;
@@ -413,6 +542,23 @@ bool NavWorld::HasData(const NavMeshSurface* surface) const {
 
 void NavWorld::ObstaclesChanged() {
   for (auto& s : impl_->surfaces) s->dirty = true;
+}
+
+void NavWorld::ObstacleSwitched(const NavMeshObstacle* obstacle, bool on) {
+  Bounds footprint = ObstacleCut(*obstacle).WorldBounds();
+  auto& known = impl_->obstacleFootprints;
+  if (auto it = known.find(obstacle); it != known.end()) {
+    footprint.Encapsulate(it->second);
+    known.erase(it);
+  }
+  if (on) known[obstacle] = ObstacleCut(*obstacle).WorldBounds();
+  for (auto& s : impl_->surfaces) {
+    if (!s->grid) continue;
+    int x0, z0, x1, z1;
+    s->grid->TilesTouching(footprint, 0, x0, z0, x1, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) s->dirtyTiles.emplace(x, z);
+  }
 }
 
 void NavWorld::RebuildDirty() {
@@ -424,7 +570,15 @@ void NavWorld::RebuildDirty() {
   });
   for (size_t i = 0; i < impl_->surfaces.size(); ++i) {
     Impl::Surface* s = impl_->surfaces[i].get();
-    if (s->dirty && s->owner && s->owner->isActiveAndEnabled()) Build(s->owner.get());
+    if (!s->owner || !s->owner->isActiveAndEnabled()) continue;
+    if (s->dirty) {
+      Build(s->owner.get());
+    } else if (!s->dirtyTiles.empty() && s->mesh && s->grid) {
+      std::vector<Cut> cuts;
+      CollectCuts(*s->owner, s->grid->groundY, cuts);
+      for (auto [x, z] : s->dirtyTiles) RetileAt(*s->mesh, *s->grid, x, z, cuts, impl_->tilesBuilt);
+      s->dirtyTiles.clear();
+    }
   }
 }
 
@@ -652,8 +806,15 @@ float NavWorld::RemainingDistance(const NavMeshAgent* agent) const {
   const dtPathCorridor& c = ag->corridor;
   float straight[kMaxPath * 3];
   int n = 0;
-  s->query->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), straight,
-                             nullptr, nullptr, &n, kMaxPath);
+  const dtStatus st = s->query->findStraightPath(ag->npos, c.getTarget(), c.getPath(),
+                                                 c.getPathCount(), straight, nullptr, nullptr, &n,
+                                                 kMaxPath);
+  if (dtStatusFailed(st) || n == 0) {
+    // A corridor through a re-tiled tile, until the crowd mends it next update.
+    Vector3 d = agent->destination_ - pos;
+    d.y = 0;
+    return d.magnitude();
+  }
   float len = 0;
   Vector3 prev = pos;
   for (int i = 0; i < n; ++i) {

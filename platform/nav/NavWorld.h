@@ -1,8 +1,9 @@
 #pragma once
 // The navigation meshes and agents of one engine. Surfaces hand it their
 // built meshes; agents are steered by one Detour crowd per mesh in the
-// engine's update phase, and their objects follow. A mesh whose obstacles
-// were switched on or off is rebuilt before the next update or query.
+// engine's update phase, and their objects follow. Meshes are built in tiles;
+// switching an obstacle rebuilds only the tiles it touches, in place, before
+// the next update or query, and the agents walk on.
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace platform {
 
 class NavMeshSurface;
 class NavMeshAgent;
+class NavMeshObstacle;
 
 class NavWorld : public EngineSystem {
  public:
@@ -32,7 +34,12 @@ class NavWorld : public EngineSystem {
   bool Build(NavMeshSurface* surface);
   void Remove(const NavMeshSurface* surface);
   bool HasData(const NavMeshSurface* surface) const;
+  // Every tile of every mesh is rebuilt before the next update or query.
   void ObstaclesChanged();
+  // Only the tiles the obstacle's footprint (now, and when it was switched on) reaches.
+  void ObstacleSwitched(const NavMeshObstacle* obstacle, bool on);
+  // Mesh tiles built since the world was made (for the benchmarks and tests).
+  long TilesBuilt() const;
 
   // --- queries ---
   bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask);

@@ -4,6 +4,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"
 #include "support/SceneFixture.h"
@@ -201,6 +202,90 @@ TEST_F(NavTest, RebuildFollowsTheFloor) {
   NavMesh::CalculatePath({-5, 0, -5}, {-5, 0, 5}, NavMesh::AllAreas, path);
   EXPECT_LT(path.Length(), around);
   EXPECT_NEAR(path.Length(), 10.0f, 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+// An agent walking up a lane while an obstacle elsewhere on the floor goes on
+// and off, then one closing and reopening its own way.
+class NavObstacleSwitch : public NavTest {
+ protected:
+  NavMeshObstacle* Obstacle(Vector3 at, Vector3 size) {
+    GameObject* go = scene().CreateGameObject("door");
+    go->transform().SetPosition(at);
+    auto* o = go->AddComponent<NavMeshObstacle>();
+    o->size = size;
+    return o;
+  }
+  NavMeshAgent* Walker(Vector3 from, Vector3 to) {
+    GameObject* go = scene().CreateGameObject("walker");
+    go->transform().SetPosition(from);
+    auto* a = go->AddComponent<NavMeshAgent>();
+    a->SetSpeed(3.5f);
+    a->SetDestination(to);
+    return a;
+  }
+};
+
+TEST_F(NavObstacleSwitch, OnlyTheTilesItTouchesAreRebuiltAndAgentsWalkOn) {
+  NavMeshObstacle* far = Obstacle({8, 0, 15}, {1, 2, 1});
+  ASSERT_TRUE(surface_->BuildNavMesh());
+  auto world = NavWorld::For(&engine());
+  const long wholeFloor = world->TilesBuilt();
+  NavMeshAgent* agent = Walker({-8, 0, -15}, {-8, 0, 15});
+  Step(60);
+  const Vector3 velocity = agent->velocity();
+  ASSERT_GT(velocity.magnitude(), 3.0f);
+  const float remaining = agent->remainingDistance();
+
+  far->SetEnabled(false);
+  Step();
+  const long retiled = world->TilesBuilt() - wholeFloor;
+  EXPECT_GT(retiled, 0);
+  EXPECT_LE(retiled, 4);  // of the floor's 60
+  EXPECT_TRUE(agent->hasPath());
+  EXPECT_LT(Vector3::Distance(agent->velocity(), velocity), 0.2f);
+  EXPECT_LT(agent->remainingDistance(), remaining);
+  EXPECT_TRUE(agent->destination() == Vector3(-8, 0, 15));
+
+  far->SetEnabled(true);  // and back on: the ground it covers is cut out again
+  NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::SamplePosition({8, 0, 15}, hit, 0.5f, NavMesh::AllAreas));
+  EXPECT_LE(world->TilesBuilt() - wholeFloor, 8);
+}
+
+TEST_F(NavObstacleSwitch, AnAgentTakesTheWayAnObstacleOpensWithoutStopping) {
+  DividingWall();  // gap for x > 8
+  NavMeshObstacle* plug = Obstacle({10, 0, 0}, {4.5f, 2, 1});
+  ASSERT_TRUE(surface_->BuildNavMesh());
+  NavMeshAgent* agent = Walker({10, 0, -6}, {10, 0, 6});
+  Step(30);
+  // Blocked: it walks towards the plug and stops short of it.
+  EXPECT_LT(agent->transform()->position().z, -0.5f);
+  Step(120);
+  EXPECT_LT(agent->transform()->position().z, -0.5f);
+
+  plug->SetEnabled(false);
+  for (int i = 0; i < 3; ++i) {
+    Step();
+    EXPECT_TRUE(agent->isOnNavMesh());
+  }
+  Step(60 * 5);
+  EXPECT_LT(Vector3::Distance(agent->transform()->position(), {10, 0, 6}), 0.3f);
+
+  // Closing it in front of an agent that walks back: it keeps moving and ends
+  // short of the plug, not through it.
+  agent->SetDestination({10, 0, -6});
+  Step(20);
+  const float speedBefore = agent->velocity().magnitude();
+  ASSERT_GT(speedBefore, 1.0f);
+  plug->SetEnabled(true);
+  Step();
+  EXPECT_GT(agent->velocity().magnitude(), 0.8f * speedBefore);
+  Step(60 * 5);
+  EXPECT_GT(agent->transform()->position().z, 0.5f);
 }
 
 }  // namespace
