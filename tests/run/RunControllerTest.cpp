@@ -11,7 +11,9 @@
 #include "core/GameSettings.h"
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
+#include "platform/assets/Resources.h"
 #include "run/ProgressController.h"
+#include "run/RunEndBanner.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
 
@@ -401,6 +403,29 @@ TEST_F(RunScene, TheProgressRecordIsEmptiedAtEveryStart) {
   const auto stored = store_->GetObject<qv::PlayerProgress>("PlayerProgress");
   ASSERT_TRUE(stored);
   EXPECT_FALSE(stored->worldProgress) << "written back empty";
+}
+
+}  // namespace
+
+namespace {
+
+class BannerScene : public testsupport::SceneTest {};
+
+TEST_F(BannerScene, TheBannerShowsOneOfItsTextsFromTheContentTemplate) {
+  platform::Resources::SetRoot(GATERUN_SOURCE_DIR "/content/resources");
+  platform::Resources::Clear();
+  platform::GameObject* banner = platform::Resources::LoadTemplate("Run/RunEndBanner");
+  ASSERT_TRUE(banner) << "registered for templates";
+  auto* copy = scene().Instantiate(*banner);
+  auto* component = copy->GetComponent<qv::RunEndBanner>();
+  ASSERT_TRUE(component);
+  ASSERT_TRUE(component->bannerText);
+  Step();
+  const std::string shown = component->bannerText->text;
+  EXPECT_NE(std::find(component->victoryTexts.begin(), component->victoryTexts.end(), shown),
+            component->victoryTexts.end());
+  platform::Resources::Clear();
+  platform::Resources::SetRoot({});
 }
 
 }  // namespace

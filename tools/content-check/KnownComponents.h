@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "run/LevelEntity.h"
+#include "run/RunEndBanner.h"
 #include "toolkit/AnimateMe.h"
 #include "toolkit/AnimationEvent.h"
 #include "toolkit/BooleanEventHandler.h"
