@@ -6,6 +6,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/log/Log.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
@@ -354,6 +355,80 @@ void Animator::Step(float dt) {
     if (!moved)
       for (const auto& t : st.transitions)
         if (take(t, false)) break;
+  }
+  if (built_ == keep.get()) ApplyTracks();
+}
+
+void Animator::ApplyTracks() {
+  const AnimatorController& c = *controller_;
+  for (size_t l = 0; l < c.layers.size() && l < layers_.size(); ++l) {
+    const LayerRun& run = layers_[l];
+    if (run.state < 0) continue;
+    const AnimatorState& st = c.layers[l].states[static_cast<size_t>(run.state)];
+    if (st.tracks.empty()) continue;
+    float w = l == 0 ? 1.0f : run.weight;
+    if (w <= 0) continue;
+    float length = std::max(st.length, 1e-4f);
+    float n = st.loop ? run.normalized - std::floor(run.normalized) : Mathf::Clamp01(run.normalized);
+    float time = n * length;
+    auto value = [time](const AnimationCurve& curve, float own) {
+      return curve.keys().empty() ? own : curve.Evaluate(time);
+    };
+    for (const AnimationTrack& track : st.tracks) {
+      Transform* t = track.path.empty() ? transform() : transform()->Find(track.path);
+      if (!t) {
+        WarnOnce(StringToHash(track.path), "Animator: no child '" + track.path + "' for a track");
+        continue;
+      }
+      switch (track.property) {
+        case AnimatedProperty::Position: {
+          Vector3 p = t->localPosition();
+          Vector3 k{value(track.x, p.x), value(track.y, p.y), value(track.z, p.z)};
+          t->SetLocalPosition(Vector3::Lerp(p, k, w));
+          break;
+        }
+        case AnimatedProperty::Scale: {
+          Vector3 s = t->localScale();
+          Vector3 k{value(track.x, s.x), value(track.y, s.y), value(track.z, s.z)};
+          t->SetLocalScale(Vector3::Lerp(s, k, w));
+          break;
+        }
+        case AnimatedProperty::Rotation: {
+          Quaternion q = t->localRotation();
+          Vector3 e = q.eulerAngles();
+          Quaternion k =
+              Quaternion::Euler(value(track.x, e.x), value(track.y, e.y), value(track.z, e.z));
+          t->SetLocalRotation(Quaternion::Slerp(q, k, w));
+          break;
+        }
+        case AnimatedProperty::Color: {
+          auto* r = t->gameObject()->GetComponent<Renderer>();
+          if (!r) break;
+          auto* sprite = dynamic_cast<SpriteRenderer*>(r);
+          MaterialPropertyBlock block;
+          r->GetPropertyBlock(block);
+          Color own = sprite ? sprite->color
+                             : block.properties().FindColor(Material::kColorId())
+                                   ? *block.properties().FindColor(Material::kColorId())
+                                   : (r->sharedMaterial() ? r->sharedMaterial()->color()
+                                                          : Color::white());
+          Color k(value(track.x, own.r), value(track.y, own.g), value(track.z, own.b),
+                  value(track.w, own.a));
+          Color out = Color::Lerp(own, k, w);
+          if (sprite) {
+            sprite->color = out;
+          } else {
+            block.SetColor("_Color", out);
+            r->SetPropertyBlock(block);
+          }
+          break;
+        }
+        case AnimatedProperty::Active:
+          if (w >= 0.5f && !track.x.keys().empty())
+            t->gameObject()->SetActive(track.x.Evaluate(time) > 0.5f);
+          break;
+      }
+    }
   }
 }
 

@@ -147,6 +147,9 @@ class Animator : public Component {
   bool ConditionsHold(const std::vector<AnimatorCondition>& conditions) const;
   void ConsumeTriggers(const std::vector<AnimatorCondition>& conditions);
   void FireEvents(int layer, float from, float to, bool fresh);
+  // Moves the named children by the keyed tracks of each layer's state, each
+  // layer over the ones below by its weight.
+  void ApplyTracks();
   void Deliver(AnimationEventRecord& record);
   void WarnOnce(int hash, const std::string& message) const;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/AnimationCurve.h"
 #include "platform/serial/Fields.h"
 
 namespace platform {
@@ -83,6 +84,28 @@ struct AnimationEventKey {
   }
 };
 
+// What a keyed track moves on its object.
+enum class AnimatedProperty { Position, Rotation, Scale, Color, Active };
+
+// Keyed values of one property of a named child over a state's time (seconds).
+// Position and scale are local x, y, z; rotation is local Euler angles in
+// degrees; colour is r, g, b, a of the object's renderer (x, y, z, w); active
+// is x above 0.5. A component without keys keeps the object's own value.
+struct AnimationTrack {
+  std::string path;  // from the animator's object ("Door/Lid"); empty: the object itself
+  AnimatedProperty property = AnimatedProperty::Position;
+  AnimationCurve x, y, z, w;
+  template <class V>
+  void Fields(V& v) {
+    v("path", path);
+    v("property", property);
+    v("x", x);
+    v("y", y);
+    v("z", z);
+    v("w", w);
+  }
+};
+
 struct AnimatorState {
   std::string name;
   std::string tag;
@@ -93,6 +116,8 @@ struct AnimatorState {
   std::string speedParameter;
   std::vector<AnimationEventKey> events;
   std::vector<AnimatorStateTransition> transitions;
+  // Keyed tracks; a state without them is a timeline only.
+  std::vector<AnimationTrack> tracks;
   template <class V>
   void Fields(V& v) {
     v("name", name);
@@ -103,6 +128,7 @@ struct AnimatorState {
     v("speedParameter", speedParameter);
     v("events", events);
     v("transitions", transitions);
+    v("tracks", tracks);
   }
 };
 
@@ -138,6 +164,8 @@ struct AnimatorController {
 
 GATERUN_ENUM_NAMES(platform::AnimatorControllerParameterType, {Float, "Float"}, {Int, "Int"},
                    {Bool, "Bool"}, {Trigger, "Trigger"});
+GATERUN_ENUM_NAMES(platform::AnimatedProperty, {Position, "Position"}, {Rotation, "Rotation"},
+                   {Scale, "Scale"}, {Color, "Color"}, {Active, "Active"});
 GATERUN_ENUM_NAMES(platform::AnimatorConditionMode, {If, "If"}, {IfNot, "IfNot"},
                    {Greater, "Greater"}, {Less, "Less"}, {Equals, "Equals"},
                    {NotEqual, "NotEqual"});
