@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
+#include "platform/input/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/log/Log.h"
@@ -13,11 +15,32 @@
 
 namespace platform {
 
+// The haptics' motors: the first connected pad that can rumble.
+struct PadRumble final : RumbleDevice {
+  SDL_GameController* pad = nullptr;
+  bool Rumble(float low, float high, int milliseconds) override {
+    auto level = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 0xFFFF); };
+    return pad && SDL_GameControllerRumble(pad, level(low), level(high),
+                                           static_cast<Uint32>(std::max(milliseconds, 0))) == 0;
+  }
+};
+
 struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::map<SDL_JoystickID, SDL_GameController*> pads;
   bool controllersReady = false;
+  PadRumble rumble;
+
+  void ChooseRumblePad() {
+    rumble.pad = nullptr;
+    for (auto& [id, pad] : pads)
+      if (SDL_GameControllerHasRumble(pad)) {
+        rumble.pad = pad;
+        break;
+      }
+    Haptics::SetDevice(rumble.pad ? &rumble : nullptr);
+  }
 };
 
 namespace {
@@ -158,6 +181,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 
 Window::~Window() {
   if (!impl_) return;
+  if (impl_->rumble.pad) Haptics::SetDevice(nullptr);
   for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
   if (impl_->pads.size()) Input::SetGamepadConnected(false);
   if (impl_->controllersReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -259,6 +283,7 @@ bool Window::PumpEvents() {
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
           impl_->pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
           Input::SetGamepadConnected(true);
+          impl_->ChooseRumblePad();
         }
         break;
       case SDL_CONTROLLERDEVICEREMOVED: {
@@ -266,6 +291,7 @@ bool Window::PumpEvents() {
         if (it != impl_->pads.end()) {
           SDL_GameControllerClose(it->second);
           impl_->pads.erase(it);
+          impl_->ChooseRumblePad();
         }
         Input::SetGamepadConnected(!impl_->pads.empty());
         break;
