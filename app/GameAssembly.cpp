@@ -81,13 +81,25 @@ void BuildBootScene(platform::Scene& scene) {
 
 // World progress, the progress record and the run controller with its
 // floor-list builder, in their hub slots; the hub saves their records.
-void BuildRunControllers(platform::Scene& scene, GameController& hub) {
+void BuildRunControllers(platform::Scene& scene, GameController& hub,
+                         RemoteSettingsHandler& remoteHandler) {
   platform::Transform* hubNode = &hub.gameObject()->transform();
   auto* world = scene.CreateGameObject("WorldController", hubNode)->AddComponent<WorldController>();
   world->worldCollection.Reset(
       platform::Resources::Load<WorldCollection>(WorldCollection::kResourcePath));
   hub.worldController.Set(world);
   hub.callSaveData.emplace_back(world);
+  remoteHandler.SetHandler(
+      RemoteController::WorldFieldName,
+      [collection = world->worldCollection](RemoteData& data, RemoteController* remote) {
+        if (collection) collection->HandleWorldSettingRemoteConfig(&data.worldRemoteConfig, remote);
+      });
+  remoteHandler.SetHandler(RemoteController::ShortRunFieldName,
+                           [settings = hub.gameSettings](RemoteData& data, RemoteController* remote) {
+                             if (settings)
+                               settings->shortRunSettings.HandleShortRunRemoteConfig(
+                                   &data.shortRunRemoteConfig, remote);
+                           });
 
   auto* progress =
       scene.CreateGameObject("ProgressController", hubNode)->AddComponent<ProgressController>();
@@ -140,7 +152,7 @@ void BuildMainScene(platform::Scene& scene) {
   hub->gameSettings = gameSettings;
   hub->artSettings = artSettings;
 
-  BuildRunControllers(scene, *hub);
+  BuildRunControllers(scene, *hub, *remoteHandler);
 }
 
 }  // namespace

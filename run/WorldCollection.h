@@ -87,16 +87,32 @@ class WorldCollection : public platform::Object {
   WorldSettings* GetWorldSettingsByID(const std::string& nameAsId);
   std::vector<std::string> GetWorldNames() const;
 
-  // "world_config": holder with ReadWrappedRemoteSettings(remote, local) and
-  // the per-world records. Worlds without an entry keep their values.
-  template <class Holder, class Remote, class Collection>
-  void HandleWorldSettingRemoteConfig(Holder* config, Remote* remote, Collection& local) {
+  // "world_config". Holder: the payload holder, which merges the payload
+  // onto per-world records (ReadWrappedRemoteSettings) and checks the result;
+  // the records start from the worlds' current values, so a field the
+  // payload leaves out keeps its value and a world it does not name is kept.
+  template <class Holder, class Remote>
+  void HandleWorldSettingRemoteConfig(Holder* config, Remote* remote) {
     if (!config || config->IgnoreRemoteData()) return;
+    auto local = config->data;
+    auto& records = local.WrappedCollection();
+    records.clear();
+    for (const WorldSettings& world : worlds) {
+      auto& entry = records.emplace_back();
+      entry.data.worldID = world.worldName;
+      entry.data.healthMultiplier = world.levelHealthMultiplier;
+      entry.data.damageMultiplier = world.levelDamageMultiplier;
+      entry.data.coinMultiplier = world.coinMultiplier;
+      entry.data.keyHealthPercentage = world.keyHealthPercentage;
+      entry.data.keyDamagePercentage = world.keyDamagePercentage;
+      entry.data.finalFloor = world.finalRoomNumber;
+      entry.data.useVariant = world.useVariant;
+    }
     if (!config->ReadWrappedRemoteSettings(remote, local)) {
       DevLog::Log(this, "[Remote Config] Using default settings for world_config.");
       return;
     }
-    for (const auto& entry : local.WrappedCollection()) {
+    for (const auto& entry : records) {
       WorldSettings* world = GetWorldSettingsByID(entry.data.worldID);
       if (!world) continue;
       world->coinMultiplier = entry.data.coinMultiplier;

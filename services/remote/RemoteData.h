@@ -7,6 +7,7 @@
 #include "services/remote/FTUERemoteConfig.h"
 #include "services/remote/RVSettingsRemoteConfig.h"
 #include "services/remote/RemoteConfigAppsFlyer.h"
+#include "services/remote/ShortRunRemoteConfig.h"
 #include "services/remote/WorldRemoteConfig.h"
 #include "services/startup/FirebaseCore.h"
 #include "services/update/AppRemoteConfig.h"
@@ -28,6 +29,7 @@ struct RemoteData : BaseRemoteData {
   RvRemoteConfigSettings rvRemoteConfig;
   std::string segmentRemoteConfig = "NoFirebaseConfig";
   RemoteConfigAppsFlyer appsFlyer;
+  ShortRunRemoteConfigSettings shortRunRemoteConfig;
 
   template <class V>
   void Fields(V& v) {
@@ -38,6 +40,7 @@ struct RemoteData : BaseRemoteData {
     v("rvRemoteConfig", rvRemoteConfig);
     v("segmentRemoteConfig", segmentRemoteConfig);
     v("appsFlyer", appsFlyer);
+    v("shortRunRemoteConfig", shortRunRemoteConfig);
   }
 };
 
