@@ -6,6 +6,8 @@
 #include "app/AppModes.h"
 #include "app/AppOptions.h"
 #include "app/GameAssembly.h"
+#include "app/Registration.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/log/Log.h"
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
   if (!options.saveDir.empty()) platform::storage::SetDataFolder(options.saveDir);
   // Every shared random draw (run generation included) follows from the seed.
   if (options.seed) platform::Random::InitState(*options.seed);
+  qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 

@@ -22,10 +22,10 @@ class ServiceCreator {
   virtual std::unique_ptr<IQuorvService> CreateService() = 0;
 };
 
-// Service types by the name the core asset's content lists them under. A
-// service registers itself once, next to its definition:
-//   inline const bool offerRegistered = ServiceTypes::Add("Offer", [] { return
-//   std::make_unique<OfferController>(); });
+// Service types by the name the core asset's content lists them under. The
+// layer that defines a service adds it in its Registration.cpp, next to its
+// components, so the game and content-check know the same services:
+//   ServiceTypes::Add("Offer", [] { return std::make_unique<OfferController>(); });
 class ServiceTypes {
  public:
   using Factory = std::function<std::unique_ptr<IQuorvService>()>;

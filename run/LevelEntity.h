@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 #include "run/LevelData.h"
 
@@ -56,10 +55,4 @@ class LevelSaver : public platform::Component {
   PLATFORM_COMPONENT(LevelSaver)
 };
 
-}  // namespace qv
-
-namespace qv {
-GATERUN_REGISTER_COMPONENT(LevelEntity)
-GATERUN_REGISTER_COMPONENT(LevelEntitySpawner)
-GATERUN_REGISTER_COMPONENT(LevelSaver)
 }  // namespace qv

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/anim/Animation.h"
-#include "platform/assets/ComponentRegistry.h"
+#include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 
 namespace qv {
@@ -78,10 +78,5 @@ class ShowMeMore : public platform::Component {
     v("handle", handle);
   }
 };
-
-GATERUN_REGISTER_COMPONENT(AnimateMe)
-GATERUN_REGISTER_COMPONENT(HideMe)
-GATERUN_REGISTER_COMPONENT(ShowMe)
-GATERUN_REGISTER_COMPONENT(ShowMeMore)
 
 }  // namespace qv

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "platform/anim/AnimationEventRecord.h"
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 #include "toolkit/Event.h"
 
@@ -30,7 +29,5 @@ class AnimationEvent : public platform::Component {
 
   bool ReceiveMessage(std::string_view name, const std::any& arg) override;
 };
-
-GATERUN_REGISTER_COMPONENT(AnimationEvent)
 
 }  // namespace qv

@@ -1,6 +1,5 @@
 #pragma once
 // Turns a flag into one of two events, for wiring in content.
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 #include "toolkit/TypedEvents.h"
 
@@ -16,7 +15,5 @@ class BooleanEventHandler : public platform::Component {
   void OnFalse() { onFalse.Invoke(); }
   void Handle(bool value) { value ? OnTrue() : OnFalse(); }
 };
-
-GATERUN_REGISTER_COMPONENT(BooleanEventHandler)
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 // Relays solid contacts of this object (or of the colliders of its rigid body)
 // as events. Contact callbacks reach a relay even while it is disabled, as
 // they do every component.
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collision.h"
 #include "platform/scene/Component.h"
 #include "toolkit/TypedEvents.h"
@@ -26,8 +25,5 @@ class CollisionEventsWithStay : public CollisionEvents {
 
   void OnCollisionStay(const platform::Collision& c) override { onCollisionStay.Invoke(c); }
 };
-
-GATERUN_REGISTER_COMPONENT(CollisionEvents)
-GATERUN_REGISTER_COMPONENT(CollisionEventsWithStay)
 
 }  // namespace qv

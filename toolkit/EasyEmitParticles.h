@@ -1,7 +1,6 @@
 #pragma once
 // Emits single particles from one shared system, so light, frequent effects
 // need no pooled copy of a whole effect.
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/fx/ParticleSystem.h"
 
 namespace qv {
@@ -26,7 +25,5 @@ class EasyEmitParticles : public platform::Component {
     v("oldScale", oldScale);
   }
 };
-
-GATERUN_REGISTER_COMPONENT(EasyEmitParticles)
 
 }  // namespace qv

@@ -2,8 +2,8 @@
 // Switches on its effect objects and blows its bodies apart from where it stands.
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
 
 namespace qv {
 
@@ -29,7 +29,5 @@ class Explode : public platform::Component {
     v("autoStart", autoStart);
   }
 };
-
-GATERUN_REGISTER_COMPONENT(Explode)
 
 }  // namespace qv

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/anim/AnimationCurve.h"
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Component.h"
 #include "toolkit/MinMaxFloat.h"
 
@@ -192,15 +192,5 @@ class TransformCopy : public platform::Component {
   void CopyLocalRotationScale(const platform::Transform* from);
   void CopyLocal(const platform::Transform* from);
 };
-
-GATERUN_REGISTER_COMPONENT(AnimateRandomly)
-GATERUN_REGISTER_COMPONENT(TimedObjectsManager)
-GATERUN_REGISTER_COMPONENT(PulseEffect)
-GATERUN_REGISTER_COMPONENT(SlideAlongCollider)
-GATERUN_REGISTER_COMPONENT(RotateMe)
-GATERUN_REGISTER_COMPONENT(RandomRotation)
-GATERUN_REGISTER_COMPONENT(Scaler)
-GATERUN_REGISTER_COMPONENT(SetParent)
-GATERUN_REGISTER_COMPONENT(TransformCopy)
 
 }  // namespace qv

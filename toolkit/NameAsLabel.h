@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Text.h"
@@ -52,6 +51,4 @@ class UseProjectName : public NameAsLabel {
 GATERUN_ENUM_NAMES(qv::NameAsLabel::UpdateType, {Once, "Once"}, {Always, "Always"});
 
 namespace qv {
-GATERUN_REGISTER_COMPONENT(NameAsLabel)
-GATERUN_REGISTER_COMPONENT(UseProjectName)
 }  // namespace qv

@@ -3,7 +3,6 @@
 // kills those that come within dieDistance (a negative distance kills none).
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/fx/ParticleSystem.h"
 
 namespace qv {
@@ -48,8 +47,5 @@ class SetParticleShapeRadius : public platform::Component {
     v("system", system);
   }
 };
-
-GATERUN_REGISTER_COMPONENT(ParticleSeek)
-GATERUN_REGISTER_COMPONENT(SetParticleShapeRadius)
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 // Plays or bursts a particle system at queued places, the frame after asked.
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/routine/Routine.h"
 #include "toolkit/TypedEvents.h"
@@ -62,7 +61,5 @@ class ParticleStarter : public platform::Component {
  private:
   platform::Routine BurstRoutine(int amount);
 };
-
-GATERUN_REGISTER_COMPONENT(ParticleStarter)
 
 }  // namespace qv

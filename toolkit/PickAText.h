@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 #include "toolkit/TypedEvents.h"
 
@@ -31,7 +30,5 @@ class PickAText : public platform::Component {
     v("onEnable", onEnable);
   }
 };
-
-GATERUN_REGISTER_COMPONENT(PickAText)
 
 }  // namespace qv

@@ -1,7 +1,6 @@
 #pragma once
 // Re-raises a position (moved by `offset`) and a score's amount. The type name
 // is spelled as the content names it.
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 #include "toolkit/TypedEvents.h"
 
@@ -25,7 +24,5 @@ class PostionEventHandler : public platform::Component {
     v("offset", offset);
   }
 };
-
-GATERUN_REGISTER_COMPONENT(PostionEventHandler)
 
 }  // namespace qv

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/text/Format.h"
@@ -63,7 +62,5 @@ class SetTextEvent : public SetTextCore {
  protected:
   void WriteText(const std::string& text) override { onTextChange.Invoke(text); }
 };
-
-GATERUN_REGISTER_COMPONENT(SetTextEvent)
 
 }  // namespace qv

@@ -3,10 +3,10 @@
 // after the per-frame pass; the physics-body variant moves in physics steps.
 #include <string>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "toolkit/TypedEvents.h"
 
@@ -102,10 +102,6 @@ class StalkerScreen : public Stalker {
 // Critically damped follow, as the engine's SmoothDamp (no top speed).
 platform::Vector3 SmoothDamp(platform::Vector3 current, platform::Vector3 target,
                              platform::Vector3& velocity, float smoothTime, float deltaTime);
-
-GATERUN_REGISTER_COMPONENT(Stalker)
-GATERUN_REGISTER_COMPONENT(StalkerRigidbody)
-GATERUN_REGISTER_COMPONENT(StalkerScreen)
 
 }  // namespace qv
 

@@ -1,6 +1,5 @@
 #pragma once
 // Relays other colliders entering and leaving this object's trigger volume.
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Component.h"
 #include "toolkit/TypedEvents.h"
@@ -16,7 +15,5 @@ class TriggerEvents : public platform::Component {
   void OnTriggerEnter(platform::Collider& other) override { onTriggerEnter.Invoke(&other); }
   void OnTriggerExit(platform::Collider& other) override { onTriggerExit.Invoke(&other); }
 };
-
-GATERUN_REGISTER_COMPONENT(TriggerEvents)
 
 }  // namespace qv

@@ -3,7 +3,6 @@
 // destroyed inside report no exit; `isEmpty` forgets them.
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -22,7 +21,5 @@ class TriggerZone : public platform::Component {
   void OnTriggerExit(platform::Collider& other) override;
   bool isEmpty();
 };
-
-GATERUN_REGISTER_COMPONENT(TriggerZone)
 
 }  // namespace qv

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -74,8 +73,6 @@ class Animation : public Component {
   unsigned starts_ = 0;
   bool listed_ = false;
 };
-
-GATERUN_REGISTER_COMPONENT(Animation)
 
 }  // namespace platform
 

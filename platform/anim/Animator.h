@@ -23,7 +23,6 @@
 
 #include "platform/anim/AnimationEventRecord.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -165,8 +164,6 @@ class Animator : public Component {
   std::map<std::string, EventHandler, std::less<>> handlers_;
   bool listed_ = false;  // in the animation system's list
 };
-
-GATERUN_REGISTER_COMPONENT(Animator)
 
 }  // namespace platform
 

@@ -2,20 +2,20 @@
 
 namespace platform {
 
-std::map<std::string, ComponentRegistry::Entry, std::less<>>& ComponentRegistry::Table() {
-  static std::map<std::string, Entry, std::less<>> table;
-  return table;
+ComponentRegistry& ComponentRegistry::Templates() {
+  static ComponentRegistry registry;
+  return registry;
 }
 
-const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) {
-  auto& t = Table();
-  auto it = t.find(name);
-  return it == t.end() ? nullptr : &it->second;
+const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) const {
+  auto it = table_.find(name);
+  return it == table_.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> ComponentRegistry::Names() {
+std::vector<std::string> ComponentRegistry::Names() const {
   std::vector<std::string> out;
-  for (auto& [name, e] : Table()) out.push_back(name);
+  out.reserve(table_.size());
+  for (const auto& [name, e] : table_) out.push_back(name);
   return out;
 }
 

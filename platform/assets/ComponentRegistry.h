@@ -1,13 +1,15 @@
 #pragma once
 // Component types by name, so templates authored as JSON can create them and
-// set their described fields. A type registers itself with
-//   GATERUN_REGISTER_COMPONENT(Rigidbody)
-// at namespace scope in its header.
+// set their described fields. Each layer lists its types in one registration
+// file (platform/Registration.cpp, toolkit/Registration.cpp, ...), and the
+// game and the content tools call those functions at start-up, so both know
+// exactly the same types.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/assets/RefJson.h"
@@ -22,31 +24,36 @@ class ComponentRegistry {
   using Reader = std::function<bool(const serial::Json&, Component&, serial::ReadContext&)>;
 
   struct Entry {
+    std::string name;
     Factory create;
     Reader read;  // sets the authored fields; null for types without a description
   };
 
   template <class T>
-  static bool Add(std::string_view name) {
+  void Add(std::string_view name) {
+    static_assert(std::is_base_of_v<Component, T> && !std::is_abstract_v<T>,
+                  "only concrete components can be authored");
     Entry e;
+    e.name = std::string(name);
     e.create = [] { return std::make_unique<T>(); };
     if constexpr (serial::Described<T>) {
       e.read = [](const serial::Json& j, Component& c, serial::ReadContext& ctx) {
         return serial::ReadJson(j, static_cast<T&>(c), ctx);
       };
     }
-    Table()[std::string(name)] = std::move(e);
-    return true;
+    table_[e.name] = std::move(e);
   }
 
-  static const Entry* Find(std::string_view name);
-  static std::vector<std::string> Names();
+  const Entry* Find(std::string_view name) const;
+  std::vector<std::string> Names() const;
+  bool empty() const { return table_.empty(); }
+
+  // The registry the template loader builds from. The game and each tool
+  // fill it once at start-up, before any content is read.
+  static ComponentRegistry& Templates();
 
  private:
-  static std::map<std::string, Entry, std::less<>>& Table();
+  std::map<std::string, Entry, std::less<>> table_;
 };
 
 }  // namespace platform
-
-#define GATERUN_REGISTER_COMPONENT(Type) \
-  inline const bool gaterunRegistered_##Type = ::platform::ComponentRegistry::Add<Type>(#Type);

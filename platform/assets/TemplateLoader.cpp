@@ -120,7 +120,7 @@ GameObject* BuildNode(const serial::Json& j, Scene& scene, Transform* parent,
           continue;
         }
         std::string typeName = type->get<std::string>();
-        const ComponentRegistry::Entry* entry = ComponentRegistry::Find(typeName);
+        const ComponentRegistry::Entry* entry = ComponentRegistry::Templates().Find(typeName);
         if (!entry) {
           ctx.Error("unknown component type '" + typeName + "'");
           continue;

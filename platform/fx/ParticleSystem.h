@@ -19,7 +19,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/fx/ParticleModules.h"
 #include "platform/scene/Component.h"
 
@@ -186,7 +185,5 @@ class ParticleSystem : public Component {
   bool listed_ = false;
   bool finished_ = true;  // the stop action ran (or nothing has played yet)
 };
-
-GATERUN_REGISTER_COMPONENT(ParticleSystem)
 
 }  // namespace platform

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -45,7 +44,5 @@ class ParticleSystemRenderer : public Renderer {
     v("sizeMultiplier", sizeMultiplier);
   }
 };
-
-GATERUN_REGISTER_COMPONENT(ParticleSystemRenderer)
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 // while it is on a mesh; moving the transform by hand warps it.
 #include <memory>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Vector3.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/Component.h"
@@ -88,7 +87,5 @@ class NavMeshAgent : public Component {
   Vector3 written_;
   std::shared_ptr<NavWorld> world_;
 };
-
-GATERUN_REGISTER_COMPONENT(NavMeshAgent)
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 // Switching it on or off rebuilds the mesh tiles it stands in.
 #include <memory>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 
@@ -45,7 +44,5 @@ class NavMeshObstacle : public Component {
  private:
   std::shared_ptr<NavWorld> world_;
 };
-
-GATERUN_REGISTER_COMPONENT(NavMeshObstacle)
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 // from every cut and from the volume's border. Moving bodies never shape it.
 #include <memory>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Bounds.h"
 #include "platform/scene/Component.h"
 
@@ -67,7 +66,5 @@ class NavMeshSurface : public Component {
  private:
   std::shared_ptr<NavWorld> world_;
 };
-
-GATERUN_REGISTER_COMPONENT(NavMeshSurface)
 
 }  // namespace platform

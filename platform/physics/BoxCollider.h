@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -25,7 +24,5 @@ class BoxCollider : public Collider {
  private:
   Vector3 size_ = Vector3::one();
 };
-
-GATERUN_REGISTER_COMPONENT(BoxCollider)
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
 // A capsule along one local axis: `height` is the full length, caps included.
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -41,7 +40,5 @@ class CapsuleCollider : public Collider {
   float height_ = 2.0f;
   int direction_ = 1;
 };
-
-GATERUN_REGISTER_COMPONENT(CapsuleCollider)
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 // object and on children that have no rigid body of their own. The body's
 // pose is the object's transform: the world writes it back after each step
 // and picks up changes made to the transform in between.
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 
@@ -121,7 +120,5 @@ class Rigidbody : public Component {
   physics_detail::Fresh<physics_detail::BodyRec*> rec_;
   physics_detail::Fresh<std::shared_ptr<PhysicsWorld>> world_;
 };
-
-GATERUN_REGISTER_COMPONENT(Rigidbody)
 
 }  // namespace platform

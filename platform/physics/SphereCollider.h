@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -27,7 +26,5 @@ class SphereCollider : public Collider {
  private:
   float radius_ = 0.5f;
 };
-
-GATERUN_REGISTER_COMPONENT(SphereCollider)
 
 }  // namespace platform

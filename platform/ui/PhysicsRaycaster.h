@@ -3,7 +3,6 @@
 // pointer's ray through that camera into the physics world when no UI element
 // is under the pointer, and the collider hit takes the press, release and click
 // like a UI element (handlers on it or up its parents).
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 
@@ -29,7 +28,5 @@ class PhysicsRaycaster : public Component {
     v("eventMask", eventMask);
   }
 };
-
-GATERUN_REGISTER_COMPONENT(PhysicsRaycaster)
 
 }  // namespace platform

@@ -28,7 +28,6 @@ class Health : public Component {
     v("model", model);
   }
 };
-GATERUN_REGISTER_COMPONENT(Health)
 
 class Weapon : public Component {
   PLATFORM_COMPONENT(Weapon)
@@ -40,7 +39,6 @@ class Weapon : public Component {
     v("projectile", projectile);
   }
 };
-GATERUN_REGISTER_COMPONENT(Weapon)
 
 class Content : public testsupport::SceneTest {
  protected:
@@ -49,6 +47,8 @@ class Content : public testsupport::SceneTest {
     fs::remove_all(root_);
     fs::create_directories(root_ / "resources" / "Enemies");
     fs::create_directories(root_ / "bundle" / "Enemies");
+    ComponentRegistry::Templates().Add<Health>("Health");
+    ComponentRegistry::Templates().Add<Weapon>("Weapon");
     content::SetRoot(root_);
     Resources::SetRoot({});
     Resources::Clear();

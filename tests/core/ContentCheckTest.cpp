@@ -1,36 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/ToolRun.h"
 
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-ToolRun RunContentCheck(const std::string& folder) {
-  const std::string tool = GATERUN_BINARY_DIR "/content-check";
-  EXPECT_TRUE(std::filesystem::exists(tool)) << "build the content-check target first";
-  const std::filesystem::path out =
-      std::filesystem::path(testing::TempDir()) /
-      ("content-check-" +
-       std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
-  const std::string command = "'" + tool + "' '" + folder + "' > '" + out.string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  ToolRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  run.output = text.str();
-  return run;
-}
+using testsupport::RunContentCheck;
+using testsupport::ToolRun;
 
 TEST(ContentCheck, TheGamesContentPasses) {
   const ToolRun run = RunContentCheck(GATERUN_SOURCE_DIR "/content");

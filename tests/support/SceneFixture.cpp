@@ -1,6 +1,15 @@
 #include "support/SceneFixture.h"
 
+#include "app/Registration.h"
+#include "platform/assets/ComponentRegistry.h"
+
 namespace testsupport {
+
+void RegisterGameComponents() {
+  auto& registry = platform::ComponentRegistry::Templates();
+  if (registry.Find("Rigidbody")) return;
+  qv::app::RegisterGameComponents(registry);
+}
 
 LogCapture::LogCapture() {
   previous_ = platform::log::SetCaptureSink(

@@ -32,9 +32,15 @@ class LogCapture {
   platform::log::Sink previous_;
 };
 
+// The game's component types in the template registry, as the game's start-up
+// leaves it. Repeated calls keep what is there.
+void RegisterGameComponents();
+
 class SceneTest : public ::testing::Test {
  protected:
-  SceneTest() : engine_(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f}) {}
+  SceneTest() : engine_(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f}) {
+    RegisterGameComponents();
+  }
 
   platform::Engine& engine() { return engine_; }
   platform::Scene& scene() { return engine_.activeScene(); }

@@ -155,9 +155,10 @@ TEST_F(PickATextTest, NoPickWhenSwitchedOffOrEmpty) {
 }
 
 TEST(TextComponentsRegistryTest, TemplatesCreateThemWithTheirFields) {
-  const platform::ComponentRegistry::Entry* setter =
-      platform::ComponentRegistry::Find("SetTextEvent");
-  const platform::ComponentRegistry::Entry* picker = platform::ComponentRegistry::Find("PickAText");
+  testsupport::RegisterGameComponents();
+  const auto& registry = platform::ComponentRegistry::Templates();
+  const platform::ComponentRegistry::Entry* setter = registry.Find("SetTextEvent");
+  const platform::ComponentRegistry::Entry* picker = registry.Find("PickAText");
   ASSERT_NE(setter, nullptr);
   ASSERT_NE(picker, nullptr);
   platform::serial::ReadContext ctx("template");

@@ -2,7 +2,8 @@
 
 #include "UiTestSupport.h"
 #include "platform/assets/TemplateLoader.h"
-#include "platform/ui/UIComponents.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TweenAnimation.h"
 
 namespace {
 

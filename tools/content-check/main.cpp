@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "KnownComponents.h"
+#include "app/Registration.h"
 #include "core/ArtSettings.h"
 #include "core/Core.h"
 #include "core/DeviceStorage.h"
 #include "core/GameSettings.h"
 #include "core/SaveStoreSettings.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/TemplateLoader.h"
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "content-check: %s is not a folder\n", argv[1]);
     return 2;
   }
+  qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
   // Template references resolve against this content; engine diagnostics are
   // reported through the checker instead.
   platform::content::SetRoot(root);

@@ -1,0 +1,17 @@
+#include "app/Registration.h"
+
+#include "core/Registration.h"
+#include "platform/Registration.h"
+#include "run/Registration.h"
+#include "toolkit/Registration.h"
+
+namespace qv::app {
+
+void RegisterGameComponents(platform::ComponentRegistry& registry) {
+  platform::RegisterPlatformComponents(registry);
+  RegisterToolkitComponents(registry);
+  RegisterCoreComponents(registry);
+  RegisterRunComponents(registry);
+}
+
+}  // namespace qv::app

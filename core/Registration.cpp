@@ -1,0 +1,32 @@
+#include "core/Registration.h"
+
+#include "core/AppProcessController.h"
+#include "core/ArtSettings.h"
+#include "core/BaseGameController.h"
+#include "core/CoreEventsProxy.h"
+#include "core/CustomSaveHandler.h"
+#include "core/GameController.h"
+#include "core/GameSettings.h"
+#include "core/LoadNextSceneAfter.h"
+#include "core/PlayerPrefsController.h"
+#include "core/UIElement.h"
+
+namespace qv {
+
+void RegisterCoreComponents(platform::ComponentRegistry& registry) {
+  registry.Add<AppProcessController>("AppProcessController");
+  registry.Add<ArtSettings>("ArtSettings");
+  registry.Add<BaseGameController>("BaseGameController");
+  registry.Add<CoreEventsProxy>("CoreEventsProxy");
+  registry.Add<CustomSaveHandler>("CustomSaveHandler");
+  registry.Add<GameController>("GameController");
+  registry.Add<BaseGameSettings>("BaseGameSettings");
+  registry.Add<GameSettings>("GameSettings");
+  registry.Add<LoadNextSceneAfter>("LoadNextSceneAfter");
+  registry.Add<SceneLoadProcess>("SceneLoadProcess");
+  registry.Add<SimpleNextScene>("SimpleNextScene");
+  registry.Add<PlayerPrefsController>("PlayerPrefsController");
+  registry.Add<UIElement>("UIElement");
+}
+
+}  // namespace qv
