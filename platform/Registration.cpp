@@ -23,6 +23,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMesh.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/TweenAnimation.h"
 
@@ -68,6 +69,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
   registry.Add<ScrollRect>("ScrollRect");
   registry.Add<Slider>("Slider");
   registry.Add<Text>("Text");
+  registry.Add<TextMesh>("TextMesh");
   registry.Add<Toggle>("Toggle");
   registry.Add<ToggleGroup>("ToggleGroup");
   registry.Add<TweenAnimation>("TweenAnimation");

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -49,7 +48,5 @@ class TextMesh : public Component {
     v("richText", richText);
   }
 };
-
-GATERUN_REGISTER_COMPONENT(TextMesh)
 
 }  // namespace platform
