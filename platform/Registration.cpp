@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/Spline.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/ParticleSystemRenderer.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -32,6 +33,7 @@ namespace platform {
 void RegisterPlatformComponents(ComponentRegistry& registry) {
   registry.Add<Animation>("Animation");
   registry.Add<Animator>("Animator");
+  registry.Add<Spline>("Spline");
 
   registry.Add<ParticleSystem>("ParticleSystem");
   registry.Add<ParticleSystemRenderer>("ParticleSystemRenderer");

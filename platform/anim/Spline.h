@@ -6,7 +6,6 @@
 // halfway along the path whatever the spacing of the points.
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 
@@ -42,7 +41,5 @@ class Spline : public Component {
   struct Table;
   Table Build() const;
 };
-
-GATERUN_REGISTER_COMPONENT(Spline)
 
 }  // namespace platform
