@@ -3,6 +3,7 @@
 #include "core/Registration.h"
 #include "platform/Registration.h"
 #include "run/Registration.h"
+#include "services/Registration.h"
 #include "toolkit/Registration.h"
 
 namespace qv::app {
@@ -12,6 +13,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   RegisterToolkitComponents(registry);
   RegisterCoreComponents(registry);
   RegisterRunComponents(registry);
+  RegisterServicesComponents(registry);
 }
 
 }  // namespace qv::app
