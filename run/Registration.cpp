@@ -3,6 +3,7 @@
 #include "run/LevelEntity.h"
 #include "run/ProgressController.h"
 #include "run/RandomRunGenerator.h"
+#include "run/RunEndBanner.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
 
@@ -15,6 +16,7 @@ void RegisterRunComponents(platform::ComponentRegistry& registry) {
   registry.Add<ProgressController>("ProgressController");
   registry.Add<RandomRunGenerator>("RandomRunGenerator");
   registry.Add<RunController>("RunController");
+  registry.Add<RunEndBanner>("RunEndBanner");
   registry.Add<WorldController>("WorldController");
 }
 

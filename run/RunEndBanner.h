@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/RefJson.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -31,8 +30,4 @@ class RunEndBanner : public platform::Component {
   }
 };
 
-}  // namespace qv
-
-namespace qv {
-GATERUN_REGISTER_COMPONENT(RunEndBanner)
 }  // namespace qv
