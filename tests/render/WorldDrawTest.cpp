@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/Animator.h"
 #include "platform/anim/Spline.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/ParticleSystemRenderer.h"
@@ -253,6 +254,35 @@ TEST_F(WorldDrawTest, SplineDrawnWithALineRendererPassesThroughItsPoints) {
   for (float t : {0.02f, 0.2f, 0.5f, 0.8f, 0.98f}) EXPECT_TRUE(Mostly(At(spline->EvaluatePosition(t)), 'g')) << t;
   // The curve bends: the straight chord between two points is off the line.
   EXPECT_TRUE(Background(At((points[1] + points[3]) * 0.5f + Vector3{0.6f, 0, 0})));
+}
+
+TEST_F(WorldDrawTest, ADoorStateMovesItsChildWhereTheCameraSeesIt) {
+  GameObject* gate = scene().CreateGameObject("Gateway");
+  GameObject* door = Cube({0, -1, 0}, Color::blue(), 1.5f);
+  door->SetName("Door");
+  door->transform().SetParent(&gate->transform());
+  auto c = std::make_shared<AnimatorController>();
+  AnimatorControllerLayer base;
+  AnimatorState closed;
+  closed.name = "Closed";
+  AnimatorState open;
+  open.name = "Open";
+  open.length = 1;
+  AnimationTrack lift;
+  lift.path = "Door";
+  lift.y = AnimationCurve::Linear(0, -1, 1, 2);
+  open.tracks = {lift};
+  base.states = {closed, open};
+  c->layers = {base};
+  auto* animator = gate->AddComponent<Animator>();
+  animator->SetController(c);
+  Shoot("door-closed");
+  EXPECT_TRUE(Mostly(At({0, -1, 0}), 'b')) << "closed: the door in the way";
+  animator->Play("Open");
+  Step(70);
+  Shoot("door-open");
+  EXPECT_TRUE(Background(At({0, -1, 0}))) << "open: the way is clear";
+  EXPECT_TRUE(Mostly(At({0, 2, 0}), 'b')) << "the door lifted";
 }
 
 }  // namespace
