@@ -424,6 +424,11 @@ TEST_F(BannerScene, TheBannerShowsOneOfItsTextsFromTheContentTemplate) {
   const std::string shown = component->bannerText->text;
   EXPECT_NE(std::find(component->victoryTexts.begin(), component->victoryTexts.end(), shown),
             component->victoryTexts.end());
+  // The opening tween grows the text from its authored small scale.
+  platform::Transform& text = component->bannerText->gameObject()->transform();
+  EXPECT_LT(text.localScale().x, 0.5f);
+  Step(45);
+  EXPECT_NEAR(text.localScale().x, 1.0f, 1e-3f);
   platform::Resources::Clear();
   platform::Resources::SetRoot({});
 }
