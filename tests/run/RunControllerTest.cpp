@@ -378,6 +378,33 @@ TEST_F(RunScene, TheStartUpClearRepairsAWorldWhoseKeysWereAllCollected) {
   }
 }
 
+TEST_F(RunScene, ADamagedWorldIndexIsRepairedToTheFirstWorld) {
+  qv::WorldControllerState state;
+  state.unlockedWorld = -3;
+  ASSERT_TRUE(store_->SetObject("WorldControllerState", state));
+  AddWorlds(2, 2);
+  Start();
+  EXPECT_EQ(world_->CurrentWorld(), 0);
+  ASSERT_TRUE(world_->CurrentWorldSettings());
+  EXPECT_EQ(world_->CurrentWorldSettings()->worldName, "World0");
+  EXPECT_TRUE(log_.Contains("A world that does not exist was loaded into current world."));
+}
+
+TEST_F(RunScene, SelectingAWorldLoadsItsContentAndTheSameWorldCallsBackAtOnce) {
+  AddWorlds(3, 2);
+  Start();
+  int called = 0;
+  world_->SetWorldAsync(2, [&] { ++called; });
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(world_->CurrentWorld(), 2);
+  EXPECT_EQ(world_->worldData(), data_[2].get());
+  world_->SetWorldAsync(2, [&] { ++called; });
+  EXPECT_EQ(called, 2) << "the current world calls back without reloading";
+  world_->SetWorldAsync(7, [&] { ++called; });
+  EXPECT_EQ(called, 3) << "a world past the collection is ignored";
+  EXPECT_EQ(world_->CurrentWorld(), 2);
+}
+
 TEST_F(RunScene, RateUsAfterTheFirstBossUntilPostponed) {
   AddWorlds(2, 3);
   Start();
