@@ -9,6 +9,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "platform/tween/TweenSystem.h"
+#include "run/WorldController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -149,7 +150,7 @@ void GameController::Update() {
     onGameTime.Invoke(gameState->gameTime);
   }
   if (GameBehaviour* tutorial = tutorialController.Behaviour()) {
-    if (links.worldControllerIsInitialized && links.worldControllerIsInitialized())
+    if (WorldController* world = worldController.Get(); world && world->IsInitialized())
       tutorial->HandleUpdate();
   }
   if (gameState->isTutorial) return;

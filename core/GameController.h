@@ -103,7 +103,6 @@ class GameController : public BaseGameController {
   // Questions and calls to screens and controllers of later subsystems; an
   // unset one answers false (or does nothing).
   struct Links {
-    std::function<bool()> worldControllerIsInitialized;
     // TutorialState of the first-run tutorial: NotStarted 0, Completed 1, Ignored 2.
     std::function<int()> ftueTutorialState;
     std::function<void()> fadeOutSplashScreen;

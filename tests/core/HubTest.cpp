@@ -7,6 +7,7 @@
 #include "core/GameController.h"
 #include "core/GameTimer.h"
 #include "core/PersistedGameBehaviour.h"
+#include "run/WorldController.h"
 
 namespace {
 
@@ -132,7 +133,12 @@ TEST_F(HubTest, GameTimeStandsStillInATutorialAndWhilePaused) {
   Recorder* tutorial = AddRecorder("tutorial");
   hub_->uiController.SetBehaviourOnly(ui);
   hub_->tutorialController.SetBehaviourOnly(tutorial);
-  hub_->links.worldControllerIsInitialized = [] { return true; };
+  // The tutorial is driven once a world is loaded.
+  qv::WorldCollection worlds;
+  worlds.worlds.emplace_back();
+  auto* world = scene().CreateGameObject("World")->AddComponent<qv::WorldController>();
+  world->worldCollection.Reset(&worlds);
+  hub_->worldController.Set(world);
   int gameTimeEvents = 0;
   hub_->onGameTime.AddListener([&](float) { ++gameTimeEvents; });
   Step();
