@@ -62,6 +62,9 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     bool overlay = canvas->isOverlay();
     Vector3 onPlane;
     if (!overlay && !canvas->ScreenToWorld(screen, onPlane)) continue;
+    float distance = 0;
+    if (const Camera* cam = overlay ? nullptr : canvas->eventCamera())
+      distance = Vector3::Distance(cam->transform()->position(), onPlane);
     std::vector<Graphic*> graphics;
     CollectGraphics(*canvas, graphics);
     for (size_t i = 0; i < graphics.size(); ++i) {
@@ -79,11 +82,14 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
                  !g->HitTest({onPlane.x, onPlane.y})) {
         continue;
       }
-      hits.push_back({go, g, canvas->sortingOrder, static_cast<int>(i)});
+      hits.push_back({go, g, canvas->sortingOrder, static_cast<int>(i), overlay, distance});
     }
   }
+  // Overlays are drawn last, so they are on top; nearer camera canvases before farther ones.
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    if (a.overlay != b.overlay) return a.overlay;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    if (!a.overlay && a.distance != b.distance) return a.distance < b.distance;
     return a.depth > b.depth;
   });
   return hits;

@@ -88,7 +88,9 @@ struct RaycastResult {
   GameObject* gameObject = nullptr;
   Graphic* graphic = nullptr;
   int sortingOrder = 0;
-  int depth = 0;  // drawing order within its canvas
+  int depth = 0;         // drawing order within its canvas
+  bool overlay = true;   // on an overlay canvas: over every camera and world canvas
+  float distance = 0;    // camera and world canvases: from the camera along the ray
 };
 
 class EventSystem : public Component {

@@ -104,4 +104,20 @@ TEST_F(CanvasSpacesTest, ButtonsOnACameraCanvasAreHitWhereTheyAreSeen) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(CanvasSpacesTest, OverlayElementsAreHitBeforeCameraCanvasElementsUnderThem) {
+  Screen::SetSize(400, 800);
+  Canvas* canvas = CameraCanvas();
+  canvas->sortingOrder = 10;  // drawn through the camera, so still under the overlay
+  GameObject* behind = CreateUIObject(scene(), "Behind", &canvas->gameObject()->transform());
+  behind->GetComponent<RectTransform>()->SetSizeDelta({400, 400});
+  behind->AddComponent<Image>();
+  Image* front = Panel("Front", {100, 100});
+  Canvas::ForceUpdateCanvases();
+  auto hits = EventSystem::RaycastAll({200, 400});
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].gameObject, front->gameObject());
+  EXPECT_EQ(hits[1].gameObject, behind);
+  EXPECT_NEAR(hits[1].distance, 10, 1e-3f);
+}
+
 }  // namespace
