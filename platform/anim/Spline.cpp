@@ -10,17 +10,27 @@ namespace platform {
 namespace {
 constexpr int kStepsPerSegment = 24;
 
+// Centripetal Catmull-Rom (knots spaced by the square root of the point
+// distances): unlike the uniform form it never overshoots or loops between
+// unevenly spaced points. u runs 0..1 from p1 to p2.
 Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float u) {
-  float u2 = u * u, u3 = u2 * u;
-  return (p1 * 2 + (p2 - p0) * u + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * u2 +
-          (p1 * 3 - p0 - p2 * 3 + p3) * u3) *
-         0.5f;
+  auto knot = [](Vector3 a, Vector3 b) {
+    return std::max(std::sqrt(Vector3::Distance(a, b)), 1e-4f);
+  };
+  float t0 = 0, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
+  float t = t1 + (t2 - t1) * u;
+  auto mix = [](Vector3 a, Vector3 b, float ta, float tb, float tt) {
+    return a * ((tb - tt) / (tb - ta)) + b * ((tt - ta) / (tb - ta));
+  };
+  Vector3 a1 = mix(p0, p1, t0, t1, t), a2 = mix(p1, p2, t1, t2, t), a3 = mix(p2, p3, t2, t3, t);
+  Vector3 b1 = mix(a1, a2, t0, t2, t), b2 = mix(a2, a3, t1, t3, t);
+  return mix(b1, b2, t1, t2, t);
 }
 
 Vector3 CatmullRomDerivative(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float u) {
-  return ((p2 - p0) + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * (2 * u) +
-          (p1 * 3 - p0 - p2 * 3 + p3) * (3 * u * u)) *
-         0.5f;
+  constexpr float h = 1e-3f;
+  float lo = std::max(0.0f, u - h), hi = std::min(1.0f, u + h);
+  return (CatmullRom(p0, p1, p2, p3, hi) - CatmullRom(p0, p1, p2, p3, lo)) / (hi - lo);
 }
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 // A smooth path through control points: the object's children, in order, are
 // the points (the world map's line of stops hangs its stop objects under
-// them). The curve is a Catmull-Rom spline through every point; positions and
+// them). The curve is a centripetal Catmull-Rom spline through every point (no
+// loops or overshoot between unevenly spaced points); positions and
 // tangents are asked at a normalised distance along its length, so 0.5 is
 // halfway along the path whatever the spacing of the points.
 #include <vector>

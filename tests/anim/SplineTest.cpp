@@ -29,14 +29,14 @@ void ExpectNear(Vector3 a, Vector3 b, float tol) {
 }
 
 TEST_F(SplineTest, DistanceIsAlongTheLengthNotPerPoint) {
-  // Unevenly spaced points on a straight line: halfway is near x = 5, not the
-  // middle point (the curve overshoots the short segment a little).
+  // Unevenly spaced points on a straight line: halfway is x = 5, not the
+  // middle point, and the path never runs back past a point.
   Spline* s = Make({{0, 0, 0}, {1, 0, 0}, {10, 0, 0}});
   EXPECT_EQ(s->controlPointCount(), 3);
-  EXPECT_NEAR(s->length(), 10, 0.2f);
+  EXPECT_NEAR(s->length(), 10, 0.01f);
   ExpectNear(s->EvaluatePosition(0), {0, 0, 0}, 1e-4f);
   ExpectNear(s->EvaluatePosition(1), {10, 0, 0}, 1e-4f);
-  ExpectNear(s->EvaluatePosition(0.5f), {5, 0, 0}, 0.15f);
+  ExpectNear(s->EvaluatePosition(0.5f), {5, 0, 0}, 0.02f);
   ExpectNear(s->EvaluateTangent(0.6f), {1, 0, 0}, 1e-3f);
   // Out of range clamps on an open path.
   ExpectNear(s->EvaluatePosition(2), {10, 0, 0}, 1e-4f);
