@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Graphic.h"
 
 namespace platform {
 
@@ -403,7 +404,16 @@ void Animator::ApplyTracks() {
         }
         case AnimatedProperty::Color: {
           auto* r = t->gameObject()->GetComponent<Renderer>();
-          if (!r) break;
+          if (!r) {
+            // A UI element: its graphic's colour.
+            if (auto* g = t->gameObject()->GetComponent<Graphic>()) {
+              Color own = g->color;
+              Color k(value(track.x, own.r), value(track.y, own.g), value(track.z, own.b),
+                      value(track.w, own.a));
+              g->color = Color::Lerp(own, k, w);
+            }
+            break;
+          }
           auto* sprite = dynamic_cast<SpriteRenderer*>(r);
           MaterialPropertyBlock block;
           r->GetPropertyBlock(block);

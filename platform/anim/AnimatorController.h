@@ -89,7 +89,7 @@ enum class AnimatedProperty { Position, Rotation, Scale, Color, Active };
 
 // Keyed values of one property of a named child over a state's time (seconds).
 // Position and scale are local x, y, z; rotation is local Euler angles in
-// degrees; colour is r, g, b, a of the object's renderer (x, y, z, w); active
+// degrees; colour is r, g, b, a of the object's renderer or UI graphic (x, y, z, w); active
 // is x above 0.5. A component without keys keeps the object's own value.
 struct AnimationTrack {
   std::string path;  // from the animator's object ("Door/Lid"); empty: the object itself

@@ -4,6 +4,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -95,6 +97,36 @@ TEST_F(AnimatorTracksTest, AnUpperLayerBlendsOverTheBaseByItsWeight) {
   door_->transform().SetLocalScale({1, 1, 1});
   Step();
   EXPECT_NEAR(door_->transform().localScale().x, 1, 1e-4f);
+}
+
+TEST_F(AnimatorTracksTest, AColourTrackFadesAUiImageAndAMissingChildIsReportedOnce) {
+  GameObject* canvas = scene().CreateGameObject("Popup");
+  canvas->AddComponent<Canvas>();
+  GameObject* icon = CreateUIObject(scene(), "Icon", &canvas->transform());
+  auto* image = icon->AddComponent<Image>();
+  image->color = Color(1, 0, 0, 1);
+  auto c = std::make_shared<AnimatorController>();
+  AnimatorControllerLayer base;
+  AnimatorState fade;
+  fade.name = "Fade";
+  AnimationTrack alpha;
+  alpha.path = "Icon";
+  alpha.property = AnimatedProperty::Color;
+  alpha.w = Ramp(1, 0);
+  AnimationTrack lost;
+  lost.path = "Nowhere";
+  fade.tracks = {alpha, lost};
+  base.states = {fade};
+  c->layers = {base};
+  canvas->AddComponent<Animator>()->SetController(c);
+  Step(30);
+  EXPECT_NEAR(image->color.a, 0.5f, 0.05f);
+  EXPECT_EQ(image->color.r, 1) << "unkeyed channels stay";
+  Step(30);
+  int reports = 0;
+  for (const auto& line : log_.lines())
+    reports += line.text.find("no child 'Nowhere'") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(reports, 1);
 }
 
 }  // namespace
