@@ -72,24 +72,21 @@ void AddParticles(const ParticleSystem& ps, float alpha, std::vector<UIQuad>& ou
   // Sizes follow the canvas: canvas units, scaled like the system's object.
   float scale = ps.transform()->lossyScale().x * CanvasRenderer::QuadScale();
   if (pr) scale *= pr->sizeMultiplier;
-  std::vector<ParticleQuad> quads;
-  // Faces the canvas: the quad-space axes.
-  ParticleSystemRenderer::BuildQuads(ps, Vector3::right(), Vector3::up(), 1, quads);
   const Texture2D* tex = pr ? pr->texture() : Texture2D::SoftCircle().get();
   static const Vector2 kUV[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  for (const ParticleQuad& pq : quads) {
-    // BuildQuads spans world axes around the world centre; rebuild around the
-    // centre in quad space so the canvas scale applies to the size.
-    Vector3 centre = (pq.corners[0] + pq.corners[2]) * 0.5f;
-    float half = (pq.corners[2].x - pq.corners[0].x) * 0.5f * scale;
-    Vector2 c = CanvasRenderer::ToQuadSpace(centre);
+  // Quads face the canvas: squares in its plane.
+  for (const Particle& p : ps.particles()) {
+    if (p.remainingLifetime <= 0) continue;
+    float half = p.GetCurrentSize(ps) * scale * 0.5f;
+    if (!(half > 0)) continue;
+    Vector2 c = CanvasRenderer::ToQuadSpace(ps.ToWorld(p.position));
     UIQuad q;
     q.pos[0] = {c.x - half, c.y - half};
     q.pos[1] = {c.x - half, c.y + half};
     q.pos[2] = {c.x + half, c.y + half};
     q.pos[3] = {c.x + half, c.y - half};
     for (int i = 0; i < 4; ++i) q.uv[i] = kUV[i];
-    q.color = pq.color;
+    q.color = p.GetCurrentColor(ps);
     q.color.a *= alpha;
     q.texture = tex;
     out.push_back(q);

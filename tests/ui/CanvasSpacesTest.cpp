@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Overlay.h"
+#include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/Button.h"
 #include "toolkit/RectTransformHelper.h"
 
@@ -118,6 +121,39 @@ TEST_F(CanvasSpacesTest, OverlayElementsAreHitBeforeCameraCanvasElementsUnderThe
   EXPECT_EQ(hits[0].gameObject, front->gameObject());
   EXPECT_EQ(hits[1].gameObject, behind);
   EXPECT_NEAR(hits[1].distance, 10, 1e-3f);
+}
+
+TEST_F(CanvasSpacesTest, ParticlesOnACameraCanvasAreSizedInCanvasUnitsInTheirDrawingOrder) {
+  Screen::SetSize(400, 800);
+  Canvas* canvas = CameraCanvas();
+  Transform* root = &canvas->gameObject()->transform();
+  GameObject* icon = CreateUIObject(scene(), "CoinIcon", root);
+  icon->GetComponent<RectTransform>()->SetSizeDelta({80, 80});
+  icon->AddComponent<Image>();
+  GameObject* fx = scene().CreateGameObject("Coins", root);
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+  ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+  EmitParams p;
+  p.position = root->TransformPoint({100, 0, 0});
+  p.startSize = 50;  // canvas units
+  p.velocity = Vector3{};
+  ps->Emit(p, 1);
+  std::vector<WorldQuadBatch> batches;
+  CanvasRenderer::PopulateWorld(*camera_, batches);
+  ASSERT_EQ(batches.size(), 1u);
+  ASSERT_EQ(batches[0].quads.size(), 2u) << "the icon, then the coin over it";
+  const OverlayQuad& coin = batches[0].quads[1];
+  EXPECT_NEAR(coin.pos[2].x - coin.pos[0].x, 50, 1e-2f);
+  EXPECT_NEAR((coin.pos[0].x + coin.pos[2].x) * 0.5f, 100, 1e-2f);
+  // Drawn through the canvas's matrix: 50 canvas units are the canvas's world size for them.
+  Vector3 a = batches[0].model.MultiplyPoint3x4(Vector3(coin.pos[0]));
+  Vector3 b = batches[0].model.MultiplyPoint3x4(Vector3(coin.pos[2]));
+  EXPECT_NEAR(b.x - a.x, 50 * root->lossyScale().x, 1e-3f);
+  // An overlay pass leaves the camera canvas out.
+  std::vector<OverlayQuad> overlay;
+  CanvasRenderer::Populate(overlay);
+  EXPECT_TRUE(overlay.empty());
 }
 
 }  // namespace
