@@ -1,12 +1,12 @@
 #include "app/GameAssembly.h"
 
-#include "core/AppProcessController.h"
+#include "app/BootScene.h"
+
 #include "core/ArtSettings.h"
 #include "core/Core.h"
 #include "core/CustomSaveHandler.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
-#include "core/LoadNextSceneAfter.h"
 #include "core/PlayerPrefsController.h"
 #include "core/SaveStoreSettings.h"
 #include "core/SettingsFile.h"
@@ -17,67 +17,13 @@
 #include "run/RunController.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
-#include "services/remote/BaseRemoteConfigFirebase.h"
 #include "services/remote/RemoteController.h"
-#include "services/remote/RemoteControllerSettings.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "services/startup/FirebaseCore.h"
-#include "services/startup/FirebaseStartupProcess.h"
 
 namespace qv::app {
 
 namespace {
-
-// The remote controller of the boot scene, with its authored settings and
-// payload defaults; it outlives the boot scene.
-RemoteController* BuildRemoteController(platform::Scene& scene, platform::Transform* parent) {
-  auto* remote = scene.CreateGameObject("RemoteController", parent)->AddComponent<RemoteController>();
-  RemoteControllerSettings settings;
-  ReadSettingsFile(settings, "settings/RemoteSettings.json");
-  remote->timeOut = settings.timeOut;
-  remote->requestDataOnStartup = settings.requestDataOnStartup;
-  ReadSettingsFile(*remote->assetRemoteData, "remote/RemoteData.json");
-  remote->platformFactory = [service = settings.service] {
-    return std::unique_ptr<IRemoteSystem>(RemoteConfigFirebase::Create(service));
-  };
-  return remote;
-}
-
-// One process on its own object under the processes' root, started once
-// `after` (when given) has finished.
-template <class P>
-P* AddProcess(platform::Scene& scene, platform::GameObject* root, AppProcessController* controller,
-              const char* name, AppProcess* after) {
-  auto* process = scene.CreateGameObject(name, &root->transform())->AddComponent<P>();
-  if (after) process->AddDependency(after);
-  controller->appProcesses.emplace_back(process);
-  return process;
-}
-
-// The boot scene: the start-up processes. The remote services come first;
-// the main scene loads in the background and is shown once every process
-// has finished.
-void BuildBootScene(platform::Scene& scene) {
-  platform::GameObject* root = scene.CreateGameObject("AppProcesses");
-  auto* controller = root->AddComponent<AppProcessController>();
-
-  RemoteController* remote = BuildRemoteController(scene, &root->transform());
-  auto* firebase = AddProcess<FirebaseStartupProcess>(scene, root, controller,
-                                                      "FirebaseStartupProcess", nullptr);
-  firebase->remoteController = remote;
-
-  platform::GameObject* loaderObject =
-      scene.CreateGameObject("SceneLoadProcess", &root->transform());
-  auto* loader = loaderObject->AddComponent<LoadNextSceneAfter>();
-  loader->sceneName = kMainScene;
-  loader->appProcessController = controller;
-  auto* sceneLoad = loaderObject->AddComponent<SceneLoadProcess>();
-  sceneLoad->sceneLoader = loader;
-  controller->appProcesses.emplace_back(sceneLoad);
-
-  // The core asset comes to life once the first scene has loaded.
-  Core::CheckInstance();
-}
 
 // World progress, the progress record and the run controller with its
 // floor-list builder, in their hub slots; the hub saves their records.

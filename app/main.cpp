@@ -5,6 +5,7 @@
 
 #include "app/AppModes.h"
 #include "app/AppOptions.h"
+#include "app/BootPilot.h"
 #include "app/GameAssembly.h"
 #include "app/Registration.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -33,6 +34,7 @@ int RunHeadless(platform::Engine& engine, const qv::app::AppOptions& options) {
   }
   int played = 0;
   while ((limit < 0 || played < limit) && !gStop && !engine.quitRequested()) {
+    if (options.autoplay) qv::app::StepBootPilot();
     engine.Frame();
     ++played;
   }

@@ -28,6 +28,7 @@ bool FirebaseStartupProcess::DoneFetchingRemoteSettings() const {
 // least its own length of wall-clock time, so the outside work gets the real
 // time the limits promise it.
 void FirebaseStartupProcess::PaceWhileOutside(const RemoteController& controller) {
+  if (!paceToRealTime) return;
   const auto frame = std::chrono::microseconds(
       static_cast<long long>(std::max(platform::Time::unscaledDeltaTime(), 0.0f) * 1e6));
   if (FirebaseCore::Checking()) {

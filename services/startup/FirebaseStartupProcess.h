@@ -18,6 +18,9 @@ class FirebaseStartupProcess : public AppProcess {
 
  public:
   platform::Ref<RemoteController> remoteController;
+  // Keep the limits in wall-clock time when frames are simulated faster
+  // than real time (the game's headless runs); scene tests leave it off.
+  bool paceToRealTime = false;
 
   void RegisterProcess() override;
   bool DoneFetchingRemoteSettings() const;
