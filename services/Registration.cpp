@@ -1,8 +1,18 @@
 #include "services/Registration.h"
 
+#include "services/consent/CheckForGDPR.h"
+#include "services/consent/GDPRController.h"
+#include "services/consent/GDPRPopUpController.h"
+#include "services/consent/GDPRProcess.h"
+#include "services/internet/InternetCheckProcess.h"
+#include "services/internet/InternetStatusController.h"
+#include "services/internet/InternetStatusPopupController.h"
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "services/startup/FirebaseStartupProcess.h"
+#include "services/update/AppUpdateController.h"
+#include "services/update/AppUpdatePopupController.h"
+#include "services/update/AppUpdateProcess.h"
 
 namespace qv {
 
@@ -10,6 +20,16 @@ void RegisterServicesComponents(platform::ComponentRegistry& registry) {
   registry.Add<RemoteController>("RemoteController");
   registry.Add<RemoteSettingsHandler>("RemoteSettingsHandler");
   registry.Add<FirebaseStartupProcess>("FirebaseStartupProcess");
+  registry.Add<CheckForGDPR>("CheckForGDPR");
+  registry.Add<GDPRController>("GDPRController");
+  registry.Add<GDPRPopUpController>("GDPRPopUpController");
+  registry.Add<GDPRProcess>("GDPRProcess");
+  registry.Add<AppUpdateController>("AppUpdateController");
+  registry.Add<AppUpdatePopupController>("AppUpdatePopupController");
+  registry.Add<AppUpdateProcess>("AppUpdateProcess");
+  registry.Add<InternetStatusController>("InternetStatusController");
+  registry.Add<InternetStatusPopupController>("InternetStatusPopupController");
+  registry.Add<InternetCheckProcess>("InternetCheckProcess");
 }
 
 }  // namespace qv

@@ -146,6 +146,7 @@ void RemoteController::ReadRemoteSettings() {
     data.ftueRemoteConfig.SetNewDataFlag(*this);
     data.appVersionRemoteConfig.SetNewDataFlag(*this);
     data.rvRemoteConfig.SetNewDataFlag(*this);
+    data.shortRunRemoteConfig.SetNewDataFlag(*this);
     platform->ReadRemoteSettings(ReadDataTime::After);
   } catch (const std::exception& e) {
     DevLog::LogError(this, std::string(e.what()));

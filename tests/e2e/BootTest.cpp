@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -9,8 +10,11 @@ namespace {
 
 using Launch = testsupport::ToolRun;
 
-// One headless launch of the built game with its stores in `saves`.
+// One headless launch of the built game with its stores in `saves`. The
+// clock's zone lies outside the consent window, so nobody has to answer the
+// consent popup.
 Launch RunGame(const std::filesystem::path& saves, int frames) {
+  setenv("TZ", "XYZ-4", 1);
   return testsupport::RunTool("gaterun", {"--headless", "--verbose", "--frames",
                                           std::to_string(frames), "--content",
                                           GATERUN_SOURCE_DIR "/content", "--save-dir",
