@@ -74,14 +74,11 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
       if (!CanvasGroup::BlocksRaycasts(go)) continue;
       RectTransform* rt = go->GetComponent<RectTransform>();
       if (!rt) continue;
-      if (overlay) {
-        if (!rt->ContainsWorldPoint(screen) || !RectMask2D::PassesMasks(go, screen) ||
-            !g->HitTest(screen))
-          continue;
-      } else if (!rt->ContainsWorldPoint3D(onPlane) || !RectMask2D::PassesMasks3D(go, onPlane) ||
-                 !g->HitTest({onPlane.x, onPlane.y})) {
-        continue;
-      }
+      Vector2 local = overlay ? rt->WorldToLocal(screen) : rt->WorldToLocal3D(onPlane);
+      if (!rt->rect().Contains(local)) continue;
+      bool masked = overlay ? RectMask2D::PassesMasks(go, screen)
+                            : RectMask2D::PassesMasks3D(go, onPlane);
+      if (!masked || !g->HitTest(local)) continue;
       hits.push_back({go, g, canvas->sortingOrder, static_cast<int>(i), overlay, distance});
     }
   }

@@ -37,11 +37,10 @@ void Graphic::Populate(std::vector<UIQuad>& out, float alpha) const {
 
 void Image::SetFillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
 
-bool Image::HitTest(Vector2 world) const {
+bool Image::HitTest(Vector2 local) const {
   if (alphaHitTestMinimumThreshold <= 0 || !sprite || !sprite->texture()) return true;
   UIRect r = rectTransform()->rect();
   if (r.width <= 0 || r.height <= 0) return false;
-  Vector2 local = rectTransform()->WorldToLocal(world);
   const Texture2D& tex = *sprite->texture();
   int x = static_cast<int>((local.x - r.x) / r.width * static_cast<float>(tex.width()));
   int y = static_cast<int>((local.y - r.y) / r.height * static_cast<float>(tex.height()));

@@ -28,8 +28,9 @@ class Graphic : public Component {
   Color tintColor = Color::white();
 
   RectTransform* rectTransform() const;
-  // Whether a world point hits this graphic (inside its rectangle already checked).
-  virtual bool HitTest(Vector2 /*world*/) const { return true; }
+  // Whether a point of the rectangle's local plane (origin at the pivot) hits
+  // this graphic; inside the rectangle is already checked.
+  virtual bool HitTest(Vector2 /*local*/) const { return true; }
   // Adds this graphic's quads, with alpha multiplied by the canvas groups.
   virtual void Populate(std::vector<UIQuad>& out, float alpha) const;
 
@@ -73,7 +74,7 @@ class Image : public Graphic {
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float v);
 
-  bool HitTest(Vector2 world) const override;
+  bool HitTest(Vector2 local) const override;
   void Populate(std::vector<UIQuad>& out, float alpha) const override;
 
   template <class V>

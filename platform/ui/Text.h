@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/serial/Fields.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform {
@@ -89,3 +90,9 @@ class Text : public Graphic {
 bool ParseHtmlColor(const std::string& s, Color& out);
 
 }  // namespace platform
+
+GATERUN_ENUM_NAMES(platform::TextAnchor, {UpperLeft, "UpperLeft"}, {UpperCenter, "UpperCenter"},
+                   {UpperRight, "UpperRight"}, {MiddleLeft, "MiddleLeft"},
+                   {MiddleCenter, "MiddleCenter"}, {MiddleRight, "MiddleRight"},
+                   {LowerLeft, "LowerLeft"}, {LowerCenter, "LowerCenter"},
+                   {LowerRight, "LowerRight"});

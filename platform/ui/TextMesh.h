@@ -50,3 +50,6 @@ class TextMesh : public Component {
 };
 
 }  // namespace platform
+
+GATERUN_ENUM_NAMES(platform::TextAlignment, {Left, "Left"}, {Center, "Center"},
+                   {Right, "Right"});

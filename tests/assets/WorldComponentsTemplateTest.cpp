@@ -33,8 +33,8 @@ const char* kGateway = R"({
       {"type": "ParticleSystemRenderer", "fields": {"sizeMultiplier": 2, "sortingOrder": 3}}
     ]},
     {"name": "Label", "components": [
-      {"type": "TextMesh", "fields": {"text": "Floor 1", "characterSize": 0.5, "anchor": 7,
-                                      "alignment": 0}}
+      {"type": "TextMesh", "fields": {"text": "Floor 1", "characterSize": 0.5, "anchor": "LowerCenter",
+                                      "alignment": "Left"}}
     ]},
     {"name": "Path", "components": [{"type": "Spline", "fields": {"closed": false}}],
      "children": [{"name": "A", "position": [0, 0, 0]}, {"name": "B", "position": [4, 0, 0]}]},

@@ -6,6 +6,7 @@
 #include "platform/fx/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Overlay.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/Button.h"
 #include "toolkit/RectTransformHelper.h"
@@ -154,6 +155,35 @@ TEST_F(CanvasSpacesTest, ParticlesOnACameraCanvasAreSizedInCanvasUnitsInTheirDra
   std::vector<OverlayQuad> overlay;
   CanvasRenderer::Populate(overlay);
   EXPECT_TRUE(overlay.empty());
+}
+
+TEST_F(CanvasSpacesTest, AWorldCanvasOnTheFloorIsHitOnItsPlaneWithItsAlphaTest) {
+  camera_->transform()->SetPositionAndRotation({0, 6, -6}, Quaternion::Euler(45, 0, 0));
+  GameObject* go = scene().CreateGameObject("StickCanvas");
+  auto* canvas = go->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::WorldSpace;
+  GetRect(go)->SetSizeDelta({400, 400});
+  go->transform().SetPositionAndRotation({0, 0, 0}, Quaternion::Euler(90, 0, 0));
+  go->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  GameObject* pad = CreateUIObject(scene(), "Pad", &go->transform());
+  pad->GetComponent<RectTransform>()->SetSizeDelta({200, 200});  // 2 x 2 world units
+  auto* img = pad->AddComponent<Image>();
+  auto tex = std::make_shared<Texture2D>(2, 1);
+  tex->SetPixel(0, 0, Color(1, 1, 1, 0));  // the left (-x) half is clear
+  tex->SetPixel(1, 0, Color(1, 1, 1, 1));
+  img->sprite = std::make_shared<Sprite>(tex);
+  img->alphaHitTestMinimumThreshold = 0.5f;
+  int clicks = 0;
+  pad->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  Canvas::ForceUpdateCanvases();
+  auto screenOf = [&](Vector3 world) {
+    Vector3 s = camera_->WorldToScreenPoint(world);
+    return Vector2{s.x, s.y};
+  };
+  EXPECT_EQ(events_->ClickAt(screenOf({0.5f, 0, 0.5f})), pad) << "opaque half";
+  EXPECT_EQ(events_->ClickAt(screenOf({-0.5f, 0, 0.5f})), nullptr) << "clear half";
+  EXPECT_EQ(events_->ClickAt(screenOf({0.5f, 0, 1.5f})), nullptr) << "past the pad";
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
