@@ -378,7 +378,7 @@ void Animator::ApplyTracks() {
     for (const AnimationTrack& track : st.tracks) {
       Transform* t = track.path.empty() ? transform() : transform()->Find(track.path);
       if (!t) {
-        WarnOnce(StringToHash(track.path), "Animator: no child '" + track.path + "' for a track");
+        WarnOnce(StringToHash("track:" + track.path), "Animator: no child '" + track.path + "' for a track");
         continue;
       }
       switch (track.property) {
