@@ -1,0 +1,254 @@
+// Floor building: bounds, border tiles, gateway kinds, replacements, the
+// ground's navigation mesh, and every authored floor of every world built
+// from its compiled file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "core/FileHelper.h"
+#include "platform/assets/Resources.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/scene/Scene.h"
+#include "run/Gateway.h"
+#include "run/LevelLoader.h"
+#include "run/NewWorldSettings.h"
+#include "run/ShortRun.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+using qv::LevelEntityType;
+using platform::Vector3;
+
+class FloorBuild : public testsupport::SceneTest {
+ protected:
+  void SetUp() override {
+    loaderObject_ = scene().CreateGameObject("LevelLoader");
+    loader_ = loaderObject_->AddComponent<qv::LevelLoader>();
+    container_ = scene().CreateGameObject("Level");
+    loader_->OverrideContainer(container_);
+    catalogue_.SetName("TestWorld");
+  }
+
+  // A template of a kind, kept inactive outside the scene's searches.
+  qv::LevelEntity* Template(LevelEntityType type) {
+    platform::GameObject* go = templates_.CreateGameObject(std::string(
+        platform::serial::EnumToName(type)));
+    auto* entity = go->AddComponent<qv::LevelEntity>();
+    entity->type = type;
+    catalogue_.entities.emplace_back(entity);
+    return entity;
+  }
+
+  static std::shared_ptr<qv::LevelMetadata> Entry(qv::LevelType type,
+                                                  std::vector<qv::LevelEntityData> records) {
+    auto entry = std::make_shared<qv::LevelMetadata>();
+    entry->name = "Test";
+    entry->levelType = type;
+    entry->loadedLevelData = std::make_shared<qv::LevelData>();
+    entry->loadedLevelData->levelType = type;
+    for (auto& r : records)
+      entry->loadedLevelData->levelEntityData.push_back(std::make_shared<qv::LevelEntityData>(r));
+    return entry;
+  }
+
+  // The entry's level file holds its records; the loader parses it again.
+  void Build(const std::shared_ptr<qv::LevelMetadata>& entry, const qv::ShortRun* run,
+             int index, qv::LevelLoadSettings settings = {}) {
+    entry->leveldataAsset.loaded = true;
+    entry->leveldataAsset.bytes = qv::FileHelper::WriteLevelData(*entry->loadedLevelData);
+    qv::ShortRun own({entry});
+    loader_->LoadNewLevel(run ? *run : own, catalogue_, run ? index : 0, settings);
+  }
+
+  std::map<LevelEntityType, int> Spawned() const {
+    std::map<LevelEntityType, int> counts;
+    for (const auto& e : loader_->spawnedEntities)
+      if (e) ++counts[e->type];
+    return counts;
+  }
+
+  platform::Scene templates_{"templates"};
+  platform::GameObject* loaderObject_ = nullptr;
+  platform::GameObject* container_ = nullptr;
+  qv::LevelLoader* loader_ = nullptr;
+  qv::NewWorldSettings catalogue_;
+};
+
+}  // namespace
+
+namespace {
+
+TEST_F(FloorBuild, BorderTilesOfA12By20FloorAndTheirKindByFloorType) {
+  for (auto type : {LevelEntityType::G_Tile, LevelEntityType::G_T_Tile,
+                    LevelEntityType::G_Boss_Tile})
+    Template(type);
+  // Corners at (-6, 0) and (6, 20): bounds 12 x 20 starting at the origin's row.
+  auto entry = Entry(qv::LevelType::Normal,
+                     {{LevelEntityType::G_Wall1, {-6, 0, 0}, {}}, {LevelEntityType::G_Wall1, {6, 0, 20}, {}}});
+  qv::LevelLoadSettings settings;
+  settings.skipDarkGradient = true;
+  settings.skipFloor = true;
+  Build(entry, nullptr, 0, settings);
+  EXPECT_EQ(loader_->CurrentLevelBounds().size(), (Vector3{12, 0, 20}));
+  // Sides: 4 columns x (10 + 6) rows each; bottom: (6 + 1) columns x 6 rows.
+  EXPECT_EQ(Spawned()[LevelEntityType::G_Tile], 2 * 4 * 16 + 7 * 6);
+  // The first side tile stands one tile outside the left edge, at the top.
+  EXPECT_EQ(loader_->spawnedEntities.front()->transform()->position(), (Vector3{-8, 0, 20}));
+
+  for (auto [type, tile] : {std::pair{qv::LevelType::Treasure, LevelEntityType::G_T_Tile},
+                            std::pair{qv::LevelType::Boss, LevelEntityType::G_Boss_Tile}}) {
+    Build(Entry(type, {{LevelEntityType::G_Wall1, {2, 0, 2}, {}}}), nullptr, 0, settings);
+    const auto counts = Spawned();
+    EXPECT_EQ(counts.size(), 1u);
+    EXPECT_GT(counts.at(tile), 0);
+  }
+}
+
+TEST_F(FloorBuild, GatewayKindFollowsTheNextFloor) {
+  for (auto type : {LevelEntityType::G_GatewayNormal, LevelEntityType::G_GatewayTreasure,
+                    LevelEntityType::G_GatewayBoss, LevelEntityType::G_GatewayGauntlet})
+    Template(type);
+  qv::LevelLoadSettings skip{true, true, true, true};
+  const auto gateFloor = [&] {
+    return Entry(qv::LevelType::Normal, {{LevelEntityType::G_GatewayNormal, {0, 0, 10}, {}}});
+  };
+  struct Case {
+    qv::LevelType next;
+    LevelEntityType expected;
+  };
+  for (const Case& c : {Case{qv::LevelType::Treasure, LevelEntityType::G_GatewayTreasure},
+                        Case{qv::LevelType::Boss, LevelEntityType::G_GatewayBoss},
+                        Case{qv::LevelType::Gauntlet, LevelEntityType::G_GatewayGauntlet},
+                        Case{qv::LevelType::Key, LevelEntityType::G_GatewayNormal}}) {
+    SCOPED_TRACE(static_cast<int>(c.next));
+    qv::ShortRun run({gateFloor(), gateFloor(), gateFloor(), Entry(c.next, {})});
+    Build(run.runLevels[2], &run, 2, skip);  // floor 3, floor 4 is next
+    EXPECT_EQ(Spawned()[c.expected], 1);
+  }
+  // On the last floor the kind follows that floor's own type.
+  auto last = Entry(qv::LevelType::Boss, {{LevelEntityType::G_GatewayNormal, {0, 0, 10}, {}}});
+  qv::ShortRun run({gateFloor(), last});
+  Build(last, &run, 1, skip);
+  EXPECT_EQ(Spawned()[LevelEntityType::G_GatewayBoss], 1);
+
+  // A next floor type outside the seven stops the build, logged.
+  auto odd = Entry(static_cast<qv::LevelType>(42), {});
+  qv::ShortRun broken({gateFloor(), odd});
+  Build(broken.runLevels[0], &broken, 0, skip);
+  EXPECT_FALSE(loader_->lastBuildComplete);
+  EXPECT_TRUE(log_.Contains("nextLevelType"));
+}
+
+TEST_F(FloorBuild, ReplacementsChainAndPositionsSnapToQuarters) {
+  Template(LevelEntityType::E_Crab);
+  loader_->entityReplacements = {{LevelEntityType::E_Basic, LevelEntityType::E_Bat},
+                                 {LevelEntityType::E_Bat, LevelEntityType::E_Crab}};
+  auto entry = Entry(qv::LevelType::Normal, {{LevelEntityType::E_Basic, {1.125f, 0, 1.375f}, {}},
+                                             {LevelEntityType::E_Bat, {-0.375f, 0, 2}, {}}});
+  Build(entry, nullptr, 0, {true, true, true, true});
+  EXPECT_EQ(Spawned()[LevelEntityType::E_Crab], 2);
+  EXPECT_EQ(loader_->spawnedEntities[0]->transform()->position(), (Vector3{1.0f, 0, 1.5f}));
+  EXPECT_EQ(loader_->spawnedEntities[1]->transform()->position(), (Vector3{-0.5f, 0, 2}));
+}
+
+TEST_F(FloorBuild, AMissingTemplateIsSkippedWithAWarning) {
+  auto entry = Entry(qv::LevelType::Normal, {{LevelEntityType::E_Bat, {0, 0, 2}, {}}});
+  Build(entry, nullptr, 0, {true, true, true, true});
+  EXPECT_TRUE(loader_->spawnedEntities.empty());
+  EXPECT_TRUE(log_.Contains("Could not find a suitable prefab for type E_Bat in TestWorld"));
+}
+
+TEST_F(FloorBuild, TheGroundScalesToTheBoundsAndANewFloorForgetsTheOldSurface) {
+  qv::LevelEntity* ground = Template(LevelEntityType::G_GenericFloor);
+  ground->gameObject()->AddComponent<platform::NavMeshSurface>();
+  auto entry = Entry(qv::LevelType::Normal, {{LevelEntityType::G_GenericFloor, {0, 0, 0}, {}},
+                                             {LevelEntityType::G_Wall1, {-4, 0, 0}, {}},
+                                             {LevelEntityType::G_Wall1, {4, 0, 10}, {}}});
+  qv::LevelLoadSettings settings;
+  settings.skipSideTiles = settings.skipDarkGradient = true;
+  Build(entry, nullptr, 0, settings);
+  ASSERT_TRUE(loader_->spawnedFloor);
+  EXPECT_EQ(loader_->spawnedFloor->transform()->position(), (Vector3{0, 0, 5}));
+  EXPECT_EQ(loader_->spawnedFloor->transform()->localScale(), (Vector3{0.8f, 0.2f, 1.0f}));
+  ASSERT_TRUE(loader_->navmeshSurface);
+  EXPECT_EQ(loader_->navmeshSurface->size, (Vector3{8, 0.1f, 10}));
+  EXPECT_EQ(Spawned()[LevelEntityType::G_GenericFloor], 1);  // the record itself is skipped
+
+  // Without a ground template the next floor has no surface of its own,
+  // and none of the previous floor's either.
+  catalogue_.entities.clear();
+  Build(Entry(qv::LevelType::Normal, {}), nullptr, 0, settings);
+  Step();
+  EXPECT_FALSE(loader_->navmeshSurface);
+  EXPECT_TRUE(log_.Contains("Failed to spawn a floor: No level entity."));
+}
+
+TEST_F(FloorBuild, AMissingEntryBuildsNothing) {
+  qv::ShortRun run;
+  EXPECT_EQ(loader_->LoadNewLevel(run, catalogue_, 3, {}), nullptr);
+  EXPECT_TRUE(log_.Contains("LevelData null: TestWorld_3"));
+}
+
+// ---- every authored floor ---------------------------------------------------
+
+class AuthoredFloors : public testsupport::SceneTest {
+ protected:
+  void SetUp() override {
+    platform::Resources::SetRoot(std::filesystem::path(GATERUN_SOURCE_DIR) / "content/resources");
+  }
+  void TearDown() override { platform::Resources::SetRoot({}); }
+};
+
+TEST_F(AuthoredFloors, EveryFloorBuildsAndItsSpawnPointReachesTheGateway) {
+  namespace fs = std::filesystem;
+  const fs::path levels = fs::path(GATERUN_SOURCE_DIR) / "content/levels";
+  const fs::path floors = fs::path(GATERUN_SOURCE_DIR) / "content/resources/Floors";
+  auto* loaderObject = scene().CreateGameObject("LevelLoader");
+  auto* loader = loaderObject->AddComponent<qv::LevelLoader>();
+  auto* container = scene().CreateGameObject("Level");
+  loader->OverrideContainer(container);
+  int built = 0;
+  for (int world = 0; world < 5; ++world) {
+    qv::NewWorldSettings catalogue;
+    catalogue.SetName("World" + std::to_string(world));
+    for (const fs::path dir : {floors / "Common", floors / ("World" + std::to_string(world))}) {
+      for (const auto& file : fs::directory_iterator(dir)) {
+        const std::string path =
+            fs::relative(file.path(), floors.parent_path()).replace_extension().generic_string();
+        platform::GameObject* t = platform::Resources::LoadTemplate(path);
+        ASSERT_NE(t, nullptr) << path;
+        if (auto* entity = t->GetComponent<qv::LevelEntity>()) catalogue.entities.emplace_back(entity);
+      }
+    }
+    const std::string folder = "world" + std::to_string(world);
+    for (const auto& file : fs::directory_iterator(levels / folder)) {
+      const std::string reference = folder + "/" + file.path().stem().string();
+      SCOPED_TRACE(reference);
+      platform::serial::ReadContext ctx(reference);
+      auto entry = qv::LevelMetadata::Load(reference, ctx);
+      ASSERT_TRUE(entry) << "is the level compiled?";
+      catalogue.taggedLevels = {entry};
+      ASSERT_EQ(loader->LoadNewLevel(catalogue, 0, {}), entry);
+      ASSERT_TRUE(loader->lastBuildComplete);
+      ASSERT_TRUE(loader->navmeshSurface);
+      auto* gateway = scene().FindObjectOfType<qv::Gateway>();
+      ASSERT_NE(gateway, nullptr);
+      // In front of the gateway, inside the floor.
+      const Vector3 door = gateway->transform()->position() + Vector3{0, 0, -2};
+      platform::NavMeshPath path;
+      ASSERT_TRUE(platform::NavMesh::CalculatePath(entry->loadedLevelData->playerSpawnPoint, door,
+                                                   platform::NavMesh::AllAreas, path));
+      EXPECT_EQ(path.status(), platform::NavMeshPathStatus::PathComplete);
+      loader->ClearSpawnedEntities();
+      Step();
+      EXPECT_TRUE(container->transform().childCount() == 0);
+      ++built;
+    }
+  }
+  EXPECT_EQ(built, 5 * 26);
+}
+
+}  // namespace
