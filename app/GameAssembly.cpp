@@ -12,6 +12,11 @@
 #include "core/SettingsFile.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
+#include "app/FloorStage.h"
+#include "platform/render/Camera.h"
+#include "run/LevelController.h"
+#include "run/LevelLoader.h"
+#include "run/ObstacleController.h"
 #include "run/ProgressController.h"
 #include "run/RandomRunGenerator.h"
 #include "run/RunController.h"
@@ -62,6 +67,49 @@ void BuildRunControllers(platform::Scene& scene, GameController& hub,
   hub.callSaveData.emplace_back(run);
 }
 
+// The level controller with its floor builder and obstacle registry; the
+// floor's objects go under "Level" at the scene's root.
+LevelController* BuildLevelControllers(platform::Scene& scene, GameController& hub) {
+  platform::Transform* hubNode = &hub.gameObject()->transform();
+  platform::GameObject* levelObject = scene.CreateGameObject("LevelController", hubNode);
+  auto* level = levelObject->AddComponent<LevelController>();
+  ReadSettingsFile(*level, "settings/Floors.json");
+  auto* loader = scene.CreateGameObject("LevelLoader", &levelObject->transform())
+                     ->AddComponent<LevelLoader>();
+  ReadSettingsFile(*loader, "settings/LevelLoader.json");
+  level->levelLoader.Reset(loader);
+  level->obstacleController.Reset(
+      scene.CreateGameObject("ObstacleController", &levelObject->transform())
+          ->AddComponent<ObstacleController>());
+  level->levelParent.Reset(scene.CreateGameObject("Level"));
+  level->stopToShootEnabled = [] { return false; };
+  hub.levelController.Set(level);
+  if (RunController* run = hub.runController.Get()) {
+    run->links.IsTutorialMode = [level = platform::Ref<LevelController>(level)] {
+      return level && level->IsTutorialMode();
+    };
+    run->links.HasLevelLoaded = [level = platform::Ref<LevelController>(level)] {
+      return level && level->CurrentLevelData() != nullptr;
+    };
+  }
+  return level;
+}
+
+// A fixed camera over the floor and the run start, until the screens and
+// the camera rig exist.
+void BuildFloorStage(platform::Scene& scene, GameController& hub, LevelController& level) {
+  platform::GameObject* cameraObject = scene.CreateGameObject("MainCamera");
+  cameraObject->SetTag("MainCamera");
+  auto* camera = cameraObject->AddComponent<platform::Camera>();
+  camera->fieldOfView = 50;
+  camera->clearFlags = platform::CameraClearFlags::SolidColor;
+  camera->backgroundColor = platform::Color(0.06f, 0.06f, 0.09f, 1);
+  auto* stage = scene.CreateGameObject("FloorStage")->AddComponent<FloorStage>();
+  stage->hub.Reset(&hub);
+  stage->level.Reset(&level);
+  stage->camera.Reset(camera);
+}
+
 // The main scene: the hub with its stores and settings roots. Each later
 // issue adds its controllers here and fills their hub slots.
 void BuildMainScene(platform::Scene& scene) {
@@ -100,6 +148,8 @@ void BuildMainScene(platform::Scene& scene) {
   hub->artSettings = artSettings;
 
   BuildRunControllers(scene, *hub, *remoteHandler);
+  LevelController* level = BuildLevelControllers(scene, *hub);
+  BuildFloorStage(scene, *hub, *level);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "app/FloorStage.h"
 #include "core/Registration.h"
 #include "platform/Registration.h"
 #include "run/Registration.h"
@@ -14,6 +15,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   RegisterCoreComponents(registry);
   RegisterRunComponents(registry);
   RegisterServicesComponents(registry);
+  registry.Add<FloorStage>("FloorStage");
 }
 
 }  // namespace qv::app

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "core/GameBehaviour.h"
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/routine/Routine.h"
 #include "run/LevelLinks.h"
 
@@ -69,7 +68,3 @@ class LavaTile : public DamageTileBase {
 };
 
 }  // namespace qv
-
-namespace qv {
-GATERUN_REGISTER_COMPONENT(LavaTile)
-}

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/GameBehaviour.h"
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "toolkit/MinMaxFloat.h"
 
@@ -38,7 +37,3 @@ class DecorationSpawner : public GameBehaviour {
 };
 
 }  // namespace qv
-
-namespace qv {
-GATERUN_REGISTER_COMPONENT(DecorationSpawner)
-}

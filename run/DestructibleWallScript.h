@@ -136,8 +136,3 @@ class DestructibleEnemySpawner : public DestructibleWallScript {
 };
 
 }  // namespace qv
-
-namespace qv {
-GATERUN_REGISTER_COMPONENT(DestructibleWallScript)
-GATERUN_REGISTER_COMPONENT(DestructibleEnemySpawner)
-}  // namespace qv

@@ -5,7 +5,6 @@
 
 #include "core/GameBehaviour.h"
 #include "platform/anim/Animator.h"
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/routine/Routine.h"
 #include "toolkit/TypedEvents.h"
@@ -53,9 +52,4 @@ class Gateway : public GameBehaviour {
   platform::Routine DisableDoorAfterOpening();
 };
 
-}  // namespace qv
-
-namespace qv {
-GATERUN_REGISTER_COMPONENT(LevelEnd)
-GATERUN_REGISTER_COMPONENT(Gateway)
 }  // namespace qv

@@ -11,13 +11,13 @@
 #include "platform/scene/Ref.h"
 #include "run/LevelLinks.h"
 #include "run/LevelLoader.h"
+#include "run/NewWorldSettings.h"
 #include "toolkit/TypedEvents.h"
 
 namespace qv {
 
 class Gateway;
 class ObstacleController;
-class NewWorldSettings;
 
 class LevelController : public GameBehaviour {
   PLATFORM_COMPONENT(LevelController)
@@ -48,6 +48,18 @@ class LevelController : public GameBehaviour {
   platform::Ref<Gateway> currentGateway;
   platform::RoutineHandle gatewayTriggerRoutine;
   bool completedCurrentLevel = false;
+
+  // The authored parts (settings/Floors.json).
+  template <class V>
+  void Fields(V& v) {
+    v("upgradeArrowPrefab", upgradeArrowPrefab);
+    v("runEndBannerPrefab", runEndBannerPrefab);
+    v("tutorialWorldSettingsNormal", tutorialWorldSettingsNormal);
+    v("tutorialWorldSettingsStopToShoot", tutorialWorldSettingsStopToShoot);
+    v("gatewayOpenTriggerDistance", gatewayOpenTriggerDistance);
+    v("blockTreasureEnemy", blockTreasureEnemy);
+    v("levelLoadSettings", levelLoadSettings);
+  }
 
   void CheckLevelCleared(bool onLevelStart);
   bool BlockLevelCompletion() const { return blockLevelCompletion_; }

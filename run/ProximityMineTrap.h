@@ -51,7 +51,3 @@ class ProximityMineTrap : public DamageTileBase {
 };
 
 }  // namespace qv
-
-namespace qv {
-GATERUN_REGISTER_COMPONENT(ProximityMineTrap)
-}

@@ -1,6 +1,16 @@
 #include "run/Registration.h"
 
+#include "run/DamageTileBase.h"
+#include "run/DecorationSpawner.h"
+#include "run/DestructibleWallScript.h"
+#include "run/Gateway.h"
+#include "run/LevelController.h"
 #include "run/LevelEntity.h"
+#include "run/LevelLoader.h"
+#include "run/ObstacleController.h"
+#include "run/ProximityMineTrap.h"
+#include "run/SpikeTile.h"
+#include "run/WaterSettings.h"
 #include "run/ProgressController.h"
 #include "run/RandomRunGenerator.h"
 #include "run/RunEndBanner.h"
@@ -10,7 +20,20 @@
 namespace qv {
 
 void RegisterRunComponents(platform::ComponentRegistry& registry) {
+  registry.Add<DecorationSpawner>("DecorationSpawner");
+  registry.Add<DestructibleEnemySpawner>("DestructibleEnemySpawner");
+  registry.Add<DestructibleWallScript>("DestructibleWallScript");
+  registry.Add<Gateway>("Gateway");
+  registry.Add<LavaTile>("LavaTile");
+  registry.Add<LevelController>("LevelController");
+  registry.Add<LevelEnd>("LevelEnd");
   registry.Add<LevelEntity>("LevelEntity");
+  registry.Add<LevelLoader>("LevelLoader");
+  registry.Add<ObstacleController>("ObstacleController");
+  registry.Add<ProximityMineTrap>("ProximityMineTrap");
+  registry.Add<SpikeTile>("SpikeTile");
+  registry.Add<WaterArea>("WaterArea");
+  registry.Add<WaterPropertyGetter>("WaterPropertyGetter");
   registry.Add<LevelEntitySpawner>("LevelEntitySpawner");
   registry.Add<LevelSaver>("LevelSaver");
   registry.Add<ProgressController>("ProgressController");

@@ -50,7 +50,3 @@ class SpikeTile : public DamageTileBase {
 };
 
 }  // namespace qv
-
-namespace qv {
-GATERUN_REGISTER_COMPONENT(SpikeTile)
-}

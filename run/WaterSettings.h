@@ -3,7 +3,6 @@
 // surface of the floor.
 #include <memory>
 
-#include "platform/assets/ComponentRegistry.h"
 #include "platform/math/Color.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -89,9 +88,4 @@ class WaterArea : public platform::Component {
   }
 };
 
-}  // namespace qv
-
-namespace qv {
-GATERUN_REGISTER_COMPONENT(WaterPropertyGetter)
-GATERUN_REGISTER_COMPONENT(WaterArea)
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "toolkit/CameraShake.h"
 #include "toolkit/CollisionEvents.h"
 #include "toolkit/ColorAnimation.h"
+#include "toolkit/ColoredPrimitive.h"
 #include "toolkit/Counter.h"
 #include "toolkit/EasyEmitParticles.h"
 #include "toolkit/Explode.h"
@@ -43,6 +44,7 @@ namespace qv {
 
 void RegisterToolkitComponents(platform::ComponentRegistry& registry) {
   registry.Add<AnimateMe>("AnimateMe");
+  registry.Add<ColoredPrimitive>("ColoredPrimitive");
   registry.Add<HideMe>("HideMe");
   registry.Add<ShowMe>("ShowMe");
   registry.Add<ShowMeMore>("ShowMeMore");

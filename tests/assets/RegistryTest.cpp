@@ -28,7 +28,8 @@ const std::set<std::string> kNotAuthored = {
     "HorizontalOrVerticalLayoutGroup", "SetTextCore", "AbstractGameBehaviour",
     "AbstractGameController", "AppProcess", "BaseGameBehaviour", "GameBehaviour",
     "ISaveController", "PersistedGameBehaviourBase", "BaseUIBehaviour", "BaseUIController",
-    "UIBehaviour", "UIGameBehaviour", "Widget", "SystemHost", "EngineServiceHost"};
+    "UIBehaviour", "UIGameBehaviour", "Widget", "SystemHost", "EngineServiceHost",
+    "DamageTileBase"};
 
 const char* const kGameFolders[] = {"platform", "toolkit",  "core",        "run",     "player",
                                     "enemies",  "items",    "progression", "screens", "services",

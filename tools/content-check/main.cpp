@@ -26,6 +26,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/serial/Json.h"
 #include "run/LevelCompiler.h"
+#include "run/LevelController.h"
 #include "run/LevelFiles.h"
 #include "run/RunContentCheck.h"
 #include "run/WorldCollection.h"
@@ -98,6 +99,10 @@ class Checker {
       ReadAs<qv::GameSettings>(json, ctx);
     } else if (relative == "settings/ArtSettings.json") {
       ReadAs<qv::ArtSettings>(json, ctx);
+    } else if (relative == "settings/Floors.json") {
+      ReadAs<qv::LevelController>(json, ctx);
+    } else if (relative == "settings/LevelLoader.json") {
+      ReadAs<qv::LevelLoader>(json, ctx);
     } else if (relative == "settings/SaveStoreSettings.json") {
       CheckSaveStore(json, ctx);
     } else if (relative == "resources/Game.json") {
