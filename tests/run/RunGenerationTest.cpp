@@ -257,3 +257,48 @@ TEST(RunRecipes, TextForms) {
 }
 
 }  // namespace
+
+namespace {
+
+class CatalogueScene : public testsupport::SceneTest {
+ protected:
+  qv::LevelEntity* Entity(const char* name, qv::LevelEntityType type) {
+    auto* e = scene().CreateGameObject(name)->AddComponent<qv::LevelEntity>();
+    e->type = type;
+    return e;
+  }
+};
+
+TEST_F(CatalogueScene, LookUpsByNameAndKindAndTheToolsRemovals) {
+  auto c = Catalogue(2, 1, 1);
+  EXPECT_FALSE(c->IsValid()) << "no entity templates yet";
+  auto* wall = Entity("Wall", qv::LevelEntityType::G_Wall1);
+  auto* wallAgain = Entity("Wall", qv::LevelEntityType::G_Wall1);
+  auto* spike = Entity("Spike", qv::LevelEntityType::T_Spike);
+  c->entities = {platform::Ref<qv::LevelEntity>(wall), platform::Ref<qv::LevelEntity>(),
+                 platform::Ref<qv::LevelEntity>(wallAgain), platform::Ref<qv::LevelEntity>(spike)};
+  EXPECT_TRUE(c->IsValid());
+  EXPECT_EQ(c->GetRandomEntityOfType(qv::LevelEntityType::T_Spike), spike);
+  EXPECT_EQ(c->GetRandomEntityOfType(qv::LevelEntityType::E_Bat), nullptr);
+
+  EXPECT_EQ(Names(ShortRun(c->GetAllLevelMetaData())),
+            (std::vector<std::string>{"N1", "N2", "H1", "B1", "Key", "Start", "T1", "T2"}));
+  auto found = c->GetLevelsFromNames({"T2", "N1"});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(Names(ShortRun(*found)), (std::vector<std::string>{"T2", "N1"}));
+  EXPECT_FALSE(c->GetLevelsFromNames({"N1", "Missing"})) << "one missing name: none at all";
+  EXPECT_FALSE(c->IsValidLevelIndex(3));
+  EXPECT_EQ(c->GetLevelData(3), nullptr);
+
+  testsupport::LogCapture log;
+  c->RemoveNullEntities();
+  c->RemoveDuplicateEntities();
+  ASSERT_EQ(c->entities.size(), 2u);
+  EXPECT_EQ(c->entities[0].get(), wall) << "the first of a name stays";
+  EXPECT_TRUE(log.Contains("Removed duplicate entity Wall from entity list."));
+  c->RemoveUnusedEntities({qv::LevelEntityType::T_Spike});
+  ASSERT_EQ(c->entities.size(), 1u);
+  EXPECT_TRUE(log.Contains("Removed unused entity Spike from entity list."));
+}
+
+}  // namespace
