@@ -1,0 +1,293 @@
+// Floor flow on a hub: clearing, the gateway's opening and its banner, the
+// upgrade floors, the treasure enemy, leaving a floor, and floors that
+// cannot be built.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "RunFixtures.h"
+#include "core/CoreFixtures.h"
+#include "core/FileHelper.h"
+#include "core/GameController.h"
+#include "core/GameSettings.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/random/Random.h"
+#include "run/Gateway.h"
+#include "run/LevelController.h"
+#include "run/ObstacleController.h"
+#include "run/RunController.h"
+#include "run/WorldController.h"
+
+namespace {
+
+using qv::LevelEntityType;
+using platform::Vector3;
+
+class FloorFlow : public coretest::CoreSceneTest {
+ protected:
+  void SetUp() override {
+    CoreSceneTest::SetUp();
+    LoadCore();
+    platform::Random::InitState(7);
+    hubObject_ = scene().CreateGameObject("GameController");
+    store_ = hubObject_->AddComponent<coretest::MemoryStore>();
+    settings_ = hubObject_->AddComponent<qv::GameSettings>();
+    hub_ = hubObject_->AddComponent<qv::GameController>();
+    hub_->saveGame = store_;
+    hub_->preferences = store_;
+    hub_->gameSettings.Reset(settings_);
+    settings_->shortRunSettings.upgradeLevelNumbers.resize(5);
+
+    catalogue_ = runtest::Catalogue(12, 8, 2);
+    AddTemplates();
+    data_ = std::make_unique<qv::WorldData>();
+    data_->worldSettings.Reset(catalogue_.get());
+    collection_ = std::make_unique<qv::WorldCollection>();
+    qv::WorldSettings world;
+    world.worldData.Reset(data_.get());
+    collection_->worlds.push_back(world);
+    world_ = scene().CreateGameObject("World")->AddComponent<qv::WorldController>();
+    world_->worldCollection.Reset(collection_.get());
+    hub_->worldController.Set(world_);
+
+    auto* runObject = scene().CreateGameObject("Run");
+    run_ = runObject->AddComponent<qv::RunController>();
+    run_->randomRunGenerator.Reset(scene().CreateGameObject("Generator", &runObject->transform())
+                                       ->AddComponent<qv::RandomRunGenerator>());
+    hub_->runController.Set(run_);
+
+    auto* levelObject = scene().CreateGameObject("LevelController");
+    level_ = levelObject->AddComponent<qv::LevelController>();
+    level_->levelLoader.Reset(scene().CreateGameObject("Loader")->AddComponent<qv::LevelLoader>());
+    level_->obstacleController.Reset(
+        scene().CreateGameObject("Obstacles")->AddComponent<qv::ObstacleController>());
+    level_->levelParent.Reset(scene().CreateGameObject("Level"));
+    level_->levelLoadSettings = {true, true, true, true};
+    level_->gatewayOpenTriggerDistance = 4;
+    hub_->levelController.Set(level_);
+    run_->links.IsTutorialMode = [this] { return level_->IsTutorialMode(); };
+
+    hero_ = scene().CreateGameObject("Hero");
+    hero_->SetLayer(11);
+    heroCollider_ = hero_->AddComponent<platform::BoxCollider>();
+    auto& links = level_->links;
+    links.HeroPosition = [this] { return std::optional<Vector3>(hero_->transform().position()); };
+    links.HeroIsAlive = [this] { return heroAlive_; };
+    links.EnemiesCleared = [this] { return enemiesLeft_ == 0; };
+    links.CreatePlayer = [this](Vector3 at) { hero_->transform().SetPosition(at); };
+    links.ShowUpgradeArrow = [this](Vector3) { ++arrows_; };
+    links.Vibrate = [this](const std::string&) { ++pulses_; };
+    links.DelayedFadeOut = [this](float) { ++fadeOuts_; };
+    links.AddAndInitializeEnemy = [this](platform::GameObject*) { ++treasureEnemies_; };
+    run_->OnRunEnd.AddListener([this](bool) { ++runEnds_; });
+    run_->OnRunCompleted.AddListener([this] { ++completions_; });
+    level_->OnLevelClear.AddListener([this](bool) { ++clears_; });
+    Step();  // the hub's start brings everything to life
+  }
+
+  void AddTemplates() {
+    gateway_ = templates_.CreateGameObject("Gateway");
+    gateway_->AddComponent<qv::LevelEntity>()->type = LevelEntityType::G_GatewayNormal;
+    auto* gate = gateway_->AddComponent<qv::Gateway>();
+    auto* end = templates_.CreateGameObject("LevelEnd", &gateway_->transform());
+    end->SetActive(false);
+    gate->levelEnd.Reset(end->AddComponent<qv::LevelEnd>());
+    catalogue_->entities.emplace_back(gateway_->GetComponent<qv::LevelEntity>());
+    auto* treasure = templates_.CreateGameObject("Treasure");
+    treasure->AddComponent<qv::LevelEntity>()->type = LevelEntityType::E_Treasure;
+    catalogue_->entities.emplace_back(treasure->GetComponent<qv::LevelEntity>());
+  }
+
+  // A floor with a gateway at (0, 0, 20) and its spawn point at the origin.
+  static std::shared_ptr<qv::LevelMetadata> Floor(qv::LevelType type = qv::LevelType::Normal,
+                                                  bool gateway = true) {
+    auto entry = runtest::Level("Floor", {qv::LevelTags::Melee}, type);
+    qv::LevelData data;
+    data.levelType = type;
+    if (gateway)
+      data.levelEntityData.push_back(std::make_shared<qv::LevelEntityData>(
+          LevelEntityType::G_GatewayNormal, Vector3{0, 0, 20}, platform::Quaternion{}));
+    entry->leveldataAsset.loaded = true;
+    entry->leveldataAsset.bytes = qv::FileHelper::WriteLevelData(data);
+    return entry;
+  }
+  void UseRun(int floors) {
+    qv::LevelList levels;
+    for (int i = 0; i < floors; ++i) levels.push_back(Floor());
+    run_->currentRun = qv::ShortRun(levels);
+  }
+  void BeginFloor(int floor) {
+    level_->currentLevel = floor;
+    level_->StartNewLevel();
+    Step();
+  }
+  void WalkToGateway() {
+    hero_->transform().SetPosition({0, 0, 18});
+    Step(2);
+  }
+  qv::Gateway* CurrentGateway() { return level_->currentGateway.get(); }
+  int BannersAtGateway() {
+    int n = 0;
+    const platform::Transform& gate = CurrentGateway()->gameObject()->transform();
+    for (int i = 0; i < gate.childCount(); ++i) n += gate.GetChild(i)->gameObject()->name() == "Banner";
+    return n;
+  }
+
+  platform::Scene templates_{"templates"};
+  platform::GameObject* hubObject_ = nullptr;
+  coretest::MemoryStore* store_ = nullptr;
+  qv::GameSettings* settings_ = nullptr;
+  qv::GameController* hub_ = nullptr;
+  std::unique_ptr<qv::NewWorldSettings> catalogue_;
+  std::unique_ptr<qv::WorldData> data_;
+  std::unique_ptr<qv::WorldCollection> collection_;
+  qv::WorldController* world_ = nullptr;
+  qv::RunController* run_ = nullptr;
+  qv::LevelController* level_ = nullptr;
+  platform::GameObject* gateway_ = nullptr;
+  platform::GameObject* hero_ = nullptr;
+  platform::BoxCollider* heroCollider_ = nullptr;
+  bool heroAlive_ = true;
+  int enemiesLeft_ = 0;
+  int arrows_ = 0, pulses_ = 0, fadeOuts_ = 0, treasureEnemies_ = 0, runEnds_ = 0,
+      completions_ = 0, clears_ = 0;
+};
+
+TEST_F(FloorFlow, BannersPastTheRunLengthAndTheRunCompletesOnTheLastFloor) {
+  platform::GameObject* bannerTemplate = templates_.CreateGameObject("Banner");
+  level_->runEndBannerPrefab.Reset(bannerTemplate);
+  // A hard run of 12 floors with runLength 10: banners at 11 and 12.
+  UseRun(12);
+  for (int floor = 1; floor <= 12; ++floor) {
+    SCOPED_TRACE(floor);
+    BeginFloor(floor);
+    ASSERT_TRUE(CurrentGateway());
+    hero_->transform().SetPosition({0, 0, 0});
+    Step(2);
+    EXPECT_FALSE(CurrentGateway()->levelEnd->gameObject()->activeSelf()) << "opens only when near";
+    WalkToGateway();
+    EXPECT_TRUE(CurrentGateway()->levelEnd->gameObject()->activeSelf());
+    EXPECT_EQ(BannersAtGateway(), floor > 10 ? 1 : 0);
+    CurrentGateway()->levelEnd->OnTriggerEnter(*heroCollider_);
+    Step();
+    EXPECT_EQ(completions_, floor == 12 ? 1 : 0);
+    EXPECT_EQ(level_->currentLevel, floor == 12 ? 13 : floor + 1) << "the fade-in built the next";
+  }
+}
+
+TEST_F(FloorFlow, TheLevelEndTriggerAdvancesOneFloorOnly) {
+  UseRun(3);
+  BeginFloor(1);
+  WalkToGateway();
+  qv::LevelEnd* end = CurrentGateway()->levelEnd.get();
+  end->OnTriggerEnter(*heroCollider_);
+  end->OnTriggerEnter(*heroCollider_);
+  EXPECT_EQ(level_->currentLevel, 2);
+  // Another object than the hero never ends the floor.
+  BeginFloor(2);
+  WalkToGateway();
+  auto* stone = scene().CreateGameObject("Stone")->AddComponent<platform::BoxCollider>();
+  CurrentGateway()->levelEnd->OnTriggerEnter(*stone);
+  EXPECT_EQ(level_->currentLevel, 2);
+}
+
+TEST_F(FloorFlow, UpgradePickupsDropOnTheListedFloorsWithinTheRunLength) {
+  settings_->shortRunSettings.upgradeLevelNumbers[0].levelNumbers = {3, 6, 9, 11};
+  UseRun(11);
+  std::vector<int> dropped;
+  for (int floor = 1; floor <= 11; ++floor) {
+    const int before = arrows_;
+    BeginFloor(floor);
+    if (arrows_ > before) dropped.push_back(floor);
+  }
+  EXPECT_EQ(dropped, (std::vector<int>{3, 6, 9}));
+  // The line is information, not an error.
+  bool found = false;
+  for (const auto& line : log_.lines()) {
+    if (line.text.find("DisplayUpgradeArrow currentLevel:3 hasUpgrade:True") == std::string::npos)
+      continue;
+    found = true;
+    EXPECT_EQ(line.level, platform::LogLevel::Info);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(FloorFlow, ClearingWaitsForTheHeroAndHappensOnce) {
+  UseRun(3);
+  enemiesLeft_ = 1;
+  BeginFloor(1);
+  EXPECT_EQ(clears_, 0);
+  // The last enemy and the hero die in the same frame: no clear.
+  enemiesLeft_ = 0;
+  heroAlive_ = false;
+  level_->links.OnAllEnemiesDied.Invoke();
+  EXPECT_EQ(clears_, 0);
+  // A revive tests the floor again.
+  heroAlive_ = true;
+  level_->CheckLevelCleared(false);
+  EXPECT_EQ(clears_, 1);
+  level_->links.OnAllEnemiesDied.Invoke();
+  level_->links.OnAllEnemiesDied.Invoke();
+  EXPECT_EQ(clears_, 1);
+
+  // A boss's death animation holds the clear until it lowers the block.
+  enemiesLeft_ = 1;
+  BeginFloor(2);
+  level_->BlockLevelCompletion(true);
+  enemiesLeft_ = 0;
+  level_->links.OnAllEnemiesDied.Invoke();
+  EXPECT_EQ(clears_, 1);
+  level_->BlockLevelCompletion(false);
+  EXPECT_EQ(clears_, 2);
+}
+
+TEST_F(FloorFlow, OneGatewayRoutineAtATimeAndTheSecondOpenStillWorks) {
+  UseRun(3);
+  enemiesLeft_ = 1;
+  BeginFloor(1);
+  level_->OpenGateway();
+  level_->OpenGateway();  // the pickup's call while the first still waits
+  WalkToGateway();
+  EXPECT_EQ(pulses_, 1) << "the earlier routine was stopped";
+  hero_->transform().SetPosition({0, 0, 0});
+  level_->OpenGateway();
+  Step(2);
+  EXPECT_EQ(pulses_, 1);
+  WalkToGateway();
+  EXPECT_EQ(pulses_, 2);
+  EXPECT_TRUE(CurrentGateway()->levelEnd->gameObject()->activeSelf());
+}
+
+TEST_F(FloorFlow, TreasureEnemyAllowance) {
+  level_->links.randomTreasureEnemySpawnChance = 1;  // every allowed floor gets one
+  UseRun(4);
+  for (int floor = 1; floor <= 3; ++floor) BeginFloor(floor);
+  EXPECT_EQ(treasureEnemies_, 0) << "allowance 0";
+  level_->blockTreasureEnemy = 2;
+  for (int floor = 1; floor <= 4; ++floor) BeginFloor(floor);
+  EXPECT_EQ(treasureEnemies_, 2);
+  EXPECT_EQ(level_->blockTreasureEnemy, -2);
+}
+
+TEST_F(FloorFlow, AFloorThatCannotBeBuiltEndsTheRunAndLiftsTheFade) {
+  // No entry for floor 2.
+  UseRun(1);
+  BeginFloor(2);
+  EXPECT_TRUE(log_.Contains("Failed to initialize level."));
+  EXPECT_EQ(fadeOuts_, 1);
+  Step();
+  EXPECT_EQ(runEnds_, 1);
+
+  // A gateway whose next floor has no known type: nothing of the floor stays.
+  auto odd = Floor(static_cast<qv::LevelType>(99));
+  run_->currentRun = qv::ShortRun({Floor(), odd});
+  BeginFloor(1);
+  Step();
+  EXPECT_TRUE(log_.Contains("nextLevelType"));
+  EXPECT_EQ(level_->levelParent->transform().childCount(), 0);
+  EXPECT_FALSE(level_->currentGateway);
+  EXPECT_EQ(fadeOuts_, 2);
+  EXPECT_EQ(runEnds_, 2);
+}
+
+}  // namespace
