@@ -22,6 +22,7 @@
 #include "run/RunController.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
+#include "services/analytics/QV_Analytics.h"
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "services/startup/FirebaseCore.h"
@@ -142,6 +143,17 @@ void BuildMainScene(platform::Scene& scene) {
                                                              &data.ftueRemoteConfig, remote);
                             });
   hub->remoteSettingsHandler.Set(remoteHandler);
+  // The analytics record exists before anything reads it; the hub saves it.
+  auto* analytics = scene.CreateGameObject("Analytics", &hubObject->transform())
+                        ->AddComponent<QV_Analytics>();
+  hub->analytics.Set(analytics);
+  hub->callSaveData.emplace_back(analytics);
+  hub->analyticsHooks.OnPause = [analytics = platform::Ref<QV_Analytics>(analytics)](bool pause) {
+    if (analytics) analytics->OnPause(pause);
+  };
+  hub->analyticsHooks.OnExit = [analytics = platform::Ref<QV_Analytics>(analytics)] {
+    if (analytics) analytics->OnExit();
+  };
   hub->preferences = preferences;
   hub->saveGame = saveGame;
   hub->gameSettings = gameSettings;

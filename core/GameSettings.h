@@ -8,6 +8,7 @@
 #include "platform/scene/Component.h"
 #include "run/LevelMetadataExtension.h"
 #include "run/ShortRunSettings.h"
+#include "services/analytics/AnalyticsSettings.h"
 
 namespace qv {
 
@@ -58,12 +59,14 @@ class GameSettings : public BaseGameSettings {
  public:
   qv::FTUESettings FTUESettings;
   ShortRunSettings shortRunSettings;
+  AnalyticsSettings analytics;
 
   template <class V>
   void Fields(V& v) {
     BaseGameSettings::Fields(v);
     v("FTUESettings", FTUESettings);
     v("shortRunSettings", shortRunSettings);
+    v("analytics", analytics);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "services/Registration.h"
 
+#include "services/analytics/QV_Analytics.h"
 #include "services/consent/CheckForGDPR.h"
 #include "services/consent/GDPRController.h"
 #include "services/consent/GDPRPopUpController.h"
@@ -30,6 +31,7 @@ void RegisterServicesComponents(platform::ComponentRegistry& registry) {
   registry.Add<InternetStatusController>("InternetStatusController");
   registry.Add<InternetStatusPopupController>("InternetStatusPopupController");
   registry.Add<InternetCheckProcess>("InternetCheckProcess");
+  registry.Add<QV_Analytics>("QV_Analytics");
 }
 
 }  // namespace qv
