@@ -29,7 +29,7 @@ const std::set<std::string> kNotAuthored = {
     "AbstractGameController", "AppProcess", "BaseGameBehaviour", "GameBehaviour",
     "ISaveController", "PersistedGameBehaviourBase", "BaseUIBehaviour", "BaseUIController",
     "UIBehaviour", "UIGameBehaviour", "Widget", "SystemHost", "EngineServiceHost",
-    "DamageTileBase"};
+    "DamageTileBase", "BaseAnalytics"};
 
 const char* const kGameFolders[] = {"platform", "toolkit",  "core",        "run",     "player",
                                     "enemies",  "items",    "progression", "screens", "services",
