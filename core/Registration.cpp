@@ -2,7 +2,6 @@
 
 #include "core/AppProcessController.h"
 #include "core/ArtSettings.h"
-#include "core/BaseGameController.h"
 #include "core/CoreEventsProxy.h"
 #include "core/CustomSaveHandler.h"
 #include "core/GameController.h"
@@ -16,11 +15,9 @@ namespace qv {
 void RegisterCoreComponents(platform::ComponentRegistry& registry) {
   registry.Add<AppProcessController>("AppProcessController");
   registry.Add<ArtSettings>("ArtSettings");
-  registry.Add<BaseGameController>("BaseGameController");
   registry.Add<CoreEventsProxy>("CoreEventsProxy");
   registry.Add<CustomSaveHandler>("CustomSaveHandler");
   registry.Add<GameController>("GameController");
-  registry.Add<BaseGameSettings>("BaseGameSettings");
   registry.Add<GameSettings>("GameSettings");
   registry.Add<LoadNextSceneAfter>("LoadNextSceneAfter");
   registry.Add<SceneLoadProcess>("SceneLoadProcess");

@@ -9,6 +9,7 @@
 namespace qv {
 
 class UIElement : public UIBehaviour {
+  PLATFORM_COMPONENT(UIElement)
  public:
   bool hideOnStart = false;
   bool customStartPosition = false;

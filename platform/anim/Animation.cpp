@@ -11,12 +11,6 @@
 
 namespace platform {
 
-Animation::Animation(const Animation& other)
-    : Component(other),
-      clips(other.clips),
-      clip(other.clip),
-      playAutomatically(other.playAutomatically) {}
-
 int Animation::Find(std::string_view name) const {
   for (size_t i = 0; i < clips.size(); ++i)
     if (clips[i].name == name) return static_cast<int>(i);
@@ -36,52 +30,52 @@ bool Animation::Play(std::string_view clipName) {
                this);
     return false;
   }
-  if (playing_ != i) {
-    time_ = 0;
-    fresh_ = true;
-    ++starts_;
+  if (run_->playing != i) {
+    run_->time = 0;
+    run_->fresh = true;
+    ++run_->starts;
   }
-  playing_ = i;
+  run_->playing = i;
   return true;
 }
 
 void Animation::Rewind() {
-  time_ = 0;
-  fresh_ = true;
-  ++starts_;
+  run_->time = 0;
+  run_->fresh = true;
+  ++run_->starts;
 }
 
 void Animation::Rewind(std::string_view clipName) {
-  if (playing_ >= 0 && clips[static_cast<size_t>(playing_)].name == clipName) Rewind();
+  if (run_->playing >= 0 && clips[static_cast<size_t>(run_->playing)].name == clipName) Rewind();
 }
 
 void Animation::Stop() {
-  playing_ = -1;
-  time_ = 0;
+  run_->playing = -1;
+  run_->time = 0;
 }
 
 bool Animation::IsPlaying(std::string_view clipName) const {
-  return playing_ >= 0 && clips[static_cast<size_t>(playing_)].name == clipName;
+  return run_->playing >= 0 && clips[static_cast<size_t>(run_->playing)].name == clipName;
 }
 
 const std::string& Animation::playingClip() const {
   static const std::string kNone;
-  return playing_ >= 0 ? clips[static_cast<size_t>(playing_)].name : kNone;
+  return run_->playing >= 0 ? clips[static_cast<size_t>(run_->playing)].name : kNone;
 }
 
 void Animation::Step(float dt) {
-  if (playing_ < 0 || playing_ >= static_cast<int>(clips.size())) return;
-  const AnimationClip c = clips[static_cast<size_t>(playing_)];  // handlers may edit the list
-  float from = time_;
+  if (run_->playing < 0 || run_->playing >= static_cast<int>(clips.size())) return;
+  const AnimationClip c = clips[static_cast<size_t>(run_->playing)];  // handlers may edit the list
+  float from = run_->time;
   float to = from + dt;
-  bool fresh = fresh_;
-  fresh_ = false;
-  time_ = to;
-  unsigned starts = starts_;
+  bool fresh = run_->fresh;
+  run_->fresh = false;
+  run_->time = to;
+  unsigned starts = run_->starts;
   Fire(c, from, to, fresh);
-  if (starts != starts_ || playing_ < 0) return;
+  if (starts != run_->starts || run_->playing < 0) return;
   float length = std::max(c.length, 1e-4f);
-  if (time_ >= length) {
+  if (run_->time >= length) {
     switch (c.wrapMode) {
       case WrapMode::Once:
         Stop();
@@ -90,7 +84,7 @@ void Animation::Step(float dt) {
         break;
       case WrapMode::Loop:
       case WrapMode::PingPong:
-        time_ = std::fmod(time_, length);
+        run_->time = std::fmod(run_->time, length);
         break;
     }
   }
@@ -116,7 +110,7 @@ void Animation::Fire(const AnimationClip& c, float from, float to, bool fresh) {
       due.push_back({e + k * length, i});
   }
   std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
-  unsigned starts = starts_;
+  unsigned starts = run_->starts;
   for (const Due& d : due) {
     const AnimationEventKey& key = c.events[d.index];
     AnimationEventRecord record{key.functionName,
@@ -133,15 +127,15 @@ void Animation::Fire(const AnimationClip& c, float from, float to, bool fresh) {
                  "AnimationEvent '" + key.functionName + "' on clip '" + c.name + "' of '" +
                      objectName() + "' has no receiver",
                  this);
-    if (starts != starts_ || playing_ < 0 || !isActiveAndEnabled()) return;
+    if (starts != run_->starts || run_->playing < 0 || !isActiveAndEnabled()) return;
   }
 }
 
 void Animation::OnEnable() {
-  if (!listed_)
+  if (!run_->listed)
     if (Engine* e = Engine::Current()) {
       AnimationSystem::For(*e).Add(this);
-      listed_ = true;
+      run_->listed = true;
     }
   if (playAutomatically) Play();
 }

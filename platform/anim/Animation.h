@@ -8,6 +8,7 @@
 
 #include "platform/anim/AnimatorController.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 
 namespace platform {
 
@@ -31,7 +32,6 @@ class Animation : public Component {
   PLATFORM_COMPONENT(Animation)
  public:
   Animation() = default;
-  Animation(const Animation& other);
 
   std::vector<AnimationClip> clips;
   std::string clip;  // the default clip
@@ -44,11 +44,11 @@ class Animation : public Component {
   void Rewind();
   void Rewind(std::string_view clipName);
   void Stop();
-  bool isPlaying() const { return playing_ >= 0; }
+  bool isPlaying() const { return run_->playing >= 0; }
   bool IsPlaying(std::string_view clipName) const;
   const std::string& playingClip() const;
   // Seconds into the playing clip.
-  float time() const { return time_; }
+  float time() const { return run_->time; }
 
   void Step(float dt);
 
@@ -67,11 +67,15 @@ class Animation : public Component {
   int Find(std::string_view name) const;
   void Fire(const AnimationClip& c, float from, float to, bool fresh);
 
-  int playing_ = -1;
-  float time_ = 0;
-  bool fresh_ = false;
-  unsigned starts_ = 0;
-  bool listed_ = false;
+  // Run-time state: a copy starts stopped.
+  struct Run {
+    int playing = -1;
+    float time = 0;
+    bool fresh = false;
+    unsigned starts = 0;
+    bool listed = false;  // in the animation system's list
+  };
+  Fresh<Run> run_;
 };
 
 }  // namespace platform

@@ -31,7 +31,7 @@ void AnimationSystem::StepAll(std::vector<Ref<T>>& list, F&& step) {
                               T* item = r.get();
                               if (!item) return true;
                               if (item->isActiveAndEnabled()) return false;
-                              item->listed_ = false;
+                              item->run_->listed = false;
                               return true;
                             }),
              list.end());

@@ -55,62 +55,50 @@ bool AnimatorStateInfo::IsTag(std::string_view t) const {
   return Animator::StringToHash(t) == tagHash;
 }
 
-Animator::Animator(const Animator& other)
-    : Component(other),
-      updateMode(other.updateMode),
-      keepAnimatorStateOnDisable(other.keepAnimatorStateOnDisable),
-      controller_(other.controller_),
-      speed_(other.speed_),
-      built_(other.built_),
-      params_(other.params_),
-      stateIndex_(other.stateIndex_),
-      layers_(other.layers_) {}
-// Handlers stay behind: they were bound to the original's neighbours.
-
 Animator::~Animator() = default;
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
   controller_ = std::move(controller);
-  built_ = nullptr;
+  run_->built = nullptr;
   EnsureBuilt();
 }
 
 bool Animator::EnsureBuilt() const {
   if (!controller_) return false;
-  if (built_ == controller_.get()) return true;
-  built_ = controller_.get();
+  if (run_->built == controller_.get()) return true;
+  run_->built = controller_.get();
   const AnimatorController& c = *controller_;
-  params_.clear();
+  run_->params.clear();
   for (const auto& p : c.parameters) {
     Param param{p.type};
     param.f = p.defaultFloat;
     param.i = p.defaultInt;
     param.b = p.type == PT::Bool && p.defaultBool;
-    params_[StringToHash(p.name)] = param;
+    run_->params[StringToHash(p.name)] = param;
   }
-  stateIndex_.assign(c.layers.size(), {});
-  layers_.assign(c.layers.size(), {});
+  run_->stateIndex.assign(c.layers.size(), {});
+  run_->layers.assign(c.layers.size(), {});
   for (size_t l = 0; l < c.layers.size(); ++l) {
     const auto& layer = c.layers[l];
     for (size_t s = 0; s < layer.states.size(); ++s)
-      stateIndex_[l][StringToHash(layer.states[s].name)] = static_cast<int>(s);
+      run_->stateIndex[l][StringToHash(layer.states[s].name)] = static_cast<int>(s);
     auto checkTransitions = [&](const std::vector<AnimatorStateTransition>& list,
                                 const std::string& from) {
       for (const auto& t : list)
-        if (!stateIndex_[l].count(StringToHash(t.destination)))
+        if (!run_->stateIndex[l].count(StringToHash(t.destination)))
           log::Write(LogLevel::Warning, "Animator '" + c.name + "': transition from '" + from +
                                             "' to unknown state '" + t.destination +
                                             "' is ignored");
     };
     checkTransitions(layer.anyStateTransitions, "Any State");
     for (const auto& s : layer.states) checkTransitions(s.transitions, s.name);
-    LayerRun& run = layers_[l];
+    LayerRun& run = run_->layers[l];
     run.weight = l == 0 ? 1.0f : layer.defaultWeight;
     if (!layer.states.empty()) {
       run.state = 0;
       if (!layer.defaultState.empty()) {
-        auto it = stateIndex_[l].find(StringToHash(layer.defaultState));
-        if (it != stateIndex_[l].end()) {
+        auto it = run_->stateIndex[l].find(StringToHash(layer.defaultState));
+        if (it != run_->stateIndex[l].end()) {
           run.state = it->second;
         } else {
           log::Write(LogLevel::Warning, "Animator '" + c.name + "': default state '" +
@@ -124,13 +112,13 @@ bool Animator::EnsureBuilt() const {
 }
 
 void Animator::Rebind() {
-  built_ = nullptr;
+  run_->built = nullptr;
   EnsureBuilt();
 }
 
 void Animator::WarnOnce(int hash, const std::string& message) const {
-  if (std::find(warned_.begin(), warned_.end(), hash) != warned_.end()) return;
-  warned_.push_back(hash);
+  if (std::find(run_->warned.begin(), run_->warned.end(), hash) != run_->warned.end()) return;
+  run_->warned.push_back(hash);
   log::Write(LogLevel::Warning, message, this);
 }
 
@@ -139,8 +127,8 @@ Animator::Param* Animator::FindParam(int hash, PT type, const char* op) {
     WarnOnce(0, "Animator on '" + objectName() + "' has no controller");
     return nullptr;
   }
-  auto it = params_.find(hash);
-  if (it == params_.end()) {
+  auto it = run_->params.find(hash);
+  if (it == run_->params.end()) {
     WarnOnce(hash, std::string("Animator.") + op + ": parameter " + std::to_string(hash) +
                        " does not exist on '" + objectName() + "'");
     return nullptr;
@@ -155,8 +143,8 @@ Animator::Param* Animator::FindParam(int hash, PT type, const char* op) {
 
 const Animator::Param* Animator::FindParamConst(int hash) const {
   if (!EnsureBuilt()) return nullptr;
-  auto it = params_.find(hash);
-  return it == params_.end() ? nullptr : &it->second;
+  auto it = run_->params.find(hash);
+  return it == run_->params.end() ? nullptr : &it->second;
 }
 
 void Animator::SetFloat(int hash, float value) {
@@ -195,7 +183,7 @@ std::vector<AnimatorControllerParameter> Animator::parameters() const {
   return controller_ ? controller_->parameters : std::vector<AnimatorControllerParameter>{};
 }
 
-int Animator::layerCount() const { return EnsureBuilt() ? static_cast<int>(layers_.size()) : 0; }
+int Animator::layerCount() const { return EnsureBuilt() ? static_cast<int>(run_->layers.size()) : 0; }
 
 int Animator::GetLayerIndex(std::string_view name) const {
   if (!controller_) return -1;
@@ -206,18 +194,18 @@ int Animator::GetLayerIndex(std::string_view name) const {
 
 float Animator::GetLayerWeight(int layer) const {
   if (layer < 0 || layer >= layerCount()) return 0.0f;
-  return layers_[static_cast<size_t>(layer)].weight;
+  return run_->layers[static_cast<size_t>(layer)].weight;
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
   if (layer <= 0 || layer >= layerCount()) return;  // the base layer always weighs 1
-  layers_[static_cast<size_t>(layer)].weight = std::isnan(weight) ? 0.0f : Mathf::Clamp01(weight);
+  run_->layers[static_cast<size_t>(layer)].weight = std::isnan(weight) ? 0.0f : Mathf::Clamp01(weight);
 }
 
 int Animator::StateIndex(int layer, int hash) const {
-  if (layer < 0 || layer >= static_cast<int>(stateIndex_.size())) return -1;
-  auto it = stateIndex_[static_cast<size_t>(layer)].find(hash);
-  return it == stateIndex_[static_cast<size_t>(layer)].end() ? -1 : it->second;
+  if (layer < 0 || layer >= static_cast<int>(run_->stateIndex.size())) return -1;
+  auto it = run_->stateIndex[static_cast<size_t>(layer)].find(hash);
+  return it == run_->stateIndex[static_cast<size_t>(layer)].end() ? -1 : it->second;
 }
 
 bool Animator::HasState(int layer, int stateHash) const {
@@ -245,7 +233,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     return;
   }
   int s = StateIndex(found, stateHash);
-  LayerRun& run = layers_[static_cast<size_t>(found)];
+  LayerRun& run = run_->layers[static_cast<size_t>(found)];
   bool unset = std::isinf(normalizedTime) && normalizedTime < 0;
   if (unset && run.state == s) return;
   Enter(found, s, unset || std::isnan(normalizedTime) ? 0.0f : normalizedTime);
@@ -254,7 +242,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   AnimatorStateInfo info;
   if (!EnsureBuilt() || layer < 0 || layer >= layerCount()) return info;
-  const LayerRun& run = layers_[static_cast<size_t>(layer)];
+  const LayerRun& run = run_->layers[static_cast<size_t>(layer)];
   if (run.state < 0) return info;
   const AnimatorState& st =
       controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
@@ -269,7 +257,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 }
 
 void Animator::Enter(int layer, int state, float normalized) {
-  LayerRun& run = layers_[static_cast<size_t>(layer)];
+  LayerRun& run = run_->layers[static_cast<size_t>(layer)];
   run.state = state;
   run.normalized = normalized;
   run.fresh = true;
@@ -310,8 +298,8 @@ bool Animator::ConditionsHold(const std::vector<AnimatorCondition>& conditions) 
 
 void Animator::ConsumeTriggers(const std::vector<AnimatorCondition>& conditions) {
   for (const auto& c : conditions) {
-    auto it = params_.find(StringToHash(c.parameter));
-    if (it != params_.end() && it->second.type == PT::Trigger) it->second.b = false;
+    auto it = run_->params.find(StringToHash(c.parameter));
+    if (it != run_->params.end() && it->second.type == PT::Trigger) it->second.b = false;
   }
 }
 
@@ -319,8 +307,8 @@ void Animator::Step(float dt) {
   if (!EnsureBuilt()) return;
   std::shared_ptr<AnimatorController> keep = controller_;  // handlers may swap it
   const AnimatorController& c = *keep;
-  for (size_t l = 0; l < c.layers.size() && built_ == keep.get(); ++l) {
-    LayerRun& run = layers_[l];
+  for (size_t l = 0; l < c.layers.size() && run_->built == keep.get(); ++l) {
+    LayerRun& run = run_->layers[l];
     if (run.state < 0) continue;
     const AnimatorControllerLayer& layer = c.layers[l];
     const AnimatorState& st = layer.states[static_cast<size_t>(run.state)];
@@ -337,7 +325,7 @@ void Animator::Step(float dt) {
     run.fresh = false;
     unsigned entries = run.entries;
     if (to >= from) FireEvents(static_cast<int>(l), from, to, fresh);
-    if (built_ != keep.get() || layers_[l].entries != entries) continue;  // a handler moved it
+    if (run_->built != keep.get() || run_->layers[l].entries != entries) continue;  // a handler moved it
 
     auto take = [&](const AnimatorStateTransition& t, bool anyState) {
       int dest = StateIndex(static_cast<int>(l), StringToHash(t.destination));
@@ -357,13 +345,13 @@ void Animator::Step(float dt) {
       for (const auto& t : st.transitions)
         if (take(t, false)) break;
   }
-  if (built_ == keep.get()) ApplyTracks();
+  if (run_->built == keep.get()) ApplyTracks();
 }
 
 void Animator::ApplyTracks() {
   const AnimatorController& c = *controller_;
-  for (size_t l = 0; l < c.layers.size() && l < layers_.size(); ++l) {
-    const LayerRun& run = layers_[l];
+  for (size_t l = 0; l < c.layers.size() && l < run_->layers.size(); ++l) {
+    const LayerRun& run = run_->layers[l];
     if (run.state < 0) continue;
     const AnimatorState& st = c.layers[l].states[static_cast<size_t>(run.state)];
     if (st.tracks.empty()) continue;
@@ -445,7 +433,7 @@ void Animator::ApplyTracks() {
 void Animator::FireEvents(int layer, float from, float to, bool fresh) {
   const AnimatorState& st =
       controller_->layers[static_cast<size_t>(layer)]
-          .states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)];
+          .states[static_cast<size_t>(run_->layers[static_cast<size_t>(layer)].state)];
   if (st.events.empty()) return;
   float length = std::max(st.length, 1e-4f);
   // Every pass over a key time in (from, to] (or [from, to] right after entry), in time order.
@@ -465,8 +453,8 @@ void Animator::FireEvents(int layer, float from, float to, bool fresh) {
     for (double k = first; e + k <= to && due.size() < 10000; k += 1.0) due.push_back({e + k, i});
   }
   std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
-  unsigned entries = layers_[static_cast<size_t>(layer)].entries;
-  const AnimatorController* controller = built_;
+  unsigned entries = run_->layers[static_cast<size_t>(layer)].entries;
+  const AnimatorController* controller = run_->built;
   for (const Due& d : due) {
     const AnimationEventKey& key = st.events[d.index];
     AnimationEventRecord record;
@@ -477,19 +465,19 @@ void Animator::FireEvents(int layer, float from, float to, bool fresh) {
     record.time = key.time;
     record.stateName = st.name;
     record.layerIndex = layer;
-    record.clipWeight = layers_[static_cast<size_t>(layer)].weight;
+    record.clipWeight = run_->layers[static_cast<size_t>(layer)].weight;
     record.source = this;
     Deliver(record);
     // A handler that changed state, controller or object ends this pass.
-    if (built_ != controller || layers_[static_cast<size_t>(layer)].entries != entries ||
+    if (run_->built != controller || run_->layers[static_cast<size_t>(layer)].entries != entries ||
         !isActiveAndEnabled())
       return;
   }
 }
 
 void Animator::Deliver(AnimationEventRecord& record) {
-  auto it = handlers_.find(record.functionName);
-  if (it != handlers_.end() && it->second) {
+  auto it = run_->handlers.find(record.functionName);
+  if (it != run_->handlers.end() && it->second) {
     EventHandler handler = it->second;  // may be replaced while it runs
     try {
       handler(record);
@@ -508,19 +496,19 @@ void Animator::Deliver(AnimationEventRecord& record) {
 
 void Animator::SetEventHandler(const std::string& functionName, EventHandler handler) {
   if (handler) {
-    handlers_[functionName] = std::move(handler);
+    run_->handlers[functionName] = std::move(handler);
   } else {
-    handlers_.erase(functionName);
+    run_->handlers.erase(functionName);
   }
 }
 
 void Animator::Awake() { EnsureBuilt(); }
 
 void Animator::OnEnable() {
-  if (listed_) return;
+  if (run_->listed) return;
   if (Engine* e = Engine::Current()) {
     AnimationSystem::For(*e).Add(this);
-    listed_ = true;
+    run_->listed = true;
   }
 }
 

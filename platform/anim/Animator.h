@@ -24,6 +24,7 @@
 #include "platform/anim/AnimationEventRecord.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 
 namespace platform {
 
@@ -47,7 +48,6 @@ class Animator : public Component {
   using EventHandler = std::function<void(const AnimationEventRecord&)>;
 
   Animator() = default;
-  Animator(const Animator& other);
   ~Animator() override;
 
   // Hash of a parameter or state name (CRC-32, so "" hashes to 0).
@@ -108,7 +108,7 @@ class Animator : public Component {
 
   // --- events ---
   void SetEventHandler(const std::string& functionName, EventHandler handler);
-  void ClearEventHandlers() { handlers_.clear(); }
+  void ClearEventHandlers() { run_->handlers.clear(); }
 
   void Awake() override;
   void OnEnable() override;
@@ -155,14 +155,18 @@ class Animator : public Component {
   std::shared_ptr<AnimatorController> controller_;
   float speed_ = 1;
 
-  // Runtime, rebuilt whenever the controller changes.
-  mutable const AnimatorController* built_ = nullptr;
-  mutable std::unordered_map<int, Param> params_;
-  mutable std::vector<std::unordered_map<int, int>> stateIndex_;
-  mutable std::vector<LayerRun> layers_;
-  mutable std::vector<int> warned_;
-  std::map<std::string, EventHandler, std::less<>> handlers_;
-  bool listed_ = false;  // in the animation system's list
+  // Run-time state, rebuilt whenever the controller changes. A copy starts
+  // without it (and without the handlers, bound to the original's neighbours).
+  struct Run {
+    const AnimatorController* built = nullptr;
+    std::unordered_map<int, Param> params;
+    std::vector<std::unordered_map<int, int>> stateIndex;
+    std::vector<LayerRun> layers;
+    std::vector<int> warned;
+    std::map<std::string, EventHandler, std::less<>> handlers;
+    bool listed = false;  // in the animation system's list
+  };
+  mutable Fresh<Run> run_;
 };
 
 }  // namespace platform

@@ -22,11 +22,13 @@ class ComponentRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
   using Reader = std::function<bool(const serial::Json&, Component&, serial::ReadContext&)>;
+  using Writer = std::function<serial::Json(const Component&)>;
 
   struct Entry {
     std::string name;
     Factory create;
-    Reader read;  // sets the authored fields; null for types without a description
+    Reader read;   // sets the authored fields; null for types without a description
+    Writer write;  // the authored fields as they would be read; null likewise
   };
 
   template <class T>
@@ -40,6 +42,7 @@ class ComponentRegistry {
       e.read = [](const serial::Json& j, Component& c, serial::ReadContext& ctx) {
         return serial::ReadJson(j, static_cast<T&>(c), ctx);
       };
+      e.write = [](const Component& c) { return serial::ToJson(static_cast<const T&>(c)); };
     }
     table_[e.name] = std::move(e);
   }

@@ -30,8 +30,8 @@ void ParticleSimulation::Update(float) {
                                   ParticleSystem* ps = r.get();
                                   if (!ps) return true;
                                   bool keep = ps->isActiveAndEnabled() &&
-                                              (ps->IsAlive(false) || !ps->finished_);
-                                  if (!keep) ps->listed_ = false;
+                                              (ps->IsAlive(false) || !ps->run_->finished);
+                                  if (!keep) ps->run_->listed = false;
                                   return !keep;
                                 }),
                  systems_.end());

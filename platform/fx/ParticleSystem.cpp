@@ -39,17 +39,6 @@ Color Particle::GetCurrentColor(const ParticleSystem& system) const {
   return c;
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Component(other),
-      main(other.main),
-      emission(other.emission),
-      shape(other.shape),
-      colorOverLifetime(other.colorOverLifetime),
-      sizeOverLifetime(other.sizeOverLifetime),
-      collision(other.collision),
-      subEmitters(other.subEmitters),
-      randomSeed(other.randomSeed) {}
-
 void ParticleSystem::RemapReferences(ReferenceRemap& remap) {
   remap(main.customSimulationSpace);
   for (SubEmitter& s : subEmitters.subEmitters) remap(s.system);
@@ -61,32 +50,32 @@ void ParticleSystem::SetCollisionQuery(ParticleCollisionQuery query) {
 const ParticleCollisionQuery& ParticleSystem::collisionQuery() { return QuerySlot(); }
 
 void ParticleSystem::Awake() {
-  rng_ = randomSeed != 0 ? randomSeed : (++gSeedCounter) * 2654435761u;
-  if (rng_ == 0) rng_ = 1;
+  run_->rng = randomSeed != 0 ? randomSeed : (++gSeedCounter) * 2654435761u;
+  if (run_->rng == 0) run_->rng = 1;
 }
 
 void ParticleSystem::OnEnable() {
   if (main.playOnAwake) {
     Clear(false);
-    playing_ = false;
+    run_->playing = false;
     Play(false);
   }
   EnsureListed();
 }
 
 void ParticleSystem::EnsureListed() {
-  if (listed_) return;
+  if (run_->listed) return;
   if (Engine* e = Engine::Current()) {
     ParticleSimulation::For(*e).Add(this);
-    listed_ = true;
+    run_->listed = true;
   }
 }
 
 float ParticleSystem::Random01() {
-  rng_ ^= rng_ << 13;
-  rng_ ^= rng_ >> 17;
-  rng_ ^= rng_ << 5;
-  return static_cast<float>(rng_ >> 8) / 16777215.0f;
+  run_->rng ^= run_->rng << 13;
+  run_->rng ^= run_->rng >> 17;
+  run_->rng ^= run_->rng << 5;
+  return static_cast<float>(run_->rng >> 8) / 16777215.0f;
 }
 
 template <class F>
@@ -100,43 +89,43 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
 
 void ParticleSystem::Play(bool withChildren) {
   ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
-    if (ps.paused_) {
-      ps.paused_ = false;
-    } else if (!ps.playing_ || !ps.emitting_) {
-      ps.playing_ = true;
-      ps.emitting_ = true;
-      ps.time_ = 0;
-      ps.delayLeft_ = std::max(0.0f, ps.main.startDelay);
-      ps.emitAccumulator_ = 0;
-      ps.burstCycles_.assign(ps.emission.bursts.size(), 0);
+    if (ps.run_->paused) {
+      ps.run_->paused = false;
+    } else if (!ps.run_->playing || !ps.run_->emitting) {
+      ps.run_->playing = true;
+      ps.run_->emitting = true;
+      ps.run_->time = 0;
+      ps.run_->delayLeft = std::max(0.0f, ps.main.startDelay);
+      ps.run_->emitAccumulator = 0;
+      ps.run_->burstCycles.assign(ps.emission.bursts.size(), 0);
     }
-    ps.finished_ = false;
+    ps.run_->finished = false;
     ps.EnsureListed();
   });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
   ForSelfAndChildren(withChildren, [behavior](ParticleSystem& ps) {
-    ps.playing_ = false;
-    ps.emitting_ = false;
-    ps.paused_ = false;
-    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ps.particles_.clear();
+    ps.run_->playing = false;
+    ps.run_->emitting = false;
+    ps.run_->paused = false;
+    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ps.run_->particles.clear();
     ps.EnsureListed();  // the stop action waits for the last particle
   });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
   ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
-    if (ps.playing_ || !ps.particles_.empty()) ps.paused_ = true;
+    if (ps.run_->playing || !ps.run_->particles.empty()) ps.run_->paused = true;
   });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  ForSelfAndChildren(withChildren, [](ParticleSystem& ps) { ps.particles_.clear(); });
+  ForSelfAndChildren(withChildren, [](ParticleSystem& ps) { ps.run_->particles.clear(); });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-  if (playing_ || paused_ || !particles_.empty()) return true;
+  if (run_->playing || run_->paused || !run_->particles.empty()) return true;
   if (!withChildren || !gameObject()) return false;
   for (ParticleSystem* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
     if (ps != this && ps->IsAlive(false)) return true;
@@ -167,7 +156,7 @@ Vector3 ParticleSystem::FromWorld(Vector3 p) const {
 
 Particle ParticleSystem::Spawn(const EmitParams* params) {
   Particle p;
-  float t = main.duration > 0 ? Mathf::Clamp01(time_ / main.duration) : 0.0f;
+  float t = main.duration > 0 ? Mathf::Clamp01(run_->time / main.duration) : 0.0f;
   p.randomSeed = static_cast<uint32_t>(Random01() * 4294967040.0f);
   p.startLifetime = params && params->startLifetime ? *params->startLifetime
                                                     : main.startLifetime.Evaluate(t, Random01());
@@ -246,8 +235,8 @@ void ParticleSystem::EmitInternal(const EmitParams* params, int count) {
   int room = std::max(0, main.maxParticles) - particleCount();
   count = std::min(count, room);
   for (int i = 0; i < count; ++i) {
-    particles_.push_back(Spawn(params));
-    TriggerSubEmitters(ParticleSystemSubEmitterType::Birth, ToWorld(particles_.back().position));
+    run_->particles.push_back(Spawn(params));
+    TriggerSubEmitters(ParticleSystemSubEmitterType::Birth, ToWorld(run_->particles.back().position));
   }
   EnsureListed();
 }
@@ -273,8 +262,8 @@ void ParticleSystem::TriggerSubEmitters(ParticleSystemSubEmitterType type, Vecto
 }
 
 int ParticleSystem::GetParticles(std::span<Particle> out) const {
-  size_t n = std::min(out.size(), particles_.size());
-  std::copy_n(particles_.begin(), n, out.begin());
+  size_t n = std::min(out.size(), run_->particles.size());
+  std::copy_n(run_->particles.begin(), n, out.begin());
   return static_cast<int>(n);
 }
 
@@ -283,9 +272,9 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
 }
 
 void ParticleSystem::SetParticles(std::span<const Particle> in) {
-  particles_.assign(in.begin(), in.end());
+  run_->particles.assign(in.begin(), in.end());
   if (particleCount() > main.maxParticles)
-    particles_.resize(static_cast<size_t>(std::max(0, main.maxParticles)));
+    run_->particles.resize(static_cast<size_t>(std::max(0, main.maxParticles)));
   EnsureListed();
 }
 
@@ -297,50 +286,50 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int count) {
 int ParticleSystem::GetCollisionEvents(const GameObject* other,
                                        std::vector<ParticleCollisionEvent>& out) const {
   out.clear();
-  for (const auto& e : collisions_)
+  for (const auto& e : run_->collisions)
     if (!other || e.colliderComponent.get() == other) out.push_back(e);
   return static_cast<int>(out.size());
 }
 
 void ParticleSystem::GetRenderParticles(std::vector<RenderParticle>& out) const {
   out.clear();
-  out.reserve(particles_.size());
-  for (const Particle& p : particles_) {
+  out.reserve(run_->particles.size());
+  for (const Particle& p : run_->particles) {
     if (p.remainingLifetime <= 0) continue;
     out.push_back({ToWorld(p.position), p.GetCurrentSize(*this), p.GetCurrentColor(*this)});
   }
 }
 
 void ParticleSystem::Step(float dt) {
-  if (paused_) return;
-  collisions_.clear();
+  if (run_->paused) return;
+  run_->collisions.clear();
   dt *= main.simulationSpeed;
   if (dt < 0) dt = 0;
 
   // --- emission ---
-  if (playing_ && emitting_) {
+  if (run_->playing && run_->emitting) {
     float span = dt;
-    if (delayLeft_ > 0) {
-      delayLeft_ -= span;
-      span = delayLeft_ < 0 ? -delayLeft_ : 0;
-      if (delayLeft_ < 0) delayLeft_ = 0;
+    if (run_->delayLeft > 0) {
+      run_->delayLeft -= span;
+      span = run_->delayLeft < 0 ? -run_->delayLeft : 0;
+      if (run_->delayLeft < 0) run_->delayLeft = 0;
     }
     float duration = std::max(main.duration, 1e-3f);
     int guard = 0;
-    while (span > 0 && emitting_ && guard++ < 1000) {
-      float t0 = time_;
+    while (span > 0 && run_->emitting && guard++ < 1000) {
+      float t0 = run_->time;
       float chunk = std::min(span, duration - t0);
       float t1 = t0 + chunk;
       if (emission.enabled) {
-        emitAccumulator_ += emission.rateOverTime.Evaluate(t0 / duration, Random01()) * chunk;
-        int n = static_cast<int>(std::floor(emitAccumulator_));
-        emitAccumulator_ -= static_cast<float>(n);
+        run_->emitAccumulator += emission.rateOverTime.Evaluate(t0 / duration, Random01()) * chunk;
+        int n = static_cast<int>(std::floor(run_->emitAccumulator));
+        run_->emitAccumulator -= static_cast<float>(n);
         EmitInternal(nullptr, n);
-        if (burstCycles_.size() != emission.bursts.size())
-          burstCycles_.assign(emission.bursts.size(), 0);
+        if (run_->burstCycles.size() != emission.bursts.size())
+          run_->burstCycles.assign(emission.bursts.size(), 0);
         for (size_t i = 0; i < emission.bursts.size(); ++i) {
           const Burst& b = emission.bursts[i];
-          int& done = burstCycles_[i];
+          int& done = run_->burstCycles[i];
           float interval = std::max(b.repeatInterval, 1e-3f);
           while (b.cycleCount <= 0 || done < b.cycleCount) {
             float at = b.time + static_cast<float>(done) * interval;
@@ -350,14 +339,14 @@ void ParticleSystem::Step(float dt) {
           }
         }
       }
-      time_ = t1;
+      run_->time = t1;
       span -= chunk;
-      if (time_ >= duration) {
+      if (run_->time >= duration) {
         if (main.loop) {
-          time_ = 0;
-          burstCycles_.assign(emission.bursts.size(), 0);
+          run_->time = 0;
+          run_->burstCycles.assign(emission.bursts.size(), 0);
         } else {
-          emitting_ = false;
+          run_->emitting = false;
         }
       }
     }
@@ -372,7 +361,7 @@ void ParticleSystem::Step(float dt) {
   bool collide = collision.enabled && query;
   std::vector<Vector3> deaths;
   std::vector<Vector3> hitsAt;
-  for (Particle& p : particles_) {
+  for (Particle& p : run_->particles) {
     p.remainingLifetime -= dt;
     if (p.remainingLifetime <= 0) {
       deaths.push_back(ToWorld(p.position));
@@ -387,7 +376,7 @@ void ParticleSystem::Step(float dt) {
       if (query(from, to, radius, collision.collidesWith, hit)) {
         Vector3 worldVel = (to - from) / dt;
         ParticleCollisionEvent e{hit.point, hit.normal, worldVel, hit.object, hit.layer};
-        collisions_.push_back(e);
+        run_->collisions.push_back(e);
         hitsAt.push_back(hit.point);
         Vector3 n = hit.normal.normalized();
         Vector3 reflected = Vector3::Reflect(worldVel, n);
@@ -403,15 +392,15 @@ void ParticleSystem::Step(float dt) {
     }
     p.position = next;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+  run_->particles.erase(std::remove_if(run_->particles.begin(), run_->particles.end(),
                                   [](const Particle& p) { return p.remainingLifetime <= 0; }),
-                   particles_.end());
+                   run_->particles.end());
   for (Vector3 at : hitsAt) TriggerSubEmitters(ParticleSystemSubEmitterType::Collision, at);
   for (Vector3 at : deaths) TriggerSubEmitters(ParticleSystemSubEmitterType::Death, at);
 
-  if (!collisions_.empty() && collision.sendCollisionMessages) {
+  if (!run_->collisions.empty() && collision.sendCollisionMessages) {
     std::vector<Ref<GameObject>> hitObjects;
-    for (const auto& e : collisions_)
+    for (const auto& e : run_->collisions)
       if (e.colliderComponent &&
           std::find(hitObjects.begin(), hitObjects.end(), e.colliderComponent) == hitObjects.end())
         hitObjects.push_back(e.colliderComponent);
@@ -422,12 +411,12 @@ void ParticleSystem::Step(float dt) {
     }
   }
 
-  if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
-  if (!playing_ && particles_.empty() && !finished_) Finish();
+  if (run_->playing && !run_->emitting && run_->particles.empty()) run_->playing = false;
+  if (!run_->playing && run_->particles.empty() && !run_->finished) Finish();
 }
 
 void ParticleSystem::Finish() {
-  finished_ = true;
+  run_->finished = true;
   GameObject* go = gameObject();
   if (!go) return;
   switch (main.stopAction) {

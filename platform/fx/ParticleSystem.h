@@ -21,6 +21,7 @@
 
 #include "platform/fx/ParticleModules.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 
 namespace platform {
 
@@ -83,7 +84,6 @@ struct RenderParticle {
 class ParticleSystem : public Component {
  public:
   ParticleSystem() = default;
-  ParticleSystem(const ParticleSystem& other);
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<ParticleSystem>(*this);
   }
@@ -109,14 +109,14 @@ class ParticleSystem : public Component {
   void Emit(int count);
   void Emit(const EmitParams& params, int count);
 
-  bool isPlaying() const { return playing_; }
-  bool isEmitting() const { return playing_ && emitting_; }
-  bool isPaused() const { return paused_; }
-  bool isStopped() const { return !playing_ && !paused_; }
+  bool isPlaying() const { return run_->playing; }
+  bool isEmitting() const { return run_->playing && run_->emitting; }
+  bool isPaused() const { return run_->paused; }
+  bool isStopped() const { return !run_->playing && !run_->paused; }
   // Playing or holding live particles.
   bool IsAlive(bool withChildren = true) const;
-  int particleCount() const { return static_cast<int>(particles_.size()); }
-  float time() const { return time_; }
+  int particleCount() const { return static_cast<int>(run_->particles.size()); }
+  float time() const { return run_->time; }
 
   // --- per-particle access ---
   // Copies up to out.size() live particles; answers how many.
@@ -126,11 +126,11 @@ class ParticleSystem : public Component {
   // lifetime at or below 0 kills that particle.
   void SetParticles(std::span<const Particle> in);
   void SetParticles(const std::vector<Particle>& in, int count);
-  const std::vector<Particle>& particles() const { return particles_; }
+  const std::vector<Particle>& particles() const { return run_->particles; }
 
   // Collision events of the last step with the given object (all when null).
   int GetCollisionEvents(const GameObject* other, std::vector<ParticleCollisionEvent>& out) const;
-  const std::vector<ParticleCollisionEvent>& collisionEvents() const { return collisions_; }
+  const std::vector<ParticleCollisionEvent>& collisionEvents() const { return run_->collisions; }
 
   // --- drawing and spaces ---
   void GetRenderParticles(std::vector<RenderParticle>& out) const;
@@ -172,18 +172,22 @@ class ParticleSystem : public Component {
   void Finish();
   Transform* SpaceTransform() const;
 
-  std::vector<Particle> particles_;
-  std::vector<ParticleCollisionEvent> collisions_;
-  std::vector<int> burstCycles_;
-  float time_ = 0;
-  float delayLeft_ = 0;
-  float emitAccumulator_ = 0;
-  uint32_t rng_ = 0;
-  bool playing_ = false;
-  bool emitting_ = false;
-  bool paused_ = false;
-  bool listed_ = false;
-  bool finished_ = true;  // the stop action ran (or nothing has played yet)
+  // Run-time state: a copy starts with no particles, stopped.
+  struct Run {
+    std::vector<Particle> particles;
+    std::vector<ParticleCollisionEvent> collisions;
+    std::vector<int> burstCycles;
+    float time = 0;
+    float delayLeft = 0;
+    float emitAccumulator = 0;
+    uint32_t rng = 0;
+    bool playing = false;
+    bool emitting = false;
+    bool paused = false;
+    bool listed = false;
+    bool finished = true;  // the stop action ran (or nothing has played yet)
+  };
+  Fresh<Run> run_;
 };
 
 }  // namespace platform

@@ -7,17 +7,6 @@
 
 namespace platform {
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
-    : Component(o),
-      updateRotation(o.updateRotation),
-      areaMask(o.areaMask),
-      speed_(o.speed_),
-      acceleration_(o.acceleration_),
-      angularSpeed_(o.angularSpeed_),
-      stoppingDistance_(o.stoppingDistance_),
-      radius_(o.radius_),
-      height_(o.height_) {}
-
 void NavMeshAgent::SetSpeed(float v) {
   speed_ = v < 0 ? 0 : v;
   if (world_) world_->AgentParamsChanged(this);

@@ -7,16 +7,29 @@
 #include "platform/math/Vector3.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 
 namespace platform {
 
 class NavWorld;
 
-class NavMeshAgent : public Component {
+// What an agent does while it runs; a copy starts without a destination and
+// off the navigation mesh.
+struct NavMeshAgentRun {
+  bool isStopped_ = false;
+  bool hasDestination_ = false;
+  Vector3 destination_;
+  // Set by the navigation world while the agent is on a mesh.
+  int surface_ = -1;
+  int crowdIndex_ = -1;
+  Vector3 written_;
+  std::shared_ptr<NavWorld> world_;
+};
+
+class NavMeshAgent : public Component, private FreshBase<NavMeshAgentRun> {
   PLATFORM_COMPONENT(NavMeshAgent)
  public:
   NavMeshAgent() = default;
-  NavMeshAgent(const NavMeshAgent& o);
 
   float speed() const { return speed_; }
   void SetSpeed(float v);
@@ -78,14 +91,6 @@ class NavMeshAgent : public Component {
   float stoppingDistance_ = 0.0f;
   float radius_ = 0.5f;
   float height_ = 2.0f;
-  bool isStopped_ = false;
-  bool hasDestination_ = false;
-  Vector3 destination_;
-  // Set by the navigation world while the agent is on a mesh.
-  int surface_ = -1;
-  int crowdIndex_ = -1;
-  Vector3 written_;
-  std::shared_ptr<NavWorld> world_;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 
 class btCollisionShape;
 
@@ -22,14 +23,8 @@ class PhysicsWorld;
 namespace physics_detail {
 struct ColliderRec;
 struct BodyRec;
-// Internal state that a copied component starts without.
 template <class T>
-struct Fresh {
-  T v{};
-  Fresh() = default;
-  Fresh(const Fresh&) {}
-  Fresh& operator=(const Fresh&) { return *this; }
-};
+using Fresh = ::platform::Fresh<T>;
 }  // namespace physics_detail
 
 class Collider : public Component {

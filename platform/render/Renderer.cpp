@@ -29,16 +29,12 @@ std::shared_ptr<Material> InstanceOf(const std::shared_ptr<Material>& m) {
 
 }  // namespace
 
-Renderer::Renderer() : materials_{Material::CreateDefault()}, instanced_{false} {}
+Renderer::Renderer() : materials_{Material::CreateDefault()} {}
 
-Renderer::Renderer(const Renderer& other)
-    : Component(other),
-      shadowCastingMode(other.shadowCastingMode),
-      receiveShadows(other.receiveShadows),
-      sortingOrder(other.sortingOrder),
-      materials_(other.materials_),
-      instanced_(other.materials_.size(), false),
-      block_(other.block_) {}
+std::vector<bool>& Renderer::Instanced() {
+  instanced_->resize(materials_.size(), false);
+  return *instanced_;
+}
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
   return materials_.empty() ? nullptr : materials_[0];
@@ -47,32 +43,32 @@ std::shared_ptr<Material> Renderer::sharedMaterial() const {
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
   if (materials_.empty()) {
     materials_.push_back(std::move(m));
-    instanced_.push_back(false);
   } else {
     materials_[0] = std::move(m);
-    instanced_[0] = false;
   }
+  Instanced()[0] = false;
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> list) {
   materials_ = std::move(list);
-  instanced_.assign(materials_.size(), false);
+  instanced_->assign(materials_.size(), false);
 }
 
 std::shared_ptr<Material> Renderer::material() {
   if (materials_.empty()) SetSharedMaterial(Material::CreateDefault());
-  if (!instanced_[0] && materials_[0]) {
+  if (!Instanced()[0] && materials_[0]) {
     materials_[0] = InstanceOf(materials_[0]);
-    instanced_[0] = true;
+    Instanced()[0] = true;
   }
   return materials_[0];
 }
 
 const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
+  std::vector<bool>& own = Instanced();
   for (size_t i = 0; i < materials_.size(); ++i)
-    if (!instanced_[i] && materials_[i]) {
+    if (!own[i] && materials_[i]) {
       materials_[i] = InstanceOf(materials_[i]);
-      instanced_[i] = true;
+      own[i] = true;
     }
   return materials_;
 }
@@ -105,14 +101,14 @@ std::vector<Renderer*> Renderer::AllActive() {
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
-  if (!ownCopy_) {
+  if (!*ownCopy_) {
     if (sharedMesh) {
       sharedMesh = std::make_shared<Mesh>(*sharedMesh);
       sharedMesh->SetName(sharedMesh->name() + " Instance");
     } else {
       sharedMesh = std::make_shared<Mesh>();
     }
-    ownCopy_ = true;
+    *ownCopy_ = true;
   }
   return sharedMesh;
 }

@@ -9,6 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 #include "platform/scene/Ref.h"
 
 namespace platform {
@@ -20,9 +21,8 @@ enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
 
 class Renderer : public Component {
  public:
-  Renderer();
   // A copy shares the materials; its own copies are made anew when it asks.
-  Renderer(const Renderer& other);
+  Renderer();
 
   std::shared_ptr<Material> sharedMaterial() const;
   void SetSharedMaterial(std::shared_ptr<Material> m);
@@ -59,27 +59,29 @@ class Renderer : public Component {
   static std::vector<Renderer*> AllActive();
 
  private:
+  // Which materials are this renderer's own copies (run-time: a copy of the
+  // renderer shares them again until it asks).
+  std::vector<bool>& Instanced();
+
   std::vector<std::shared_ptr<Material>> materials_;
-  std::vector<bool> instanced_;
+  Fresh<std::vector<bool>> instanced_;
   MaterialPropertyBlock block_;
 };
 
 class MeshFilter : public Component {
   PLATFORM_COMPONENT(MeshFilter)
  public:
-  MeshFilter() = default;
   // A copy draws the same mesh and makes its own copy anew when it asks.
-  MeshFilter(const MeshFilter& other) : Component(other), sharedMesh(other.sharedMesh) {}
   std::shared_ptr<Mesh> sharedMesh;
   // The object's own copy of its mesh, made on first use.
   std::shared_ptr<Mesh> mesh();
   void SetMesh(std::shared_ptr<Mesh> m) {
     sharedMesh = std::move(m);
-    ownCopy_ = false;
+    *ownCopy_ = false;
   }
 
  private:
-  bool ownCopy_ = false;
+  Fresh<bool> ownCopy_;
 };
 
 class MeshRenderer : public Renderer {

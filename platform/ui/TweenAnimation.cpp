@@ -14,31 +14,8 @@
 
 namespace platform {
 
-TweenAnimation::TweenAnimation(const TweenAnimation& o)
-    : Component(o),
-      id(o.id),
-      animationType(o.animationType),
-      duration(o.duration),
-      delay(o.delay),
-      easeType(o.easeType),
-      useCurve(o.useCurve),
-      easeCurve(o.easeCurve),
-      loops(o.loops),
-      loopType(o.loopType),
-      isRelative(o.isRelative),
-      autoPlay(o.autoPlay),
-      ignoreTimeScale(o.ignoreTimeScale),
-      endValueV3(o.endValueV3),
-      endValueFloat(o.endValueFloat),
-      endValueColor(o.endValueColor),
-      jumpPower(o.jumpPower),
-      numJumps(o.numJumps),
-      vibrato(o.vibrato),
-      randomness(o.randomness),
-      fadeOut(o.fadeOut) {}
-
 TweenAnimation::~TweenAnimation() {
-  if (tween_) tween_->Kill();
+  if (run_->tween) run_->tween->Kill();
 }
 
 std::shared_ptr<Tween> TweenAnimation::Create() {
@@ -94,10 +71,10 @@ std::shared_ptr<Tween> TweenAnimation::Create() {
       break;
   }
   if (!tw) {
-    if (!reported_)
+    if (!run_->reported)
       log::Write(LogLevel::Warning,
                  "[Tween] '" + id + "' on '" + go->name() + "' has nothing to animate", go);
-    reported_ = true;
+    run_->reported = true;
     return nullptr;
   }
   bool shake = animationType == TweenAnimationType::ShakePosition ||
@@ -117,11 +94,11 @@ std::shared_ptr<Tween> TweenAnimation::Create() {
 }
 
 std::shared_ptr<Tween> TweenAnimation::tween() {
-  if ((!tween_ || !tween_->IsActive()) && gameObject() && !isDestroying()) {
-    tween_ = Create();
-    if (tween_) tween_->Pause();  // plays when asked, or at Start with autoPlay
+  if ((!run_->tween || !run_->tween->IsActive()) && gameObject() && !isDestroying()) {
+    run_->tween = Create();
+    if (run_->tween) run_->tween->Pause();  // plays when asked, or at Start with autoPlay
   }
-  return tween_;
+  return run_->tween;
 }
 
 void TweenAnimation::Start() {
@@ -130,15 +107,15 @@ void TweenAnimation::Start() {
 }
 
 void TweenAnimation::OnDestroy() {
-  if (tween_) tween_->Kill();
-  tween_.reset();
+  if (run_->tween) run_->tween->Kill();
+  run_->tween.reset();
 }
 
 void TweenAnimation::Play() {
   if (auto tw = tween()) tw->Play();
 }
 void TweenAnimation::Pause() {
-  if (tween_) tween_->Pause();
+  if (run_->tween) run_->tween->Pause();
 }
 void TweenAnimation::Restart(bool includeDelay) {
   if (auto tw = tween()) tw->Restart(includeDelay);
@@ -150,18 +127,18 @@ void TweenAnimation::Rewind() {
   if (auto tw = tween()) tw->Rewind();
 }
 void TweenAnimation::Kill() {
-  if (tween_) tween_->Kill();
-  tween_.reset();
+  if (run_->tween) run_->tween->Kill();
+  run_->tween.reset();
 }
 
 void TweenAnimation::SetDelay(float seconds) {
   delay = seconds;
-  if (tween_) tween_->SetDelay(seconds);
+  if (run_->tween) run_->tween->SetDelay(seconds);
 }
 
 void TweenAnimation::SetDuration(float seconds) {
   duration = seconds;
-  if (tween_) tween_->SetDuration(seconds);
+  if (run_->tween) run_->tween->SetDuration(seconds);
 }
 
 std::vector<TweenAnimation*> TweenAnimation::WithId(GameObject& go, std::string_view id,

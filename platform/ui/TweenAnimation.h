@@ -14,6 +14,7 @@
 #include "platform/anim/AnimationCurve.h"
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UIEvent.h"
 
@@ -38,7 +39,6 @@ class TweenAnimation : public Component {
   PLATFORM_COMPONENT(TweenAnimation)
  public:
   TweenAnimation() = default;
-  TweenAnimation(const TweenAnimation& o);  // a copy gets its own tween
   ~TweenAnimation() override;
 
   std::string id;
@@ -119,8 +119,12 @@ class TweenAnimation : public Component {
 
  private:
   std::shared_ptr<Tween> Create();
-  std::shared_ptr<Tween> tween_;
-  bool reported_ = false;
+  // A copy makes its own tween when first needed.
+  struct Run {
+    std::shared_ptr<Tween> tween;
+    bool reported = false;
+  };
+  Fresh<Run> run_;
 };
 
 }  // namespace platform

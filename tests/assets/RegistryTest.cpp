@@ -14,6 +14,7 @@
 
 #include "app/Registration.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "support/SceneFixture.h"
 #include "support/ToolRun.h"
 
 namespace fs = std::filesystem;
@@ -22,14 +23,35 @@ namespace {
 
 // Component classes no template can name: bases that only give their kind
 // (an abstract base or one whose subclasses are the things authored), and
-// the engine's own hosts of its systems.
+// the engine's own hosts of its systems. One a line, so additions merge.
 const std::set<std::string> kNotAuthored = {
-    "Component", "Collider", "Renderer", "Graphic", "Selectable", "LayoutGroup",
-    "HorizontalOrVerticalLayoutGroup", "SetTextCore", "AbstractGameBehaviour",
-    "AbstractGameController", "AppProcess", "BaseGameBehaviour", "GameBehaviour",
-    "ISaveController", "PersistedGameBehaviourBase", "BaseUIBehaviour", "BaseUIController",
-    "UIBehaviour", "UIGameBehaviour", "Widget", "SystemHost", "EngineServiceHost",
-    "DamageTileBase", "BaseAnalytics"};
+    "Component",
+    "Collider",
+    "Renderer",
+    "Graphic",
+    "Selectable",
+    "LayoutGroup",
+    "HorizontalOrVerticalLayoutGroup",
+    "SetTextCore",
+    "AbstractGameBehaviour",
+    "AbstractGameController",
+    "AppProcess",
+    "BaseGameBehaviour",
+    "GameBehaviour",
+    "ISaveController",
+    "PersistedGameBehaviourBase",
+    "BaseUIBehaviour",
+    "BaseUIController",
+    "UIBehaviour",
+    "UIGameBehaviour",
+    "Widget",
+    "SystemHost",
+    "EngineServiceHost",
+    "DamageTileBase",
+    "BaseAnalytics",
+    "BaseGameSettings",
+    "BaseGameController",
+};
 
 const char* const kGameFolders[] = {"platform", "toolkit",  "core",        "run",     "player",
                                     "enemies",  "items",    "progression", "screens", "services",
@@ -103,6 +125,21 @@ TEST(ComponentRegistry, EveryComponentTheHeadersDeclareIsRegistered) {
   // And the other way: nothing registered under a name no class has.
   for (const std::string& name : registry.Names())
     EXPECT_TRUE(declared.count(name)) << "'" << name << "' is registered but no header declares it";
+}
+
+// A type registered under a name makes components of that type, which copy
+// as that type (a class without PLATFORM_COMPONENT copies as its base).
+TEST(ComponentRegistry, EachEntryMakesAndCopiesItsOwnType) {
+  testsupport::LogCapture quiet;
+  platform::ComponentRegistry registry;
+  qv::app::RegisterGameComponents(registry);
+  for (const std::string& name : registry.Names()) {
+    auto made = registry.Find(name)->create();
+    EXPECT_EQ(made->TypeName(), name);
+    auto copy = made->Clone();
+    ASSERT_TRUE(copy) << name << " cannot be copied";
+    EXPECT_EQ(copy->TypeName(), name);
+  }
 }
 
 TEST(ComponentRegistry, TheGameRegistersIntoTheLoadersRegistry) {
