@@ -14,6 +14,7 @@
 #include "platform/scene/Engine.h"
 #include "app/FloorStage.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/PhysicsRaycaster.h"
 #include "run/LevelController.h"
 #include "run/LevelLoader.h"
 #include "run/ObstacleController.h"
@@ -105,6 +106,8 @@ void BuildFloorStage(platform::Scene& scene, GameController& hub, LevelControlle
   camera->fieldOfView = 50;
   camera->clearFlags = platform::CameraClearFlags::SolidColor;
   camera->backgroundColor = platform::Color(0.06f, 0.06f, 0.09f, 1);
+  // Presses with no UI under them reach the floor's colliders.
+  cameraObject->AddComponent<platform::PhysicsRaycaster>();
   auto* stage = scene.CreateGameObject("FloorStage")->AddComponent<FloorStage>();
   stage->hub.Reset(&hub);
   stage->level.Reset(&level);
