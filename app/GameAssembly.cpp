@@ -151,11 +151,18 @@ void BuildMainScene(platform::Scene& scene) {
                         ->AddComponent<QV_Analytics>();
   hub->analytics.Set(analytics);
   hub->callSaveData.emplace_back(analytics);
-  hub->analyticsHooks.OnPause = [analytics = platform::Ref<QV_Analytics>(analytics)](bool pause) {
-    if (analytics) analytics->OnPause(pause);
+  const platform::Ref<QV_Analytics> analyticsRef(analytics);
+  hub->analyticsHooks.HandlePlayTime = [analyticsRef](float deltaTime) {
+    if (analyticsRef) analyticsRef->HandlePlayTime(deltaTime);
   };
-  hub->analyticsHooks.OnExit = [analytics = platform::Ref<QV_Analytics>(analytics)] {
-    if (analytics) analytics->OnExit();
+  hub->analyticsHooks.GameSpecificInit = [analyticsRef] {
+    if (analyticsRef) analyticsRef->GameSpecificInit();
+  };
+  hub->analyticsHooks.OnPause = [analyticsRef](bool pause) {
+    if (analyticsRef) analyticsRef->OnPause(pause);
+  };
+  hub->analyticsHooks.OnExit = [analyticsRef] {
+    if (analyticsRef) analyticsRef->OnExit();
   };
   hub->preferences = preferences;
   hub->saveGame = saveGame;
@@ -163,6 +170,10 @@ void BuildMainScene(platform::Scene& scene) {
   hub->artSettings = artSettings;
 
   BuildRunControllers(scene, *hub, *remoteHandler);
+  if (RunController* run = hub->runController.Get())
+    run->links.LogRunStart = [analyticsRef] {
+      if (analyticsRef) analyticsRef->LogRunStart();
+    };
   LevelController* level = BuildLevelControllers(scene, *hub);
   BuildFloorStage(scene, *hub, *level);
 }

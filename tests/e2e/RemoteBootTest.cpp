@@ -20,6 +20,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "run/RunController.h"
+#include "services/analytics/QV_Analytics.h"
 #include "support/ToolRun.h"
 
 namespace {
@@ -101,6 +102,9 @@ class PayloadServerBoot : public testing::Test {
     hub->runController->StartRun();
     const qv::ShortRun* run = hub->runController->CurrentRun();
     const int length = run ? run->runLength() : -1;
+    // The run's end reaches the analytics record through the hub.
+    hub->runController->EndRun();
+    runsPlayed_ = hub->analytics ? hub->analytics->RunsPlayed() : -1;
     engine.SendApplicationQuit();
     return length;
   }
@@ -111,6 +115,7 @@ class PayloadServerBoot : public testing::Test {
   fs::path root_;
   std::string payload_ = "{}";
   int requests_ = 0;
+  int runsPlayed_ = -1;
 };
 
 TEST_F(PayloadServerBoot, ARunLengthFromThePayloadServerShapesTheFirstRun) {
@@ -120,6 +125,7 @@ TEST_F(PayloadServerBoot, ARunLengthFromThePayloadServerShapesTheFirstRun) {
   EXPECT_EQ(requests_, 1);
   // The first run is the tutorial's list cut to the world's run length plus one.
   EXPECT_EQ(length, 4);
+  EXPECT_EQ(runsPlayed_, 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/CoreFixtures.h"
@@ -129,6 +130,22 @@ TEST_F(Analytics, AThrowingDestinationIsLoggedAndTheOthersStillReceive) {
   EXPECT_EQ(firebase.events.back(), "rv_completed");
   BaseAnalytics::SetUserProperty("level", 3, AnalyticPlatforms::ALL);
   EXPECT_EQ(firebase.events.back(), "property level");
+}
+
+TEST_F(Analytics, PlayTimeIsHandledOncePerNewWholeMinuteAndResumesCountLaunches) {
+  Destination firebase("FireBase");
+  BaseAnalytics::SetDestination(AnalyticPlatforms::Firebase, &firebase);
+  StoredAnalytics* analytics = Launch();
+  for (int frame = 0; frame < 70 * 60; ++frame) analytics->HandlePlayTime(1.0f / 60.0f);
+  EXPECT_TRUE(log_.Contains("Minute '0' is not logged for MinutesPlayed user event."));
+  EXPECT_EQ(std::count(firebase.events.begin(), firebase.events.end(), "minutes_played"), 1);
+  EXPECT_EQ(std::count(firebase.events.begin(), firebase.events.end(), "property game_time"), 2);
+  EXPECT_EQ(analytics->NextLoggedMinute(), 2);
+  EXPECT_NEAR(analytics->SecondsPlayed(), 70.0, 1e-3);
+  analytics->OnPause(false);
+  analytics->OnPause(false);
+  EXPECT_EQ(analytics->LaunchCount(), 2);
+  EXPECT_EQ(firebase.events.back(), "Launch");
 }
 
 TEST(AnalyticsRules, TheMinuteTableAndTheOtherRules) {
