@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -30,7 +31,9 @@ using platform::serial::Json;
 
 // The game's content with the remote backend pointed at `endpoint`.
 fs::path ContentWithEndpoint(const std::string& name, const std::string& endpoint) {
-  const fs::path root = fs::path(testing::TempDir()) / ("gaterun-remote-" + name);
+  // Per process: other builds on this machine run the same tests at the same time.
+  const fs::path root = fs::path(testing::TempDir()) /
+                        ("gaterun-remote-" + name + "-" + std::to_string(getpid()));
   fs::remove_all(root);
   fs::create_directories(root);
   fs::copy(GATERUN_SOURCE_DIR "/content", root / "content", fs::copy_options::recursive);
@@ -57,6 +60,7 @@ TEST(RemoteBoot, AnUnreachableBackendStillReachesTheMainSceneWithinTheTimeOut) {
   EXPECT_TRUE(Has(run, "[RemoteSettings] Fetch failed.")) << run.output;
   EXPECT_TRUE(Has(run, "[App Processes] All processes finished!")) << run.output;
   EXPECT_TRUE(Has(run, "Saving on Quit")) << "the main scene's hub did not start:\n" << run.output;
+  fs::remove_all(root);
 }
 
 // The whole game in this process, headless, booting against a payload
@@ -85,6 +89,7 @@ class PayloadServerBoot : public testing::Test {
     platform::Preferences::ResetDevice();
     platform::storage::SetDataFolder({});
     platform::content::SetRoot({});
+    fs::remove_all(root_);
   }
 
   // Boots, starts a run once the hub is up and answers its run's length.

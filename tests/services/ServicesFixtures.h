@@ -3,6 +3,7 @@
 // a remote controller over the real platform whose HTTP answers the test
 // gives by hand, and a controller stand-in holding texts per key.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <deque>
@@ -48,7 +49,8 @@ class ServicesTest : public testsupport::SceneTest {
   void SetUp() override {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::path(testing::TempDir()) /
-           (std::string("services-") + info->test_suite_name() + "-" + info->name());
+           (std::string("services-") + info->test_suite_name() + "-" + info->name() + "-" +
+            std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     platform::storage::SetDataFolder(dir_);
@@ -61,6 +63,7 @@ class ServicesTest : public testsupport::SceneTest {
     qv::FirebaseCore::SetDependencyCheckForTesting({});
     platform::Preferences::ResetDevice();
     platform::storage::SetDataFolder({});
+    std::filesystem::remove_all(dir_);
   }
 
   void WriteFile(const std::filesystem::path& file, const std::string& text) {
