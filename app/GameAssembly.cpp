@@ -86,14 +86,6 @@ LevelController* BuildLevelControllers(platform::Scene& scene, GameController& h
   level->levelParent.Reset(scene.CreateGameObject("Level"));
   level->stopToShootEnabled = [] { return false; };
   hub.levelController.Set(level);
-  if (RunController* run = hub.runController.Get()) {
-    run->links.IsTutorialMode = [level = platform::Ref<LevelController>(level)] {
-      return level && level->IsTutorialMode();
-    };
-    run->links.HasLevelLoaded = [level = platform::Ref<LevelController>(level)] {
-      return level && level->CurrentLevelData() != nullptr;
-    };
-  }
   return level;
 }
 

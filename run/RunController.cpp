@@ -10,6 +10,7 @@
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
+#include "run/LevelController.h"
 #include "run/WorldController.h"
 #include "toolkit/DevLog.h"
 
@@ -39,6 +40,10 @@ void RunController::HandleWorldCleared(bool firstClear) {
   if (firstClear) RunCompleted();
 }
 
+qv::LevelController* RunController::LevelController() const {
+  return gameController ? gameController->levelController.Get() : nullptr;
+}
+
 void RunController::CurrentRunCount(int count) {
   State().currentRunCount = count;
   SetDirty();
@@ -48,7 +53,8 @@ void RunController::StartRun() {
   GenerateNewRun();
   OnRunStart.Invoke();
   canPause = true;
-  if (!Ask(links.IsTutorialMode)) CurrentRunCount(CurrentRunCount() + 1);
+  const qv::LevelController* level = LevelController();
+  if (!(level && level->IsTutorialMode())) CurrentRunCount(CurrentRunCount() + 1);
   if (links.LogRunStart) links.LogRunStart();
 }
 
@@ -193,7 +199,8 @@ void RunController::OnApplicationPause(bool pause) {
 }
 
 void RunController::OnApplicationQuit() {
-  if (Ask(links.HasLevelLoaded)) OnAppQuit.Invoke();
+  const qv::LevelController* level = LevelController();
+  if (level && level->CurrentLevelData()) OnAppQuit.Invoke();
 }
 
 }  // namespace qv

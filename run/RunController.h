@@ -20,6 +20,8 @@
 
 namespace qv {
 
+class LevelController;
+
 struct RunState {
   static constexpr std::string_view kXmlName = "RunState";
   int currentRunCount = -1;  // runs started outside the tutorial
@@ -41,12 +43,10 @@ class RunController : public PersistedGameBehaviour<RunState> {
   static constexpr int existingBuildRunCount = 10;
   static constexpr int startingRunCount = 1;
 
-  // What a run asks of the level controller, the hero, the drop controller,
+  // What a run asks of the hero, the drop controller,
   // the screens, the sounds and analytics. The scene assembly fills them; an
   // unset question answers false and an unset call does nothing.
   struct Links {
-    std::function<bool()> IsTutorialMode;
-    std::function<bool()> HasLevelLoaded;  // the level controller has a floor
     std::function<void()> UnfreezeCurrency;
     std::function<void(bool)> SetPlayerMove;
     std::function<float()> PlayerCelebrate;  // plays the cheer; its length in seconds
@@ -87,6 +87,9 @@ class RunController : public PersistedGameBehaviour<RunState> {
   void KeyRoomCompleted();
   void Pause();
   void Unpause();
+
+  // The hub's level controller; none when the scene has none.
+  qv::LevelController* LevelController() const;
 
   // None before the first run.
   const ShortRun* CurrentRun() const { return currentRun ? &*currentRun : nullptr; }

@@ -65,7 +65,6 @@ class FloorFlow : public coretest::CoreSceneTest {
     level_->levelLoadSettings = {true, true, true, true};
     level_->gatewayOpenTriggerDistance = 4;
     hub_->levelController.Set(level_);
-    run_->links.IsTutorialMode = [this] { return level_->IsTutorialMode(); };
 
     hero_ = scene().CreateGameObject("Hero");
     hero_->SetLayer(11);

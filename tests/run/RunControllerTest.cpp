@@ -12,6 +12,7 @@
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
 #include "platform/assets/Resources.h"
+#include "run/LevelController.h"
 #include "run/ProgressController.h"
 #include "run/RunEndBanner.h"
 #include "run/RunController.h"
@@ -75,7 +76,6 @@ class RunScene : public coretest::CoreSceneTest {
     run_->randomRunGenerator.Reset(
         scene().CreateGameObject("Generator", &go->transform())->AddComponent<qv::RandomRunGenerator>());
     run_->keys = Keys();
-    run_->links.IsTutorialMode = [this] { return tutorial_; };
     hub_->runController.Set(run_);
     hub_->callSaveData.emplace_back(run_);
     return run_;
@@ -92,7 +92,7 @@ class RunScene : public coretest::CoreSceneTest {
   std::vector<std::unique_ptr<qv::WorldData>> data_;
   std::vector<std::unique_ptr<qv::NewWorldSettings>> catalogues_;
   int keys_ = 0, goal_ = 30, keyResets_ = 0;
-  bool reach_ = false, tutorial_ = false;
+  bool reach_ = false;
 };
 
 TEST(HardRunOdds, TheChanceFollowsTheKeySurplus) {
@@ -209,12 +209,16 @@ TEST_F(RunScene, TheNormalRecipeFollowsTheNormalRunIndex) {
 TEST_F(RunScene, RunCountsAndTheStoredKey) {
   AddWorlds(1, 3);
   AddRunController();
+  // The level controller says whether the tutorial's floors are played.
+  auto* level = scene().CreateGameObject("Level")->AddComponent<qv::LevelController>();
+  hub_->levelController.Set(level);
   Start();
+  EXPECT_EQ(run_->LevelController(), level);
   EXPECT_EQ(run_->CurrentRunCount(), 1) << "a fresh install";
-  tutorial_ = true;
+  level->SetTutorialMode();
   run_->StartRun();
   EXPECT_EQ(run_->CurrentRunCount(), 1) << "a tutorial run is not counted";
-  tutorial_ = false;
+  level->EndTutorialMode();
   run_->StartRun();
   EXPECT_EQ(run_->CurrentRunCount(), 2);
   hub_->SaveData();
