@@ -85,6 +85,14 @@ LevelController* BuildLevelControllers(platform::Scene& scene, GameController& h
           ->AddComponent<ObstacleController>());
   level->levelParent.Reset(scene.CreateGameObject("Level"));
   level->stopToShootEnabled = [] { return false; };
+  // The pickup's own behaviour comes with the upgrade screens; its look
+  // already stands in front of the gateway.
+  level->links.ShowUpgradeArrow = [level = platform::Ref<LevelController>(level)](
+                                      platform::Vector3 gateway) {
+    if (!level || !level->upgradeArrow) return;
+    level->upgradeArrow->transform().SetPosition(gateway + platform::Vector3{0, 0, -3});
+    level->upgradeArrow->SetActive(true);
+  };
   hub.levelController.Set(level);
   return level;
 }

@@ -56,6 +56,8 @@ void LevelController::CleanupLevel() {
   gatewayTriggerRoutine = {};
   completedCurrentLevel = false;
   if (links.SetFrozenCurrencyFlag) links.SetFrozenCurrencyFlag(false);
+  // A pickup left on the last floor does not follow to the next.
+  if (upgradeArrow) upgradeArrow->SetActive(false);
   if (levelParent) {
     platform::Transform& parent = levelParent->transform();
     for (int i = parent.childCount(); i-- > 0;)

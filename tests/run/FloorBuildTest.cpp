@@ -12,6 +12,7 @@
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/scene/Scene.h"
 #include "run/Gateway.h"
+#include "run/SpikeTile.h"
 #include "run/LevelLoader.h"
 #include "run/NewWorldSettings.h"
 #include "run/ShortRun.h"
@@ -249,6 +250,44 @@ TEST_F(AuthoredFloors, EveryFloorBuildsAndItsSpawnPointReachesTheGateway) {
     }
   }
   EXPECT_EQ(built, 5 * 26);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AuthoredFloors, TheGatewayDoorOpensAndThenLetsTheHeroThrough) {
+  platform::GameObject* original = platform::Resources::LoadTemplate("Floors/Common/GatewayNormal");
+  ASSERT_NE(original, nullptr);
+  platform::GameObject* copy = scene().Instantiate(*original);
+  auto* gateway = copy->GetComponent<qv::Gateway>();
+  ASSERT_TRUE(gateway && gateway->doorCollider && gateway->levelEnd);
+  Step();
+  platform::Transform* left = copy->transform().Find("DoorLeft");
+  ASSERT_NE(left, nullptr);
+  const float closedX = left->localPosition().x;
+  EXPECT_FALSE(gateway->levelEnd->gameObject()->activeSelf());
+  gateway->Open();
+  EXPECT_TRUE(gateway->levelEnd->gameObject()->activeSelf());
+  EXPECT_FALSE(gateway->individualDoorColliders[0]->enabled());
+  EXPECT_TRUE(gateway->doorCollider->enabled()) << "until the door has opened";
+  Step(60);
+  EXPECT_LT(left->localPosition().x, closedX - 0.8f) << "the leaf slid aside";
+  EXPECT_FALSE(gateway->doorCollider->enabled());
+}
+
+TEST_F(AuthoredFloors, SpikesRiseWhenTheyStrike) {
+  platform::GameObject* copy =
+      scene().Instantiate(*platform::Resources::LoadTemplate("Floors/Common/Spikes"));
+  auto* spikes = copy->GetComponent<qv::SpikeTile>();
+  ASSERT_TRUE(spikes && spikes->myAnimator);
+  Step(5);
+  platform::Transform* points = copy->transform().Find("Points");
+  const float down = points->localPosition().y;
+  spikes->myAnimator->SetTrigger("Arm");
+  spikes->myAnimator->SetBool("Active", true);
+  Step(10);
+  EXPECT_GT(points->localPosition().y, down + 0.3f);
 }
 
 }  // namespace
