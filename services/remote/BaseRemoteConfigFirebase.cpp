@@ -5,7 +5,10 @@
 #include <charconv>
 #include <map>
 
+#include "core/BigValue.h"
 #include "platform/assets/ContentRoot.h"
+#include "toolkit/MinMaxFloat.h"
+#include "toolkit/Percentage.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Engine.h"
 #include "platform/serial/Json.h"
@@ -188,6 +191,29 @@ std::unique_ptr<RemoteConfigFirebase> RemoteConfigFirebase::Create(
         timeoutSeconds);
   });
   return std::make_unique<RemoteConfigFirebase>(std::move(service));
+}
+
+void BaseRemoteConfigFirebase::GetMinMax(const std::string& key, MinMaxFloat& range) {
+  GetFloat(key + "Min", range.min);
+  GetFloat(key + "Max", range.max);
+}
+
+void BaseRemoteConfigFirebase::GetPercentage(const std::string& key, Percentage& chance) {
+  chance.chance = static_cast<float>(GetValue<int>(key, chance.Percent())) / 100.0f;
+}
+
+void BaseRemoteConfigFirebase::GetBigValue(const std::string& key, BigValue& value) {
+  // Read without the ready check, as texts are.
+  const std::string text = service_->GetValue(key);
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    if (!text.empty())
+      DevLog::LogError(nullptr, "[RemoteSettings] key: {0}, error parsing as {2}\n{1}", key, text,
+                       std::string("Int64"));
+    return;
+  }
+  value = BigValue(static_cast<double>(number));
 }
 
 void RemoteConfigFirebase::SetupDefaults(RemoteData& /*data*/) {

@@ -40,6 +40,9 @@ class BaseRemoteConfigFirebase : public IRemoteSystem {
   void RequestUpdate(bool forced) override;
   RemoteDataStatus Status() const override { return status; }
   void TimedOut() override;
+  void GetMinMax(const std::string& key, MinMaxFloat& range) override;
+  void GetPercentage(const std::string& key, Percentage& chance) override;
+  void GetBigValue(const std::string& key, BigValue& value) override;
   void GetString(const std::string& key, std::string& text) override;
   void GetInt(const std::string& key, int& value) override;
   void GetFloat(const std::string& key, float& value) override;

@@ -3,6 +3,9 @@
 #include "ServicesFixtures.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "services/remote/SanityCheckHelper.h"
+#include "core/BigValue.h"
+#include "toolkit/MinMaxFloat.h"
+#include "toolkit/Percentage.h"
 
 namespace {
 
@@ -333,6 +336,54 @@ TEST_F(RemoteFlow, TheHandlerAppliesInTheFixedOrderAndAFeatureWithoutNewDataKeep
   qv::HandleFTUEUpgradesRemoteConfig(&fresh, &controller->Data().ftueRemoteConfig, controller);
   EXPECT_TRUE(fresh.FTUESettings.firstTimeUpgrades.empty());
   EXPECT_TRUE(log_.Contains("[Remote Config] Using defaults for ftue_config."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RemoteFlow, TypedValuesReadWithTheirDefaultsAndABadTextIsLogged) {
+  WriteFile(dir_ / "defaults.json", R"({"lives": "12", "speed": 1.5, "on": true, "bad": "abc",
+      "spreadMin": 2, "spreadMax": 7.5, "chance": 35, "coins": 5000000})");
+  qv::RemoteController* controller = [&] {
+    ServicesReady();
+    qv::RemoteController* c = MakeController("");
+    c->Initialize();
+    Step(2);
+    return c;
+  }();
+  ASSERT_TRUE(controller->HasData());
+  qv::IRemoteSystem& remote = *controller->platform;
+  int lives = 3, bad = 4, missing = 5;
+  float speed = 1;
+  bool on = false;
+  remote.GetInt("lives", lives);
+  remote.GetInt("bad", bad);
+  remote.GetInt("missing", missing);
+  remote.GetFloat("speed", speed);
+  remote.GetBool("on", on);
+  EXPECT_EQ(lives, 12);
+  EXPECT_EQ(bad, 4);
+  EXPECT_EQ(missing, 5);
+  EXPECT_FLOAT_EQ(speed, 1.5f);
+  EXPECT_TRUE(on);
+  EXPECT_TRUE(log_.Contains("[RemoteSettings] key: bad, error parsing as Int32\nabc"));
+  qv::MinMaxFloat spread;
+  remote.GetMinMax("spread", spread);
+  EXPECT_FLOAT_EQ(spread.min, 2);
+  EXPECT_FLOAT_EQ(spread.max, 7.5f);
+  qv::Percentage chance(0.1f);
+  remote.GetPercentage("chance", chance);
+  EXPECT_FLOAT_EQ(chance.chance, 0.35f);
+  qv::BigValue coins;
+  remote.GetBigValue("coins", coins);
+  EXPECT_EQ(coins, qv::BigValue(5000000.0));
+
+  // Before the services are ready the typed getters answer their defaults.
+  qv::BaseRemoteConfigFirebase::ResetForTesting();
+  int later = 9;
+  remote.GetInt("lives", later);
+  EXPECT_EQ(later, 9);
 }
 
 }  // namespace
