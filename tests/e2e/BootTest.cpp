@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,7 +29,7 @@ bool Has(const Launch& launch, const std::string& fragment) {
 
 TEST(Boot, BootsIntoTheMainSceneAndTheSecondLaunchFindsTheFirstSave) {
   const std::filesystem::path saves =
-      std::filesystem::path(testing::TempDir()) / "gaterun-e2e-saves";
+      std::filesystem::path(testing::TempDir()) / ("gaterun-e2e-saves-" + std::to_string(getpid()));
   std::filesystem::remove_all(saves);
 
   const Launch first = RunGame(saves, 120);

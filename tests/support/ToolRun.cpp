@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +17,8 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& argu
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   const std::filesystem::path out =
       std::filesystem::path(testing::TempDir()) /
-      (program + "-" + (info ? std::string(info->name()) : "run") + ".txt");
+      (program + "-" + (info ? std::string(info->name()) : "run") + "-" +
+       std::to_string(getpid()) + ".txt");  // other builds on this machine run the same tests
   std::string command = "'" + tool + "'";
   for (const std::string& a : arguments) command += " '" + a + "'";
   command += " > '" + out.string() + "' 2>&1";
