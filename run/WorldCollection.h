@@ -12,6 +12,7 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
 #include "run/NewWorldSettings.h"
+#include "run/WaterSettings.h"
 
 namespace qv {
 
@@ -39,6 +40,7 @@ struct WorldSettings {
   platform::Ref<WorldData> worldData;
   platform::Ref<WorldData> worldDataVariant;
   int finalRoomNumber = 0;  // floors shown on the map
+  platform::Ref<WaterSettings> waterSettings;  // none: the previous world's water stays
   // Objects of the world-select map.
   platform::Ref<platform::GameObject> fortressPrefab;
   platform::Ref<platform::GameObject> keyPrefab;
@@ -63,6 +65,7 @@ struct WorldSettings {
     v("worldData", worldData);
     v("worldDataVariant", worldDataVariant);
     v("finalRoomNumber", finalRoomNumber);
+    v("waterSettings", waterSettings);
     v("fortressPrefab", fortressPrefab);
     v("keyPrefab", keyPrefab);
     v("pedestalPrefab", pedestalPrefab);

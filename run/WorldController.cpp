@@ -45,6 +45,10 @@ void WorldController::LoadWorldData() {
   currentlyLoadedWorldIndex = State().currentWorld;
   currentWorldSettings = &worldCollection->worlds[static_cast<size_t>(currentlyLoadedWorldIndex)];
   currentWorldData.Reset(currentWorldSettings->Content());
+  if (WaterSettings* water = currentWorldSettings->waterSettings.get()) {
+    WaterSettings::current().Reset(water);
+    water->SetupPropertyBlock();
+  }
   initialized = true;
   if (onWorldLoaded) {
     auto callback = std::move(onWorldLoaded);

@@ -409,6 +409,21 @@ TEST_F(RunScene, SelectingAWorldLoadsItsContentAndTheSameWorldCallsBackAtOnce) {
   EXPECT_EQ(world_->CurrentWorld(), 2);
 }
 
+TEST_F(RunScene, ALoadedWorldSharesItsWaterAndAWorldWithoutKeepsThePrevious) {
+  AddWorlds(3, 2);
+  qv::WaterSettings water0, water2;
+  collection_->worlds[0].waterSettings.Reset(&water0);
+  collection_->worlds[2].waterSettings.Reset(&water2);
+  Start();
+  EXPECT_EQ(qv::WaterSettings::current().get(), &water0);
+  EXPECT_TRUE(water0.HasPropertyBlock());
+  world_->SetWorldAsync(1, {});
+  EXPECT_EQ(qv::WaterSettings::current().get(), &water0);
+  world_->SetWorldAsync(2, {});
+  EXPECT_EQ(qv::WaterSettings::current().get(), &water2);
+  qv::WaterSettings::current().Reset();
+}
+
 TEST_F(RunScene, RateUsAfterTheFirstBossUntilPostponed) {
   AddWorlds(2, 3);
   Start();

@@ -134,8 +134,10 @@ class Checker {
       ReadAs<qv::WorldData>(json, ctx);
     else if (name == "Levels.json")
       ReadAs<qv::NewWorldSettings>(json, ctx);
+    else if (name == "Water.json")
+      ReadAs<qv::WaterSettings>(json, ctx);
     else
-      ctx.Error("not a world asset (WorldCollection, WorldData or Levels)");
+      ctx.Error("not a world asset (WorldCollection, WorldData, Levels or Water)");
   }
 
   // Every world has a run length and its recipes' pools fill every floor of
