@@ -128,15 +128,20 @@ TEST(HardRun, HardFloorsOnlyFromTheThresholdAndNoneAtOrPastLMinusOne) {
     SCOPED_TRACE(k);
     EXPECT_EQ(run.GetLevelAt(k)->HasAnyTag({LevelTags::Hard}), k >= 3);
   }
+  // At or past L - 1 no candidate is left, so no draw is made: the shared
+  // generator ends where a run with no candidates at all leaves it.
+  auto afterRun = [&](int threshold) {
+    settings.hardRunHardLevelTreshold = threshold;
+    platform::Random::InitState(11);
+    run = RandomRunGenerator::HardRun(*catalogue, settings, 0, 0, false);
+    return platform::Random::NextUInt();
+  };
+  const std::uint32_t none = afterRun(1000);
   for (int threshold : {9, 10, 20}) {
     SCOPED_TRACE(threshold);
-    settings.hardRunHardLevelTreshold = threshold;
-    auto plain = Catalogue(12, 0, 2);
-    plain->taggedLevels.push_back(runtest::Level("OnlyHard", {LevelTags::Hard}));
-    platform::Random::InitState(11);
-    run = RandomRunGenerator::HardRun(*plain, settings, 0, 0, false);
-    for (int k = 1; k <= 8; ++k) EXPECT_EQ(run.GetLevelAt(k)->name.front(), 'N');
+    EXPECT_EQ(afterRun(threshold), none);
   }
+  EXPECT_NE(afterRun(8), none) << "one candidate, one draw";
 }
 
 TEST(HardRun, AThresholdOfZeroNeverDisplacesTheStartingFloor) {
