@@ -43,9 +43,10 @@ class RunController : public PersistedGameBehaviour<RunState> {
   static constexpr int existingBuildRunCount = 10;
   static constexpr int startingRunCount = 1;
 
-  // What a run asks of the hero, the drop controller,
-  // the screens, the sounds and analytics. The scene assembly fills them; an
-  // unset question answers false and an unset call does nothing.
+  // What a run asks of the hero, the drop controller, the screens, the
+  // sounds and analytics, whose subsystems are not all built. The scene
+  // assembly fills them; an unset question answers false and an unset call
+  // does nothing.
   struct Links {
     std::function<void()> UnfreezeCurrency;
     std::function<void(bool)> SetPlayerMove;
