@@ -46,6 +46,7 @@ TEST_F(GameWorlds, FiveWorldsWhoseEveryGeneratedRunHasAllItsFloors) {
     const qv::WorldData* data = worlds_->worlds[static_cast<size_t>(w)].Content();
     ASSERT_TRUE(data && data->worldSettings);
     const qv::NewWorldSettings& catalogue = *data->worldSettings;
+    EXPECT_TRUE(catalogue.IsValid()) << "the world-select screen refuses an invalid catalogue";
     const int L = runs.GetRunLength(w);
     const int bosses = static_cast<int>(catalogue.bossLevels.size());
     ASSERT_GT(bosses, 0);
