@@ -18,6 +18,7 @@
 #include "run/LevelController.h"
 #include "run/LevelLoader.h"
 #include "run/ObstacleController.h"
+#include "run/NewWorldSettings.h"
 #include "run/ProgressController.h"
 #include "run/RandomRunGenerator.h"
 #include "run/RunController.h"
@@ -139,12 +140,19 @@ void BuildMainScene(platform::Scene& scene) {
   auto* remoteHandler = hubObject->AddComponent<RemoteSettingsHandler>();
   if (RemoteController* remote = RemoteController::Instance())
     remoteHandler->remoteData = remote->assetRemoteData;
-  remoteHandler->SetHandler(RemoteController::FTUEFieldName,
-                            [gameSettings = platform::Ref<GameSettings>(gameSettings)](
-                                RemoteData& data, RemoteController* remote) {
-                              HandleFTUEUpgradesRemoteConfig(gameSettings.get(),
-                                                             &data.ftueRemoteConfig, remote);
-                            });
+  remoteHandler->SetHandler(
+      RemoteController::FTUEFieldName,
+      [gameSettings = platform::Ref<GameSettings>(gameSettings),
+       hubRef = platform::Ref<GameController>(hub)](RemoteData& data, RemoteController* remote) {
+        // The first run's floors are named among world 0's levels.
+        const NewWorldSettings* firstWorld = nullptr;
+        WorldController* world = hubRef ? hubRef->worldController.Get() : nullptr;
+        if (WorldCollection* worlds = world ? world->worldCollection.get() : nullptr;
+            worlds && !worlds->worlds.empty() && worlds->worlds[0].worldData)
+          firstWorld = worlds->worlds[0].worldData->worldSettings.get();
+        HandleFTUEUpgradesRemoteConfig(gameSettings.get(), &data.ftueRemoteConfig, remote,
+                                       firstWorld);
+      });
   hub->remoteSettingsHandler.Set(remoteHandler);
   // The analytics record exists before anything reads it; the hub saves it.
   auto* analytics = scene.CreateGameObject("Analytics", &hubObject->transform())

@@ -1,6 +1,8 @@
 #include "services/remote/RemoteSettingsHandler.h"
 
 #include "core/GameSettings.h"
+#include "run/LevelMetadataExtension.h"
+#include "run/NewWorldSettings.h"
 #include "services/remote/RemoteController.h"
 #include "toolkit/DevLog.h"
 
@@ -24,13 +26,21 @@ void RemoteSettingsHandler::ReadRemoteData() {
 }
 
 void HandleFTUEUpgradesRemoteConfig(GameSettings* settings, FTUERemoteConfigSettings* config,
-                                    RemoteController* remoteController) {
+                                    IRemoteController* remoteController,
+                                    const NewWorldSettings* firstWorld) {
   if (!settings || !config || config->IgnoreRemoteData()) return;
+  FTUESettings& ftue = settings->FTUESettings;
+  config->data.firstTimeUpgrades = ftue.firstTimeUpgrades;
+  config->data.firstTimeLevelNames = LevelMetadataExtension::GetNamesForLevels(ftue.firstRunLevels);
   if (!config->ReadRemoteSettings(remoteController)) {
     DevLog::Log(nullptr, "[Remote Config] Using defaults for " + config->Key() + ".");
     return;
   }
-  settings->FTUESettings.firstTimeUpgrades = config->data.firstTimeUpgrades;
+  ftue.firstTimeUpgrades = config->data.firstTimeUpgrades;
+  std::optional<LevelList> levels;
+  if (firstWorld && !config->data.firstTimeLevelNames.empty())
+    levels = firstWorld->GetLevelsFromNames(config->data.firstTimeLevelNames);
+  ftue.firstRunLevels = levels ? *levels : LevelList{};
 }
 
 }  // namespace qv

@@ -47,8 +47,12 @@ class RemoteSettingsHandler : public GameBehaviour {
   std::array<Handler, kOrder.size()> handlers_;
 };
 
-// "ftue_config" onto the first-run settings.
+class NewWorldSettings;
+
+// "ftue_config" onto the first-run settings: the payload is read onto the
+// current upgrades and floor names, and the names become world 0's floors.
 void HandleFTUEUpgradesRemoteConfig(GameSettings* settings, FTUERemoteConfigSettings* config,
-                                    RemoteController* remoteController);
+                                    IRemoteController* remoteController,
+                                    const NewWorldSettings* firstWorld = nullptr);
 
 }  // namespace qv

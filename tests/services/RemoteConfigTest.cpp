@@ -387,3 +387,43 @@ TEST_F(RemoteFlow, TypedValuesReadWithTheirDefaultsAndABadTextIsLogged) {
 }
 
 }  // namespace
+
+#include "run/LevelMetadataExtension.h"
+#include "run/NewWorldSettings.h"
+
+namespace {
+
+TEST(FirstRunPayload, NamesBecomeWorldZerosFloorsAndAPayloadWithoutThemKeepsTheCurrentOnes) {
+  qv::NewWorldSettings world;
+  for (const char* name : {"Start01", "Forest03", "Forest07"}) {
+    auto level = std::make_shared<qv::LevelMetadata>();
+    level->name = name;
+    world.taggedLevels.push_back(level);
+  }
+  qv::GameSettings settings;
+  settings.FTUESettings.firstRunLevels = {world.taggedLevels[0]};
+  struct Case {
+    const char* payload;
+    std::vector<std::string> floors;
+    std::size_t upgrades;
+  };
+  const Case cases[] = {
+      {R"({"firstTimeLevelNames": ["Forest07", "Start01"]})", {"Forest07", "Start01"}, 0},
+      // Only upgrades: the floors stay what they are.
+      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}]})", {"Forest07", "Start01"}, 1},
+      {R"({"firstTimeLevelNames": ["Nowhere"]})", {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payload);
+    TextController controller;
+    controller.texts["ftue_config"] = c.payload;
+    qv::FTUERemoteConfigSettings holder;
+    holder.newData = true;
+    qv::HandleFTUEUpgradesRemoteConfig(&settings, &holder, &controller, &world);
+    EXPECT_EQ(qv::LevelMetadataExtension::GetNamesForLevels(settings.FTUESettings.firstRunLevels),
+              c.floors);
+    EXPECT_EQ(settings.FTUESettings.firstTimeUpgrades.size(), c.upgrades);
+  }
+}
+
+}  // namespace
