@@ -15,16 +15,24 @@ using platform::serial::NrbfRef;
 using platform::serial::NrbfValue;
 using platform::serial::NrbfWriter;
 
+// The names our writer puts in the records. Files written by other tools carry
+// their own; the reader goes by members and their order alone.
 const std::string kGameLibrary =
-    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-const std::string kEngineLibrary =
-    "UnityEngine.CoreModule, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-const std::string kVector3 = "UnityEngine.Vector3";
-const std::string kQuaternion = "UnityEngine.Quaternion";
+    "Gaterun, Version=" GATERUN_VERSION ".0, Culture=neutral, PublicKeyToken=null";
+const std::string kPlatformLibrary =
+    "Gaterun.Platform, Version=" GATERUN_VERSION ".0, Culture=neutral, PublicKeyToken=null";
+const std::string kVector3 = "platform.Vector3";
+const std::string kQuaternion = "platform.Quaternion";
+
+std::string Ours(const std::string& type) { return "qv." + type; }
 
 std::string ListOf(const std::string& item) {
-  return "System.Collections.Generic.List`1[[" + item + ", " + kGameLibrary + "]]";
+  return "System.Collections.Generic.List`1[[" + Ours(item) + ", " + kGameLibrary + "]]";
 }
+
+const char* const kLevelMembers[] = {"levelEntityData", "playerSpawnPoint", "levelType"};
+const char* const kEntityMembers[] = {"entityType", "position", "rotation"};
+const char* const kSpawnerMembers[] = {"entityType", "position", "rotation", "spawnData"};
 
 // ---- reading -------------------------------------------------------------
 
@@ -34,15 +42,13 @@ class LevelReader {
 
   std::shared_ptr<LevelData> Level() {
     const NrbfObject& root = graph_.Root();
-    if (root.isArray || root.className != "LevelData") {
+    if (root.isArray || !Has(root, kLevelMembers)) {
       throw NrbfError("level file: the root object is " + Describe(root) + ", not LevelData");
     }
-    Expect(root, {"levelEntityData", "playerSpawnPoint", "levelType"});
     auto level = std::make_shared<LevelData>();
     level->playerSpawnPoint = Vector(Object(root.Member("playerSpawnPoint")));
     level->levelType = static_cast<LevelType>(Enum(Object(root.Member("levelType")), "LevelType"));
-    for (const NrbfValue& item :
-         List(root.Member("levelEntityData"), {"LevelEntityData", "LevelEntitySpawnerData"})) {
+    for (const NrbfValue& item : List(root.Member("levelEntityData"), "LevelEntityData")) {
       level->levelEntityData.push_back(Entity(Object(item)));
     }
     return level;
@@ -59,14 +65,22 @@ class LevelReader {
     return graph_.Object(ref->id);
   }
 
-  // Exactly these members, whatever their order.
-  static void Expect(const NrbfObject& o, std::initializer_list<const char*> names) {
-    if (o.memberNames.size() != names.size()) {
-      throw NrbfError("level file: " + o.className + " has " +
-                      std::to_string(o.memberNames.size()) + " members, expected " +
-                      std::to_string(names.size()));
+  // Exactly these members in this order.
+  template <std::size_t N>
+  static bool Has(const NrbfObject& o, const char* const (&names)[N]) {
+    if (o.memberNames.size() != N) return false;
+    for (std::size_t i = 0; i < N; ++i)
+      if (o.memberNames[i] != names[i]) return false;
+    return true;
+  }
+  template <std::size_t N>
+  static void Expect(const NrbfObject& o, const char* what, const char* const (&names)[N]) {
+    if (o.isArray || !Has(o, names)) {
+      std::string list;
+      for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+      throw NrbfError("level file: expected a " + std::string(what) + " (" + list + "), found " +
+                      Describe(o));
     }
-    for (const char* name : names) o.Member(name);
   }
 
   static float Float(const NrbfObject& o, const char* name) {
@@ -82,70 +96,60 @@ class LevelReader {
   }
 
   static platform::Vector3 Vector(const NrbfObject& o) {
-    if (o.className != kVector3 && o.className != "Vector3")
-      throw NrbfError("level file: expected a vector, found " + Describe(o));
-    Expect(o, {"x", "y", "z"});
+    static const char* const members[] = {"x", "y", "z"};
+    Expect(o, "vector", members);
     return {Float(o, "x"), Float(o, "y"), Float(o, "z")};
   }
 
   static platform::Quaternion Rotation(const NrbfObject& o) {
-    if (o.className != kQuaternion && o.className != "Quaternion") {
-      throw NrbfError("level file: expected a rotation, found " + Describe(o));
-    }
-    Expect(o, {"w", "x", "y", "z"});
+    static const char* const members[] = {"w", "x", "y", "z"};
+    Expect(o, "rotation", members);
     return {Float(o, "x"), Float(o, "y"), Float(o, "z"), Float(o, "w")};
   }
 
   static std::int32_t Enum(const NrbfObject& o, const char* type) {
-    if (o.className != type)
-      throw NrbfError(std::string("level file: expected a ") + type + ", found " + Describe(o));
-    Expect(o, {"value__"});
+    static const char* const members[] = {"value__"};
+    Expect(o, type, members);
     return Int(o, "value__");
   }
 
-  // The items of a List<T> whose elements are objects of the given classes.
-  std::vector<NrbfValue> List(const NrbfValue& value,
-                              std::initializer_list<const char*> itemClasses) const {
+  // The items of a list (its array's first _size elements), each an object.
+  std::vector<NrbfValue> List(const NrbfValue& value, const char* item) const {
+    static const char* const members[] = {"_items", "_size", "_version"};
     const NrbfObject& list = Object(value);
-    if (list.isArray || list.className != ListOf(*itemClasses.begin())) {
-      throw NrbfError("level file: expected a list of " + std::string(*itemClasses.begin()) +
-                      ", found " + Describe(list));
-    }
-    Expect(list, {"_items", "_size", "_version"});
+    Expect(list, (std::string("list of ") + item).c_str(), members);
     const NrbfObject& items = Object(list.Member("_items"));
-    if (!items.isArray || items.elementClass != *itemClasses.begin()) {
-      throw NrbfError("level file: the list's items are not an array of " +
-                      std::string(*itemClasses.begin()));
+    if (!items.isArray) {
+      throw NrbfError("level file: the items of a list of " + std::string(item) +
+                      " are not an array");
     }
     const std::int32_t size = Int(list, "_size");
     if (size < 0 || static_cast<std::size_t>(size) > items.elements.size()) {
       throw NrbfError("level file: list size " + std::to_string(size) + " is past its array");
     }
     std::vector<NrbfValue> out(items.elements.begin(), items.elements.begin() + size);
-    for (const NrbfValue& item : out) {
-      const NrbfObject& o = Object(item);
-      bool known = false;
-      for (const char* c : itemClasses) known = known || o.className == c;
-      if (!known) throw NrbfError("level file: unexpected " + Describe(o) + " in a list");
+    for (const NrbfValue& element : out) {
+      const NrbfObject& o = Object(element);
+      if (o.isArray) throw NrbfError("level file: an array inside a list of " + std::string(item));
     }
     return out;
   }
 
   std::shared_ptr<LevelEntityData> Entity(const NrbfObject& o) const {
     std::shared_ptr<LevelEntityData> entity;
-    if (o.className == "LevelEntitySpawnerData") {
-      Expect(o, {"entityType", "position", "rotation", "spawnData"});
+    if (Has(o, kSpawnerMembers)) {
       auto spawner = std::make_shared<LevelEntitySpawnerData>();
-      for (const NrbfValue& item : List(o.Member("spawnData"), {"LevelEntitySpawnData"})) {
+      static const char* const spawnMembers[] = {"type", "spawnWeight"};
+      for (const NrbfValue& item : List(o.Member("spawnData"), "LevelEntitySpawnData")) {
         const NrbfObject& s = Object(item);
-        Expect(s, {"type", "spawnWeight"});
+        Expect(s, "LevelEntitySpawnData", spawnMembers);
         spawner->spawnData.push_back(
             {static_cast<LevelEntityType>(Enum(Object(s.Member("type")), "LevelEntityType")),
              Float(s, "spawnWeight")});
       }
       entity = spawner;
     } else {
-      Expect(o, {"entityType", "position", "rotation"});
+      Expect(o, "LevelEntityData", kEntityMembers);
       entity = std::make_shared<LevelEntityData>();
     }
     entity->entityType =
@@ -164,18 +168,19 @@ class LevelWriter {
  public:
   LevelWriter() : writer_(1) {
     game_ = writer_.Library(kGameLibrary);
-    engine_ = writer_.Library(kEngineLibrary);
+    engine_ = writer_.Library(kPlatformLibrary);
     writer_.NewId();  // the root's id
   }
 
   std::vector<std::uint8_t> Write(const LevelData& level) {
     const std::int32_t listId = writer_.NewId();
-    writer_.BeginClass(1, "LevelData", game_, {"levelEntityData", "playerSpawnPoint", "levelType"},
+    writer_.BeginClass(1, Ours("LevelData"), game_,
+                       {"levelEntityData", "playerSpawnPoint", "levelType"},
                        {SystemClass(ListOf("LevelEntityData")), Class(kVector3, engine_),
-                        Class("LevelType", game_)});
+                        Class(Ours("LevelType"), game_)});
     writer_.Reference(listId);
     Vector(level.playerSpawnPoint);
-    Enum("LevelType", static_cast<std::int32_t>(level.levelType));
+    Enum(Ours("LevelType"), static_cast<std::int32_t>(level.levelType));
 
     std::vector<const LevelEntityData*> entities;
     for (const auto& e : level.levelEntityData) {
@@ -219,11 +224,11 @@ class LevelWriter {
   std::vector<std::int32_t> List(std::int32_t listId, const std::string& item, std::size_t count) {
     const std::int32_t arrayId = writer_.NewId();
     writer_.BeginClass(listId, ListOf(item), 0, {"_items", "_size", "_version"},
-                       {Class(item + "[]", game_), Int32(), Int32()}, true);
+                       {Class(Ours(item) + "[]", game_), Int32(), Int32()}, true);
     writer_.Reference(arrayId);
     writer_.Int32(static_cast<std::int32_t>(count));
     writer_.Int32(0);
-    writer_.BeginClassArray(arrayId, item, game_, static_cast<std::int32_t>(count));
+    writer_.BeginClassArray(arrayId, Ours(item), game_, static_cast<std::int32_t>(count));
     std::vector<std::int32_t> ids;
     for (std::size_t i = 0; i < count; ++i) {
       ids.push_back(writer_.NewId());
@@ -236,16 +241,16 @@ class LevelWriter {
     std::int32_t spawnListId = 0;
     if (spawner) {
       spawnListId = writer_.NewId();
-      writer_.BeginClass(
-          id, "LevelEntitySpawnerData", game_, {"entityType", "position", "rotation", "spawnData"},
-          {Class("LevelEntityType", game_), Class(kVector3, engine_), Class(kQuaternion, engine_),
-           SystemClass(ListOf("LevelEntitySpawnData"))});
+      writer_.BeginClass(id, Ours("LevelEntitySpawnerData"), game_,
+                         {"entityType", "position", "rotation", "spawnData"},
+                         {Class(Ours("LevelEntityType"), game_), Class(kVector3, engine_),
+                          Class(kQuaternion, engine_), SystemClass(ListOf("LevelEntitySpawnData"))});
     } else {
-      writer_.BeginClass(
-          id, "LevelEntityData", game_, {"entityType", "position", "rotation"},
-          {Class("LevelEntityType", game_), Class(kVector3, engine_), Class(kQuaternion, engine_)});
+      writer_.BeginClass(id, Ours("LevelEntityData"), game_, {"entityType", "position", "rotation"},
+                         {Class(Ours("LevelEntityType"), game_), Class(kVector3, engine_),
+                          Class(kQuaternion, engine_)});
     }
-    Enum("LevelEntityType", static_cast<std::int32_t>(e.entityType));
+    Enum(Ours("LevelEntityType"), static_cast<std::int32_t>(e.entityType));
     Vector(e.position);
     Rotation(e.rotation);
     if (!spawner) return;
@@ -253,9 +258,9 @@ class LevelWriter {
     const std::vector<std::int32_t> ids =
         List(spawnListId, "LevelEntitySpawnData", spawner->spawnData.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
-      writer_.BeginClass(ids[i], "LevelEntitySpawnData", game_, {"type", "spawnWeight"},
-                         {Class("LevelEntityType", game_), Single()});
-      Enum("LevelEntityType", static_cast<std::int32_t>(spawner->spawnData[i].type));
+      writer_.BeginClass(ids[i], Ours("LevelEntitySpawnData"), game_, {"type", "spawnWeight"},
+                         {Class(Ours("LevelEntityType"), game_), Single()});
+      Enum(Ours("LevelEntityType"), static_cast<std::int32_t>(spawner->spawnData[i].type));
       writer_.Single(spawner->spawnData[i].spawnWeight);
     }
   }

@@ -138,6 +138,88 @@ TEST(LevelFile, ForeignAndDamagedStreamsAreRefused) {
   }
 }
 
+// A one-entity level written record by record, with the given type and library
+// names, as another tool would write it.
+struct ForeignNames {
+  std::string library, vector, quaternion, level, entity, type;
+  std::vector<std::string> vectorMembers = {"x", "y", "z"};
+};
+std::vector<std::uint8_t> HandWritten(const ForeignNames& n) {
+  using platform::serial::NrbfMemberType;
+  const NrbfMemberType single{NrbfMemberType::Single, {}, 0};
+  const NrbfMemberType int32{NrbfMemberType::Int32, {}, 0};
+  platform::serial::NrbfWriter w;
+  const auto lib = w.Library(n.library);
+  w.NewId();
+  const auto listId = w.NewId();
+  const std::string list = "System.Collections.Generic.List`1[[" + n.entity + ", " + n.library + "]]";
+  w.BeginClass(1, n.level, lib, {"levelEntityData", "playerSpawnPoint", "levelType"},
+               {{NrbfMemberType::SystemClass, list, 0},
+                {NrbfMemberType::Class, n.vector, lib},
+                {NrbfMemberType::Class, n.type + "Level", lib}});
+  w.Reference(listId);
+  auto vector = [&](float x, float y, float z) {
+    w.BeginClass(w.NewId(), n.vector, lib, n.vectorMembers, {single, single, single});
+    for (const std::string& m : n.vectorMembers) w.Single(m == "x" ? x : m == "y" ? y : z);
+  };
+  auto enumeration = [&](const std::string& type, int v) {
+    w.BeginClass(w.NewId(), type, lib, {"value__"}, {int32});
+    w.Int32(v);
+  };
+  vector(0.5f, 0, -2);
+  enumeration(n.type + "Level", static_cast<int>(qv::LevelType::Boss));
+  const auto arrayId = w.NewId();
+  w.BeginClass(listId, list, 0, {"_items", "_size", "_version"},
+               {{NrbfMemberType::Class, n.entity + "[]", lib}, int32, int32}, true);
+  w.Reference(arrayId);
+  w.Int32(1);
+  w.Int32(7);
+  w.BeginClassArray(arrayId, n.entity, lib, 1);
+  const auto entityId = w.NewId();
+  w.Reference(entityId);
+  w.BeginClass(entityId, n.entity, lib, {"entityType", "position", "rotation"},
+               {{NrbfMemberType::Class, n.type + "Entity", lib},
+                {NrbfMemberType::Class, n.vector, lib},
+                {NrbfMemberType::Class, n.quaternion, lib}});
+  enumeration(n.type + "Entity", static_cast<int>(LevelEntityType::G_Wall2));
+  vector(3, 0, 4);
+  w.BeginClass(w.NewId(), n.quaternion, lib, {"w", "x", "y", "z"}, {single, single, single, single});
+  w.Single(1);
+  w.Single(0);
+  w.Single(0);
+  w.Single(0);
+  return w.Finish();
+}
+
+TEST(LevelFile, OtherToolsNamesReadWhenMembersAndOrderAreRight) {
+  const ForeignNames unity{"Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
+                           "UnityEngine.Vector3", "UnityEngine.Quaternion", "LevelData",
+                           "LevelEntityData", "Quorvane.Levels."};
+  const ForeignNames other{"LevelTool", "Vec3", "Rot", "Floor", "Thing", "T"};
+  for (const ForeignNames& names : {unity, other}) {
+    SCOPED_TRACE(names.library);
+    const auto level = qv::FileHelper::ReadLevelData(HandWritten(names));
+    EXPECT_EQ(level->levelType, qv::LevelType::Boss);
+    EXPECT_EQ(level->playerSpawnPoint, (platform::Vector3{0.5f, 0, -2}));
+    ASSERT_EQ(level->levelEntityData.size(), 1u);
+    EXPECT_EQ(level->levelEntityData[0]->entityType, LevelEntityType::G_Wall2);
+    EXPECT_EQ(level->levelEntityData[0]->position, (platform::Vector3{3, 0, 4}));
+  }
+  ForeignNames reordered = other;
+  reordered.vectorMembers = {"z", "y", "x"};  // the right members in the wrong order
+  EXPECT_THROW(qv::FileHelper::ReadLevelData(HandWritten(reordered)), NrbfError);
+}
+
+TEST(LevelFile, OurWriterNamesOurOwnTypes) {
+  const auto bytes = qv::FileHelper::WriteLevelData(SampleLevel());
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("qv.LevelData"), std::string::npos);
+  EXPECT_NE(text.find("platform.Vector3"), std::string::npos);
+  EXPECT_NE(text.find("Gaterun, Version="), std::string::npos);
+  EXPECT_EQ(text.find("UnityEngine"), std::string::npos);
+  EXPECT_EQ(text.find("Assembly-CSharp"), std::string::npos);
+}
+
 TEST(LevelFile, FilesAppendOrTruncate) {
   persist::TempDir dir;
   const auto file = dir.path() / "level.bytes";
