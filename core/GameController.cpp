@@ -6,6 +6,7 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/input/Screen.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "platform/tween/TweenSystem.h"
@@ -114,6 +115,7 @@ void GameController::RegisterAsHub() {
 void GameController::Start() {
   RegisterAsHub();
   gameState = GameState{};
+  platform::FrameRate::target = kTargetFrameRate;
   platform::Screen::SetSleepTimeout(platform::Screen::kNeverSleep);
   platform::Screen::SetResolution(static_cast<int>(platform::Screen::width() * 0.8f),
                                   static_cast<int>(platform::Screen::height() * 0.8f), true);

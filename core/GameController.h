@@ -53,6 +53,7 @@ class GameController : public BaseGameController {
 
  public:
   static constexpr const char* resourceFolderName = "assetbundle";
+  static constexpr int kTargetFrameRate = 60;
   static constexpr int kTweenCapacity = 500;
   static constexpr int kSequenceCapacity = 5;
   // Opened once when the main scene first starts and kept for the application.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "core/GameController.h"
 #include "core/GameTimer.h"
 #include "core/PersistedGameBehaviour.h"
+#include "platform/input/Screen.h"
+#include "platform/render/RenderSettings.h"
 #include "run/WorldController.h"
 
 namespace {
@@ -79,34 +82,28 @@ class HubTest : public coretest::CoreSceneTest {
   std::vector<std::string> order_;
 };
 
-TEST_F(HubTest, RestartInitialisesThePresentControllersInTheTableOrder) {
-  // Every other controller slot is filled; the rest stay empty and are skipped.
-  std::vector<std::string> expected;
-  bool fill = true;
+TEST_F(HubTest, RestartInitialisesThePresentControllersInTheFixedOrder) {
+  // The order, written out here rather than read from the hub's own table.
+  const std::vector<std::string> expected = {
+      "remoteSettingsHandler", "analytics", "itemController", "playerController",
+      "projectileController", "levelController", "worldController", "milestoneController",
+      "rewardController", "eventSettingsController", "upgradeController", "rateUsController",
+      "KeyController", "winStreakController", "particleController", "internalUpgradeManager",
+      "energyController", "eventController", "progressController", "currencies",
+      "hapticController", "effectsController", "permanentUpgradeController", "musicController",
+      "uiController", "worldUIcontroller", "plugin A", "plugin B", "runController",
+      "tutorialController"};
+  // Two slots stay empty and are skipped.
+  const std::set<std::string> empty = {"cameraController", "offerManager"};
   for (const GameController::RestartStep& step : GameController::RestartOrder()) {
-    const std::string name = step.name;
-    if (step.slot) {
-      if (fill) {
-        step.slot(*hub_)->SetBehaviourOnly(AddRecorder(name));
-        expected.push_back(name);
-      }
-      fill = !fill;
-    } else if (name == "InitializeAnalytics") {
-      hub_->analytics.SetBehaviourOnly(AddRecorder("analytics"));
-      expected.push_back("analytics");
-    } else if (name == "InitializeUI") {
-      hub_->uiController.SetBehaviourOnly(AddRecorder("uiController"));
-      expected.push_back("uiController");
-    } else if (name == "InitializePlugins") {
-      hub_->AddRestartListener(AddRecorder("plugin A"));
-      hub_->AddRestartListener(AddRecorder("plugin B"));
-      expected.push_back("plugin A");
-      expected.push_back("plugin B");
-    }
+    if (step.slot && !empty.count(step.name)) step.slot(*hub_)->SetBehaviourOnly(AddRecorder(step.name));
   }
-  Recorder* tutorial = AddRecorder("tutorialController");
-  hub_->tutorialController.SetBehaviourOnly(tutorial);
-  expected.push_back("tutorialController");  // the table's last controller step
+  hub_->analytics.SetBehaviourOnly(AddRecorder("analytics"));
+  hub_->uiController.SetBehaviourOnly(AddRecorder("uiController"));
+  hub_->AddRestartListener(AddRecorder("plugin A"));
+  hub_->AddRestartListener(AddRecorder("plugin B"));
+  auto* tutorial = static_cast<Recorder*>(hub_->tutorialController.Behaviour());
+  ASSERT_NE(tutorial, nullptr);
 
   Step();
 
@@ -115,6 +112,14 @@ TEST_F(HubTest, RestartInitialisesThePresentControllersInTheTableOrder) {
   EXPECT_TRUE(tutorial->startedAtInitialize)
       << "the game is marked started before the tutorial controller";
   EXPECT_EQ(store_->initializations, 1) << "one store serving both roles is initialised once";
+}
+
+TEST_F(HubTest, TheSceneStartSetsTheFrameRateAndKeepsTheScreenAwake) {
+  platform::FrameRate::target = -1;
+  platform::Screen::SetSleepTimeout(-2);
+  Step();
+  EXPECT_EQ(platform::FrameRate::target, 60);
+  EXPECT_EQ(platform::Screen::sleepTimeout(), platform::Screen::kNeverSleep);
 }
 
 TEST_F(HubTest, AComponentNobodyInitialisedIsNotRunning) {
