@@ -19,7 +19,8 @@ enum class ItemRarity : int;
 enum class PermanentUpgradeType : int;
 
 struct FTUEUpgrade {
-  std::array<UpgradeType, 3> upgrades{};
+  // Three empty slots when made; authored and remote lists may hold any number.
+  std::vector<UpgradeType> upgrades = std::vector<UpgradeType>(3);
   template <class V>
   void Fields(V& v) {
     v("upgrades", upgrades);

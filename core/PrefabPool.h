@@ -75,9 +75,10 @@ class PrefabPool : public GameBehaviour {
     if (spawnNode) expectedAmount_ += value;
   }
 
-  // 0, 1, 2, ... per item type; wraps to 0 at the largest 32-bit value.
+  // 0, 1, 2, ... per item type; the step that would reach the largest 32-bit
+  // value gives 0 instead, so that value is never handed out.
   static int IDCount() {
-    if (idCount == std::numeric_limits<int>::max())
+    if (idCount >= std::numeric_limits<int>::max() - 1)
       idCount = 0;
     else
       ++idCount;

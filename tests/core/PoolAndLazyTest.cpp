@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,9 +92,18 @@ TEST_F(PoolTest, WithoutASpawnNodeCopiesGoToTheSceneRoot) {
   EXPECT_EQ(item->transform()->parent(), nullptr);
 }
 
-TEST(PoolIds, CountFromZeroPerItemType) {
+TEST(PoolIds, CountFromZeroPerItemTypeAndWrapBeforeTheLargestValue) {
+  struct Counter : BulletPool {
+    static void Set(int v) { idCount = v; }
+  };
   const int first = BulletPool::IDCount();
   EXPECT_EQ(BulletPool::IDCount(), first + 1);
+  const int max = std::numeric_limits<int>::max();
+  Counter::Set(max - 3);
+  EXPECT_EQ(BulletPool::IDCount(), max - 2);
+  EXPECT_EQ(BulletPool::IDCount(), max - 1);
+  EXPECT_EQ(BulletPool::IDCount(), 0);  // not the largest value first
+  EXPECT_EQ(BulletPool::IDCount(), 1);
 }
 
 // Lazy assets read templates from a temporary resources folder.

@@ -6,6 +6,7 @@
 #include "core/ArtSettings.h"
 #include "core/GameSettings.h"
 #include "core/SettingsFile.h"
+#include "platform/serial/Json.h"
 #include "platform/assets/ContentRoot.h"
 #include "support/SceneFixture.h"
 #include "toolkit/GotoScene.h"
@@ -51,6 +52,19 @@ TEST_F(SettingsTest, ABadValueIsLoggedWithFileAndKeyAndKeepsTheDefault) {
   EXPECT_FALSE(qv::ReadSettingsFile(game, "settings/GameSettings.json"));
   EXPECT_TRUE(log_.Contains("is missing; the built-in defaults are used"));
   std::filesystem::remove_all(folder);
+}
+
+TEST_F(SettingsTest, FirstRunUpgradeListsTakeAnyLength) {
+  EXPECT_EQ(qv::FTUEUpgrade{}.upgrades.size(), 3u);
+  qv::FTUESettings ftue;
+  platform::serial::ReadContext ctx("ftue.json");
+  ASSERT_TRUE(platform::serial::ReadJsonText(
+      R"({"firstTimeUpgrades": [{"upgrades": [4, 5]}, {"upgrades": [1, 2, 3, 7, 9]}, {"upgrades": []}]})",
+      ftue, ctx));
+  ASSERT_EQ(ftue.firstTimeUpgrades.size(), 3u);
+  EXPECT_EQ(ftue.firstTimeUpgrades[0].upgrades.size(), 2u);
+  EXPECT_EQ(static_cast<int>(ftue.firstTimeUpgrades[1].upgrades[4]), 9);
+  EXPECT_TRUE(ftue.firstTimeUpgrades[2].upgrades.empty());
 }
 
 TEST_F(SettingsTest, GotoAsyncStartsOneLoadAtATime) {
