@@ -21,11 +21,12 @@ class MinMaxInt {
   int GetRandom() const { return platform::Random::Range(min, max); }
   // min to max, both ends possible.
   int GetRandomInclusive() const {
-    if (max == std::numeric_limits<int>::max()) {
-      // max + 1 would overflow: draw one below and shift up.
-      if (min == max) return max;
-      return platform::Random::Range(min - 1, max) + 1;
-    }
+    constexpr int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    if (max <= min) return min;
+    // Every integer: 32 random bits are exactly that draw.
+    if (min == lowest && max == highest) return static_cast<int>(platform::Random::NextUInt());
+    // max + 1 would overflow: draw one below and shift up (min > lowest here).
+    if (max == highest) return platform::Random::Range(min - 1, max) + 1;
     return platform::Random::Range(min, max + 1);
   }
 

@@ -58,7 +58,9 @@ class Matcher {
 
  private:
   bool Match(std::size_t token, std::size_t pos) {
-    if (token == tokens_.size()) return pos == input_.size();
+    // The end anchor also holds just before a final line feed.
+    if (token == tokens_.size())
+      return pos == input_.size() || (pos + 1 == input_.size() && input_[pos] == '\n');
     const std::size_t key = token * (input_.size() + 1) + pos;
     if (failed_.count(key) != 0) return false;
     const Token& t = tokens_[token];

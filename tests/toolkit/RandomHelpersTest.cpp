@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SerializableDictionary.h"
 #include "platform/random/Random.h"
 #include "platform/random/RandomGenerator.h"
 #include "support/SceneFixture.h"
@@ -310,6 +311,19 @@ TEST(DictionaryExtensionsTest, LookupsAndLoggedMisses) {
 
   const StringDic text(std::map<std::string, double>{{"score", 1.5}});
   EXPECT_EQ(text.at("score"), "1.5");
+}
+
+TEST(StringDicTest, KeepsTheSourceOrder) {
+  qv::SerializableDictionary<std::string, int> source;
+  for (const char* key : {"zeta", "alpha", "mid"}) source.Add(key, static_cast<int>(source.Count()));
+  StringDic dic(source);
+  dic["beta"] = "x";
+  dic.insert_or_assign("alpha", "again");  // an existing key keeps its place
+  std::vector<std::string> keys, values;
+  for (const auto& [k, v] : dic) keys.push_back(k), values.push_back(v);
+  EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid", "beta"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"0", "again", "2", "x"}));
+  EXPECT_THROW(dic.at("absent"), std::out_of_range);
 }
 
 TEST(ArrayExtensionsTest, LoopyIndexWraps) {

@@ -95,6 +95,10 @@ TEST(StringUnformatTest, RecoversPlaceholderValues) {
       {"one\ntwo", "{0}", {}},    // a value stays on one line
       {"one\ntwo", "{0}\n{1}", {"one", "two"}},
       {"a b", "{0} {0}", {"b"}},  // a repeated index keeps the last
+      {"Level 3 of 10\n", "Level {0} of {1}", {"3", "10"}},  // the end before a final line feed
+      {"Level 3 of 10\n\n", "Level {0} of {1}", {}},         // but only one
+      {"Level 3 of 10\nx", "Level {0} of {1}", {}},
+      {"7\n", "{0}\n", {"7"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input + " / " + c.format);

@@ -66,6 +66,22 @@ TEST(MinMaxIntTest, RandomExcludesUpperBoundInclusiveReachesIt) {
   const MinMaxInt edge(INT_MAX - 1, INT_MAX);
   for (int i = 0; i < 100; ++i) top.insert(edge.GetRandomInclusive());
   EXPECT_EQ(top, (std::set<int>{INT_MAX - 1, INT_MAX}));
+
+  // The whole integer range: spread over both signs, never stuck at one end.
+  std::set<int> whole;
+  int negative = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const int v = MinMaxInt(INT_MIN, INT_MAX).GetRandomInclusive();
+    whole.insert(v);
+    negative += v < 0;
+  }
+  EXPECT_GT(whole.size(), 990u);
+  EXPECT_GT(negative, 400);
+  EXPECT_LT(negative, 600);
+  EXPECT_EQ(MinMaxInt(INT_MIN, INT_MIN).GetRandomInclusive(), INT_MIN);
+  std::set<int> low;
+  for (int i = 0; i < 100; ++i) low.insert(MinMaxInt(INT_MIN, INT_MIN + 1).GetRandomInclusive());
+  EXPECT_EQ(low, (std::set<int>{INT_MIN, INT_MIN + 1}));
 }
 
 TEST(MinMaxFloatTest, RandomStaysInRangeAndClampBounds) {
