@@ -5,7 +5,27 @@
 
 namespace qv {
 
+void LazyUnloader::OnEnable() {
+  ResetPurgeTimer();  // being enabled comes with the scene this component is in
+  platform::Engine* engine = platform::Engine::Current();
+  if (!engine || listeningTo_) return;
+  listeningTo_ = engine;
+  // Guarded by the component's handle: the notification outlives no one but may fire late.
+  platform::Ref<LazyUnloader> self(this);
+  lowMemoryToken_ = engine->lowMemory.Add([self] {
+    if (self) self->OnLowMemory();
+  });
+  sceneLoadedToken_ = engine->sceneLoaded.Add([self](const std::string&) {
+    if (self) self->OnSceneLoaded();
+  });
+}
+
 void LazyUnloader::OnDisable() {
+  if (listeningTo_ && listeningTo_ == platform::Engine::Current()) {
+    listeningTo_->lowMemory.Remove(lowMemoryToken_);
+    listeningTo_->sceneLoaded.Remove(sceneLoadedToken_);
+  }
+  listeningTo_ = nullptr;
   if (purge_.IsRunning()) StopCoroutine(purge_);
   purge_ = {};
   timer_.reset();

@@ -1,11 +1,12 @@
 #pragma once
 // Frees assets that nothing holds when the device runs low on memory, at most
 // once every memoryPurgeDelay seconds and never within that delay after a
-// scene load. The platform forwards its low-memory notification to
-// OnLowMemory; a scene load is seen when the component is enabled.
+// scene load. While enabled it listens to the engine's low-memory and
+// scene-loaded notifications.
 #include <memory>
 
 #include "platform/routine/Routine.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Component.h"
 #include "toolkit/ApiTimer.h"
 
@@ -20,7 +21,7 @@ class LazyUnloader : public platform::Component {
   float memoryPurgeDelay = 5;
   float lastPurge = 0;
 
-  void OnEnable() override { OnSceneLoaded(); }
+  void OnEnable() override;
   void OnDisable() override;
   void OnSceneLoaded() { ResetPurgeTimer(); }
   void ResetPurgeTimer();
@@ -37,6 +38,9 @@ class LazyUnloader : public platform::Component {
   platform::Routine Purge();
   platform::RoutineHandle purge_;
   std::unique_ptr<ApiTimer> timer_;
+  platform::Engine* listeningTo_ = nullptr;
+  int lowMemoryToken_ = 0;
+  int sceneLoadedToken_ = 0;
 };
 
 }  // namespace qv

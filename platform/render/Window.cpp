@@ -216,6 +216,7 @@ void Window::SetBackgrounded(bool background) {
 void Window::RouteTo(Engine& engine) {
   onFocus = [&engine](bool focused) { engine.SendApplicationFocus(focused); };
   onPause = [&engine](bool paused) { engine.SendApplicationPause(paused); };
+  onLowMemory = [&engine] { engine.SendLowMemory(); };
 }
 
 bool Window::PumpEvents() {
@@ -233,6 +234,9 @@ bool Window::PumpEvents() {
     switch (e.type) {
       case SDL_QUIT:
         keepRunning = false;
+        break;
+      case SDL_APP_LOWMEMORY:
+        if (onLowMemory) onLowMemory();
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

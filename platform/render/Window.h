@@ -49,8 +49,10 @@ class Window {
   // focus alone is no pause.
   std::function<void(bool)> onPause;
   bool backgrounded() const { return backgrounded_; }
+  // Called when the system reports that memory runs low.
+  std::function<void()> onLowMemory;
 
-  // Sends the window's focus and pause changes to the engine's components.
+  // Sends the window's focus, pause and low-memory notices to the engine.
   void RouteTo(Engine& engine);
 
  private:

@@ -250,6 +250,7 @@ void Engine::DoSceneLoad() {
   time_.timeSinceLevelLoadStart = time_.time;
   builders_[name](*active_);
   loadingScene_ = false;
+  sceneLoaded.Raise(name);
 }
 
 void Engine::AddSystem(EngineSystem* system) {

@@ -17,6 +17,7 @@
 
 #include "platform/assets/AsyncOperation.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/Notification.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Time.h"
@@ -109,6 +110,11 @@ class Engine {
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);
   void SendApplicationQuit();
+  // The device runs short of memory (SDL's low-memory event in window mode).
+  void SendLowMemory() { lowMemory.Raise(); }
+  Notification<> lowMemory;
+  // After a scene replaced the active one and its builder ran; the scene's name.
+  Notification<const std::string&> sceneLoaded;
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 

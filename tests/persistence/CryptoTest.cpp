@@ -52,6 +52,31 @@ TEST(AesCipher, RoundTripPadsToWholeBlocksAndRefusesWrongKeys) {
   EXPECT_FALSE(platform::crypto::AesCipher::Create(Bytes(16, 0), Bytes(8, 0)).has_value());
 }
 
+Bytes FromHex(std::string_view hex) {
+  Bytes out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  return out;
+}
+
+TEST(AesCipher, KnownAnswerOfTheStandardsVector) {
+  // NIST SP 800-38A, F.2.5 (CBC-AES256.Encrypt): four blocks, then our PKCS7
+  // block of sixteen 0x10 bytes.
+  const auto cipher = platform::crypto::AesCipher::Create(
+      FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4"),
+      FromHex("000102030405060708090a0b0c0d0e0f"));
+  ASSERT_TRUE(cipher);
+  const Bytes plain = FromHex(
+      "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+      "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+  const Bytes expected = FromHex(
+      "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
+      "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b"
+      "3f461796d6b0d6b2e0c2a72b4d80e644");
+  EXPECT_EQ(cipher->Encrypt(plain), expected);
+  EXPECT_EQ(cipher->Decrypt(expected), plain);
+}
+
 TEST(Gzip, ReadsOtherWritersHeadersAndRejectsTruncation) {
   const Bytes data = ToBytes(std::string(5000, 'x') + "tail");
   platform::crypto::GzipOptions options;

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "PersistenceFixtures.h"
@@ -70,6 +74,48 @@ TEST(XmlWrite, ListsAreNamedByItemTypeAndAbsentOptionalsLeftOut) {
   EXPECT_EQ(xml.find("<limit"), std::string::npos);
 }
 
+// A comma-decimal LC_NUMERIC for a test's span: the system's German locale
+// when installed, else a numeric-only one that localedef builds into `dir`.
+class CommaDecimalLocale {
+ public:
+  explicit CommaDecimalLocale(const std::filesystem::path& dir) {
+    if (const char* old = std::setlocale(LC_NUMERIC, nullptr)) previous_ = old;
+    if (const char* old = std::getenv("LOCPATH")) previousPath_ = old;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+      if (Try(name)) return;
+    const std::filesystem::path source = dir / "comma.src";
+    std::ofstream(source) << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\n"
+                             "grouping 3;3\nEND LC_NUMERIC\n";
+    const std::string command = "localedef -c -i '" + source.string() + "' -f ANSI_X3.4-1968 '" +
+                                (dir / "comma").string() + "' >/dev/null 2>&1";
+    const int rc = std::system(command.c_str());
+    setenv("LOCPATH", dir.c_str(), 1);
+    if (Try("comma")) return;
+    why_ = "no German locale installed and localedef " +
+           std::string(rc == 0 ? "built one that does not load" : "is not available");
+  }
+  ~CommaDecimalLocale() {
+    std::setlocale(LC_NUMERIC, previous_.c_str());
+    if (previousPath_)
+      setenv("LOCPATH", previousPath_->c_str(), 1);
+    else
+      unsetenv("LOCPATH");
+  }
+  bool active() const { return active_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  bool Try(const char* name) {
+    if (!std::setlocale(LC_NUMERIC, name)) return false;
+    active_ = std::localeconv()->decimal_point[0] == ',';
+    return active_;
+  }
+  std::string previous_ = "C";
+  std::optional<std::string> previousPath_;
+  std::string why_;
+  bool active_ = false;
+};
+
 TEST(XmlWrite, FloatsAreShortestInvariantText) {
   struct Case {
     double value;
@@ -89,28 +135,35 @@ TEST(XmlWrite, FloatsAreShortestInvariantText) {
       {123456789012345, false, "123456789012345"},
       {std::numeric_limits<double>::infinity(), false, "INF"},
   };
-  // A comma-decimal locale must not leak into saves.
-  const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const std::string text = c.isFloat
-                                 ? platform::serial::FormatXmlFloat(static_cast<float>(c.value))
-                                 : platform::serial::FormatXmlDouble(c.value);
-    EXPECT_EQ(text, c.text);
-    if (c.isFloat) {
-      float back = 0;
-      ASSERT_TRUE(platform::serial::ParseXmlFloat(text, back));
-      EXPECT_EQ(back, static_cast<float>(c.value));
-    } else {
-      double back = 0;
-      ASSERT_TRUE(platform::serial::ParseXmlDouble(text, back));
-      EXPECT_EQ(back, c.value);
+  auto check = [&cases] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      const std::string text = c.isFloat
+                                   ? platform::serial::FormatXmlFloat(static_cast<float>(c.value))
+                                   : platform::serial::FormatXmlDouble(c.value);
+      EXPECT_EQ(text, c.text);
+      if (c.isFloat) {
+        float back = 0;
+        ASSERT_TRUE(platform::serial::ParseXmlFloat(text, back));
+        EXPECT_EQ(back, static_cast<float>(c.value));
+      } else {
+        double back = 0;
+        ASSERT_TRUE(platform::serial::ParseXmlDouble(text, back));
+        EXPECT_EQ(back, c.value);
+      }
     }
-  }
-  if (previous) std::setlocale(LC_NUMERIC, "C");
+  };
+  check();
   float rejected = 7;
   EXPECT_FALSE(platform::serial::ParseXmlFloat("1,5", rejected));
   EXPECT_EQ(rejected, 7);
+
+  // A comma-decimal locale must not leak into saves.
+  persist::TempDir dir;
+  CommaDecimalLocale comma(dir.path());
+  if (!comma.active()) GTEST_SKIP() << "comma-decimal part skipped: " << comma.why();
+  check();
+  EXPECT_FALSE(platform::serial::ParseXmlFloat("1,5", rejected));
 }
 
 TEST(XmlWrite, TextXmlCannotCarryFailsTheWrite) {

@@ -375,4 +375,31 @@ TEST_F(LazyUnloaderTest, PurgesAtMostOncePerDelayAndNotRightAfterALoad) {
   EXPECT_TRUE(u->purging());
 }
 
+TEST_F(LazyUnloaderTest, HearsTheEnginesLowMemoryAndSceneLoads) {
+  engine().RegisterScene("Next", [](platform::Scene&) {});
+  platform::GameObject* keeper = scene().CreateGameObject("Unloader");
+  engine().DontDestroyOnLoad(keeper);
+  auto* u = keeper->AddComponent<qv::LazyUnloader>();
+  u->memoryPurgeDelay = 1;
+  u->ResetPurgeTimer();
+  Step(70);
+  engine().SendLowMemory();
+  EXPECT_TRUE(u->purging());
+  Step(70);
+  ASSERT_TRUE(engine().LoadScene("Next"));
+  Step();
+  engine().SendLowMemory();  // the scene load reset the wait
+  EXPECT_FALSE(u->purging());
+  Step(70);
+  u->SetEnabled(false);  // switched off, it no longer listens
+  engine().SendLowMemory();
+  EXPECT_FALSE(u->purging());
+  EXPECT_EQ(engine().lowMemory.size(), 0u);
+  u->SetEnabled(true);
+  Step(70);
+  engine().SendLowMemory();
+  EXPECT_TRUE(u->purging());
+  EXPECT_EQ(engine().lowMemory.size(), 1u);
+}
+
 }  // namespace
