@@ -3,6 +3,7 @@
 // its flushes, a JSON store that counts its saves, and a scene fixture whose
 // core asset is read from a temporary resources folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -75,7 +76,7 @@ class CoreSceneTest : public testsupport::SceneTest {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::path(testing::TempDir()) /
-              ("gaterun-core-" +
+              ("gaterun-core-" + std::to_string(::getpid()) + "-" +
                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
