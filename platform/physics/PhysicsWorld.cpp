@@ -597,6 +597,24 @@ void PhysicsWorld::MoveTo(Rigidbody* rb, const Vector3* p, const Quaternion* r) 
 
 namespace {
 
+// Continuous detection: a step that moves the body further than the sphere
+// inscribed in its shape sweeps that sphere along the motion and stops the
+// body at the first solid it meets (Bullet's swept-sphere CCD, which also
+// adds a predictive contact so the solver answers the hit in the same step).
+void ConfigureSweep(btRigidBody& body, const Rigidbody& rb, bool hasShape) {
+  float radius = 0;
+  if (hasShape && rb.collisionDetectionMode() != CollisionDetectionMode::Discrete &&
+      !rb.isKinematic()) {
+    btVector3 mn, mx;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
+    const btVector3 half = (mx - mn) * 0.5f;
+    radius = std::max(0.0f, std::min({half.x(), half.y(), half.z()}) * 0.9f);
+  }
+  // A threshold of 0 switches the sweep off.
+  body.setCcdSweptSphereRadius(radius);
+  body.setCcdMotionThreshold(radius);
+}
+
 // Rebuilds a body's Bullet shape, mass and flags from its colliders and settings.
 void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, const int* masks) {
   btDiscreteDynamicsWorld& w = im.world;
@@ -670,6 +688,7 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
     body->setFriction(m.dynamicFriction);
   }
   body->updateInertiaTensor();
+  ConfigureSweep(*body, *rb, shape != &b->empty);
   b->info.collideMask = 0;
   for (ColliderRec* r : b->solids) b->info.collideMask |= static_cast<uint32_t>(masks[r->layer]);
   b->structureDirty = false;

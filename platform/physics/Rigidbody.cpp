@@ -79,6 +79,12 @@ void Rigidbody::SetDetectCollisions(bool d) {
   if (rec_.v) world_.v->BodyChanged(this);
 }
 
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
+  if (collisionDetectionMode_ == mode) return;
+  collisionDetectionMode_ = mode;
+  if (rec_.v) world_.v->BodyChanged(this);
+}
+
 void Rigidbody::SetConstraints(int c) {
   constraints_ = c & FreezeAll;
   if (rec_.v) world_.v->BodyChanged(this);

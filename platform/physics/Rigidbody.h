@@ -24,6 +24,17 @@ enum RigidbodyConstraints : int {
   FreezeAll = 126,
 };
 
+// How the body meets what lies on its path. Discrete tests where each fixed
+// step lands, so a body moving further than its own size in a step can jump
+// a thin wall; the continuous modes sweep a sphere (inscribed in the body)
+// along the step's motion against solid colliders and stop it at the first hit.
+enum class CollisionDetectionMode {
+  Discrete = 0,
+  Continuous = 1,
+  ContinuousDynamic = 2,
+  ContinuousSpeculative = 3,
+};
+
 class Rigidbody : public Component {
   PLATFORM_COMPONENT(Rigidbody)
  public:
@@ -63,6 +74,8 @@ class Rigidbody : public Component {
   // Off: the body passes through everything and raises no contacts.
   bool detectCollisions() const { return detectCollisions_; }
   void SetDetectCollisions(bool d);
+  CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
+  void SetCollisionDetectionMode(CollisionDetectionMode mode);
   int constraints() const { return constraints_; }
   void SetConstraints(int c);
   bool freezeRotation() const { return (constraints_ & FreezeRotation) == FreezeRotation; }
@@ -99,6 +112,7 @@ class Rigidbody : public Component {
     v("useGravity", useGravity_);
     v("isKinematic", isKinematic_);
     v("detectCollisions", detectCollisions_);
+    v("collisionDetectionMode", collisionDetectionMode_);
     v("constraints", constraints_);
     v("sleepThreshold", sleepThreshold_);
   }
@@ -113,6 +127,7 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   bool detectCollisions_ = true;
+  CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Discrete;
   int constraints_ = RigidbodyConstraintsNone;
   // Kept while the body is outside the world (inactive object).
   Vector3 velocity_;
