@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "run/NewWorldSettings.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -41,6 +43,19 @@ void LevelEntitySpawner::ApplyLevelEntityData(const LevelEntityData& data) {
   } else {
     DevLog::LogError(this, "Spawner {0} was given a record without spawn data", objectName());
   }
+}
+
+LevelEntity* LevelEntitySpawner::SpawnEntity(LevelEntityType type,
+                                             const NewWorldSettings& worldSettings) {
+  LevelEntity* original = worldSettings.GetRandomEntityOfType(type);
+  if (!original) {
+    DevLog::LogError(this, "Could not spawn entity of type {0}: No entity found in {1}",
+                     std::string(platform::serial::EnumToName(type)), worldSettings.name());
+    return nullptr;
+  }
+  platform::GameObject* copy = gameObject()->scene()->Instantiate(
+      *original->gameObject(), transform()->position(), transform()->rotation());
+  return copy->GetComponent<LevelEntity>();
 }
 
 }  // namespace qv

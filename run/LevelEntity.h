@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class NewWorldSettings;
+
 class LevelEntity : public platform::Component {
   PLATFORM_COMPONENT(LevelEntity)
 
@@ -42,6 +44,9 @@ class LevelEntitySpawner : public LevelEntity {
   std::shared_ptr<LevelEntityData> GenerateLevelEntityData() override;
   // A record that is not spawner data keeps the spawn list and is logged.
   void ApplyLevelEntityData(const LevelEntityData& data) override;
+  // A copy of one of the catalogue's templates of that kind at the
+  // spawner's pose; none (logged) without one.
+  LevelEntity* SpawnEntity(LevelEntityType type, const NewWorldSettings& worldSettings);
 
   template <class V>
   void Fields(V& v) {

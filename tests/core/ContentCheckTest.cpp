@@ -29,6 +29,7 @@ TEST(ContentCheck, BadContentIsReportedByFileAndKey) {
       "levels/w0/Damaged.level:3: unknown entity kind \"G_Wal1\"",
       "levels/w0/NoGate.level: spawn: the spawn point lies outside the level's bounds",
       "levels/w0/NoGate.level: grid: no gateway",
+      "resources/Worlds/Broken/Levels.json: entities: no template of kind G_GenericFloor",
   };
   for (const std::string& line : expected) {
     SCOPED_TRACE(line);

@@ -291,3 +291,19 @@ TEST_F(AuthoredFloors, SpikesRiseWhenTheyStrike) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FloorBuild, ASpawnerCopiesATemplateOfAKindAtItsPose) {
+  Template(LevelEntityType::E_Bat);
+  auto* go = scene().CreateGameObject("Spawner");
+  go->transform().SetPosition({3, 0, 4});
+  auto* spawner = go->AddComponent<qv::LevelEntitySpawner>();
+  qv::LevelEntity* bat = spawner->SpawnEntity(LevelEntityType::E_Bat, catalogue_);
+  ASSERT_NE(bat, nullptr);
+  EXPECT_EQ(bat->transform()->position(), (Vector3{3, 0, 4}));
+  EXPECT_EQ(spawner->SpawnEntity(LevelEntityType::E_Crab, catalogue_), nullptr);
+  EXPECT_TRUE(log_.Contains("Could not spawn entity of type E_Crab: No entity found in TestWorld"));
+}
+
+}  // namespace

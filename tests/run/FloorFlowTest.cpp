@@ -290,3 +290,30 @@ TEST_F(FloorFlow, AFloorThatCannotBeBuiltEndsTheRunAndLiftsTheFade) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FloorFlow, TutorialFloorsAdvanceTheirOwnCount) {
+  auto tutorial = runtest::Catalogue(0, 0, 0);
+  tutorial->entities = catalogue_->entities;
+  tutorial->taggedLevels = {Floor(qv::LevelType::Tutorial), Floor(qv::LevelType::Tutorial)};
+  level_->tutorialWorldSettingsNormal.Reset(tutorial.get());
+  UseRun(3);
+  level_->SetTutorialMode();
+  std::vector<bool> flags;
+  level_->OnLevelClear.AddListener([&](bool enemies) { flags.push_back(enemies); });
+  BeginFloor(1);
+  EXPECT_EQ(flags, std::vector<bool>{false}) << "no enemies: cleared at once";
+  WalkToGateway();
+  CurrentGateway()->levelEnd->OnTriggerEnter(*heroCollider_);
+  EXPECT_EQ(level_->tutorialLevel, 2);
+  EXPECT_EQ(level_->currentLevel, 1);
+  EXPECT_FALSE(level_->CompletedTutorialLevels());
+  WalkToGateway();
+  CurrentGateway()->levelEnd->OnTriggerEnter(*heroCollider_);
+  EXPECT_TRUE(level_->CompletedTutorialLevels());
+  level_->EndTutorialMode();
+  EXPECT_FALSE(level_->IsTutorialMode());
+}
+
+}  // namespace

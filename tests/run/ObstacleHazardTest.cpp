@@ -19,6 +19,7 @@
 #include "run/ObstacleController.h"
 #include "run/ProximityMineTrap.h"
 #include "run/SpikeTile.h"
+#include "run/WaterSettings.h"
 
 namespace {
 
@@ -327,6 +328,56 @@ TEST_F(Hazards, TheMineExplodesOnceAsAnExplosion) {
   EXPECT_EQ(explosions_.size(), 1u);
   EXPECT_EQ(pings, 2);
   EXPECT_EQ(returned, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Obstacles, ABrokenContainerReleasesItsEnemy) {
+  int added = 0, initialised = 0;
+  level_->links.OnlyAddEnemy = [&](platform::GameObject*) { ++added; };
+  level_->links.OnlyInitializeEnemy = [&](platform::GameObject*) { ++initialised; };
+  level_->levelParent.Reset(scene().CreateGameObject("Level"));
+  auto* go = scene().CreateGameObject("Crate");
+  auto* enemy = scene().CreateGameObject("Enemy", &go->transform());
+  enemy->SetActive(false);
+  auto* crate = go->AddComponent<qv::DestructibleEnemySpawner>();
+  crate->containedEnemy.Reset(enemy);
+  crate->Initialize(hub_);
+  Step(17);  // about 0.28 s after its creation
+  EXPECT_EQ(added, 0);
+  Step(2);
+  EXPECT_EQ(added, 1) << "in the active list from 0.3 s on";
+  crate->InstaKill();
+  EXPECT_EQ(enemy->transform().parent(), &level_->levelParent->transform());
+  Step(25);
+  EXPECT_FALSE(enemy->activeSelf());
+  Step(10);
+  EXPECT_TRUE(enemy->activeSelf());
+  EXPECT_EQ(initialised, 1);
+}
+
+TEST_F(Obstacles, WaterSurfacesShareTheWorldsBlock) {
+  qv::WaterSettings water;
+  water.waterColor = platform::Color(0, 0, 1, 1);
+  qv::WaterSettings::current().Reset(&water);
+  std::vector<platform::MeshRenderer*> renderers;
+  for (int i = 0; i < 2; ++i) {
+    auto* go = scene().CreateGameObject("Water");
+    renderers.push_back(go->AddComponent<platform::MeshRenderer>());
+    go->AddComponent<qv::WaterPropertyGetter>()->meshRender.Reset(renderers.back());
+  }
+  Step();
+  for (auto* r : renderers) {
+    ASSERT_TRUE(r->HasPropertyBlock());
+    EXPECT_EQ(r->propertyBlock().GetColor("_WaterColor"), water.waterColor);
+  }
+  water.waterColor = platform::Color(1, 0, 0, 1);
+  water.SetupPropertyBlock();
+  EXPECT_EQ(water.MaterialPropertyBlock().GetColor("_WaterColor"), platform::Color(0, 0, 1, 1))
+      << "built once";
+  qv::WaterSettings::current().Reset();
 }
 
 }  // namespace

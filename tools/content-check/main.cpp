@@ -27,6 +27,8 @@
 #include "platform/serial/Json.h"
 #include "run/LevelCompiler.h"
 #include "run/LevelController.h"
+#include "run/LevelLoader.h"
+#include "run/NewWorldSettings.h"
 #include "run/LevelFiles.h"
 #include "run/RunContentCheck.h"
 #include "run/WorldCollection.h"
@@ -133,11 +135,40 @@ class Checker {
     else if (name == "WorldData.json")
       ReadAs<qv::WorldData>(json, ctx);
     else if (name == "Levels.json")
-      ReadAs<qv::NewWorldSettings>(json, ctx);
+      CheckLevelCatalogue(json, ctx);
     else if (name == "Water.json")
       ReadAs<qv::WaterSettings>(json, ctx);
     else
       ctx.Error("not a world asset (WorldCollection, WorldData, Levels or Water)");
+  }
+
+  // A catalogue builds its floors from its own templates: the ground (not a
+  // level record), the border tiles its floor types lay and the gateway.
+  void CheckLevelCatalogue(const Json& json, ReadContext& ctx) {
+    qv::NewWorldSettings catalogue;
+    if (!platform::serial::ReadJson(json, catalogue, ctx)) return;
+    qv::LevelLoader loader;
+    platform::serial::ReadContext loaderCtx("settings/LevelLoader.json");
+    loaderCtx.SetLogging(false);
+    platform::serial::ReadJsonFile(root_ / "settings" / "LevelLoader.json", loader, loaderCtx);
+    std::vector<qv::LevelEntityType> needed = {loader.floorType, loader.normalGatewayType,
+                                               qv::LevelEntityType::G_Tile};
+    for (const auto& level : catalogue.GetAllLevelMetaData()) {
+      if (level && level->levelType == qv::LevelType::Treasure)
+        needed.push_back(qv::LevelEntityType::G_T_Tile);
+      if (level && level->levelType == qv::LevelType::Boss)
+        needed.push_back(qv::LevelEntityType::G_Boss_Tile);
+    }
+    if (!catalogue.treasureLevels.empty()) needed.push_back(loader.treasureGatewayType);
+    if (!catalogue.bossLevels.empty()) needed.push_back(loader.bossGatewayType);
+    auto scope = ctx.EnterKey("entities");
+    for (const qv::LevelEntityType kind : needed) {
+      bool found = false;
+      for (const auto& entity : catalogue.entities) found = found || (entity && entity->type == kind);
+      if (!found)
+        ctx.Error("no template of kind " + std::string(platform::serial::EnumToName(kind)) +
+                  ", which its floors need");
+    }
   }
 
   // Every world has a run length and its recipes' pools fill every floor of
