@@ -11,6 +11,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/scene/Scene.h"
+#include "run/DecorationSpawner.h"
 #include "run/Gateway.h"
 #include "run/SpikeTile.h"
 #include "run/LevelLoader.h"
@@ -211,10 +212,11 @@ TEST_F(AuthoredFloors, EveryFloorBuildsAndItsSpawnPointReachesTheGateway) {
   auto* loader = loaderObject->AddComponent<qv::LevelLoader>();
   auto* container = scene().CreateGameObject("Level");
   loader->OverrideContainer(container);
-  int built = 0;
+  int built = 0, decorations = 0;
   for (int world = 0; world < 5; ++world) {
     qv::NewWorldSettings catalogue;
     catalogue.SetName("World" + std::to_string(world));
+    catalogue.decorationPercentage = qv::MinMaxFloat(1, 1);
     for (const fs::path dir : {floors / "Common", floors / ("World" + std::to_string(world))}) {
       for (const auto& file : fs::directory_iterator(dir)) {
         const std::string path =
@@ -243,6 +245,8 @@ TEST_F(AuthoredFloors, EveryFloorBuildsAndItsSpawnPointReachesTheGateway) {
       ASSERT_TRUE(platform::NavMesh::CalculatePath(entry->loadedLevelData->playerSpawnPoint, door,
                                                    platform::NavMesh::AllAreas, path));
       EXPECT_EQ(path.status(), platform::NavMeshPathStatus::PathComplete);
+      for (auto* spawner : container->GetComponentsInChildren<qv::DecorationSpawner>())
+        decorations += static_cast<int>(spawner->_currentDecorations.size());
       loader->ClearSpawnedEntities();
       Step();
       EXPECT_TRUE(container->transform().childCount() == 0);
@@ -250,6 +254,7 @@ TEST_F(AuthoredFloors, EveryFloorBuildsAndItsSpawnPointReachesTheGateway) {
     }
   }
   EXPECT_EQ(built, 5 * 26);
+  EXPECT_GT(decorations, built) << "walls carry decorations";
 }
 
 }  // namespace
