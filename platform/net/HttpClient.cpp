@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -120,7 +121,9 @@ struct HttpClient::Impl {
       response.errorText = "not a valid http(s) request: " + rq.url;
       return response;
     }
-    const double seconds = rq.timeoutSeconds > 0 ? rq.timeoutSeconds : 10;
+    // Not a number or not positive: the default; at most an hour, so the
+    // conversion to microseconds below cannot overflow.
+    const double seconds = rq.timeoutSeconds > 0 ? std::min(rq.timeoutSeconds, 3600.0) : 10;
     const auto limit = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::duration<double>(seconds));
     httplib::Client client(target.origin);

@@ -36,7 +36,7 @@ struct HttpRequest {
   HttpHeaders headers;
   std::string body;
   std::string contentType = "application/json";  // sent with a body
-  double timeoutSeconds = 10;  // the whole exchange, connecting included
+  double timeoutSeconds = 10;  // the whole exchange, connecting included; at most an hour
 };
 
 struct HttpResponse {

@@ -149,6 +149,13 @@ TEST_F(HttpClientTest, RequestsThatCannotBeSentFailWithoutANetwork) {
       {server_.Url("/config"), {{"X-Key", "a\r\nX-Injected: 1"}}, HttpError::InvalidRequest},
       {"http://127.0.0.1:1/refused", {}, HttpError::Connection},
   };
+  // An absurd time-out is capped, not overflowed.
+  {
+    std::optional<HttpResponse> got;
+    http().Get(server_.Url("/config"), [&](const HttpResponse& r) { got = r; }, 1e300);
+    ASSERT_TRUE(StepUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->ok());
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     std::optional<HttpResponse> got;
