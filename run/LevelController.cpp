@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "platform/assets/Resources.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
@@ -272,6 +273,7 @@ void LevelController::OnRunEnd(bool) {
   }
   if (levelLoader) levelLoader->spawnedEntities.clear();
   if (links.GetRemainingHealthPack) links.GetRemainingHealthPack(false);
+  platform::Resources::UnloadUnusedAssets();
 }
 
 bool LevelController::CompletedTutorialLevels() const {
