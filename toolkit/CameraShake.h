@@ -61,6 +61,13 @@ class CameraShake : public platform::Component {
   platform::Ref<platform::Transform> shakeTransform;
   bool allowShake = true;
 
+  template <class V>
+  void Fields(V& v) {
+    v("defaultShake", defaultShake);
+    v("allowShake", allowShake);
+    v("shakeTransform", shakeTransform);
+  }
+
   void Shake();
   void Shake(float amount, float duration);
   // A null description stops a running shake and starts nothing.

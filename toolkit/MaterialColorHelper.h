@@ -29,6 +29,7 @@ class MaterialColorHelper {
   template <class V>
   void Fields(V& v) {
     v("isShared", isShared);
+    v("material", material);
   }
 
  private:
@@ -39,6 +40,11 @@ class SetMaterialColors : public platform::Component {
   PLATFORM_COMPONENT(SetMaterialColors)
  public:
   MaterialColorHelper setColors;
+
+  template <class V>
+  void Fields(V& v) {
+    v("setColors", setColors);
+  }
 
   void SetColor(std::string_view name, platform::Color color) { setColors.SetColor(name, color); }
   void SetColor(const std::vector<std::string>& names, platform::Color color) {

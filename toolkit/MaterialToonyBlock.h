@@ -28,6 +28,8 @@ struct MaterialToonyBlock {
     v("mainColor", mainColor);
     v("highlightColor", highlightColor);
     v("shadowColor", shadowColor);
+    v("mainTex", mainTex);
+    v("rampTex", rampTex);
   }
 };
 

@@ -13,6 +13,12 @@ class SetTextUI : public SetTextCore {
  public:
   platform::Ref<platform::Text> textUI;
 
+  template <class V>
+  void Fields(V& v) {
+    SetTextCore::Fields(v);
+    v("textUI", textUI);
+  }
+
   void SetColor(platform::Color color) override;
 
  protected:
@@ -26,6 +32,12 @@ class SetTextRich : public SetTextCore {
   PLATFORM_COMPONENT(SetTextRich)
  public:
   platform::Ref<platform::Text> textMesh;
+
+  template <class V>
+  void Fields(V& v) {
+    SetTextCore::Fields(v);
+    v("textMesh", textMesh);
+  }
 
   // Labels written through this back-end read their rich-text tags.
   void SetColor(platform::Color color) override;

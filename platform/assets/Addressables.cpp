@@ -54,7 +54,7 @@ AddressableHandle Addressables::LoadAssetAsync(const AssetReference& reference) 
   Object* asset = nullptr;
   if (it != entries.end()) {
     *h.path_ = it->second;
-    asset = Resources::LoadTemplate(it->second);
+    asset = Resources::LoadAsset(it->second);
     if (asset) Resources::Acquire(it->second);
   }
   *h.result_ = asset;

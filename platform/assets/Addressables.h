@@ -50,7 +50,7 @@ class Addressables {
   // Reads the catalogue again (it is read on first use).
   static void ReloadCatalogue();
   static AddressableHandle LoadResourceLocationsAsync(const std::string& key);
-  // Loads the template at the key's location.
+  // Loads the asset at the key's location: a template, a material or a sprite.
   static AddressableHandle LoadAssetAsync(const AssetReference& reference);
   static void Release(AddressableHandle& handle);
 };

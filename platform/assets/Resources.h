@@ -20,6 +20,10 @@
 
 namespace platform {
 
+class Material;
+class Texture2D;
+class Sprite;
+
 class Resources {
  public:
   // Folder the paths are relative to (default: content/resources).
@@ -45,6 +49,21 @@ class Resources {
   static std::optional<std::string> LoadText(const std::string& path);
   static bool Exists(const std::string& path);
 
+  // Visual assets made from recipe files (see VisualAssets.cpp): loaded once,
+  // shared by every holder; null (logged once) when the file is missing or
+  // is another kind of asset.
+  static std::shared_ptr<Material> LoadMaterial(const std::string& path);
+  static std::shared_ptr<Texture2D> LoadTexture(const std::string& path);
+  static std::shared_ptr<Sprite> LoadSprite(const std::string& path);
+  // Any asset by path: a template, or a recipe asset by its "asset" kind.
+  static Object* LoadAsset(const std::string& path);
+  // The "asset" kind a resource file names ("Material", "Texture"), or
+  // empty for templates and files that cannot be read.
+  static std::string AssetKind(const std::string& path);
+  // Reads a recipe asset's JSON as its kind, every problem reported to ctx
+  // (content-check); false when it is not a recipe the game can make.
+  static bool CheckRecipe(const serial::Json& json, serial::ReadContext& ctx);
+
   // Counted holds for lazily used assets.
   static void Acquire(const std::string& path);
   static void Release(const std::string& path);
@@ -63,13 +82,18 @@ class Resources {
 
  private:
   struct Entry {
-    std::unique_ptr<Object> asset;  // described assets
+    std::shared_ptr<Object> asset;  // described and recipe assets
     GameObject* templateRoot = nullptr;
     int holds = 0;
     bool counted = false;  // loaded through Acquire: may be unloaded
   };
   static std::map<std::string, Entry>& Cache();
   static std::filesystem::path FileFor(const std::string& path);
+  template <class T>
+  static std::shared_ptr<T> Shared(const std::string& key) {
+    auto it = Cache().find(key);
+    return it == Cache().end() ? nullptr : std::dynamic_pointer_cast<T>(it->second.asset);
+  }
 
   template <class T>
   static T* LoadDescribed(const std::string& path) {

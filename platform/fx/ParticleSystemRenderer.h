@@ -40,7 +40,7 @@ class ParticleSystemRenderer : public Renderer {
 
   template <class V>
   void Fields(V& v) {
-    v("sortingOrder", sortingOrder);
+    Renderer::Fields(v);
     v("sizeMultiplier", sizeMultiplier);
   }
 };

@@ -5,6 +5,7 @@
 
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
+#include "platform/serial/Fields.h"
 
 namespace platform {
 
@@ -35,6 +36,7 @@ class NavMeshObstacle : public Component {
 
   template <class V>
   void Fields(V& v) {
+    v("shape", shape);
     v("center", center);
     v("size", size);
     v("radius", radius);
@@ -46,3 +48,5 @@ class NavMeshObstacle : public Component {
 };
 
 }  // namespace platform
+
+GATERUN_ENUM_NAMES(platform::NavMeshObstacleShape, {Capsule, "Capsule"}, {Box, "Box"});

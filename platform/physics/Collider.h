@@ -70,6 +70,7 @@ class Collider : public Component {
   void Fields(V& v) {
     v("isTrigger", isTrigger_);
     v("center", center_);
+    v("material", material_);
   }
 
  protected:

@@ -10,6 +10,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Object.h"
+#include "platform/serial/Json.h"
 
 namespace platform {
 
@@ -125,6 +126,9 @@ class Material : public Object {
   // Lower queues draw first; transparent queues (>= 3000) draw back to front with blending.
   int renderQueue = 2000;
   static constexpr int kTransparentQueue = 3000;
+  // The asset it was loaded from; empty for one made in code (and for a
+  // renderer's own copy).
+  std::string assetPath;
 
   // A fresh copy of the default lit white material.
   static std::shared_ptr<Material> CreateDefault();
@@ -165,5 +169,10 @@ class MaterialPropertyBlock {
  private:
   MaterialProperties props_;
 };
+
+// In content a material is the path of a material asset under the resources
+// ("Materials/Floor"); every field naming it shares the one loaded material.
+bool FromJson(const serial::Json& j, std::shared_ptr<Material>& out, serial::ReadContext& ctx);
+void ToJson(const std::shared_ptr<Material>& m, serial::Json& j);
 
 }  // namespace platform

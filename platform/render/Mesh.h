@@ -8,6 +8,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Object.h"
+#include "platform/serial/Json.h"
 
 namespace platform {
 
@@ -66,5 +67,10 @@ class Mesh : public Object {
   std::vector<int> triangles_;
   uint64_t version_ = 1;
 };
+
+// In content a mesh is a primitive's name ("Cube", "Sphere", "Capsule",
+// "Cylinder", "Plane", "Quad"); the primitives are shared.
+bool FromJson(const serial::Json& j, std::shared_ptr<Mesh>& out, serial::ReadContext& ctx);
+void ToJson(const std::shared_ptr<Mesh>& m, serial::Json& j);
 
 }  // namespace platform

@@ -24,6 +24,7 @@ std::shared_ptr<Material> InstanceOf(const std::shared_ptr<Material>& m) {
   if (!m) return nullptr;
   auto copy = std::make_shared<Material>(*m);
   copy->SetName(m->name() + " (Instance)");
+  copy->assetPath.clear();
   return copy;
 }
 

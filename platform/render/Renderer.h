@@ -55,6 +55,15 @@ class Renderer : public Component {
   void OnDisable() override;
   void OnDestroy() override { OnDisable(); }
 
+  // Every renderer's authored fields; each kind adds its own after these.
+  template <class V>
+  void Fields(V& v) {
+    v("materials", materials_);
+    v("shadowCastingMode", shadowCastingMode);
+    v("receiveShadows", receiveShadows);
+    v("sortingOrder", sortingOrder);
+  }
+
   // Enabled renderers on active objects of the current engine's scenes.
   static std::vector<Renderer*> AllActive();
 
@@ -73,6 +82,10 @@ class MeshFilter : public Component {
  public:
   // A copy draws the same mesh and makes its own copy anew when it asks.
   std::shared_ptr<Mesh> sharedMesh;
+  template <class V>
+  void Fields(V& v) {
+    v("mesh", sharedMesh);
+  }
   // The object's own copy of its mesh, made on first use.
   std::shared_ptr<Mesh> mesh();
   void SetMesh(std::shared_ptr<Mesh> m) {
@@ -86,6 +99,11 @@ class MeshFilter : public Component {
 
 class MeshRenderer : public Renderer {
   PLATFORM_COMPONENT(MeshRenderer)
+ public:
+  template <class V>
+  void Fields(V& v) {
+    Renderer::Fields(v);
+  }
 };
 
 // A picture: a rectangle of a texture with its size in world units.
@@ -100,7 +118,16 @@ class Sprite : public Object {
  private:
   std::shared_ptr<Texture2D> texture_;
   float pixelsPerUnit_;
+
+ public:
+  // The recipe it was made from; empty for one made in code.
+  std::string assetPath;
 };
+
+// In content a sprite is the path of a texture recipe under the resources
+// (its pixelsPerUnit gives the size); one sprite per recipe is shared.
+bool FromJson(const serial::Json& j, std::shared_ptr<Sprite>& out, serial::ReadContext& ctx);
+void ToJson(const std::shared_ptr<Sprite>& s, serial::Json& j);
 
 class SpriteRenderer : public Renderer {
   PLATFORM_COMPONENT(SpriteRenderer)
@@ -112,6 +139,8 @@ class SpriteRenderer : public Renderer {
 
   template <class V>
   void Fields(V& v) {
+    Renderer::Fields(v);
+    v("sprite", sprite);
     v("color", color);
     v("flipX", flipX);
     v("flipY", flipY);
@@ -145,6 +174,7 @@ class LineRenderer : public Renderer {
 
   template <class V>
   void Fields(V& v) {
+    Renderer::Fields(v);
     v("positions", positions_);
     v("widthMultiplier", widthMultiplier);
     v("startWidth", startWidth);
@@ -186,6 +216,7 @@ class TrailRenderer : public Renderer {
 
   template <class V>
   void Fields(V& v) {
+    Renderer::Fields(v);
     v("time", time);
     v("minVertexDistance", minVertexDistance);
     v("widthMultiplier", widthMultiplier);

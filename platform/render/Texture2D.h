@@ -7,6 +7,7 @@
 
 #include "platform/math/Color.h"
 #include "platform/scene/Object.h"
+#include "platform/serial/Json.h"
 
 namespace platform {
 
@@ -37,6 +38,8 @@ class Texture2D : public Object {
 
   FilterMode filterMode = FilterMode::Bilinear;
   TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+  // The recipe it was painted from; empty for one made in code.
+  std::string assetPath;
 
   static std::shared_ptr<Texture2D> White();
   // A two-band ramp: the toon shader's default light ramp.
@@ -49,5 +52,9 @@ class Texture2D : public Object {
   std::vector<Color32> pixels_;
   uint64_t version_ = 1;
 };
+
+// In content a texture is the path of a texture recipe under the resources.
+bool FromJson(const serial::Json& j, std::shared_ptr<Texture2D>& out, serial::ReadContext& ctx);
+void ToJson(const std::shared_ptr<Texture2D>& t, serial::Json& j);
 
 }  // namespace platform

@@ -80,6 +80,7 @@ class Image : public Graphic {
   template <class V>
   void Fields(V& v) {
     Graphic::Fields(v);
+    v("sprite", sprite);
     v("fillAmount", fillAmount_);
     v("type", type);
     v("fillMethod", fillMethod);

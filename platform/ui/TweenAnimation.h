@@ -72,6 +72,7 @@ class TweenAnimation : public Component {
     v("delay", delay);
     v("easeType", easeType);
     v("useCurve", useCurve);
+    v("easeCurve", easeCurve);
     v("loops", loops);
     v("loopType", loopType);
     v("isRelative", isRelative);

@@ -23,6 +23,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/TemplateLoader.h"
 #include "platform/log/Log.h"
+#include "platform/physics/LayerMatrix.h"
 #include "platform/scene/Scene.h"
 #include "platform/serial/Json.h"
 #include "run/LevelCompiler.h"
@@ -99,6 +100,9 @@ class Checker {
     CheckFormats(json, ctx);
     if (relative == "settings/GameSettings.json") {
       ReadAs<qv::GameSettings>(json, ctx);
+    } else if (relative == "settings/PhysicsLayers.json") {
+      platform::PhysicsLayerMatrix matrix;
+      if (platform::serial::ReadJson(json, matrix, ctx)) matrix.Validate(ctx);
     } else if (relative == "settings/ArtSettings.json") {
       ReadAs<qv::ArtSettings>(json, ctx);
     } else if (relative == "settings/Floors.json") {
@@ -121,6 +125,8 @@ class Checker {
       CheckCatalogue(json, ctx);
     } else if (relative.starts_with("resources/Worlds/")) {
       CheckWorldAsset(relative, json, ctx);
+    } else if (relative.starts_with("resources/") && json.is_object() && json.contains("asset")) {
+      CheckAsset(json, ctx);
     } else if (relative.starts_with("resources/") || relative.starts_with("bundle/")) {
       CheckTemplate(json, ctx);
     }
@@ -269,6 +275,9 @@ class Checker {
       if (!platform::Resources::Exists(path)) ctx.Error("no resource \"" + path + "\"");
     }
   }
+
+  // Recipe assets: materials and textures (also used as sprites).
+  void CheckAsset(const Json& json, ReadContext& ctx) { platform::Resources::CheckRecipe(json, ctx); }
 
   void CheckTemplate(const Json& json, ReadContext& ctx) {
     platform::GameObject* root = platform::TemplateLoader::Build(json, scratch_, ctx);
