@@ -26,7 +26,7 @@ class ParticleSystemRenderer : public Renderer {
   PLATFORM_COMPONENT(ParticleSystemRenderer)
  public:
   ParticleSystemRenderer();
-  std::shared_ptr<Sprite> sprite;  // none: the soft round dot
+  std::shared_ptr<Sprite> sprite;  // content: a texture recipe's path; none: the soft round dot
   // Multiplies every particle's size.
   float sizeMultiplier = 1;
 
@@ -41,6 +41,7 @@ class ParticleSystemRenderer : public Renderer {
   template <class V>
   void Fields(V& v) {
     Renderer::Fields(v);
+    v("sprite", sprite);
     v("sizeMultiplier", sizeMultiplier);
   }
 };

@@ -2,8 +2,13 @@
 // content authors them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/anim/Animator.h"
 #include "platform/anim/Spline.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/Resources.h"
 #include "platform/assets/TemplateLoader.h"
 #include "platform/fx/ParticleSystemRenderer.h"
 #include "platform/scene/GameObject.h"
@@ -30,7 +35,8 @@ const char* kGateway = R"({
     {"name": "Door", "position": [1, 0, 0]},
     {"name": "Sparks", "components": [
       {"type": "ParticleSystem", "fields": {"main": {"playOnAwake": false}}},
-      {"type": "ParticleSystemRenderer", "fields": {"sizeMultiplier": 2, "sortingOrder": 3}}
+      {"type": "ParticleSystemRenderer", "fields": {"sizeMultiplier": 2, "sortingOrder": 3,
+                                                    "sprite": "Textures/Spark"}}
     ]},
     {"name": "Label", "components": [
       {"type": "TextMesh", "fields": {"text": "Floor 1", "characterSize": 0.5, "anchor": "LowerCenter",
@@ -43,7 +49,26 @@ const char* kGateway = R"({
   ]
 })";
 
-class WorldComponentsTemplateTest : public testsupport::SceneTest {};
+namespace fs = std::filesystem;
+
+class WorldComponentsTemplateTest : public testsupport::SceneTest {
+ protected:
+  WorldComponentsTemplateTest() {
+    root_ = fs::temp_directory_path() / ("gaterun-worldfx-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "resources" / "Textures");
+    std::ofstream(root_ / "resources" / "Textures" / "Spark.json")
+        << R"({"asset": "Texture", "width": 8, "height": 8, "shapes": [{"shape": "Circle"}]})";
+    content::SetRoot(root_);
+    Resources::SetRoot({});
+    Resources::Clear();
+  }
+  ~WorldComponentsTemplateTest() override {
+    Resources::Clear();
+    fs::remove_all(root_);
+  }
+  fs::path root_;
+};
 
 TEST_F(WorldComponentsTemplateTest, AuthoredFieldsAndTracksArriveAndPlay) {
   serial::ReadContext ctx("Gateway.json");
@@ -56,6 +81,8 @@ TEST_F(WorldComponentsTemplateTest, AuthoredFieldsAndTracksArriveAndPlay) {
   ASSERT_NE(pr, nullptr);
   EXPECT_EQ(pr->sizeMultiplier, 2);
   EXPECT_EQ(pr->sortingOrder, 3);
+  ASSERT_NE(pr->sprite, nullptr);
+  EXPECT_EQ(pr->texture(), Resources::LoadTexture("Textures/Spark").get());
   auto* label = gate->transform().Find("Label")->gameObject()->GetComponent<TextMesh>();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text, "Floor 1");
