@@ -10,6 +10,7 @@
 #include "core/PlayerPrefsController.h"
 #include "core/SaveStoreSettings.h"
 #include "core/SettingsFile.h"
+#include "enemies/InternalUpgradeManager.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
 #include "app/FloorStage.h"
@@ -98,6 +99,24 @@ LevelController* BuildLevelControllers(platform::Scene& scene, GameController& h
   return level;
 }
 
+// The difficulty curves of the loaded world, and the enemy constants the
+// floors read.
+void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelController& level) {
+  auto* difficulty = scene.CreateGameObject("InternalUpgradeManager", &hub.gameObject()->transform())
+                         ->AddComponent<InternalUpgradeManager>();
+  hub.internalUpgradeManager.Set(difficulty);
+  level.links.EnemyDamageAtLevel = [difficulty = platform::Ref<InternalUpgradeManager>(difficulty)](
+                                       int floorLevel) {
+    return difficulty ? difficulty->MultiplierAt(InternalUpgradeID::EnemyDamage, floorLevel) : 1.0f;
+  };
+  if (hub.gameSettings) {
+    level.links.randomTreasureEnemySpawnChance =
+        hub.gameSettings->enemySettings.randomTreasureEnemySpawnChance;
+    level.links.treasureEnemySpawnDistanceFromGate =
+        hub.gameSettings->enemySettings.treasureEnemySpawnDistanceFromGate;
+  }
+}
+
 // A fixed camera over the floor and the run start, until the screens and
 // the camera rig exist.
 void BuildFloorStage(platform::Scene& scene, GameController& hub, LevelController& level) {
@@ -183,6 +202,7 @@ void BuildMainScene(platform::Scene& scene) {
       if (analyticsRef) analyticsRef->LogRunStart();
     };
   LevelController* level = BuildLevelControllers(scene, *hub);
+  BuildEnemyControllers(scene, *hub, *level);
   BuildFloorStage(scene, *hub, *level);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/FloorStage.h"
 #include "core/Registration.h"
+#include "enemies/Registration.h"
 #include "platform/Registration.h"
 #include "run/Registration.h"
 #include "services/Registration.h"
@@ -14,6 +15,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   RegisterToolkitComponents(registry);
   RegisterCoreComponents(registry);
   RegisterRunComponents(registry);
+  RegisterEnemiesComponents(registry);
   RegisterServicesComponents(registry);
   registry.Add<FloorStage>("FloorStage");
 }

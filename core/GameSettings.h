@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "enemies/EnemySettings.h"
+#include "enemies/MilestoneConfiguration.h"
 #include "platform/scene/Component.h"
 #include "run/LevelMetadataExtension.h"
 #include "run/ShortRunSettings.h"
@@ -61,6 +63,8 @@ class GameSettings : public BaseGameSettings {
   qv::FTUESettings FTUESettings;
   ShortRunSettings shortRunSettings;
   AnalyticsSettings analytics;
+  qv::EnemySettings enemySettings;
+  qv::InternalUpgradeSettings internalUpgradeSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -68,6 +72,8 @@ class GameSettings : public BaseGameSettings {
     v("FTUESettings", FTUESettings);
     v("shortRunSettings", shortRunSettings);
     v("analytics", analytics);
+    v("enemySettings", enemySettings);
+    v("internalUpgradeSettings", internalUpgradeSettings);
   }
 };
 

@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "platform/serial/Json.h"
+#include "toolkit/DevLog.h"
+
 namespace qv {
 
 int WorldSettings::BossCount() const {
@@ -31,6 +34,28 @@ std::vector<std::string> WorldCollection::GetWorldNames() const {
   std::vector<std::string> names;
   for (const WorldSettings& world : worlds) names.push_back(world.worldName);
   return names;
+}
+
+}  // namespace qv
+
+namespace qv {
+
+bool WorldCollection::ApplyRemoteCurves(WorldSettings& world, const platform::serial::Json& curves) {
+  std::vector<MilestoneConfiguration> read;
+  platform::serial::ReadContext ctx("world_config " + world.worldName);
+  ctx.SetLogging(false);
+  std::string problem;
+  if (!platform::serial::ReadJson(curves, read, ctx))
+    problem = "the curves do not read";
+  else
+    problem = InternalUpgradeListProblem(read);
+  if (!problem.empty()) {
+    DevLog::LogError(nullptr, "[Remote Config] " + world.worldName +
+                                  " keeps its difficulty curves: " + problem);
+    return false;
+  }
+  world.internalUpgradeSettings = std::move(read);
+  return true;
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/BigValue.h"
+#include "enemies/MilestoneConfiguration.h"
 #include "platform/assets/RefJson.h"
 #include "platform/math/Color.h"
 #include "platform/scene/GameObject.h"
@@ -51,6 +52,8 @@ struct WorldSettings {
   float coinMultiplier = 1;
   float keyHealthPercentage = 0.1f;  // percent of extra health per world key
   float keyDamagePercentage = 0.1f;  // percent of extra damage per world key
+  // The difficulty curves, at the positions of their InternalUpgradeID.
+  std::vector<MilestoneConfiguration> internalUpgradeSettings = DefaultInternalUpgradeList();
 
   // The content the world plays with: the variant when it is switched on.
   WorldData* Content() const { return useVariant ? worldDataVariant.get() : worldData.get(); }
@@ -75,6 +78,7 @@ struct WorldSettings {
     v("coinMultiplier", coinMultiplier);
     v("keyHealthPercentage", keyHealthPercentage);
     v("keyDamagePercentage", keyDamagePercentage);
+    v("internalUpgradeSettings", internalUpgradeSettings);
   }
 };
 
@@ -125,8 +129,13 @@ class WorldCollection : public platform::Object {
       world->keyDamagePercentage = entry.data.keyDamagePercentage;
       world->finalRoomNumber = entry.data.finalFloor;
       world->useVariant = entry.data.useVariant;
+      if (entry.data.internalUpgradeSettings) ApplyRemoteCurves(*world, *entry.data.internalUpgradeSettings);
     }
   }
+
+  // A world's curves from "world_config": kept as authored, with a log line,
+  // unless the payload's list reads and holds one sound curve per id.
+  static bool ApplyRemoteCurves(WorldSettings& world, const platform::serial::Json& curves);
 
   template <class V>
   void Fields(V& v) {
