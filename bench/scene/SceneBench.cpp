@@ -1,0 +1,91 @@
+// Per-frame costs of the scene layer that must grow with the work done, not
+// with the size of the scene: destroying and making objects, and routing a
+// pointer event while many objects exist.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/input/Screen.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+
+namespace {
+
+using namespace platform;
+
+// Something to update, as most game objects have.
+class Spinner : public Component {
+  PLATFORM_COMPONENT(Spinner)
+ public:
+  void Update() override { angle += 1.0f; }
+  float angle = 0;
+};
+
+void Populate(Scene& scene, int count, std::vector<GameObject*>& out) {
+  for (int i = 0; i < count; ++i) {
+    GameObject* go = scene.CreateGameObject("Object" + std::to_string(i));
+    go->AddComponent<Spinner>();
+    out.push_back(go);
+  }
+}
+
+// One frame in which 200 objects are destroyed and 200 made in their place.
+void BM_DestroyAndCreate(benchmark::State& state) {
+  constexpr int kChurn = 200;
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  Scene& scene = engine.activeScene();
+  std::vector<GameObject*> objects;
+  Populate(scene, static_cast<int>(state.range(0)), objects);
+  engine.Frame();
+  size_t next = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kChurn; ++i) {
+      GameObject*& slot = objects[next];
+      scene.Destroy(slot);
+      slot = scene.CreateGameObject("Made");
+      slot->AddComponent<Spinner>();
+      next = (next + 97) % objects.size();
+    }
+    engine.Frame();
+  }
+  state.counters["objects"] = static_cast<double>(scene.objectCount());
+}
+BENCHMARK(BM_DestroyAndCreate)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// One pointer moving over a small menu while the scene holds many objects.
+void BM_PointerEvent(benchmark::State& state) {
+  Screen::SetSize(1080, 1920);
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  Scene& scene = engine.activeScene();
+  std::vector<GameObject*> objects;
+  Populate(scene, static_cast<int>(state.range(0)), objects);
+  GameObject* canvasGo = scene.CreateGameObject("Canvas");
+  canvasGo->AddComponent<Canvas>();
+  for (int i = 0; i < 8; ++i) {
+    GameObject* b = CreateUIObject(scene, "Button" + std::to_string(i), &canvasGo->transform());
+    GetRect(b)->SetSizeDelta({400, 100});
+    GetRect(b)->SetAnchoredPosition({0, -400.0f + 100.0f * static_cast<float>(i)});
+    b->AddComponent<Image>();
+    b->AddComponent<Button>();
+  }
+  auto* events = scene.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+  engine.Frame();
+  Canvas::ForceUpdateCanvases();
+  float y = 560;
+  for (auto _ : state) {
+    y = y > 1360 ? 560 : y + 7;
+    events->ProcessPointer(PointerEventData::kMouse, {540, y}, false, false);
+    benchmark::DoNotOptimize(events->CurrentHit(PointerEventData::kMouse));
+  }
+  Screen::Reset();
+}
+BENCHMARK(BM_PointerEvent)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
