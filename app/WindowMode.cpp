@@ -30,12 +30,12 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
     std::fprintf(stderr, "gaterun: cannot open the game window: %s\n", error.c_str());
     return 1;
   }
-  platform::RenderSystem render;
-  if (!render.AttachContext()) {
+  platform::RenderSystem* renderer = engine.GetSystem<platform::RenderSystem>();
+  if (!renderer || !renderer->AttachContext()) {
     std::fprintf(stderr, "gaterun: cannot start the renderer\n");
     return 1;
   }
-  engine.AddSystem(&render);
+  platform::RenderSystem& render = *renderer;
   // Minimised or hidden is the phone's background: the game pauses (and saves).
   window->RouteTo(engine);
 
@@ -76,7 +76,6 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
     rc = 1;
   }
   engine.SendApplicationQuit();
-  engine.RemoveSystem(&render);
   render.DetachContext();
   std::signal(SIGINT, previousInt);
   std::signal(SIGTERM, previousTerm);

@@ -12,6 +12,7 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/log/Log.h"
+#include "platform/engine/EngineSystems.h"
 #include "platform/physics/LayerMatrix.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
@@ -89,10 +90,11 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     platform::Engine engine(config);
+    platform::StartEngineSystems(engine);
     platform::PhysicsLayerMatrix::LoadInto(engine,
                                            platform::content::Path("settings/PhysicsLayers.json"));
     // Sounds are synthesized once at start-up; only a window session is heard.
-    platform::AudioSystem& audio = platform::AudioSystem::For(engine);
+    platform::AudioSystem& audio = *engine.GetSystem<platform::AudioSystem>();
     audio.LoadCatalogueFile(platform::content::Path("audio/sounds.json"));
     if (windowed) audio.OpenDevice();
     qv::app::RegisterScenes(engine);

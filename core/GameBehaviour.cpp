@@ -8,8 +8,7 @@ namespace {
 // Without an engine there is no audio system to play on.
 platform::AudioSystem* Sounds(const std::string& id) {
   if (id == platform::AudioSystem::kNoSound) return nullptr;
-  platform::Engine* engine = platform::Engine::Current();
-  return engine ? &platform::AudioSystem::For(*engine) : nullptr;
+  return platform::Engine::CurrentSystem<platform::AudioSystem>();
 }
 }  // namespace
 

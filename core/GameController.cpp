@@ -119,11 +119,10 @@ void GameController::Start() {
   platform::Screen::SetSleepTimeout(platform::Screen::kNeverSleep);
   platform::Screen::SetResolution(static_cast<int>(platform::Screen::width() * 0.8f),
                                   static_cast<int>(platform::Screen::height() * 0.8f), true);
-  if (platform::Engine* engine = platform::Engine::Current()) {
+  if (platform::TweenSystem* tweens = platform::TweenSystem::Current()) {
     // Sized once, so tweens never grow during play; a second main scene keeps it.
-    platform::TweenSystem& tweens = platform::TweenSystem::For(*engine);
-    if (tweens.tweenCapacity() != kTweenCapacity || tweens.sequenceCapacity() != kSequenceCapacity)
-      tweens.SetCapacity(kTweenCapacity, kSequenceCapacity);
+    if (tweens->tweenCapacity() != kTweenCapacity || tweens->sequenceCapacity() != kSequenceCapacity)
+      tweens->SetCapacity(kTweenCapacity, kSequenceCapacity);
   }
   onGameInit.Invoke();
   if (!resourceBundle()) {

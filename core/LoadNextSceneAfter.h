@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/AppProcess.h"
-#include "platform/assets/AsyncOperation.h"
+#include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Component.h"
 
 namespace qv {

@@ -159,9 +159,9 @@ platform::Routine RunController::WorldCompleteAnimation() {
 namespace {
 void ForEachMutedCategory(const RunController::Links& links, bool pause) {
   if (!links.MuteCategoriesOnPause) return;
-  platform::Engine* engine = platform::Engine::Current();
-  if (!engine) return;
-  platform::AudioSystem& audio = platform::AudioSystem::For(*engine);
+  platform::AudioSystem* sounds = platform::Engine::CurrentSystem<platform::AudioSystem>();
+  if (!sounds) return;
+  platform::AudioSystem& audio = *sounds;
   for (const std::string& category : links.MuteCategoriesOnPause()) {
     if (pause)
       audio.PauseCategory(category);

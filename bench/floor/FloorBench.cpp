@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/engine/EngineSystems.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -108,6 +109,7 @@ Rigidbody* Body(GameObject* go, float mass) {
 
 int main() {
   Engine engine(EngineConfig{0.02, nullptr, 0.02f});
+  StartEngineSystems(engine);
   Scene& s = engine.activeScene();
   Random::InitState(1);
   for (int layer = 0; layer < 32; ++layer) {

@@ -3,6 +3,7 @@
 // across it, with and without one navigation obstacle switched each frame.
 #include <benchmark/benchmark.h>
 
+#include "platform/engine/EngineSystems.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
@@ -39,6 +40,7 @@ NavMeshSurface* BenchFloor(Scene& s) {
 
 void BM_FloorNavMeshBuild(benchmark::State& state) {
   Engine engine(EngineConfig{0.02, nullptr, 0.02f});
+  StartEngineSystems(engine);
   NavMeshSurface* surface = BenchFloor(engine.activeScene());
   for (auto _ : state) {
     bool built = surface->BuildNavMesh();
@@ -55,6 +57,7 @@ BENCHMARK(BM_FloorNavMeshBuild)->Unit(benchmark::kMillisecond);
 void BM_WalkingFrame(benchmark::State& state) {
   const bool switching = state.range(0) != 0;
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
   Scene& s = engine.activeScene();
   NavMeshSurface* surface = BenchFloor(s);
   GameObject* door = s.CreateGameObject("Door");
@@ -76,7 +79,7 @@ void BM_WalkingFrame(benchmark::State& state) {
   engine.RunFrames(30);  // everyone under way
   double speedSum = 0;
   long samples = 0;
-  const long tilesBefore = NavWorld::For(&engine)->TilesBuilt();
+  const long tilesBefore = engine.GetSystem<NavWorld>()->TilesBuilt();
   for (auto _ : state) {
     if (switching) obstacle->SetEnabled(!obstacle->enabled());
     engine.Frame();
@@ -90,7 +93,7 @@ void BM_WalkingFrame(benchmark::State& state) {
     samples += static_cast<long>(agents.size());
   }
   state.counters["mean_agent_speed"] = samples ? speedSum / static_cast<double>(samples) : 0;
-  state.counters["tiles_per_frame"] = static_cast<double>(NavWorld::For(&engine)->TilesBuilt() - tilesBefore) / static_cast<double>(state.iterations());
+  state.counters["tiles_per_frame"] = static_cast<double>(engine.GetSystem<NavWorld>()->TilesBuilt() - tilesBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WalkingFrame)->Arg(0)->Arg(1)->ArgName("switching")->Unit(benchmark::kMicrosecond);
 

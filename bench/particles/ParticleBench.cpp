@@ -2,6 +2,7 @@
 // small pooled effects as a floor full of hits produces.
 #include <benchmark/benchmark.h>
 
+#include "platform/engine/EngineSystems.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -27,6 +28,7 @@ ParticleSystem* MakeSystem(Scene& scene, int rate, int maxParticles) {
 
 void BM_OneBusySystem(benchmark::State& state) {
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
   ParticleSystem* ps = MakeSystem(engine.activeScene(), static_cast<int>(state.range(0)), 100000);
   engine.RunFrames(180);  // reach the steady particle count
   std::vector<RenderParticle> drawn;
@@ -41,6 +43,7 @@ BENCHMARK(BM_OneBusySystem)->Arg(500)->Arg(5000);
 
 void BM_ManySmallEffects(benchmark::State& state) {
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
   for (int i = 0; i < state.range(0); ++i) MakeSystem(engine.activeScene(), 20, 50);
   engine.RunFrames(60);
   for (auto _ : state) engine.Frame();

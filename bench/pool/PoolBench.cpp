@@ -4,6 +4,7 @@
 
 #include "core/GameController.h"
 #include "core/PrefabPool.h"
+#include "platform/engine/EngineSystems.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -20,6 +21,7 @@ class ShotPool : public qv::PrefabPool<Shot> {
 
 void BM_PoolCycle(benchmark::State& state) {
   platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  platform::StartEngineSystems(engine);
   platform::Scene templates("Templates");
   Shot* shot = templates.CreateGameObject("Shot")->AddComponent<Shot>();
   ShotPool* pool = engine.activeScene().CreateGameObject("Pool")->AddComponent<ShotPool>();
@@ -38,6 +40,7 @@ BENCHMARK(BM_PoolCycle)->Arg(50)->Arg(500);
 
 void BM_HubFrame(benchmark::State& state) {
   platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  platform::StartEngineSystems(engine);
   auto* hub =
       engine.activeScene().CreateGameObject("GameController")->AddComponent<qv::GameController>();
   hub->gameState = qv::GameState{};

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/engine/EngineSystems.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
@@ -63,12 +64,12 @@ void BM_RenderFrame(benchmark::State& state) {
     return;
   }
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
-  RenderSystem render;
+  StartEngineSystems(engine);
+  RenderSystem& render = *engine.GetSystem<RenderSystem>();
   if (!render.AttachContext()) {
     state.SkipWithError("renderer did not start");
     return;
   }
-  engine.AddSystem(&render);
   Screen::SetResolution(static_cast<int>(Screen::width() * 0.8f),
                         static_cast<int>(Screen::height() * 0.8f), true);
   BuildFloor(engine.activeScene(), static_cast<int>(state.range(0)));
@@ -78,7 +79,6 @@ void BM_RenderFrame(benchmark::State& state) {
     glFinish();  // count the GPU's share of the frame too
   }
   state.counters["draws"] = render.drawCallsLastFrame();
-  engine.RemoveSystem(&render);
   render.DetachContext();
 }
 BENCHMARK(BM_RenderFrame)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -87,6 +87,7 @@ BENCHMARK(BM_RenderFrame)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMilli
 // into the camera's draw list each frame; no GL.
 void BM_ParticlesSimulateAndDrawList(benchmark::State& state) {
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
   Scene& scene = engine.activeScene();
   GameObject* camGo = scene.CreateGameObject("Main Camera");
   camGo->transform().SetPositionAndRotation({0, 14, -12}, Quaternion::Euler(50, 0, 0));
@@ -103,7 +104,7 @@ void BM_ParticlesSimulateAndDrawList(benchmark::State& state) {
   ps->sizeOverLifetime.size = MinMaxCurve(1.0f, AnimationCurve::Linear(0, 1, 1, 0));
   go->SetActive(true);
   engine.RunFrames(180);  // reach the steady particle count
-  RenderSystem render;    // no context: only the draw list is built
+  RenderSystem& render = *engine.GetSystem<RenderSystem>();  // no context: only the draw list is built
   size_t vertices = 0;
   for (auto _ : state) {
     engine.Frame();

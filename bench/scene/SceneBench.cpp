@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/EngineSystems.h"
 #include "platform/input/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -38,6 +39,7 @@ void Populate(Scene& scene, int count, std::vector<GameObject*>& out) {
 void BM_DestroyAndCreate(benchmark::State& state) {
   constexpr int kChurn = 200;
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
   Scene& scene = engine.activeScene();
   std::vector<GameObject*> objects;
   Populate(scene, static_cast<int>(state.range(0)), objects);
@@ -61,6 +63,7 @@ BENCHMARK(BM_DestroyAndCreate)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark
 void BM_PointerEvent(benchmark::State& state) {
   Screen::SetSize(1080, 1920);
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
   Scene& scene = engine.activeScene();
   std::vector<GameObject*> objects;
   Populate(scene, static_cast<int>(state.range(0)), objects);

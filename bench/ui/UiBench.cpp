@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/engine/EngineSystems.h"
 #include "platform/input/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -21,7 +22,8 @@ using namespace platform;
 
 void BM_TweenPoolStep(benchmark::State& state) {
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
-  auto& sys = TweenSystem::For(engine);
+  StartEngineSystems(engine);
+  auto& sys = *engine.GetSystem<TweenSystem>();
   sys.SetCapacity(500, 5);
   std::vector<GameObject*> objects;
   for (int i = 0; i < state.range(0); ++i) {
@@ -36,6 +38,7 @@ BENCHMARK(BM_TweenPoolStep)->Arg(100)->Arg(500);
 void BM_GridLayoutAndRaycast(benchmark::State& state) {
   Screen::SetSize(1080, 1920);
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
   Scene& scene = engine.activeScene();
   GameObject* canvasGo = scene.CreateGameObject("Canvas");
   canvasGo->AddComponent<Canvas>();
@@ -58,6 +61,7 @@ BENCHMARK(BM_GridLayoutAndRaycast)->Arg(50);
 
 void BM_WrappedTextLayout(benchmark::State& state) {
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
   GameObject* go = CreateUIObject(engine.activeScene(), "Label", nullptr);
   GetRect(go)->SetSizeDelta({300, 100});
   auto* text = go->AddComponent<Text>();

@@ -133,10 +133,11 @@ void Animation::Fire(const AnimationClip& c, float from, float to, bool fresh) {
 
 void Animation::OnEnable() {
   if (!run_->listed)
-    if (Engine* e = Engine::Current()) {
-      AnimationSystem::For(*e).Add(this);
-      run_->listed = true;
-    }
+    if (Engine* e = engine())
+      if (auto* animation = e->GetSystem<AnimationSystem>()) {
+        animation->Add(this);
+        run_->listed = true;
+      }
   if (playAutomatically) Play();
 }
 

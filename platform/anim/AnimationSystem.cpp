@@ -4,16 +4,9 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/FrameSystems.h"
-#include "platform/anim/SystemHost.h"
 #include "platform/time/Time.h"
 
 namespace platform {
-
-AnimationSystem& AnimationSystem::For(Engine& engine) {
-  EnsureFrameSystems(engine);
-  return SystemHost::For<AnimationSystem>(engine, "[AnimationSystem]");
-}
 
 void AnimationSystem::Add(Animator* animator) { animators_.emplace_back(animator); }
 void AnimationSystem::Add(Animation* player) { players_.emplace_back(player); }

@@ -13,9 +13,6 @@ class Animation;
 
 class AnimationSystem : public EngineSystem {
  public:
-  // The system of this engine (made on first use).
-  static AnimationSystem& For(Engine& engine);
-
   int order() const override { return -100; }
   void Update(float dt) override;
 

@@ -506,10 +506,11 @@ void Animator::Awake() { EnsureBuilt(); }
 
 void Animator::OnEnable() {
   if (run_->listed) return;
-  if (Engine* e = Engine::Current()) {
-    AnimationSystem::For(*e).Add(this);
-    run_->listed = true;
-  }
+  if (Engine* e = engine())
+    if (auto* animation = e->GetSystem<AnimationSystem>()) {
+      animation->Add(this);
+      run_->listed = true;
+    }
 }
 
 void Animator::OnDisable() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/AsyncOperation.h"
+#include "platform/scene/AsyncOperation.h"
 #include "platform/scene/Object.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets/AsyncOperation.h"
+#include "platform/scene/AsyncOperation.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/anim/FrameSystems.h"
-#include "platform/anim/SystemHost.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Transform.h"
@@ -94,13 +92,8 @@ std::string AudioHandle::id() const {
 AudioSystem::AudioSystem() = default;
 AudioSystem::~AudioSystem() = default;
 
-AudioSystem& AudioSystem::For(Engine& engine) {
-  EnsureFrameSystems(engine);
-  return SystemHost::For<AudioSystem>(engine, "[AudioSystem]");
-}
-
 AudioSystem& Audio::system() {
-  if (Engine* e = Engine::Current()) return AudioSystem::For(*e);
+  if (AudioSystem* s = Engine::CurrentSystem<AudioSystem>()) return *s;
   static AudioSystem detached;  // no engine: calls still work, silently
   return detached;
 }

@@ -55,7 +55,6 @@ class AudioSystem : public EngineSystem {
 
   AudioSystem();
   ~AudioSystem() override;
-  static AudioSystem& For(Engine& engine);
 
   // --- catalogue ---
   // Replaces the catalogue; stops every voice. Duplicate ids keep the first.

@@ -2,17 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/anim/FrameSystems.h"
-#include "platform/anim/SystemHost.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/time/Time.h"
 
 namespace platform {
-
-ParticleSimulation& ParticleSimulation::For(Engine& engine) {
-  EnsureFrameSystems(engine);
-  return SystemHost::For<ParticleSimulation>(engine, "[ParticleSimulation]");
-}
 
 void ParticleSimulation::Add(ParticleSystem* system) { systems_.emplace_back(system); }
 

@@ -11,8 +11,6 @@ class ParticleSystem;
 
 class ParticleSimulation : public EngineSystem {
  public:
-  static ParticleSimulation& For(Engine& engine);
-
   int order() const override { return -50; }  // after the animators
   void Update(float dt) override;
 

@@ -65,8 +65,9 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::EnsureListed() {
   if (run_->listed) return;
-  if (Engine* e = Engine::Current()) {
-    ParticleSimulation::For(*e).Add(this);
+  Engine* e = engine();
+  if (auto* simulation = e ? e->GetSystem<ParticleSimulation>() : nullptr) {
+    simulation->Add(this);
     run_->listed = true;
   }
 }

@@ -95,13 +95,13 @@ void NavMeshAgent::Move(Vector3 offset) {
 void NavMeshAgent::OnEnable() {
   Scene* s = gameObject()->scene();
   if (!s || !s->engine()) return;
-  world_ = NavWorld::For(s->engine());
+  world_ = s->engine()->GetSystem<NavWorld>();
   if (world_) world_->AddAgent(this);
 }
 
 void NavMeshAgent::OnDisable() {
   if (world_) world_->RemoveAgent(this);
-  world_.reset();
+  world_ = nullptr;
 }
 
 void NavMeshAgent::OnDestroy() { OnDisable(); }

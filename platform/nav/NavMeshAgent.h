@@ -23,7 +23,7 @@ struct NavMeshAgentRun {
   int surface_ = -1;
   int crowdIndex_ = -1;
   Vector3 written_;
-  std::shared_ptr<NavWorld> world_;
+  NavWorld* world_ = nullptr;
 };
 
 class NavMeshAgent : public Component, private FreshBase<NavMeshAgentRun> {

@@ -8,7 +8,7 @@ namespace platform {
 
 void NavMeshObstacle::OnEnable() {
   Scene* s = gameObject()->scene();
-  if (!world_ && s && s->engine()) world_ = NavWorld::For(s->engine());
+  if (!world_ && s && s->engine()) world_ = s->engine()->GetSystem<NavWorld>();
   if (world_) world_->ObstacleSwitched(this, true);
 }
 

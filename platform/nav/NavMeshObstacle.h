@@ -44,7 +44,7 @@ class NavMeshObstacle : public Component {
   }
 
  private:
-  std::shared_ptr<NavWorld> world_;
+  NavWorld* world_ = nullptr;
 };
 
 }  // namespace platform

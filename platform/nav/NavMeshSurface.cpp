@@ -9,9 +9,9 @@
 namespace platform {
 
 namespace {
-std::shared_ptr<NavWorld> WorldOf(Component& c) {
+NavWorld* WorldOf(Component& c) {
   Scene* s = c.gameObject() ? c.gameObject()->scene() : nullptr;
-  return s && s->engine() ? NavWorld::For(s->engine()) : nullptr;
+  return s && s->engine() ? s->engine()->GetSystem<NavWorld>() : nullptr;
 }
 }  // namespace
 
@@ -47,7 +47,7 @@ void NavMeshSurface::OnDisable() {}
 
 void NavMeshSurface::OnDestroy() {
   RemoveData();
-  world_.reset();
+  world_ = nullptr;
 }
 
 }  // namespace platform

@@ -64,7 +64,7 @@ class NavMeshSurface : public Component {
   }
 
  private:
-  std::shared_ptr<NavWorld> world_;
+  NavWorld* world_ = nullptr;
 };
 
 }  // namespace platform

@@ -21,7 +21,6 @@
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/EngineService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -187,23 +186,11 @@ struct NavWorld::Impl {
   }
 };
 
-NavWorld::NavWorld(Engine* engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
-  if (engine_) engine_->AddSystem(this);
-}
+NavWorld::NavWorld() : impl_(std::make_unique<Impl>()) {}
 
-NavWorld::~NavWorld() { Detach(); }
+NavWorld::~NavWorld() = default;
 
-void NavWorld::Detach() {
-  if (engine_) engine_->RemoveSystem(this);
-  engine_ = nullptr;
-}
-
-std::shared_ptr<NavWorld> NavWorld::For(Engine* engine) {
-  if (!engine) engine = Engine::Current();
-  return GetEngineService<NavWorld>(engine);
-}
-
-NavWorld* NavWorld::Current() { return For(nullptr).get(); }
+NavWorld* NavWorld::Current() { return Engine::CurrentSystem<NavWorld>(); }
 
 // --- building ------------------------------------------------------------------------
 
@@ -235,7 +222,7 @@ void CollectCuts(const NavMeshSurface& surface, float groundY, std::vector<Cut>&
     return mx.x > vmn.x && mn.x < vmx.x && mx.z > vmn.z && mn.z < vmx.z && mx.y > low &&
            mn.y < high;
   };
-  if (auto world = PhysicsWorld::For(surface.gameObject()->scene()->engine())) {
+  if (auto* world = surface.gameObject()->scene()->engine()->GetSystem<PhysicsWorld>()) {
     for (Collider* c : world->Colliders()) {
       if (c->isTrigger() || c->attachedRigidbody()) continue;
       if ((surface.layerMask & (1 << c->gameObject()->layer())) == 0) continue;

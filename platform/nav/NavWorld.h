@@ -18,14 +18,13 @@ class NavMeshObstacle;
 
 class NavWorld : public EngineSystem {
  public:
-  explicit NavWorld(Engine* engine);
+  NavWorld();
   ~NavWorld() override;
   NavWorld(const NavWorld&) = delete;
   NavWorld& operator=(const NavWorld&) = delete;
 
-  static std::shared_ptr<NavWorld> For(Engine* engine = nullptr);
+  // The current engine's world; null without one.
   static NavWorld* Current();
-  void Detach();
 
   int order() const override { return 100; }
   void Update(float dt) override;
@@ -68,7 +67,6 @@ class NavWorld : public EngineSystem {
   void PlaceAgent(NavMeshAgent* agent);
   void Unplace(NavMeshAgent* agent);
 
-  Engine* engine_;
   std::unique_ptr<Impl> impl_;
 };
 

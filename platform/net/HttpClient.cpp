@@ -181,14 +181,6 @@ struct HttpClient::Impl {
   }
 };
 
-HttpClient::HttpClient() {
-  Engine* engine = Engine::Current();
-  if (engine == nullptr) throw std::logic_error("HttpClient needs a running engine");
-  impl_ = std::make_shared<Impl>();
-  impl_->results = engine->OwnedSystem<MainThreadQueue>().poster();
-  impl_->workerCount = 2;
-}
-
 HttpClient::HttpClient(MainThreadQueue::Poster results, int workers) : impl_(std::make_shared<Impl>()) {
   impl_->results = std::move(results);
   impl_->workerCount = workers < 1 ? 1 : workers;

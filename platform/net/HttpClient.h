@@ -53,8 +53,7 @@ class HttpClient final : public EngineSystem {
   using Callback = std::function<void(const HttpResponse&)>;
   using RequestId = std::uint64_t;
 
-  // Delivers through the current engine's main-thread queue.
-  HttpClient();
+  // Delivers through `results` (the engine's main-thread queue's poster).
   explicit HttpClient(MainThreadQueue::Poster results, int workers = 2);
   // Aborts what is in flight, waits for the workers; undelivered callbacks never run.
   ~HttpClient() override;

@@ -181,13 +181,13 @@ void Collider::OnEnable() {
   Scene* s = gameObject()->scene();
   Engine* e = s ? s->engine() : nullptr;
   if (!e) return;
-  world_.v = PhysicsWorld::For(e);
+  world_.v = e->GetSystem<PhysicsWorld>();
   if (world_.v) world_.v->AddCollider(this);
 }
 
 void Collider::OnDisable() {
   if (world_.v) world_.v->RemoveCollider(this);
-  world_.v.reset();
+  world_.v = nullptr;
 }
 
 void Collider::OnDestroy() { OnDisable(); }

@@ -85,7 +85,7 @@ class Collider : public Component {
   Vector3 center_;
   PhysicMaterialRef material_;
   physics_detail::Fresh<physics_detail::ColliderRec*> rec_;
-  physics_detail::Fresh<std::shared_ptr<PhysicsWorld>> world_;
+  physics_detail::Fresh<PhysicsWorld*> world_;
 };
 
 }  // namespace platform

@@ -57,7 +57,7 @@ int PhysicsLayerMatrix::LayerOf(const std::string& name) const {
 }
 
 void PhysicsLayerMatrix::Apply(Engine& engine) const {
-  auto world = PhysicsWorld::For(&engine);
+  auto* world = engine.GetSystem<PhysicsWorld>();
   if (!world) return;
   for (int a = 0; a < 32; ++a)
     for (int b = a; b < 32; ++b) world->IgnoreLayerCollision(a, b, false);

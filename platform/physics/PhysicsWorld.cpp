@@ -9,7 +9,6 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/EngineService.h"
 #include "platform/physics/GridBroadphase.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -281,25 +280,14 @@ struct PhysicsWorld::Impl {
 
 // --- life cycle ------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine* engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   for (int i = 0; i < 32; ++i) collisionMask_[i] = -1;
   impl_->world.setGravity(Bt(gravity_));
-  if (engine_) engine_->AddSystem(this);
 }
 
-PhysicsWorld::~PhysicsWorld() { Detach(); }
+PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::Detach() {
-  if (engine_) engine_->RemoveSystem(this);
-  engine_ = nullptr;
-}
-
-std::shared_ptr<PhysicsWorld> PhysicsWorld::For(Engine* engine) {
-  if (!engine) engine = Engine::Current();
-  return GetEngineService<PhysicsWorld>(engine);
-}
-
-PhysicsWorld* PhysicsWorld::Current() { return For(nullptr).get(); }
+PhysicsWorld* PhysicsWorld::Current() { return Engine::CurrentSystem<PhysicsWorld>(); }
 
 void PhysicsWorld::SetGravity(Vector3 g) {
   gravity_ = g;

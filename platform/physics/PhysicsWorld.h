@@ -7,8 +7,8 @@
 // both colliders' objects is called, and also every component on the object
 // of the rigid body a collider belongs to.
 //
-// Components find the world through For(engine); it is created on first use
-// and lives as long as the engine's persistent scene.
+// One per engine, made when the engine starts; components reach it through
+// their engine.
 #include <memory>
 #include <span>
 #include <vector>
@@ -27,15 +27,14 @@ namespace physics_detail {
 struct ColliderRec;
 }
 
-class PhysicsWorld : public EngineSystem, public std::enable_shared_from_this<PhysicsWorld> {
+class PhysicsWorld : public EngineSystem {
  public:
-  explicit PhysicsWorld(Engine* engine);
+  PhysicsWorld();
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // The world of `engine` (the current one when null); null without an engine.
-  static std::shared_ptr<PhysicsWorld> For(Engine* engine = nullptr);
+  // The current engine's world; null without one.
   static PhysicsWorld* Current();
 
   int order() const override { return -100; }
@@ -91,9 +90,6 @@ class PhysicsWorld : public EngineSystem, public std::enable_shared_from_this<Ph
   void AddTorque(Rigidbody* rb, Vector3 torque, int mode);
   void MoveTo(Rigidbody* rb, const Vector3* p, const Quaternion* r);
 
-  // The engine is going away: stop stepping and let go of it.
-  void Detach();
-
   struct Impl;
 
  private:
@@ -104,7 +100,6 @@ class PhysicsWorld : public EngineSystem, public std::enable_shared_from_this<Ph
                const Ref<Collider>& other, const Ref<Rigidbody>& otherBody,
                const std::vector<ContactPoint>* contacts, bool flip);
 
-  Engine* engine_;
   std::unique_ptr<Impl> impl_;
   Vector3 gravity_{0, -9.81f, 0};
   int collisionMask_[32];

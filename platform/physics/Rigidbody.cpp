@@ -151,7 +151,7 @@ void Rigidbody::OnEnable() {
   Scene* s = gameObject()->scene();
   Engine* e = s ? s->engine() : nullptr;
   if (!e) return;
-  world_.v = PhysicsWorld::For(e);
+  world_.v = e->GetSystem<PhysicsWorld>();
   if (world_.v) world_.v->AddBody(this);
 }
 
@@ -163,7 +163,7 @@ void Rigidbody::OnDisable() {
     }
     world_.v->RemoveBody(this);
   }
-  world_.v.reset();
+  world_.v = nullptr;
 }
 
 void Rigidbody::OnDestroy() { OnDisable(); }

@@ -133,7 +133,7 @@ class Rigidbody : public Component {
   Vector3 velocity_;
   Vector3 angularVelocity_;
   physics_detail::Fresh<physics_detail::BodyRec*> rec_;
-  physics_detail::Fresh<std::shared_ptr<PhysicsWorld>> world_;
+  physics_detail::Fresh<PhysicsWorld*> world_;
 };
 
 }  // namespace platform

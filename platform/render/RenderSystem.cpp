@@ -451,7 +451,9 @@ struct RenderSystem::Impl {
     Vector3 right = cam.transform()->right(), up = cam.transform()->up();
     static const Vector2 kUV[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     std::vector<ParticleQuad> quads;
-    for (ParticleSystem* ps : ParticleSimulation::For(*engine).LiveSystems()) {
+    auto* simulation = engine->GetSystem<ParticleSimulation>();
+    if (!simulation) return;
+    for (ParticleSystem* ps : simulation->LiveSystems()) {
       GameObject* go = ps->gameObject();
       if (!(cam.cullingMask & (1 << go->layer()))) continue;
       if (go->GetComponentInParent<Canvas>()) continue;

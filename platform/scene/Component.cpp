@@ -4,6 +4,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Guarded.h"
 
 namespace platform {
 
@@ -18,6 +19,11 @@ Component::~Component() {
 
 Transform* Component::transform() const {
   return gameObject_ ? &gameObject_->transform() : nullptr;
+}
+
+Engine* Component::engine() const {
+  Scene* s = gameObject_ ? gameObject_->scene() : nullptr;
+  return s ? s->engine() : nullptr;
 }
 
 const std::string& Component::objectName() const {
@@ -39,15 +45,15 @@ void Component::SetEnabled(bool value) {
   if (value) {
     if (!awoken_) {
       awoken_ = true;
-      Awake();
+      detail::Guarded(this, "Awake", [&] { Awake(); });
     }
     if (enabled_ && !registered_ && gameObject_->activeInHierarchy()) {
       engine->Register(this);
-      OnEnable();
+      detail::Guarded(this, "OnEnable", [&] { OnEnable(); });
     }
   } else if (registered_) {
     engine->Unregister(this);
-    OnDisable();
+    detail::Guarded(this, "OnDisable", [&] { OnDisable(); });
   }
 }
 

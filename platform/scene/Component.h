@@ -34,6 +34,8 @@ class Component : public Object {
   Transform* transform() const;
   // The owning object's name (components have no name of their own).
   const std::string& objectName() const;
+  // The engine running this component's scene; null in a template store.
+  Engine* engine() const;
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);

@@ -31,8 +31,12 @@ Engine::~Engine() {
   gCurrent = this;  // callbacks during teardown still see this engine
   active_.reset();
   persistent_.reset();
+  // Systems go after every component (which may still tell them goodbye), the
+  // last made first.
   systems_.clear();
-  ownedSystems_.clear();
+  bySlot_.clear();
+  while (!ownedSystems_.empty()) ownedSystems_.pop_back();
+  retiredSystems_.clear();
   gCurrent = outer == this ? previous_ : outer;
 }
 
@@ -82,8 +86,10 @@ void Engine::ForEachRegistered(F&& f) {
 template <class F>
 void Engine::ForEachSystem(F&& f) {
   std::vector<EngineSystem*> snapshot = systems_;
+  ++walkingSystems_;
   for (EngineSystem* sys : snapshot)
     if (std::find(systems_.begin(), systems_.end(), sys) != systems_.end()) f(sys);
+  if (--walkingSystems_ == 0) retiredSystems_.clear();
 }
 
 void Engine::StepFrame(double unscaledDelta) {
@@ -253,15 +259,33 @@ void Engine::DoSceneLoad() {
   sceneLoaded.Raise(name);
 }
 
-void Engine::AddSystem(EngineSystem* system) {
-  if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
-  systems_.push_back(system);
+size_t detail::NextSystemSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
+void Engine::Attach(size_t slot, std::unique_ptr<EngineSystem> system) {
+  if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
+  EngineSystem* s = system.get();
+  bySlot_[slot] = s;
+  ownedSystems_.push_back(std::move(system));
+  systems_.push_back(s);
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
 }
 
-void Engine::RemoveSystem(EngineSystem* system) {
-  systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+void Engine::Detach(size_t slot) {
+  if (slot >= bySlot_.size() || !bySlot_[slot]) return;
+  EngineSystem* s = bySlot_[slot];
+  bySlot_[slot] = nullptr;
+  std::erase(systems_, s);
+  auto it = std::find_if(ownedSystems_.begin(), ownedSystems_.end(),
+                         [s](const auto& p) { return p.get() == s; });
+  if (it == ownedSystems_.end()) return;
+  // A phase may still hold it in its snapshot.
+  retiredSystems_.push_back(std::move(*it));
+  ownedSystems_.erase(it);
+  if (walkingSystems_ == 0) retiredSystems_.clear();
 }
 
 void Engine::SendApplicationPause(bool paused) {

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/AsyncOperation.h"
+#include "platform/scene/AsyncOperation.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/EngineSystem.h"
 #include "platform/scene/Notification.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Clock.h"
@@ -24,17 +25,15 @@
 
 namespace platform {
 
-// A service stepped by the frame. Lower order runs first within a phase.
-class EngineSystem {
- public:
-  virtual ~EngineSystem() = default;
-  virtual int order() const { return 0; }
-  virtual void FixedStep(float /*dt*/) {}
-  virtual void Update(float /*dt*/) {}
-  virtual void LateUpdate(float /*dt*/) {}
-  virtual void EndOfFrame() {}
-  virtual void Render() {}
-};
+namespace detail {
+size_t NextSystemSlot();
+// A small dense index per system type, so lookups are one vector read.
+template <class T>
+size_t SystemSlot() {
+  static const size_t slot = NextSystemSlot();
+  return slot;
+}
+}  // namespace detail
 
 struct EngineConfig {
   // When set, every frame lasts exactly this long (headless runs: 1/60 s), so a
@@ -91,19 +90,34 @@ class Engine {
   const std::string& activeSceneName() const { return active_->name(); }
 
   // --- systems ---
-  void AddSystem(EngineSystem* system);
-  void RemoveSystem(EngineSystem* system);
-  // The engine's own instance of a system type, made and added on first use and
-  // destroyed with the engine.
-  template <class T>
-  T& OwnedSystem() {
-    for (auto& s : ownedSystems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
-    auto made = std::make_unique<T>();
+  // Engine systems (physics, navigation, animation, particles, audio, tweens,
+  // rendering) are made once when the engine starts (StartEngineSystems), owned
+  // by the engine and reached through it by type. One of a type per engine.
+  // A system added during a phase joins from the next phase on; one removed
+  // during a phase is not called again and is freed after the phase.
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    if (T* existing = GetSystem<T>()) return *existing;
+    auto made = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *made;
-    ownedSystems_.push_back(std::move(made));
-    AddSystem(&ref);
+    Attach(detail::SystemSlot<T>(), std::move(made));
     return ref;
+  }
+  // The engine's system of type T; null when it has none.
+  template <class T>
+  T* GetSystem() const {
+    size_t slot = detail::SystemSlot<T>();
+    return slot < bySlot_.size() ? static_cast<T*>(bySlot_[slot]) : nullptr;
+  }
+  template <class T>
+  void RemoveSystem() {
+    Detach(detail::SystemSlot<T>());
+  }
+  // The current engine's system of type T; null without an engine or system.
+  template <class T>
+  static T* CurrentSystem() {
+    Engine* e = Current();
+    return e ? e->GetSystem<T>() : nullptr;
   }
 
   // --- application events ---
@@ -133,6 +147,8 @@ class Engine {
   template <class F>
   void ForEachSystem(F&& f);
   void CompactLists();
+  void Attach(size_t slot, std::unique_ptr<EngineSystem> system);
+  void Detach(size_t slot);
   void DoSceneLoad();
   void AdvanceSceneLoads();
   void StepFrame(double unscaledDelta);
@@ -156,8 +172,11 @@ class Engine {
   std::vector<BackgroundLoad> backgroundLoads_;
   std::vector<Component*> registered_;  // null entries are removed between phases
   std::vector<Ref<Component>> pendingStart_;
-  std::vector<EngineSystem*> systems_;
-  std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
+  std::vector<EngineSystem*> systems_;  // phase order
+  std::vector<EngineSystem*> bySlot_;   // by type
+  std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;  // creation order
+  std::vector<std::unique_ptr<EngineSystem>> retiredSystems_;  // removed mid-phase
+  int walkingSystems_ = 0;
   Engine* previous_ = nullptr;
   bool quitRequested_ = false;
   bool inFrame_ = false;

@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/anim/SystemHost.h"
 #include "platform/log/Log.h"
 #include "platform/time/Time.h"
 
 namespace platform {
 
-TweenSystem& TweenSystem::For(Engine& engine) {
-  return SystemHost::For<TweenSystem>(engine, "[TweenSystem]");
-}
-
-TweenSystem* TweenSystem::Current() {
-  Engine* e = Engine::Current();
-  return e ? &For(*e) : nullptr;
-}
+TweenSystem* TweenSystem::Current() { return Engine::CurrentSystem<TweenSystem>(); }
 
 void TweenSystem::SetCapacity(int tweens, int sequences) {
   if (capacitySet_) {

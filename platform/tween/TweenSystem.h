@@ -13,7 +13,6 @@ namespace platform {
 
 class TweenSystem : public EngineSystem {
  public:
-  static TweenSystem& For(Engine& engine);
   // The system of the current engine; null without one.
   static TweenSystem* Current();
 

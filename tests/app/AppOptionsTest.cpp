@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/GameAssembly.h"
+#include "platform/engine/EngineSystems.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
@@ -61,6 +62,7 @@ TEST(Scenes, BootHandsOverToTheMainScene) {
   platform::Resources::Clear();
   {
     platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+    platform::StartEngineSystems(engine);
     qv::app::RegisterScenes(engine);
     engine.LoadScene(qv::app::kBootScene);
     EXPECT_EQ(engine.activeSceneName(), qv::app::kBootScene);

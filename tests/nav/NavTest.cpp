@@ -232,7 +232,7 @@ class NavObstacleSwitch : public NavTest {
 TEST_F(NavObstacleSwitch, OnlyTheTilesItTouchesAreRebuiltAndAgentsWalkOn) {
   NavMeshObstacle* far = Obstacle({8, 0, 15}, {1, 2, 1});
   ASSERT_TRUE(surface_->BuildNavMesh());
-  auto world = NavWorld::For(&engine());
+  auto* world = engine().GetSystem<NavWorld>();
   const long wholeFloor = world->TilesBuilt();
   NavMeshAgent* agent = Walker({-8, 0, -15}, {-8, 0, 15});
   Step(60);

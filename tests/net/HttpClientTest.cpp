@@ -72,7 +72,7 @@ class LoopbackServer {
 
 class HttpClientTest : public testsupport::SceneTest {
  protected:
-  HttpClient& http() { return engine().OwnedSystem<HttpClient>(); }
+  HttpClient& http() { return *engine().GetSystem<HttpClient>(); }
 
   // Steps frames until the predicate holds, for at most a few real seconds.
   template <class P>
@@ -170,7 +170,7 @@ TEST_F(HttpClientTest, RequestsThatCannotBeSentFailWithoutANetwork) {
 }
 
 TEST_F(HttpClientTest, NoEndpointIsSilentAndAnsweredInTheNextFrame) {
-  HttpClient own(engine().OwnedSystem<platform::MainThreadQueue>().poster());
+  HttpClient own(engine().GetSystem<platform::MainThreadQueue>()->poster());
   int calls = 0;
   own.Get("", [&](const HttpResponse& r) {
     EXPECT_EQ(r.error, HttpError::NotConfigured);
@@ -189,7 +189,7 @@ TEST_F(HttpClientTest, CancelledAndAbandonedRequestsNeverCallBack) {
   EXPECT_EQ(http().InFlight(), 0u);
   {
     // A client going away with a request in flight neither hangs nor calls back.
-    HttpClient own(engine().OwnedSystem<platform::MainThreadQueue>().poster());
+    HttpClient own(engine().GetSystem<platform::MainThreadQueue>()->poster());
     own.Get(server_.Url("/hold"), [&](const HttpResponse&) { ++calls; });
     ASSERT_TRUE(StepUntil([&] { return server_.Held() == 2; }));
   }

@@ -57,8 +57,7 @@ class FrameOrder : public SceneTest {
 };
 
 TEST_F(FrameOrder, CallbacksRunInTheFrameOrder) {
-  OrderSystem system;
-  engine().AddSystem(&system);
+  engine().AddSystem<OrderSystem>();
   GameObject* go = scene().CreateGameObject("a");
   go->AddComponent<Recorder>();
   EXPECT_EQ(trace, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
@@ -83,7 +82,7 @@ TEST_F(FrameOrder, CallbacksRunInTheFrameOrder) {
                                              "r.routine-fixed", "r.Update", "system.Update",
                                              "r.LateUpdate", "system.LateUpdate",
                                              "r.routine-end-of-frame", "system.Render"}));
-  engine().RemoveSystem(&system);
+  engine().RemoveSystem<OrderSystem>();
 }
 
 TEST_F(FrameOrder, DeferredDestroyRunsAfterLateUpdateAndDeactivatesAtOnce) {
@@ -165,46 +164,63 @@ TEST(FixedStep, ClockDrivenFramesUseTheInjectedClock) {
 
 namespace {
 
+// Systems of three kinds; the counts live outside, since a removed system is freed.
+template <int Order>
 struct CountingSystem : EngineSystem {
-  int order_ = 0;
-  int updates = 0;
+  int* updates = nullptr;
   std::function<void()> onUpdate;
-  int order() const override { return order_; }
+  int order() const override { return Order; }
   void Update(float) override {
-    ++updates;
+    ++*updates;
     if (onUpdate) onUpdate();
   }
 };
+using Early = CountingSystem<-10>;  // sorts in front of the one that adds it
+using Joiner = CountingSystem<0>;
+using Late = CountingSystem<10>;
 
 TEST(EngineSystems, JoiningOrLeavingDuringAPhaseStepsNobodyTwice) {
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
-  CountingSystem late, early, joiner;
-  late.order_ = 10;
-  early.order_ = -10;  // sorts in front of the one that adds it
-  joiner.order_ = 0;
+  int lateUpdates = 0, earlyUpdates = 0, joinerUpdates = 0;
   bool added = false;
-  late.onUpdate = [&] {
-    if (!added) {
-      engine.AddSystem(&early);
-      added = true;
-    }
+  auto addLate = [&] {
+    Late& late = engine.AddSystem<Late>();
+    late.updates = &lateUpdates;
+    late.onUpdate = [&] {
+      if (!added) {
+        engine.AddSystem<Early>().updates = &earlyUpdates;
+        added = true;
+      }
+    };
   };
-  engine.AddSystem(&joiner);
-  engine.AddSystem(&late);
-  joiner.onUpdate = [&] { engine.RemoveSystem(&late); };
+  Joiner& joiner = engine.AddSystem<Joiner>();
+  joiner.updates = &joinerUpdates;
+  addLate();
+  joiner.onUpdate = [&] { engine.RemoveSystem<Late>(); };
   engine.Frame();
-  EXPECT_EQ(joiner.updates, 1);
-  EXPECT_EQ(late.updates, 0);  // removed before its turn
-  EXPECT_EQ(early.updates, 0);
+  EXPECT_EQ(joinerUpdates, 1);
+  EXPECT_EQ(lateUpdates, 0);  // removed before its turn
+  EXPECT_EQ(engine.GetSystem<Late>(), nullptr);
   joiner.onUpdate = nullptr;
-  engine.AddSystem(&late);
+  addLate();
   engine.Frame();
-  EXPECT_EQ(joiner.updates, 2);
-  EXPECT_EQ(late.updates, 1);
+  EXPECT_EQ(joinerUpdates, 2);
+  EXPECT_EQ(lateUpdates, 1);
   engine.Frame();
-  EXPECT_EQ(early.updates, 1);  // joined during the last frame's walk: stepped once since
-  EXPECT_EQ(late.updates, 2);
-  EXPECT_EQ(joiner.updates, 3);
+  EXPECT_EQ(earlyUpdates, 1);  // joined during the last frame's walk: stepped once since
+  EXPECT_EQ(lateUpdates, 2);
+  EXPECT_EQ(joinerUpdates, 3);
+}
+
+TEST(EngineSystems, OneOfEachKindReachedByType) {
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  EXPECT_EQ(engine.GetSystem<Joiner>(), nullptr);
+  Joiner& first = engine.AddSystem<Joiner>();
+  EXPECT_EQ(&engine.AddSystem<Joiner>(), &first);
+  EXPECT_EQ(engine.GetSystem<Joiner>(), &first);
+  EXPECT_EQ(engine.GetSystem<Late>(), nullptr);
+  Engine other(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  EXPECT_EQ(other.GetSystem<Joiner>(), nullptr);  // each engine has its own
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ class RenderPixelsTest : public testsupport::WindowSceneTest {
   // Renders one frame, writes it as a PNG and reads the file back.
   Image Shoot() {
     Step();
-    EXPECT_TRUE(render_.SaveScreenshot(png_.string()));
+    EXPECT_TRUE(render().SaveScreenshot(png_.string()));
     Image img;
     int channels = 0;
     stbi_uc* data = stbi_load(png_.string().c_str(), &img.width, &img.height, &channels, 4);

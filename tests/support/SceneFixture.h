@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/EngineSystems.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -40,6 +41,7 @@ class SceneTest : public ::testing::Test {
  protected:
   SceneTest() : engine_(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f}) {
     RegisterGameComponents();
+    platform::StartEngineSystems(engine_);
   }
 
   platform::Engine& engine() { return engine_; }

@@ -22,13 +22,11 @@ class WindowSceneTest : public SceneTest {
     opts.vsync = false;
     window_ = platform::Window::Open(opts, &reason);
     if (!window_) GTEST_SKIP() << "no display with OpenGL 3.3 core (" << reason << ")";
-    ASSERT_TRUE(render_.AttachContext());
-    engine().AddSystem(&render_);
+    ASSERT_TRUE(render().AttachContext());
   }
   void TearDown() override {
     if (window_) {
-      engine().RemoveSystem(&render_);
-      render_.DetachContext();
+      render().DetachContext();
       window_.reset();
     }
     platform::Screen::Reset();
@@ -36,8 +34,9 @@ class WindowSceneTest : public SceneTest {
   // True when SetUp could not make a window (the test is skipped).
   bool NoWindow() const { return !window_; }
 
+  platform::RenderSystem& render() { return *engine().GetSystem<platform::RenderSystem>(); }
+
   std::unique_ptr<platform::Window> window_;
-  platform::RenderSystem render_;
 };
 
 }  // namespace testsupport

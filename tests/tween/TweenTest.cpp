@@ -164,7 +164,7 @@ TEST_F(TweenTest, KillAndCompleteByTarget) {
   auto b = Tweens::Scale(go->transform(), 2, 1);
   a->OnComplete([&] { ++completed; });
   b->OnComplete([&] { ++completed; });
-  auto& sys = TweenSystem::For(engine());
+  auto& sys = *TweenSystem::Current();
   EXPECT_EQ(sys.OfTarget(&go->transform()).size(), 2u);
 
   EXPECT_EQ(sys.Complete(&go->transform(), false), 2);
@@ -187,7 +187,7 @@ TEST_F(TweenTest, DestroyedTargetEndsTheTweenQuietly) {
   scene().Destroy(go);
   Step(3);
   EXPECT_FALSE(tw->IsActive());
-  EXPECT_EQ(TweenSystem::For(engine()).tweenCount(), 0);
+  EXPECT_EQ(TweenSystem::Current()->tweenCount(), 0);
 }
 
 TEST_F(TweenTest, RotateTakesTheShortWay) {
@@ -269,7 +269,7 @@ TEST_F(TweenTest, CompletingASequenceWithoutCallbacksSilencesItsChildren) {
 }
 
 TEST_F(TweenTest, CapacityIsSetOnceAndGrowingPastItWarns) {
-  auto& sys = TweenSystem::For(engine());
+  auto& sys = *TweenSystem::Current();
   sys.SetCapacity(3, 1);
   sys.SetCapacity(10, 10);
   EXPECT_EQ(sys.tweenCapacity(), 3);
@@ -308,7 +308,7 @@ TEST_F(TweenTest, SpriteAndMaterialColours) {
   Step(30);
   EXPECT_FLOAT_EQ(sprite->color.a, 0);
   EXPECT_EQ(mat->GetColor("_EmissionColor"), Color::red());
-  EXPECT_TRUE(TweenSystem::For(engine()).Kill(sprite) == 0);  // done and gone
+  EXPECT_TRUE(TweenSystem::Current()->Kill(sprite) == 0);  // done and gone
   Tweens::ColorTo(nullptr, Color::red(), 1);
   EXPECT_TRUE(log_.Contains("missing material"));
 }

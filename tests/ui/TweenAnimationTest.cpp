@@ -63,7 +63,7 @@ TEST_F(TweenAnimationTest, FoundByIdOnTheObjectAndThroughTheSystem) {
   EXPECT_EQ(TweenAnimation::WithId(*go, "Show").size(), 2u);
   EXPECT_EQ(TweenAnimation::WithId(*go, "Show", false).size(), 1u);
   inner->tween();
-  EXPECT_EQ(TweenSystem::For(engine()).Restart(child, "Show"), 1);
+  EXPECT_EQ(TweenSystem::Current()->Restart(child, "Show"), 1);
   Step(30);
   EXPECT_EQ(child->transform().localScale(), Vector3(2, 2, 2));
   EXPECT_EQ(go->transform().localScale(), Vector3::one());

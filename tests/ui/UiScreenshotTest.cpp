@@ -81,10 +81,10 @@ TEST_F(UiScreenshotTest, PanelWithButtonFilledBarAndTextShowsThem) {
   text->alignment = TextAnchor::MiddleCenter;
 
   Step();
-  ASSERT_TRUE(render_.ReadLastFrame(rgba_, width_, height_));
+  ASSERT_TRUE(render().ReadLastFrame(rgba_, width_, height_));
   ASSERT_EQ(width_, 180);
   ASSERT_EQ(height_, 320);
-  render_.SaveScreenshot(std::string(GATERUN_BINARY_DIR) + "/ui-screenshot.png");
+  render().SaveScreenshot(std::string(GATERUN_BINARY_DIR) + "/ui-screenshot.png");
 
   struct Probe {
     const char* what;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/scene/EngineSystem.h"
+
 namespace platform {
 
 class AsyncOperation {
@@ -46,6 +48,22 @@ class AsyncOperation {
 
  private:
   std::shared_ptr<State> state_;
+};
+
+// Finishes operations one frame after they were asked for.
+class DelayedCompletions : public EngineSystem {
+ public:
+  void Add(std::shared_ptr<AsyncOperation::State> state, int frame) {
+    items_.push_back({std::move(state), frame});
+  }
+  void Update(float) override;
+
+ private:
+  struct Item {
+    std::shared_ptr<AsyncOperation::State> state;
+    int frame;
+  };
+  std::vector<Item> items_;
 };
 
 }  // namespace platform
