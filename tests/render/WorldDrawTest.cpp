@@ -88,9 +88,9 @@ class WorldDrawTest : public testsupport::WindowSceneTest {
   // One frame, read back; kept as a PNG when GATERUN_SHOTS names a folder.
   void Shoot(const std::string& name) {
     Step();
-    ASSERT_TRUE(render_.ReadLastFrame(rgba_, width_, height_));
+    ASSERT_TRUE(render().ReadLastFrame(rgba_, width_, height_));
     if (const char* dir = std::getenv("GATERUN_SHOTS"))
-      render_.SaveScreenshot(std::string(dir) + "/" + name + ".png");
+      render().SaveScreenshot(std::string(dir) + "/" + name + ".png");
   }
   Rgb AtPixel(float x, float yFromBottom) const {
     int xi = std::clamp(static_cast<int>(x), 0, width_ - 1);
