@@ -167,12 +167,12 @@ std::unique_ptr<RemoteConfigFirebase> RemoteConfigFirebase::Create(
       platform::storage::DataFolder() / "remote-config-cache.json");
   service->SetHttp([](const std::string& url, float timeoutSeconds,
                       std::function<void(RemoteConfigService::HttpResult)> done) {
-    platform::Engine* engine = platform::Engine::Current();
-    if (!engine) {
+    platform::HttpClient* http = platform::Engine::CurrentSystem<platform::HttpClient>();
+    if (!http) {
       done({0, {}, "no engine", -1});
       return;
     }
-    engine->OwnedSystem<platform::HttpClient>().Get(
+    http->Get(
         url,
         [done](const platform::HttpResponse& response) {
           RemoteConfigService::HttpResult result;
