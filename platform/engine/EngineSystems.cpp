@@ -4,6 +4,7 @@
 #include "platform/scene/AsyncOperation.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/fx/ParticleSimulation.h"
+#include "platform/input/Haptics.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/net/HttpClient.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -24,6 +25,7 @@ void StartEngineSystems(Engine& engine) {
   engine.AddSystem<AudioSystem>();
   engine.AddSystem<TweenSystem>();
   engine.AddSystem<DelayedCompletions>();
+  engine.AddSystem<Haptics>();
   engine.AddSystem<RenderSystem>();
 }
 

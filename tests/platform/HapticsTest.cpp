@@ -28,7 +28,7 @@ class HapticsTest : public testsupport::SceneTest {
  protected:
   void SetUp() override { Haptics::SetDevice(&pad_); }
   void TearDown() override { Haptics::SetDevice(nullptr); }
-  Haptics& haptics() { return engine().OwnedSystem<Haptics>(); }
+  Haptics& haptics() { return *engine().GetSystem<Haptics>(); }
   FakePad pad_;
 };
 
