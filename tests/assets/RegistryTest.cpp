@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Component classes no template can name: bases that only give their kind
-// (an abstract base or one whose subclasses are the things authored), and
-// the engine's own hosts of its systems. One a line, so additions merge.
+// (an abstract base or one whose subclasses are the things authored). One a
+// line, so additions merge.
 const std::set<std::string> kNotAuthored = {
     "Component",
     "Collider",
@@ -45,8 +45,6 @@ const std::set<std::string> kNotAuthored = {
     "UIBehaviour",
     "UIGameBehaviour",
     "Widget",
-    "SystemHost",
-    "EngineServiceHost",
     "DamageTileBase",
     "BaseAnalytics",
     "BaseGameSettings",

@@ -34,9 +34,11 @@ class WindowSceneTest : public SceneTest {
   // True when SetUp could not make a window (the test is skipped).
   bool NoWindow() const { return !window_; }
 
-  platform::RenderSystem& render() { return *engine().GetSystem<platform::RenderSystem>(); }
+  platform::RenderSystem& render() { return render_; }
 
   std::unique_ptr<platform::Window> window_;
+  // The engine's own renderer.
+  platform::RenderSystem& render_ = *engine().GetSystem<platform::RenderSystem>();
 };
 
 }  // namespace testsupport
