@@ -73,8 +73,8 @@ void GDPRPopUpController::Initialize(GDPRController* owner) {
 
 void GDPRPopUpController::Show() {
   gameObject()->SetActive(true);
-  if (platform::Engine* engine = platform::Engine::Current(); engine && !showAnimation.empty())
-    platform::TweenSystem::For(*engine).Restart(gameObject(), showAnimation);
+  if (platform::TweenSystem* tweens = platform::TweenSystem::Current(); tweens && !showAnimation.empty())
+    tweens->Restart(gameObject(), showAnimation);
 }
 
 void GDPRPopUpController::Hide(bool instant) {
@@ -82,8 +82,8 @@ void GDPRPopUpController::Hide(bool instant) {
     gameObject()->SetActive(false);
     return;
   }
-  if (platform::Engine* engine = platform::Engine::Current())
-    platform::TweenSystem::For(*engine).Restart(gameObject(), hideAnimation);
+  if (platform::TweenSystem* tweens = platform::TweenSystem::Current())
+    tweens->Restart(gameObject(), hideAnimation);
 }
 
 void GDPRPopUpController::Toggle(bool on) {

@@ -14,6 +14,7 @@
 #include "app/Registration.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "platform/engine/EngineSystems.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
@@ -95,6 +96,7 @@ class PayloadServerBoot : public testing::Test {
   // Boots, starts a run once the hub is up and answers its run's length.
   int FirstRunLength() {
     platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+    platform::StartEngineSystems(engine);
     qv::app::RegisterScenes(engine);
     engine.LoadScene(qv::app::kBootScene);
     qv::GameController* hub = nullptr;
