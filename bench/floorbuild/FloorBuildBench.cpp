@@ -9,6 +9,7 @@
 #include "platform/Registration.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Resources.h"
+#include "platform/engine/EngineSystems.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "run/LevelLoader.h"
@@ -32,6 +33,7 @@ void BM_BuildAuthoredFloor(benchmark::State& state, const char* reference) {
   const fs::path resources = fs::path(GATERUN_SOURCE_DIR) / "content/resources";
   platform::Resources::SetRoot(resources);
   platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  platform::StartEngineSystems(engine);
   platform::Scene& scene = engine.activeScene();
   qv::NewWorldSettings catalogue;
   for (const fs::path dir : {resources / "Floors/Common", resources / "Floors/World0"}) {
