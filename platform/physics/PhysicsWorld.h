@@ -15,6 +15,8 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/ForceMode.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
@@ -86,8 +88,8 @@ class PhysicsWorld : public EngineSystem {
   Vector3 BodyAngularVelocity(const Rigidbody* rb) const;
   Vector3 BodyPosition(const Rigidbody* rb) const;
   Quaternion BodyRotation(const Rigidbody* rb) const;
-  void AddForce(Rigidbody* rb, Vector3 force, int mode, bool atPoint, Vector3 point);
-  void AddTorque(Rigidbody* rb, Vector3 torque, int mode);
+  void AddForce(Rigidbody* rb, Vector3 force, ForceMode mode, bool atPoint, Vector3 point);
+  void AddTorque(Rigidbody* rb, Vector3 torque, ForceMode mode);
   void MoveTo(Rigidbody* rb, const Vector3* p, const Quaternion* r);
 
   struct Impl;
@@ -96,7 +98,7 @@ class PhysicsWorld : public EngineSystem {
   // Brings Bullet up to date with the components (shapes, layers, moved transforms).
   void Sync();
   void ProcessContacts();
-  void Deliver(int kind, const Ref<Collider>& self, const Ref<Rigidbody>& selfBody,
+  void Deliver(ContactPhase phase, bool trigger, const Ref<Collider>& self, const Ref<Rigidbody>& selfBody,
                const Ref<Collider>& other, const Ref<Rigidbody>& otherBody,
                const std::vector<ContactPoint>* contacts, bool flip);
 

@@ -100,7 +100,7 @@ void Rigidbody::SetSleepThreshold(float t) {
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-  if (rec_.v) world_.v->AddForce(this, force, static_cast<int>(mode), false, {});
+  if (rec_.v) world_.v->AddForce(this, force, mode, false, {});
 }
 
 void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) {
@@ -108,11 +108,11 @@ void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-  if (rec_.v) world_.v->AddTorque(this, torque, static_cast<int>(mode));
+  if (rec_.v) world_.v->AddTorque(this, torque, mode);
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
-  if (rec_.v) world_.v->AddForce(this, force, static_cast<int>(mode), true, position);
+  if (rec_.v) world_.v->AddForce(this, force, mode, true, position);
 }
 
 void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPosition,

@@ -5,10 +5,10 @@
 // and picks up changes made to the transform in between.
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ForceMode.h"
 
 namespace platform {
 
-enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
 
 // Axes the solver must leave alone.
 enum RigidbodyConstraints : int {

@@ -1,0 +1,511 @@
+// Bringing the world up to date with the components: colliders and bodies
+// joining and leaving, shapes and layers changing, transforms moved by game
+// code, and the pushes game code asks of a body.
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+using namespace physics_detail;
+
+// --- registration ----------------------------------------------------------------
+
+namespace {
+
+Rigidbody* NearestBody(const Collider* c, const Rigidbody* except) {
+  for (const Transform* t = c->transform(); t; t = t->parent()) {
+    Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>();
+    if (rb && rb != except && rb->isActiveAndEnabled()) return rb;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PhysicsWorld::AddCollider(Collider* c) {
+  if (c->rec_.v) return;
+  auto rec = std::make_unique<ColliderRec>();
+  rec->c = c;
+  rec->ref.Reset(c);
+  rec->id = impl_->nextId++;
+  rec->layer = c->gameObject()->layer();
+  ColliderRec* r = rec.get();
+  c->rec_.v = r;
+  impl_->colliders.push_back(std::move(rec));
+  Rigidbody* rb = NearestBody(c, nullptr);
+  if (rb && rb->rec_.v) {
+    r->body = rb->rec_.v;
+    r->body->structureDirty = true;
+  }
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+  ColliderRec* r = c->rec_.v;
+  if (!r) return;
+  RemoveOwnObject(impl_->world, r);
+  if (r->body) r->body->structureDirty = true;
+  for (auto& b : impl_->bodies) {
+    std::erase(b->solids, r);
+    std::erase(b->triggers, r);
+  }
+  if (r->body && r->body->compound) {
+    // The compound still points at this collider's shape; rebuild it now.
+    BodyRec* b = r->body;
+    if (b->inWorld) impl_->world.removeRigidBody(b->bt.get());
+    b->inWorld = false;
+    b->compound.reset();
+    b->bt->setCollisionShape(&b->empty);
+  } else if (r->body && !r->body->compound && r->body->bt &&
+             r->body->bt->getCollisionShape() == r->shape.get()) {
+    BodyRec* b = r->body;
+    if (b->inWorld) impl_->world.removeRigidBody(b->bt.get());
+    b->inWorld = false;
+    b->bt->setCollisionShape(&b->empty);
+  }
+  c->rec_.v = nullptr;
+  std::erase_if(impl_->colliders,
+                [r](const std::unique_ptr<ColliderRec>& p) { return p.get() == r; });
+}
+
+void PhysicsWorld::ColliderChanged(Collider* c) {
+  if (ColliderRec* r = c->rec_.v) {
+    r->shapeDirty = true;
+    if (r->body) r->body->structureDirty = true;
+  }
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+  if (rb->rec_.v) return;
+  auto rec = std::make_unique<BodyRec>();
+  BodyRec* b = rec.get();
+  b->rb = rb;
+  b->ref.Reset(rb);
+  b->info.body = b;
+  b->info.isBodyObject = true;
+  btRigidBody::btRigidBodyConstructionInfo ci(rb->mass(), nullptr, &b->empty);
+  b->bt = std::make_unique<btRigidBody>(ci);
+  b->bt->setUserPointer(&b->info);
+  rb->rec_.v = b;
+  impl_->bodies.push_back(std::move(rec));
+  // Colliders below this body that have no nearer body move with it now.
+  for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>()) {
+    ColliderRec* r = c->rec_.v;
+    if (!r || NearestBody(c, nullptr) != rb) continue;
+    if (r->body) r->body->structureDirty = true;
+    RemoveOwnObject(impl_->world, r);
+    if (r->body && r->body->compound) {
+      BodyRec* old = r->body;
+      if (old->inWorld) impl_->world.removeRigidBody(old->bt.get());
+      old->inWorld = false;
+      old->compound.reset();
+      old->bt->setCollisionShape(&old->empty);
+    }
+    r->body = b;
+    r->shapeDirty = true;
+  }
+  Transform* t = rb->transform();
+  b->bt->setWorldTransform(btTransform(Bt(t->rotation()), Bt(t->position())));
+  b->bt->setInterpolationWorldTransform(b->bt->getWorldTransform());
+  b->writtenPos = t->position();
+  b->writtenRot = t->rotation();
+  b->bt->setLinearVelocity(Bt(rb->velocity_));
+  b->bt->setAngularVelocity(Bt(rb->angularVelocity_));
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+  BodyRec* b = rb->rec_.v;
+  if (!b) return;
+  if (b->inWorld) impl_->world.removeRigidBody(b->bt.get());
+  b->inWorld = false;
+  std::vector<ColliderRec*> attached;
+  for (auto& c : impl_->colliders)
+    if (c->body == b) attached.push_back(c.get());
+  b->compound.reset();
+  b->bt->setCollisionShape(&b->empty);
+  rb->rec_.v = nullptr;
+  for (ColliderRec* r : attached) {
+    Rigidbody* other = NearestBody(r->c, rb);
+    r->body = other && other->rec_.v ? other->rec_.v : nullptr;
+    if (r->body) r->body->structureDirty = true;
+    r->shapeDirty = true;
+  }
+  std::erase_if(impl_->bodies, [b](const std::unique_ptr<BodyRec>& p) { return p.get() == b; });
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody* rb) {
+  if (BodyRec* b = rb->rec_.v) b->structureDirty = true;
+}
+
+// --- body state --------------------------------------------------------------------
+
+void PhysicsWorld::ApplyVelocity(Rigidbody* rb) {
+  BodyRec* b = rb->rec_.v;
+  if (!b || rb->isKinematic()) return;
+  b->bt->setLinearVelocity(Bt(rb->velocity_));
+  b->bt->setAngularVelocity(Bt(rb->angularVelocity_));
+  if (rb->velocity_.sqrMagnitude() > 0 || rb->angularVelocity_.sqrMagnitude() > 0)
+    b->bt->activate(true);
+}
+
+void PhysicsWorld::ApplyPose(Rigidbody* rb, Vector3 p, Quaternion r) {
+  BodyRec* b = rb->rec_.v;
+  if (!b) return;
+  btTransform t(Bt(r), Bt(p));
+  b->bt->setWorldTransform(t);
+  b->bt->setInterpolationWorldTransform(t);
+  b->writtenPos = p;
+  b->writtenRot = r;
+  b->hasMovePos = b->hasMoveRot = false;
+  if (b->inWorld) {
+    impl_->world.updateSingleAabb(b->bt.get());
+    b->bt->activate(true);
+  }
+}
+
+void PhysicsWorld::Activate(Rigidbody* rb) {
+  if (BodyRec* b = rb->rec_.v) b->bt->activate(true);
+}
+
+void PhysicsWorld::Sleep(Rigidbody* rb) {
+  BodyRec* b = rb->rec_.v;
+  if (!b || rb->isKinematic()) return;
+  b->bt->setLinearVelocity(btVector3(0, 0, 0));
+  b->bt->setAngularVelocity(btVector3(0, 0, 0));
+  b->bt->setActivationState(ISLAND_SLEEPING);
+}
+
+bool PhysicsWorld::IsSleeping(const Rigidbody* rb) const {
+  const BodyRec* b = rb->rec_.v;
+  return b && b->bt->getActivationState() == ISLAND_SLEEPING;
+}
+
+Vector3 PhysicsWorld::BodyVelocity(const Rigidbody* rb) const {
+  const BodyRec* b = rb->rec_.v;
+  return b ? Pv(b->bt->getLinearVelocity()) : rb->velocity_;
+}
+
+Vector3 PhysicsWorld::BodyAngularVelocity(const Rigidbody* rb) const {
+  const BodyRec* b = rb->rec_.v;
+  return b ? Pv(b->bt->getAngularVelocity()) : rb->angularVelocity_;
+}
+
+Vector3 PhysicsWorld::BodyPosition(const Rigidbody* rb) const {
+  const BodyRec* b = rb->rec_.v;
+  if (!b) return rb->transform()->position();
+  if (!Same(rb->transform()->position(), b->writtenPos)) return rb->transform()->position();
+  return Pv(b->bt->getWorldTransform().getOrigin());
+}
+
+Quaternion PhysicsWorld::BodyRotation(const Rigidbody* rb) const {
+  const BodyRec* b = rb->rec_.v;
+  if (!b) return rb->transform()->rotation();
+  if (!Same(rb->transform()->rotation(), b->writtenRot)) return rb->transform()->rotation();
+  return Pq(b->bt->getWorldTransform().getRotation());
+}
+
+void PhysicsWorld::AddForce(Rigidbody* rb, Vector3 f, ForceMode mode, bool atPoint, Vector3 point) {
+  BodyRec* b = rb->rec_.v;
+  if (!b || rb->isKinematic()) return;
+  float m = rb->mass();
+  Vector3 asForce, asImpulse;
+  switch (mode) {
+    case ForceMode::Acceleration:
+      asForce = f * m;
+      break;
+    case ForceMode::Impulse:
+      asImpulse = f;
+      break;
+    case ForceMode::VelocityChange:
+      asImpulse = f * m;
+      break;
+    case ForceMode::Force:
+    default:
+      asForce = f;
+      break;
+  }
+  b->force += asForce;
+  b->impulse += asImpulse;
+  if (atPoint) {
+    Vector3 arm = point - Pv(b->bt->getWorldTransform().getOrigin());
+    b->torque += Vector3::Cross(arm, asForce);
+    b->angImpulse += Vector3::Cross(arm, asImpulse);
+  }
+  b->hasPush = true;
+}
+
+void PhysicsWorld::AddTorque(Rigidbody* rb, Vector3 t, ForceMode mode) {
+  BodyRec* b = rb->rec_.v;
+  if (!b || rb->isKinematic()) return;
+  switch (mode) {
+    case ForceMode::Acceleration:
+      b->angAccel += t;
+      break;
+    case ForceMode::Impulse:
+      b->angImpulse += t;
+      break;
+    case ForceMode::VelocityChange:
+      b->angVelChange += t;
+      break;
+    case ForceMode::Force:
+    default:
+      b->torque += t;
+      break;
+  }
+  b->hasPush = true;
+}
+
+void PhysicsWorld::MoveTo(Rigidbody* rb, const Vector3* p, const Quaternion* r) {
+  BodyRec* b = rb->rec_.v;
+  if (!b) return;
+  if (p) b->hasMovePos = true, b->movePos = *p;
+  if (r) b->hasMoveRot = true, b->moveRot = r->normalized();
+}
+
+// --- syncing ------------------------------------------------------------------------
+
+namespace {
+
+// Continuous detection: a step that moves the body further than the sphere
+// inscribed in its shape sweeps that sphere along the motion and stops the
+// body at the first solid it meets (Bullet's swept-sphere CCD, which also
+// adds a predictive contact so the solver answers the hit in the same step).
+void ConfigureSweep(btRigidBody& body, const Rigidbody& rb, bool hasShape) {
+  float radius = 0;
+  if (hasShape && rb.collisionDetectionMode() != CollisionDetectionMode::Discrete &&
+      !rb.isKinematic()) {
+    btVector3 mn, mx;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
+    const btVector3 half = (mx - mn) * 0.5f;
+    radius = std::max(0.0f, std::min({half.x(), half.y(), half.z()}) * 0.9f);
+  }
+  // A threshold of 0 switches the sweep off.
+  body.setCcdSweptSphereRadius(radius);
+  body.setCcdMotionThreshold(radius);
+}
+
+// Rebuilds a body's Bullet shape, mass and flags from its colliders and settings.
+void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, const int* masks) {
+  btDiscreteDynamicsWorld& w = im.world;
+  if (b->inWorld) w.removeRigidBody(b->bt.get());
+  b->inWorld = false;
+  b->solids.clear();
+  b->triggers.clear();
+  for (auto& c : im.colliders)
+    if (c->body == b) (c->trigger ? b->triggers : b->solids).push_back(c.get());
+  Rigidbody* rb = b->rb;
+  Transform* bt = rb->transform();
+  Vector3 bp = bt->position();
+  Quaternion br = bt->rotation();
+  Quaternion inv = Quaternion::Inverse(br);
+  b->compound.reset();
+  btCollisionShape* shape = &b->empty;
+  b->info.layerBits = 0;
+  for (size_t i = 0; i < b->solids.size(); ++i) {
+    ColliderRec* r = b->solids[i];
+    r->childIndex = static_cast<int>(i);
+    b->info.layerBits |= 1u << r->layer;
+  }
+  if (b->solids.size() == 1) {
+    ColliderRec* r = b->solids[0];
+    Vector3 off = inv * (r->c->worldCenter() - bp);
+    Quaternion rr = inv * r->c->worldRotation();
+    if (off.sqrMagnitude() < 1e-12f && Same(rr.normalized(), Quaternion::identity()))
+      shape = r->shape.get();
+  }
+  if (shape == &b->empty && !b->solids.empty()) {
+    b->compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b->solids.size()));
+    for (ColliderRec* r : b->solids) {
+      Vector3 off = inv * (r->c->worldCenter() - bp);
+      Quaternion rr = inv * r->c->worldRotation();
+      b->compound->addChildShape(btTransform(Bt(rr), Bt(off)), r->shape.get());
+    }
+    shape = b->compound.get();
+  }
+  btRigidBody* body = b->bt.get();
+  body->setCollisionShape(shape);
+  const bool kinematic = rb->isKinematic();
+  int flags = body->getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body->setCollisionFlags(flags);
+  if (kinematic) {
+    body->setMassProps(0, btVector3(0, 0, 0));
+    body->setActivationState(DISABLE_DEACTIVATION);
+  } else {
+    btVector3 inertia(0, 0, 0);
+    if (shape != &b->empty)
+      shape->calculateLocalInertia(rb->mass(), inertia);
+    else
+      inertia = btVector3(1, 1, 1) * rb->mass();
+    body->setMassProps(rb->mass(), inertia);
+    if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
+  }
+  int c = rb->constraints();
+  body->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1,
+                                  c & FreezePositionZ ? 0 : 1));
+  body->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1,
+                                   c & FreezeRotationZ ? 0 : 1));
+  body->setDamping(0, 0);
+  // Gyroscopic terms cost much and matter little for game bodies.
+  body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+  float sleepSpeed = std::sqrt(2.0f * rb->sleepThreshold());
+  body->setSleepingThresholds(sleepSpeed, sleepSpeed);
+  if (!b->solids.empty()) {
+    const PhysicMaterial& m = MaterialOf(b->solids[0]->c);
+    body->setRestitution(m.bounciness);
+    body->setFriction(m.dynamicFriction);
+  }
+  body->updateInertiaTensor();
+  ConfigureSweep(*body, *rb, shape != &b->empty);
+  b->info.collideMask = 0;
+  for (ColliderRec* r : b->solids) b->info.collideMask |= static_cast<uint32_t>(masks[r->layer]);
+  b->structureDirty = false;
+  if (!b->solids.empty()) {
+    // Group and mask only let the broadphase skip pairs early; PairFilter decides.
+    w.addRigidBody(body, static_cast<int>(b->info.layerBits),
+                   static_cast<int>(b->info.collideMask));
+    b->inWorld = true;
+  }
+  if (rb->useGravity() && !kinematic) {
+    body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(Bt(gravity));
+  } else {
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(btVector3(0, 0, 0));
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Sync() {
+  Impl& im = *impl_;
+  btDiscreteDynamicsWorld& w = im.world;
+
+  // 1. Colliders: layer, shape and pose changes.
+  bool refilterAll = im.matrixDirty;
+  im.matrixDirty = false;
+  for (auto& up : im.colliders) {
+    ColliderRec* r = up.get();
+    Collider* c = r->c;
+    GameObject* go = c->gameObject();
+    bool readd = refilterAll;
+    if (go->layer() != r->layer) {
+      r->layer = go->layer();
+      readd = true;
+      if (r->body) r->body->structureDirty = true;
+    }
+    if (c->isTrigger() != r->trigger) {
+      r->trigger = c->isTrigger();
+      r->shapeDirty = true;
+    }
+    Vector3 scale = c->transform()->lossyScale();
+    if (!Same(scale, r->scale)) r->shapeDirty = true;
+    if (r->shapeDirty) {
+      r->scale = scale;
+      r->trigger = c->isTrigger();
+      const PhysicMaterial& m = MaterialOf(c);
+      r->bounce = m.bounceCombine;
+      r->friction = m.frictionCombine;
+      RemoveOwnObject(w, r);
+      if (r->body && r->body->inWorld) {
+        w.removeRigidBody(r->body->bt.get());
+        r->body->inWorld = false;
+        r->body->compound.reset();
+        r->body->bt->setCollisionShape(&r->body->empty);
+      }
+      r->shape.reset(c->CreateShape());
+      if (r->body) r->body->structureDirty = true;
+      r->shapeDirty = false;
+      readd = true;
+    }
+    const bool ownObject = !r->body || r->trigger;
+    if (!ownObject) {
+      RemoveOwnObject(w, r);
+      continue;
+    }
+    Vector3 pos = c->worldCenter();
+    Quaternion rot = c->worldRotation();
+    bool moved = !Same(pos, r->pos) || !Same(rot, r->rot);
+    if (!r->obj) {
+      r->obj = std::make_unique<btCollisionObject>();
+      r->obj->setCollisionShape(r->shape.get());
+      r->obj->setUserPointer(&r->info);
+      readd = true;
+      moved = true;
+    }
+    if (readd && r->obj->getBroadphaseHandle()) w.removeCollisionObject(r->obj.get());
+    r->info.single = r;
+    r->info.body = r->body;
+    r->info.isBodyObject = false;
+    r->info.trigger = r->trigger;
+    r->info.layerBits = 1u << r->layer;
+    r->info.collideMask = static_cast<uint32_t>(collisionMask_[r->layer]);
+    if (moved) {
+      r->pos = pos;
+      r->rot = rot;
+      r->obj->setWorldTransform(btTransform(Bt(rot), Bt(pos)));
+      r->obj->setInterpolationWorldTransform(r->obj->getWorldTransform());
+    }
+    if (readd || !r->obj->getBroadphaseHandle()) {
+      const PhysicMaterial& m = MaterialOf(c);
+      r->obj->setRestitution(m.bounciness);
+      r->obj->setFriction(m.dynamicFriction);
+      int flags = 0;
+      if (r->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      flags |=
+          r->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+      r->obj->setCollisionFlags(flags);
+      if (r->body) r->obj->setActivationState(DISABLE_DEACTIVATION);
+      w.addCollisionObject(r->obj.get(), static_cast<int>(r->info.layerBits),
+                           static_cast<int>(r->info.collideMask));
+    } else if (moved) {
+      w.updateSingleAabb(r->obj.get());
+    }
+  }
+
+  // 2. Bodies: structure, transforms moved by game code, pushes and drag.
+  for (auto& up : im.bodies) {
+    BodyRec* b = up.get();
+    Rigidbody* rb = b->rb;
+    if (b->structureDirty || refilterAll) RebuildBody(im, b, gravity_, collisionMask_);
+    btRigidBody* body = b->bt.get();
+    Transform* t = rb->transform();
+    Vector3 tp = t->position();
+    Quaternion tr = t->rotation();
+    if (!std::isfinite(tp.x) || !std::isfinite(tp.y) || !std::isfinite(tp.z)) {
+      // A broken pose would poison the solver; keep the body where it was.
+      if (!b->warnedBadPose)
+        log::Write(LogLevel::Error, "Rigidbody on '" + rb->objectName() +
+                                        "' was given a position that is not a number; ignored");
+      b->warnedBadPose = true;
+      t->SetPosition(b->writtenPos);
+      tp = b->writtenPos;
+    }
+    if (!Same(tp, b->writtenPos) || !Same(tr, b->writtenRot)) {
+      // Moved by game code since the last step: a teleport.
+      btTransform pose(Bt(tr), Bt(tp));
+      body->setWorldTransform(pose);
+      body->setInterpolationWorldTransform(pose);
+      b->writtenPos = tp;
+      b->writtenRot = tr;
+      if (b->inWorld) w.updateSingleAabb(body);
+      body->activate(true);
+    }
+  }
+
+  // Triggers riding on bodies follow them.
+  for (auto& up : im.colliders) {
+    ColliderRec* r = up.get();
+    if (!r->body || !r->obj) continue;
+    r->obj->setWorldTransform(btTransform(Bt(r->c->worldRotation()), Bt(r->c->worldCenter())));
+    w.updateSingleAabb(r->obj.get());
+  }
+}
+
+}  // namespace platform

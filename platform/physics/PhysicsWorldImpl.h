@@ -1,0 +1,188 @@
+#pragma once
+// The inside of the physics world, shared by its files (set-up and stepping,
+// syncing components in, contacts, queries). Only those files include it, so
+// Bullet stays out of every other header.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/GridBroadphase.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+
+namespace physics_detail {
+
+
+enum Motion { Static = 0, Kinematic = 1, Dynamic = 2 };
+
+// Bullet's user pointer of every object we add.
+struct ObjInfo {
+  BodyRec* body = nullptr;        // the body this object is or follows
+  ColliderRec* single = nullptr;  // the collider of a static or trigger object
+  bool isBodyObject = false;
+  bool trigger = false;
+  uint32_t layerBits = 0;
+  uint32_t collideMask = 0;
+};
+
+struct ColliderRec {
+  Collider* c = nullptr;
+  Ref<Collider> ref;
+  uint32_t id = 0;
+  BodyRec* body = nullptr;
+  int childIndex = -1;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> obj;  // own object: static or trigger
+  ObjInfo info;
+  int layer = 0;
+  bool trigger = false;
+  bool shapeDirty = true;
+  Vector3 pos, scale;
+  Quaternion rot;
+  PhysicMaterialCombine bounce = PhysicMaterialCombine::Average;
+  PhysicMaterialCombine friction = PhysicMaterialCombine::Average;
+};
+
+struct BodyRec {
+  Rigidbody* rb = nullptr;
+  Ref<Rigidbody> ref;
+  std::unique_ptr<btRigidBody> bt;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<ColliderRec*> solids;
+  std::vector<ColliderRec*> triggers;
+  ObjInfo info;
+  bool structureDirty = true;
+  bool inWorld = false;
+  Vector3 writtenPos;
+  Quaternion writtenRot;
+  // Pending pushes, applied at the start of the next step.
+  Vector3 force, impulse, torque, angImpulse, angAccel, angVelChange;
+  bool hasPush = false;
+  bool warnedBadPose = false;
+  bool hasMovePos = false, hasMoveRot = false, moved = false;
+  Vector3 movePos;
+  Quaternion moveRot;
+  Motion motion() const { return rb->isKinematic() ? Kinematic : Dynamic; }
+};
+
+
+inline btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 Pv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion Pq(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool Same(Quaternion a, Quaternion b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+inline ObjInfo* InfoOf(const btCollisionObject* o) { return static_cast<ObjInfo*>(o->getUserPointer()); }
+
+inline Motion MotionOf(const ObjInfo* i) { return i->body ? i->body->motion() : Static; }
+
+// The collider of `info` that a contact or hit with child `index` belongs to.
+inline ColliderRec* Resolve(const ObjInfo* info, int index) {
+  if (!info) return nullptr;
+  if (!info->isBodyObject) return info->single;
+  BodyRec* b = info->body;
+  if (b->solids.empty()) return nullptr;
+  if (b->compound) {
+    if (index < 0 || index >= static_cast<int>(b->solids.size())) return b->solids.front();
+    return b->solids[static_cast<size_t>(index)];
+  }
+  return b->solids.front();
+}
+
+inline const PhysicMaterial& DefaultMaterial() {
+  static PhysicMaterial m;
+  return m;
+}
+
+inline const PhysicMaterial& MaterialOf(const Collider* c) {
+  return c->sharedMaterial() ? *c->sharedMaterial() : DefaultMaterial();
+}
+
+inline void RemoveOwnObject(btDiscreteDynamicsWorld& w, ColliderRec* r) {
+  if (r->obj && r->obj->getBroadphaseHandle()) w.removeCollisionObject(r->obj.get());
+  r->obj.reset();
+}
+
+// Which object pairs may touch at all: the layer matrix, detectCollisions, and
+// the engine rule that two colliders without a moving body only meet as a
+// trigger with at least one body.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+    ObjInfo *a = InfoOf(o0), *b = InfoOf(o1);
+    if (!a || !b) return false;
+    if (a->body && a->body == b->body) return false;
+    if (a->body && !a->body->rb->detectCollisions()) return false;
+    if (b->body && !b->body->rb->detectCollisions()) return false;
+    if ((a->layerBits & b->collideMask) == 0) return false;
+    Motion ma = MotionOf(a), mb = MotionOf(b);
+    if (ma != Dynamic && mb != Dynamic) {
+      if (!a->trigger && !b->trigger) return false;
+      if (ma == Static && mb == Static) return false;
+    }
+    return true;
+  }
+};
+
+// Game bodies mostly move without turning (their rotation is frozen); those
+// take a plain translation instead of Bullet's general integration.
+class GameDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override;
+  void integrateTransforms(btScalar dt) override;
+  // Only bodies with continuous detection need predicted contacts.
+  void createPredictiveContacts(btScalar dt) override;
+
+ private:
+  btAlignedObjectArray<btRigidBody*> general_;
+};
+
+}  // namespace physics_detail
+
+using physics_detail::GameDynamicsWorld;
+using physics_detail::PairFilter;
+using physics_detail::GridBroadphase;
+using physics_detail::ColliderRec;
+using physics_detail::BodyRec;
+
+struct PhysicsWorld::Impl {
+  PairFilter filter;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  GridBroadphase broadphase{&filter};
+  btSequentialImpulseConstraintSolver solver;
+  GameDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  uint32_t nextId = 1;
+  std::vector<std::unique_ptr<ColliderRec>> colliders;  // join order
+  std::vector<std::unique_ptr<BodyRec>> bodies;
+  bool matrixDirty = false;
+  bool stepping = false;
+
+  // Contacts between steps, and what their delivery reuses.
+  ContactTracker contacts;
+  std::vector<ContactPoint> points;
+  std::vector<Ref<Component>> receivers;
+  std::vector<std::unique_ptr<Collision>> collisionPool;
+  int deliverDepth = 0;
+
+  Impl();
+  ~Impl();
+};
+
+}  // namespace platform
