@@ -37,6 +37,7 @@ const std::set<std::string> kNotAuthored = {
     "AbstractGameController",
     "AppProcess",
     "BaseGameBehaviour",
+    "EnemyBase",
     "GameBehaviour",
     "ISaveController",
     "PersistedGameBehaviourBase",

@@ -38,8 +38,9 @@ TEST(DifficultyCurve, ExampleMultipliersAndProgress) {
                       {12, 4.1f, 1.0f}, {-3, 1.0f, 0.0f}};
   for (const Row& r : rows) {
     EXPECT_NEAR(c.GetMultiplierAtLevel(r.level), r.multiplier, 1e-5f) << "level " << r.level;
-    if (r.level > 0)
+    if (r.level > 0) {
       EXPECT_FLOAT_EQ(c.GetMilestoneProgress(r.level), r.progress) << "level " << r.level;
+    }
   }
   EXPECT_EQ(c.GetMilestone(3), 0);
   EXPECT_EQ(c.GetMilestone(5), 0);

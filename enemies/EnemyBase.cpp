@@ -1,0 +1,167 @@
+#include "enemies/EnemyBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameSettings.h"
+#include "platform/anim/Animator.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
+
+namespace qv {
+
+namespace {
+const EnemyLinks kNoLinks;
+const EnemySettings kDefaultSettings;
+}  // namespace
+
+const EnemyLinks& EnemyBase::Links() const { return links ? *links : kNoLinks; }
+
+const EnemySettings& EnemyBase::Settings() const {
+  const qv::GameSettings* game = gameController ? GameSettings() : nullptr;
+  return game ? game->enemySettings : kDefaultSettings;
+}
+
+platform::Vector3 EnemyBase::GetPosition() const {
+  return gameObject() ? transform()->position() : platform::Vector3{};
+}
+
+void EnemyBase::OnInitialize() {
+  InitializeNavAgent();
+  isTargetable = true;
+  SetHealth(health);
+  SetCoin(droppedCurrency);
+  alive = true;
+}
+
+void EnemyBase::OnDestroy() { ReturnSlowdownParticleToPool(); }
+
+void EnemyBase::InitializeNavAgent() {
+  if (!useNavMesh || !navMeshAgent) return;
+  navMeshAgent->SetSpeed(moveSpeed);
+  navMeshAgent->SetAcceleration(moveAcceleration);
+  navMeshAgent->SetAngularSpeed(moveAngularSpeed);
+}
+
+int EnemyBase::CalculateModifiedHealth(int h) const {
+  const EnemyLinks& l = Links();
+  if (!l.Completed()) return h;
+  const int a = static_cast<int>(std::floor(l.HealthMultiplier() * static_cast<float>(h)));
+  const float m = l.Curve(InternalUpgradeID::EnemyHP, l.Floor() - 1);
+  return static_cast<int>(std::floor(m * static_cast<float>(a)));
+}
+
+void EnemyBase::SetHealth(int h) {
+  const int value = KeepsUnscaledHealth() ? h : CalculateModifiedHealth(h);
+  maxHealth = value;
+  health = value;
+}
+
+void EnemyBase::ChangeHealth(int change) {
+  const long long next = static_cast<long long>(health) + change;
+  health = static_cast<int>(std::clamp<long long>(next, 0, maxHealth));
+}
+
+void EnemyBase::SetCoin(const BigValue& currency) {
+  droppedCurrency = currency * BigValue(static_cast<double>(Links().Coins()));
+}
+
+void EnemyBase::KnockbackFromPosition(platform::Vector3 position) {
+  platform::Vector3 away = GetPosition() - position;
+  away.y = 0;
+  KnockBack(away.normalized() * collisionKnockBack);
+}
+
+void EnemyBase::KnockBack(platform::Vector3 force) {
+  if (!CanKnockback()) return;
+  StopCoroutine(knockBackRoutine);
+  const EnemySettings& settings = Settings();
+  const float s = knockbackSensitivity / 100.0f;
+  knockBackVelocity = force * settings.baseKockBack * s;
+  knockBackDuration = s * settings.baseKockBackDuration;
+  knockBackRoutine = StartCoroutine(KnockBackRoutine(knockBackDuration));
+}
+
+// One routine for both paths, so stopping it stops the navigation push too.
+platform::Routine EnemyBase::KnockBackRoutine(float duration) {
+  if (!useNavMesh) {
+    if (rigidbody) rigidbody->AddForce(knockBackVelocity, platform::ForceMode::VelocityChange);
+    co_return;
+  }
+  if (!navMeshAgent || !navMeshAgent->enabled()) co_return;
+  navMeshAgent->SetIsStopped(true);
+  float t = 0;
+  while (t < duration && !disableKnockback) {
+    t += platform::Time::deltaTime();
+    if (navMeshAgent && navMeshAgent->enabled()) {
+      const float c = Settings().kockbackCurve.Evaluate(t / duration);
+      navMeshAgent->Move(knockBackVelocity * 0.05f * c);
+    }
+    co_await platform::NextFrame{};
+  }
+  if (navMeshAgent) navMeshAgent->SetIsStopped(false);
+}
+
+float EnemyBase::slowdownTarget() const {
+  return useNavMesh && navMeshAgent ? navMeshAgent->speed() : moveSpeed;
+}
+
+void EnemyBase::SetSlowdownTarget(float speed) {
+  if (useNavMesh && alive && navMeshAgent)
+    navMeshAgent->SetSpeed(speed);
+  else
+    moveSpeed = speed;
+}
+
+void EnemyBase::TrySlowDown(float amount, float duration, float durationDecrease,
+                            int slowdownParticle) {
+  if (isSlowedDown) return;
+  const float d = duration - static_cast<float>(slowDowns) * durationDecrease;
+  if (d > 0) StartCoroutine(DoSlowDown(amount, d, slowdownParticle));
+}
+
+platform::Routine EnemyBase::DoSlowDown(float amount, float duration, int slowdownParticle) {
+  isSlowedDown = true;
+  ++slowDowns;
+  const EnemyLinks& l = Links();
+  if (platform::GameObject* particle = l.TakeParticle ? l.TakeParticle(slowdownParticle) : nullptr) {
+    activeSlowdownParticle.Reset(particle);
+    particle->transform().SetPosition(GetPosition());
+    particle->transform().SetParent(transform());
+    particle->transform().SetLocalScale(platform::Vector3::one() * slowdownParticleScale);
+    particle->SetActive(true);
+  }
+  const float oldSpeed = slowdownTarget();
+  const float oldAnimationSpeed = animator ? animator->speed() : 0.0f;
+  const float k = std::max(0.0f, 1 - amount);
+  float timer = duration;
+  while (true) {
+    timer -= platform::Time::deltaTime();
+    if (timer <= 0) break;
+    SetSlowdownTarget(oldSpeed * k);
+    if (animator) animator->SetSpeed(oldAnimationSpeed * k);
+    co_await platform::NextFrame{};
+  }
+  co_await platform::NextFrame{};
+  SetSlowdownTarget(oldSpeed);
+  if (animator) animator->SetSpeed(oldAnimationSpeed);
+  isSlowedDown = false;
+  ReturnSlowdownParticleToPool();
+}
+
+void EnemyBase::DisableActiveSlowdownParticle() {
+  if (activeSlowdownParticle) activeSlowdownParticle->SetActive(false);
+}
+
+void EnemyBase::ReturnSlowdownParticleToPool() {
+  if (!activeSlowdownParticle) return;
+  activeSlowdownParticle->SetActive(false);
+  const EnemyLinks& l = Links();
+  if (l.ReturnParticle) l.ReturnParticle(activeSlowdownParticle.get());
+  activeSlowdownParticle.Reset();
+}
+
+}  // namespace qv

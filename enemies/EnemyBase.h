@@ -1,0 +1,134 @@
+#pragma once
+// The base of every enemy, boss and boss segment: kind, scaled health and
+// coins, knock-back and slow-down, and the hero's targeting answers. The
+// hit intake and the deaths belong to each family.
+#include "core/BigValue.h"
+#include "core/GameBehaviour.h"
+#include "enemies/EnemyLinks.h"
+#include "enemies/EnemySettings.h"
+#include "enemies/EnemyType.h"
+#include "platform/anim/Animator.h"
+#include "platform/math/Vector3.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Ref.h"
+#include "player/ITargetable.h"
+#include "toolkit/Event.h"
+
+namespace platform {
+class GameObject;
+}  // namespace platform
+
+namespace qv {
+
+class EnemyBase : public GameBehaviour, public ITargetable {
+ public:
+  EnemyType type = EnemyType::None;
+  float knockbackSensitivity = 100;  // percent of force and duration; 0 or less: none
+  float collisionKnockBack = 2;
+  int health = 100;  // authored: the base health before scaling
+  BigValue droppedCurrency = 10;
+  bool isIgnorable = false;  // not counted for clearing the floor
+  platform::Ref<platform::Rigidbody> rigidbody;
+  platform::Ref<platform::Animator> animator;
+  bool useNavMesh = false;
+  bool useRagdoll = true;
+  platform::Ref<platform::NavMeshAgent> navMeshAgent;
+  Event<int> OnHit;  // the damage actually taken
+  float moveSpeed = 8;
+  float moveAcceleration = 10;
+  float moveAngularSpeed = 360;
+  int priority = 1;
+  float ringSize = 2;
+  float targetHeight = 5;
+  bool isTargetable = true;
+  float slowdownParticleScale = 1;
+
+  // Run state.
+  bool alive = false;
+  int maxHealth = 0;
+  bool forceWait = false;
+  bool isActive = false;
+  platform::Vector3 knockBackVelocity;
+  platform::RoutineHandle knockBackRoutine;
+  int slowDowns = 0;
+  bool isSlowedDown = false;
+  platform::Ref<platform::GameObject> activeSlowdownParticle;
+  bool disableKnockback = false;
+  // Set by the registry before initialisation.
+  const EnemyLinks* links = nullptr;
+
+  // --- targeting ---
+  int Priority() const final { return priority; }
+  float TargetHeight() const final { return targetHeight; }
+  float RingSize() const final { return ringSize; }
+  bool IsTargetable() const final { return isTargetable && alive; }
+  platform::Vector3 GetPosition() const final;
+
+  bool IsAlive() const { return alive; }
+  virtual bool IsBoss() const { return false; }
+  // A tree-driven boss keeps its health as given.
+  virtual bool KeepsUnscaledHealth() const { return false; }
+
+  // --- family operations; the base does nothing ---
+  virtual void DoDamage(int /*damage*/, platform::GameObject* /*from*/, bool /*fromExplosion*/) {}
+  virtual void Die(platform::GameObject* /*from*/, bool /*fromExplosion*/) {}
+
+  // --- health and coins ---
+  void SetHealth(int h);
+  int CalculateModifiedHealth(int h) const;
+  void ChangeHealth(int change);
+  void SetCoin(const BigValue& currency);
+
+  // --- knock-back ---
+  bool CanKnockback() const { return alive && !disableKnockback && knockbackSensitivity > 0; }
+  void KnockbackFromPosition(platform::Vector3 position);
+  void KnockBack(platform::Vector3 force);
+  // The length the running (or last) knock-back was given.
+  float knockBackDuration = 0;
+
+  // --- slow-down ---
+  float slowdownTarget() const;
+  virtual void SetSlowdownTarget(float speed);
+  void TrySlowDown(float amount, float duration, float durationDecrease, int slowdownParticle);
+  void DisableActiveSlowdownParticle();
+  void ReturnSlowdownParticleToPool();
+
+  void InitializeNavAgent();
+  const EnemySettings& Settings() const;
+
+  template <class V>
+  void Fields(V& v) {
+    v("type", type);
+    v("knockbackSensitivity", knockbackSensitivity);
+    v("collisionKnockBack", collisionKnockBack);
+    v("health", health);
+    v("droppedCurrency", droppedCurrency);
+    v("isIgnorable", isIgnorable);
+    v("rigidbody", rigidbody);
+    v("animator", animator);
+    v("useNavMesh", useNavMesh);
+    v("useRagdoll", useRagdoll);
+    v("navMeshAgent", navMeshAgent);
+    v("moveSpeed", moveSpeed);
+    v("moveAcceleration", moveAcceleration);
+    v("moveAngularSpeed", moveAngularSpeed);
+    v("priority", priority);
+    v("ringSize", ringSize);
+    v("targetHeight", targetHeight);
+    v("isTargetable", isTargetable);
+    v("slowdownParticleScale", slowdownParticleScale);
+  }
+
+ protected:
+  void OnInitialize() override;
+  void OnDestroy() override;
+  platform::Routine KnockBackRoutine(float duration);
+  platform::Routine DoSlowDown(float amount, float duration, int slowdownParticle);
+
+ private:
+  const EnemyLinks& Links() const;
+};
+
+}  // namespace qv
