@@ -87,8 +87,15 @@ template <class F>
 void Engine::ForEachSystem(F&& f) {
   std::vector<EngineSystem*> snapshot = systems_;
   ++walkingSystems_;
-  for (EngineSystem* sys : snapshot)
-    if (std::find(systems_.begin(), systems_.end(), sys) != systems_.end()) f(sys);
+  for (EngineSystem* sys : snapshot) {
+    if (std::find(systems_.begin(), systems_.end(), sys) == systems_.end()) continue;
+    // A system that throws is logged; the others and the frame go on.
+    try {
+      f(sys);
+    } catch (const std::exception& e) {
+      log::Write(LogLevel::Error, std::string("An engine system threw during the frame: ") + e.what());
+    }
+  }
   if (--walkingSystems_ == 0) retiredSystems_.clear();
 }
 

@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,24 @@ TEST(EngineSystems, OneOfEachKindReachedByType) {
   EXPECT_EQ(engine.GetSystem<Late>(), nullptr);
   Engine other(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
   EXPECT_EQ(other.GetSystem<Joiner>(), nullptr);  // each engine has its own
+}
+
+struct Thrower : EngineSystem {
+  int order() const override { return -20; }
+  void Update(float) override { throw std::runtime_error("broken system"); }
+};
+
+TEST(EngineSystems, AThrowingSystemIsLoggedAndTheFrameGoesOn) {
+  testsupport::LogCapture log;
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  int joinerUpdates = 0;
+  engine.AddSystem<Thrower>();
+  engine.AddSystem<Joiner>().updates = &joinerUpdates;
+  engine.Frame();
+  engine.Frame();
+  EXPECT_EQ(joinerUpdates, 2);  // stepped after the thrower, both frames
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains("broken system"));
 }
 
 }  // namespace
