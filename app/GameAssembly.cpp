@@ -16,6 +16,11 @@
 #include "app/FloorStage.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/PhysicsRaycaster.h"
+#include "player/JoyStick.h"
+#include "player/PlayerController.h"
+#include "player/PlayerInstance.h"
+#include "run/CameraController.h"
+#include "run/DamageTileBase.h"
 #include "run/LevelController.h"
 #include "run/LevelLoader.h"
 #include "run/ObstacleController.h"
@@ -86,7 +91,6 @@ LevelController* BuildLevelControllers(platform::Scene& scene, GameController& h
       scene.CreateGameObject("ObstacleController", &levelObject->transform())
           ->AddComponent<ObstacleController>());
   level->levelParent.Reset(scene.CreateGameObject("Level"));
-  level->stopToShootEnabled = [] { return false; };
   // The pickup's own behaviour comes with the upgrade screens; its look
   // already stands in front of the gateway.
   level->links.ShowUpgradeArrow = [level = platform::Ref<LevelController>(level)](
@@ -117,21 +121,113 @@ void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelCon
   }
 }
 
-// A fixed camera over the floor and the run start, until the screens and
-// the camera rig exist.
+// The camera rig (focus point, rotation and position parents, the camera)
+// and the run start, until the world-select screen exists.
 void BuildFloorStage(platform::Scene& scene, GameController& hub, LevelController& level) {
-  platform::GameObject* cameraObject = scene.CreateGameObject("MainCamera");
+  platform::GameObject* rig = scene.CreateGameObject("CameraRig");
+  platform::GameObject* focus = scene.CreateGameObject("CameraFocus", &rig->transform());
+  platform::GameObject* rotation = scene.CreateGameObject("CameraRotation", &focus->transform());
+  rotation->transform().SetLocalEulerAngles({55, 0, 0});
+  platform::GameObject* position = scene.CreateGameObject("CameraPosition", &rotation->transform());
+  position->transform().SetLocalPosition({0, 0, -26});
+  platform::GameObject* cameraObject = scene.CreateGameObject("MainCamera", &position->transform());
   cameraObject->SetTag("MainCamera");
   auto* camera = cameraObject->AddComponent<platform::Camera>();
-  camera->fieldOfView = 50;
+  camera->fieldOfView = 40;
   camera->clearFlags = platform::CameraClearFlags::SolidColor;
   camera->backgroundColor = platform::Color(0.06f, 0.06f, 0.09f, 1);
   // Presses with no UI under them reach the floor's colliders.
   cameraObject->AddComponent<platform::PhysicsRaycaster>();
+  auto* controller = rig->AddComponent<CameraController>();
+  controller->controlledCameras.emplace_back(camera);
+  controller->cameraFocusPoint.Reset(focus);
+  controller->cameraRotationParent.Reset(rotation);
+  controller->cameraPositionParent.Reset(position);
+  controller->targetPositionOffset = {0, 0, 0.4f};
+  hub.cameraController.Set(controller);
   auto* stage = scene.CreateGameObject("FloorStage")->AddComponent<FloorStage>();
   stage->hub.Reset(&hub);
   stage->level.Reset(&level);
-  stage->camera.Reset(camera);
+}
+
+// The player controller with the stick, and the hero's answers to the
+// floors and the run.
+void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& level,
+                 RemoteSettingsHandler& remoteHandler) {
+  platform::Transform* hubNode = &hub.gameObject()->transform();
+  auto* controller =
+      scene.CreateGameObject("PlayerController", hubNode)->AddComponent<PlayerController>();
+  if (hub.artSettings)
+    controller->prefab.Reset(platform::Resources::LoadTemplate(hub.artSettings->PlayerSettings.prefab));
+  controller->joystick.Reset(
+      scene.CreateGameObject("JoyStick", hubNode)->AddComponent<JoyStick>());
+  hub.playerController.Set(controller);
+  hub.callSaveData.emplace_back(controller);
+  hub.callSaveData.emplace_back(controller->joystick.get());
+
+  const platform::Ref<PlayerController> players(controller);
+  const platform::Ref<GameController> hubRef(&hub);
+  controller->links.HeroCreated = [hubRef](PlayerInstance& hero) {
+    CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
+    if (!camera) return;
+    camera->SetFollowTarget(hero.gameObject());
+    camera->SetFocusPosition(hero.transform()->position());
+  };
+  auto hero = [players]() -> PlayerInstance* { return players ? players->Player() : nullptr; };
+  LevelLinks& links = level.links;
+  links.CreatePlayer = [players](platform::Vector3 at) {
+    if (players) players->CreatePlayer(at);
+  };
+  links.HeroPosition = [hero]() -> std::optional<platform::Vector3> {
+    if (PlayerInstance* p = hero()) return p->transform()->position();
+    return std::nullopt;
+  };
+  links.HeroIsAlive = [hero] { return hero() && hero()->isAlive; };
+  links.HeroOfCollider = [](platform::Collider& other) -> HeroRef {
+    auto* hit = other.gameObject()->GetComponent<PlayerCollider>();
+    return hit && hit->player ? hit->player.get() : nullptr;
+  };
+  links.DoDamage = [](HeroRef heroRef, platform::Component* source, platform::Vector3 at, int damage) {
+    if (auto* p = dynamic_cast<PlayerInstance*>(heroRef))
+      p->DoDamage(dynamic_cast<DamageTileBase*>(source), at, damage);
+  };
+  links.ReceiveExplosionHit = [](HeroRef heroRef, platform::Component* source, int damage) {
+    if (auto* p = dynamic_cast<PlayerInstance*>(heroRef))
+      p->ReceiveHitOther(source ? source->gameObject() : nullptr,
+                         source ? source->gameObject() : nullptr, Damage(damage, false, true, false));
+  };
+  links.HeroHaveRange = [hubRef] { return hubRef && hubRef->gameSettings &&
+                                          hubRef->gameSettings->playerSettings.haveRange; };
+  links.HeroRange = [hubRef] {
+    return hubRef && hubRef->gameSettings ? hubRef->gameSettings->playerSettings.playerRange : 10.0f;
+  };
+  if (RunController* run = hub.runController.Get()) {
+    run->links.SetPlayerMove = [hero](bool move) {
+      if (PlayerInstance* p = hero()) p->SetMove(move);
+    };
+    run->links.PlayerCelebrate = [hero] { return hero() ? hero()->Celebrate() : 0.0f; };
+    run->links.PlayerIsAlive = [hero] { return hero() && hero()->isAlive; };
+  }
+
+  const platform::Ref<GameSettings> settings = hub.gameSettings;
+  remoteHandler.SetHandler(RemoteController::PlayerFieldName,
+                           [settings](RemoteData& data, RemoteController* remote) {
+                             if (settings)
+                               settings->playerSettings.HandlePlayerRemoteConfig(
+                                   &data.playerRemoteConfig, remote);
+                           });
+  remoteHandler.SetHandler(RemoteController::JoystickFieldName,
+                           [settings](RemoteData& data, RemoteController* remote) {
+                             if (settings)
+                               settings->joystickSettings.HandleJoystickSettings(
+                                   &data.joystickRemoteConfig, remote);
+                           });
+  remoteHandler.SetHandler(RemoteController::StopToShootFieldName,
+                           [settings](RemoteData& data, RemoteController* remote) {
+                             if (settings)
+                               settings->stopToShootSettings.HandleStopToShootRemoteConfig(
+                                   &data.stopToShootRemoteConfig, remote);
+                           });
 }
 
 // The main scene: the hub with its stores and settings roots. Each later
@@ -203,7 +299,11 @@ void BuildMainScene(platform::Scene& scene) {
     };
   LevelController* level = BuildLevelControllers(scene, *hub);
   BuildEnemyControllers(scene, *hub, *level);
+  level->stopToShootEnabled = [gameSettings = platform::Ref<GameSettings>(gameSettings)] {
+    return gameSettings && gameSettings->stopToShootSettings.enabled;
+  };
   BuildFloorStage(scene, *hub, *level);
+  BuildPlayer(scene, *hub, *level, *remoteHandler);
 }
 
 }  // namespace

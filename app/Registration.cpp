@@ -4,6 +4,7 @@
 #include "core/Registration.h"
 #include "enemies/Registration.h"
 #include "platform/Registration.h"
+#include "player/Registration.h"
 #include "run/Registration.h"
 #include "services/Registration.h"
 #include "toolkit/Registration.h"
@@ -16,6 +17,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   RegisterCoreComponents(registry);
   RegisterRunComponents(registry);
   RegisterEnemiesComponents(registry);
+  RegisterPlayerComponents(registry);
   RegisterServicesComponents(registry);
   registry.Add<FloorStage>("FloorStage");
 }

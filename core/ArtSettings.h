@@ -3,7 +3,9 @@
 // Feature art settings whose subsystems are not built yet are not held yet.
 #include <string>
 
+#include "platform/anim/AnimationCurve.h"
 #include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 #include "toolkit/CameraShake.h"
 
@@ -43,6 +45,35 @@ struct ColorArtSettings {
   }
 };
 
+// The hero's presentation: its template, its health bar's place and the
+// camera's death and revive sequences.
+struct PlayerOptions {
+  std::string prefab = "Player/Hero";  // template path under the resources
+  platform::Vector2 healthbarOffset{0, 60};
+  float zoomInDuration = 1.2f;
+  platform::AnimationCurve zoomInCurve = platform::AnimationCurve::EaseInOut(0, 0, 1, 1);
+  float zoomInFov = 10;
+  platform::AnimationCurve zoomOutCurve = platform::AnimationCurve::EaseInOut(0, 0, 1, 1);
+  float zoomOutDuration = 0.6f;
+  float slomoDuration = 1.2f;
+  platform::AnimationCurve slomoCurve = platform::AnimationCurve::Linear(0, 0.2f, 1, 1);
+  float deathUIDelay = 0.5f;
+
+  template <class V>
+  void Fields(V& v) {
+    v("prefab", prefab);
+    v("healthbarOffset", healthbarOffset);
+    v("zoomInDuration", zoomInDuration);
+    v("zoomInCurve", zoomInCurve);
+    v("zoomInFov", zoomInFov);
+    v("zoomOutCurve", zoomOutCurve);
+    v("zoomOutDuration", zoomOutDuration);
+    v("slomoDuration", slomoDuration);
+    v("slomoCurve", slomoCurve);
+    v("deathUIDelay", deathUIDelay);
+  }
+};
+
 class ArtSettings : public platform::Component {
   PLATFORM_COMPONENT(ArtSettings)
 
@@ -50,12 +81,14 @@ class ArtSettings : public platform::Component {
   CameraShakeArray cameraShakeSettings;
   int currencyTruncateLimit = 6;
   ColorArtSettings colorSettings;
+  qv::PlayerOptions PlayerSettings;
 
   template <class V>
   void Fields(V& v) {
     v("cameraShakeSettings", cameraShakeSettings);
     v("currencyTruncateLimit", currencyTruncateLimit);
     v("colorSettings", colorSettings);
+    v("PlayerSettings", PlayerSettings);
   }
 };
 

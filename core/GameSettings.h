@@ -8,6 +8,7 @@
 #include "enemies/EnemySettings.h"
 #include "enemies/MilestoneConfiguration.h"
 #include "platform/scene/Component.h"
+#include "player/PlayerInstanceSettings.h"
 #include "run/LevelMetadataExtension.h"
 #include "run/ShortRunSettings.h"
 #include "services/analytics/AnalyticsSettings.h"
@@ -65,6 +66,9 @@ class GameSettings : public BaseGameSettings {
   AnalyticsSettings analytics;
   qv::EnemySettings enemySettings;
   qv::InternalUpgradeSettings internalUpgradeSettings;
+  PlayerInstanceSettings playerSettings;
+  StopToShootSettings stopToShootSettings;
+  JoystickSettings joystickSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -74,6 +78,9 @@ class GameSettings : public BaseGameSettings {
     v("analytics", analytics);
     v("enemySettings", enemySettings);
     v("internalUpgradeSettings", internalUpgradeSettings);
+    v("playerSettings", playerSettings);
+    v("stopToShootSettings", stopToShootSettings);
+    v("joystickSettings", joystickSettings);
   }
 };
 

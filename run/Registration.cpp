@@ -1,5 +1,6 @@
 #include "run/Registration.h"
 
+#include "run/CameraController.h"
 #include "run/DamageTileBase.h"
 #include "run/DecorationSpawner.h"
 #include "run/DestructibleWallScript.h"
@@ -20,6 +21,7 @@
 namespace qv {
 
 void RegisterRunComponents(platform::ComponentRegistry& registry) {
+  registry.Add<CameraController>("CameraController");
   registry.Add<DecorationSpawner>("DecorationSpawner");
   registry.Add<DestructibleEnemySpawner>("DestructibleEnemySpawner");
   registry.Add<DestructibleWallScript>("DestructibleWallScript");

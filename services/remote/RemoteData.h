@@ -5,6 +5,7 @@
 #include <string>
 
 #include "services/remote/FTUERemoteConfig.h"
+#include "services/remote/PlayerRemoteConfig.h"
 #include "services/remote/RVSettingsRemoteConfig.h"
 #include "services/remote/RemoteConfigAppsFlyer.h"
 #include "services/remote/ShortRunRemoteConfig.h"
@@ -30,6 +31,9 @@ struct RemoteData : BaseRemoteData {
   std::string segmentRemoteConfig = "NoFirebaseConfig";
   RemoteConfigAppsFlyer appsFlyer;
   ShortRunRemoteConfigSettings shortRunRemoteConfig;
+  PlayerRemoteConfigSettings playerRemoteConfig;
+  JoystickRemoteConfigSettings joystickRemoteConfig;
+  StopToShootRemoteConfigSettings stopToShootRemoteConfig;
 
   template <class V>
   void Fields(V& v) {
@@ -41,6 +45,9 @@ struct RemoteData : BaseRemoteData {
     v("segmentRemoteConfig", segmentRemoteConfig);
     v("appsFlyer", appsFlyer);
     v("shortRunRemoteConfig", shortRunRemoteConfig);
+    v("playerRemoteConfig", playerRemoteConfig);
+    v("joystickRemoteConfig", joystickRemoteConfig);
+    v("stopToShootRemoteConfig", stopToShootRemoteConfig);
   }
 };
 

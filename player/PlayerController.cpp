@@ -1,0 +1,104 @@
+#include "player/PlayerController.h"
+
+#include "core/Core.h"
+#include "core/GameController.h"
+#include "core/GameSettings.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "player/JoyStick.h"
+#include "player/PlayerInstance.h"
+#include "run/RunController.h"
+#include "run/WorldController.h"
+
+namespace qv {
+
+void PlayerController::OnInitialize() {
+  LoadData();
+  if (joystick) joystick->Initialize(gameController);
+  if (!gameController) return;
+  if (RunController* run = gameController->runController.Get()) {
+    run->OnRunCancelled.AddListener(this, &PlayerController::CancelRun);
+    run->OnRunStart.AddListener(this, &PlayerController::UpdateDailyTimer);
+    run->OnRunStart.AddListener(this, &PlayerController::ResetReviveThisRun);
+    run->OnRunEnd.AddListener(this, &PlayerController::EndRun);
+  }
+  if (WorldController* world = gameController->worldController.Get())
+    world->OnWorldClearedEvent.AddListener(this, &PlayerController::WorldCleared);
+}
+
+PlayerInstance* PlayerController::Player() const { return player_.get(); }
+
+PlayerInstance* PlayerController::CreatePlayer(platform::Vector3 spawnPos) {
+  if (player_ && player_->isAlive) {
+    player_->transform()->SetPosition(spawnPos);
+    if (player_->body) player_->body->SetPosition(spawnPos);
+    return player_.get();
+  }
+  DestroyPlayer();
+  if (!prefab) {
+    DevLog::LogError(this, "No hero template to create the hero from.");
+    return nullptr;
+  }
+  platform::Scene* scene = gameObject()->scene();
+  platform::GameObject* copy =
+      scene->Instantiate(*prefab, spawnPos, platform::Quaternion::identity(), playerParent.get());
+  copy->SetActive(true);
+  PlayerInstance* hero = copy->GetComponent<PlayerInstance>();
+  if (!hero) {
+    DevLog::LogError(this, "The hero template carries no PlayerInstance.");
+    scene->Destroy(copy);
+    return nullptr;
+  }
+  player_.Reset(hero);
+  hero->joystick = joystick;
+  hero->playerController.Reset(this);
+  hero->Initialize(gameController);
+  if (links.HeroCreated) links.HeroCreated(*hero);
+  if (links.ForcePermanentUpgrades) links.ForcePermanentUpgrades();
+  return hero;
+}
+
+void PlayerController::DestroyPlayer() {
+  if (!player_) return;
+  platform::GameObject* go = player_->gameObject();
+  player_.Reset();
+  go->scene()->Destroy(go);
+}
+
+platform::DateTime PlayerController::DailyResetTime() {
+  const std::string& text = State().DailyResetTimer;
+  const platform::DateTime now = trustedNow ? trustedNow() : Core::CurrentTime();
+  if (text.empty()) return now;
+  if (auto parsed = platform::DateTime::TryParseRoundTrip(text)) return *parsed;
+  // A damaged record must not lock the daily reset out for good.
+  DevLog::LogError(this, "[PlayerController] Unreadable DailyResetTimer \"{0}\"; the daily reset is due.",
+                   text);
+  return platform::DateTime::MinValue();
+}
+
+void PlayerController::UpdateDailyTimer() {
+  const platform::DateTime now = trustedNow ? trustedNow() : Core::CurrentTime();
+  const platform::DateTime today = now.Date();
+  if (today > DailyResetTime()) {
+    DailyResetTime(today);
+    ReviveAdsViewedToday(0);
+    OnReviveAdsViewedChanged.Invoke(0);
+  }
+}
+
+void PlayerController::ResetReviveThisRun() { RevivedThisRun(false); }
+
+bool PlayerController::BuyRevive() {
+  const int cost = gameController && GameSettings() ? GameSettings()->playerSettings.buyReviveCost
+                                                     : 100;
+  if (!links.SpendGems || !links.SpendGems(cost)) return false;
+  GrantRevive();
+  return true;
+}
+
+void PlayerController::GrantRevive() {
+  RevivedThisRun(true);
+  if (player_) player_->StartReviveSequenceDelayed(reviveDelay);
+}
+
+}  // namespace qv

@@ -1,0 +1,107 @@
+#pragma once
+// Creates the hero on a floor, destroys it when the run ends, and keeps the
+// revive record of the run and the day.
+#include <functional>
+#include <string>
+
+#include "core/PersistedGameBehaviour.h"
+#include "platform/scene/Ref.h"
+#include "platform/time/DateTime.h"
+#include "toolkit/Event.h"
+#include "toolkit/TypedEvents.h"
+
+namespace qv {
+
+class PlayerInstance;
+class JoyStick;
+
+// Raised with (health, maxHealth) after every change of either.
+class HealthEvent : public Event<int, int> {};
+
+struct PlayerControllerSaveData {
+  static constexpr std::string_view kXmlName = "PlayerControllerSaveData";
+  bool revivedThisRun = false;
+  int reviveAdsViewedToday = 0;
+  std::string DailyResetTimer = platform::DateTime::MinValue().ToString("O");
+  template <class V>
+  void Fields(V& v) {
+    v("revivedThisRun", revivedThisRun);
+    v("reviveAdsViewedToday", reviveAdsViewedToday);
+    v("DailyResetTimer", DailyResetTimer);
+  }
+};
+
+class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData> {
+  PLATFORM_COMPONENT(PlayerController)
+
+ public:
+  static constexpr const char* persistedFieldName = "PlayerControllerSave";
+  std::string PersistedFieldName() const override { return persistedFieldName; }
+  void TestSaveLoad() override {}
+
+  // The hero's template (the player art settings' prefab) and the stick.
+  platform::Ref<platform::GameObject> prefab;
+  platform::Ref<JoyStick> joystick;
+  // Where heroes are made; the scene root when unset.
+  platform::Ref<platform::Transform> playerParent;
+
+  HealthEvent OnPlayerHealthChanged;
+  ActionEvent OnPlayerDeath;
+  IntEvent OnReviveAdsViewedChanged;
+
+  // Calls to subsystems that come later; unset: nothing (the permanent
+  // upgrades' re-send, the hero's health bar, the camera follow).
+  struct Links {
+    std::function<void()> ForcePermanentUpgrades;
+    std::function<void(PlayerInstance&)> HeroCreated;
+    std::function<bool(int gems)> SpendGems;  // true when paid
+  } links;
+
+  PlayerInstance* Player() const;
+  PlayerInstance* CreatePlayer(platform::Vector3 spawnPos);
+  void CancelRun() { DestroyPlayer(); }
+  void EndRun(bool /*forced*/) { DestroyPlayer(); }
+  void WorldCleared(bool /*firstClear*/) { DestroyPlayer(); }
+  void UpdateDailyTimer();
+  void ResetReviveThisRun();
+  bool DidReviveThisRun() { return State().revivedThisRun; }
+  bool BuyRevive();
+  void GrantRevive();
+
+  int ReviveAdsViewedToday() { return State().reviveAdsViewedToday; }
+  void ReviveAdsViewedToday(int value) {
+    State().reviveAdsViewedToday = value;
+    SetDirty();
+  }
+  // The stored reset time; a malformed text is logged and counts as due.
+  platform::DateTime DailyResetTime();
+  void DailyResetTime(platform::DateTime value) {
+    State().DailyResetTimer = value.ToString("O");
+    SetDirty();
+  }
+  // The stored text itself, as the record holds it.
+  void DailyResetTimer(std::string text) {
+    State().DailyResetTimer = std::move(text);
+    SetDirty();
+  }
+  bool RevivedThisRun() { return State().revivedThisRun; }
+  void RevivedThisRun(bool value) {
+    State().revivedThisRun = value;
+    SetDirty();
+  }
+
+  // Real seconds the revive popup takes to close before the hero stands up.
+  float reviveDelay = 0.5f;
+
+  // The trusted clock; tests pin it.
+  std::function<platform::DateTime()> trustedNow;
+
+ protected:
+  void OnInitialize() override;
+
+ private:
+  void DestroyPlayer();
+  platform::Ref<PlayerInstance> player_;
+};
+
+}  // namespace qv

@@ -1,0 +1,306 @@
+#include "player/PlayerInstance.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ArtSettings.h"
+#include "core/GameController.h"
+#include "core/GameSettings.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+#include "player/JoyStick.h"
+#include "player/PlayerController.h"
+#include "run/DamageTileBase.h"
+#include "run/LevelController.h"
+#include "run/RunController.h"
+
+namespace qv {
+
+namespace {
+constexpr int kEnemyProjectileLayer = 9;
+constexpr int kEnemyLayer = 12;
+constexpr int kBossLayer = 14;
+}  // namespace
+
+void PlayerInstance::OnInitialize() {
+  if (gameController && !listening_) {
+    listening_ = true;
+    if (LevelController* level = gameController->levelController.Get()) {
+      level->OnLevelStart.AddListener(this, &PlayerInstance::LevelStart);
+      level->OnLevelStart.AddListener(this, "DisableInvincibility", [this] { Invincible(false); });
+      level->OnLevelClear.AddListener(this, "LevelClear", [this](bool) {
+        Invincible(true);
+        currentTarget = nullptr;
+      });
+    }
+    if (RunController* run = gameController->runController.Get())
+      run->OnRunStart.AddListener(this, &PlayerInstance::LevelStart);
+  }
+  const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
+  const int cooldown = settings ? settings->playerSettings.barelySurviveSettings.survivalCooldown : 150;
+  lastSurvivalTime = localNow() + std::chrono::seconds(cooldown);
+  startPosition = transform()->position();
+  if (settings) {
+    movementSpeed = settings->playerSettings.moveSpeedBase;
+    lifestealPercentage = settings->playerSettings.lifestealBase;
+  }
+  RaiseHealthChanged();
+}
+
+bool PlayerInstance::StickActive() const { return joystick && joystick->joystickActive; }
+
+platform::Vector2 PlayerInstance::StickDirection() const {
+  return joystick ? joystick->direction : platform::Vector2{0, 0};
+}
+
+void PlayerInstance::Update() {
+  const platform::Vector2 d = StickDirection();
+  if (animator)
+    animator->SetBool(isMovingParam, canMove && StickActive() &&
+                                         (std::fabs(d.x) > minRunSpeedMagnitude ||
+                                          std::fabs(d.y) > minRunSpeedMagnitude));
+  if (!isAlive || !canMove) return;
+  currentHitCooldown -= platform::Time::deltaTime();
+
+  platform::Transform* model = playerVisuals ? playerVisuals.get() : transform();
+  if (StickActive()) {
+    wasMoving = true;
+    const platform::Vector3 local = model->InverseTransformDirection({d.x, 0, d.y});
+    if (animator) {
+      animator->SetFloat(forwardVelocityParam, local.z);
+      animator->SetFloat(sidewayVelocityParam, local.x);
+      animator->SetFloat(animationRunSpeedParam, std::sqrt(d.x * d.x + d.y * d.y));
+    }
+  } else {
+    wasMoving = false;
+    if (animator) {
+      animator->SetFloat(forwardVelocityParam, 0);
+      animator->SetFloat(sidewayVelocityParam, 0);
+      animator->SetFloat(animationRunSpeedParam, 0);
+    }
+  }
+
+  if (currentTarget && currentTarget->IsTargetable()) {
+    platform::Vector3 to = currentTarget->GetPosition() - transform()->position();
+    to.y = 0;
+    targetRotation = to.normalized();
+  } else if (StickActive()) {
+    targetRotation = {d.x, 0, d.y};
+  }
+  if (targetRotation.sqrMagnitude() > 0) {
+    const platform::Quaternion goal = platform::Quaternion::LookRotation(targetRotation);
+    model->SetRotation(platform::Quaternion::RotateTowards(
+        model->rotation(), goal, rotationSpeed * platform::Time::deltaTime()));
+  }
+}
+
+void PlayerInstance::FixedUpdate() {
+  if (!isAlive || !canMove || !body) return;
+  if (StickActive()) {
+    const platform::Vector2 d = StickDirection();
+    body->SetVelocity(platform::Vector3{d.x, 0, d.y} * movementSpeed);
+  } else {
+    body->SetVelocity({0, 0, 0});
+  }
+}
+
+void PlayerInstance::LevelStart() {
+  if (animator) {
+    animator->SetFloat(forwardVelocityParam, 0);
+    animator->SetFloat(sidewayVelocityParam, 0);
+  }
+  transform()->SetPosition(startPosition);
+  if (body) body->SetPosition(startPosition);
+  currentTarget = nullptr;
+}
+
+// --- damage intake ---
+
+void PlayerInstance::ReceiveHitProjectile(ProjectileBase* /*projectileObject*/,
+                                          const Projectile& /*projectileData*/) {
+  // The shot's damage comes with the fire pipeline; until it exists no
+  // projectile can reach the hero.
+  DevLog::LogError(this, "ReceiveHitProjectile: projectiles are not part of the game yet.");
+}
+
+void PlayerInstance::ReceiveHitOther(platform::GameObject* instigator,
+                                     platform::GameObject* hitObject, Damage damage) {
+  _lastHit = HitData(instigator, hitObject, nullptr, damage);
+  _lastHitObject.Reset(instigator);
+  TakeDamage(damage);
+}
+
+void PlayerInstance::TakeDamage(Damage damage) {
+  DoDamage(_lastHitObject.get(), platform::Vector3{0, 0, 0}, damage.amount,
+           _lastHit.projectile != nullptr);
+}
+
+void PlayerInstance::Heal(Damage /*damage*/) {
+  DevLog::LogError(this, "Heal through IDamageable is not implemented for the hero.");
+}
+
+void PlayerInstance::Die() {
+  DevLog::LogError(this, "Die through IDamageable is not implemented for the hero.");
+}
+
+void PlayerInstance::DoDamage(platform::GameObject* hitBy, platform::Vector3 hitPosition,
+                              int damage, bool /*fromProjectile*/) {
+  if (Invincible()) return;
+  if (currentHitCooldown > 0 || health <= 0) return;
+  // The bullet-proof roll and the bubble shield come with the in-run upgrades.
+  currentHitCooldown = hitCooldown;
+  const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
+  const BarelySurviveSettings rule = settings ? settings->playerSettings.barelySurviveSettings
+                                              : BarelySurviveSettings{};
+  health = rule.CalculateDamage(damage, health, maxHealth, lastSurvivalTime, localNow());
+  health = std::max(0, health);
+  RaiseHealthChanged();
+  if (health == 0) {
+    causeOfDeath = hitBy ? hitBy->name() : std::string("None");
+    Death(hitBy ? hitBy->layer() : 0, hitPosition);
+  }
+}
+
+void PlayerInstance::DoDamage(DamageTileBase* hitBy, platform::Vector3 hitPosition, int damage) {
+  DoDamage(hitBy ? hitBy->gameObject() : nullptr, hitPosition, damage, false);
+}
+
+void PlayerInstance::Collision(platform::Collider& other) {
+  if (currentHitCooldown > 0 || health == 0) return;
+  platform::GameObject* go = other.gameObject();
+  const int layer = go->layer();
+  if (layer != kEnemyLayer && layer != kBossLayer && layer != kEnemyProjectileLayer) return;
+  if (layer == kEnemyProjectileLayer) return;  // enemy shots come with the fire pipeline
+  const int contact = ContactDamage ? ContactDamage(*go) : 0;
+  if (contact > 0) DoDamage(go, go->transform().position(), contact, false);
+}
+
+void PlayerInstance::RaiseHealthChanged() {
+  if (playerController) playerController->OnPlayerHealthChanged.Invoke(health, maxHealth);
+}
+
+void PlayerInstance::HealPlayer(int amount, bool /*visualize*/) {
+  if (amount <= 0) return;
+  health = std::min(maxHealth, health + amount);
+  RaiseHealthChanged();
+}
+
+void PlayerInstance::HealPercentage(float fraction) {
+  if (health > 0) HealPlayer(static_cast<int>(maxHealth * fraction), true);
+}
+
+void PlayerInstance::ResetHealth() {
+  health = maxHealth;
+  RaiseHealthChanged();
+}
+
+void PlayerInstance::SetHealth(int newHealth, int newMaxHealth) {
+  health = newHealth;
+  maxHealth = newMaxHealth;
+  RaiseHealthChanged();
+}
+
+void PlayerInstance::ProcessUpgrade(PermanentUpgradeType type, int /*level*/, float value) {
+  switch (static_cast<int>(type)) {
+    case 0:  // Health
+      health = maxHealth = static_cast<int>(value);
+      RaiseHealthChanged();
+      break;
+    case 3:  // Coins
+      currencyMultiplier = value / 100.0f;
+      break;
+    case 1:  // Damage and fire rate belong to the projectile controller.
+    case 2:
+      break;
+    default:
+      DevLog::LogError(this, "Unknown stat encountered and not processed.");
+  }
+}
+
+void PlayerInstance::SetMove(bool toggle) {
+  canMove = toggle;
+  if (body) body->SetVelocity({0, 0, 0});
+}
+
+float PlayerInstance::Celebrate() {
+  StartCoroutine(CheerRoutine());
+  return cheerAnimationDuration + (cheerRotationEnabled ? cheerRotationDuration : 0.0f);
+}
+
+platform::Routine PlayerInstance::CheerRoutine() {
+  if (cheerRotationEnabled) {
+    platform::Transform* model = playerVisuals ? playerVisuals.get() : transform();
+    const platform::Vector3 s = model->localEulerAngles();
+    float timer = 0;
+    while (timer < cheerRotationDuration) {
+      timer += platform::Time::deltaTime();
+      const float t = cheerRotationDuration > 0 ? std::min(1.0f, timer / cheerRotationDuration) : 1;
+      model->SetLocalEulerAngles({s.x, s.y + (180 - s.y) * t, s.z});
+      co_await platform::NextFrame{};
+    }
+  }
+  if (animator) animator->Play(cheerAnimation);
+}
+
+void PlayerInstance::Death(int /*onLayer*/, platform::Vector3 /*hitPosition*/) {
+  isAlive = false;
+  if (animator) animator->SetEnabled(false);
+  if (bodyCollider) bodyCollider->SetEnabled(false);
+  if (body) {
+    body->SetVelocity({0, 0, 0});
+    body->SetDetectCollisions(false);
+  }
+  if (ragdoll) ragdoll->SetActive(true);
+  StartCoroutine(DeathRoutine());
+}
+
+platform::Routine PlayerInstance::DeathRoutine() {
+  co_await platform::Wait(0.5f);  // the death UI delay
+  if (playerController) playerController->OnPlayerDeath.Invoke();
+}
+
+void PlayerInstance::StartReviveSequenceDelayed(float delay) {
+  // The routine belongs to the hero: destroying it at run end ends the wait.
+  StartCoroutine([](platform::Ref<PlayerInstance> self, float wait) -> platform::Routine {
+    co_await platform::WaitRealtime(wait);
+    if (self && !self->isAlive) self->Revive();
+  }(platform::Ref<PlayerInstance>(this), delay));
+}
+
+void PlayerInstance::Revive() {
+  // Stand up on the floor's walkable area, even when the ragdoll came to
+  // rest outside it.
+  platform::Vector3 at = transform()->position();
+  platform::NavMeshHit hit;
+  if (platform::NavMesh::SamplePosition(at, hit, 100.0f, platform::NavMesh::AllAreas))
+    at = hit.position;
+  transform()->SetPosition(at);
+  if (ragdoll) ragdoll->SetActive(false);
+  if (animator) animator->SetEnabled(true);
+  if (bodyCollider) bodyCollider->SetEnabled(true);
+  if (body) {
+    body->SetPosition(at);
+    body->SetDetectCollisions(true);
+    body->SetVelocity({0, 0, 0});
+  }
+  isAlive = true;
+  canMove = true;
+  currentHitCooldown = 0;
+  ResetHealth();
+  const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
+  StartCoroutine(InvincibleFor(settings ? settings->playerSettings.invincibleAfterReviveDuration : 1));
+}
+
+platform::Routine PlayerInstance::InvincibleFor(float seconds) {
+  Invincible(true);
+  co_await platform::Wait(seconds);
+  Invincible(false);
+}
+
+void PlayerInstance::OnDestroy() {
+  if (ragdoll && ragdoll->transform().parent() != transform()) ragdoll->scene()->Destroy(ragdoll.get());
+}
+
+}  // namespace qv

@@ -1,0 +1,83 @@
+#pragma once
+// The run camera: each physics step its focus moves a share of the way to
+// the followed object, on a fixed sideways line and inside the floor; the
+// view widens on screens narrower than the reference shape; the hero's
+// death zooms in under slow motion and its revive zooms back out.
+#include <functional>
+#include <vector>
+
+#include "platform/anim/AnimationCurve.h"
+
+#include "core/GameBehaviour.h"
+#include "platform/render/Camera.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Ref.h"
+#include "toolkit/MinMaxFloat.h"
+
+namespace qv {
+
+enum class CameraMode { Following = 0, PlayerDeath = 1, BossDeath = 2 };
+
+class CameraController : public GameBehaviour {
+  PLATFORM_COMPONENT(CameraController)
+
+ public:
+  std::vector<platform::Ref<platform::Camera>> controlledCameras;
+  platform::Ref<platform::GameObject> cameraRotationParent;
+  platform::Ref<platform::GameObject> cameraPositionParent;
+  platform::Ref<platform::GameObject> cameraFocusPoint;
+  MinMaxFloat cameraFocusYLimits{-1, 4};
+  float cameraMoveLerpSpeed = 0.1f;
+  float iphoneAspect = 0.5633803f;
+  platform::Vector3 targetPositionOffset{0, 0, 0};
+  float defaultFov = 60;
+  float defaultXPosition = 0;
+  CameraMode currentCameraMode = CameraMode::Following;
+  platform::Ref<platform::GameObject> currentTarget;
+  bool xAxisLocked = true;
+  platform::Vector3 lastFocusPosition{0, 0, 0};
+  // The screen's width over its height; unset: the main camera's.
+  std::function<float()> screenAspect;
+
+  platform::Camera* MainCamera() const {
+    return controlledCameras.empty() ? nullptr : controlledCameras.front().get();
+  }
+  CameraMode CurrentCameraMode() const { return currentCameraMode; }
+  void SetFollowTarget(platform::GameObject* target) { currentTarget.Reset(target); }
+  void SetFocusPosition(platform::Vector3 position);
+  void SetFieldOfView(float fov);
+  void UpdateFieldOfView();
+  void ResetCameraToFollow();
+  platform::Vector3 GetFocusPosition() const { return lastFocusPosition; }
+  float StartPlayerDeathAnimation();
+  void PlayerReviveAnimation();
+
+  void FixedUpdate() override;
+
+  template <class V>
+  void Fields(V& v) {
+    v("controlledCameras", controlledCameras);
+    v("cameraRotationParent", cameraRotationParent);
+    v("cameraPositionParent", cameraPositionParent);
+    v("cameraFocusPoint", cameraFocusPoint);
+    v("cameraFocusYLimits", cameraFocusYLimits);
+    v("cameraMoveLerpSpeed", cameraMoveLerpSpeed);
+    v("iphoneAspect", iphoneAspect);
+    v("targetPositionOffset", targetPositionOffset);
+  }
+
+ protected:
+  void OnInitialize() override;
+
+ private:
+  void RunStart();
+  void RunEnd(bool cancelled);
+  void LevelStart();
+  platform::Routine Zoom(float duration, float fov, platform::AnimationCurve curve, bool zoomOut);
+  platform::Routine SlowMotion(float duration, platform::AnimationCurve curve);
+  platform::Routine PlayerDeath();
+  bool Paused() const;
+  bool listening_ = false;
+};
+
+}  // namespace qv
