@@ -73,7 +73,9 @@ TEST_F(HeroDamage, LethalAndBarelySurvivedHits) {
     rule.maxSurvivalHealth = c.maxSurvival;
     DateTime last = c.offCooldown ? now_ - std::chrono::seconds(151) : now_ - std::chrono::seconds(10);
     EXPECT_EQ(rule.CalculateDamage(c.damage, c.health, 100, last, now_), c.expected);
-    if (c.expected > 0 && c.damage >= c.health) EXPECT_EQ(last, now_) << "a save restarts the cooldown";
+    if (c.expected > 0 && c.damage >= c.health) {
+      EXPECT_EQ(last, now_) << "a save restarts the cooldown";
+    }
   }
 }
 
@@ -155,9 +157,10 @@ TEST(HeroPayloads, PlayerSpeedFrom5To25AndJoystickStylesUpTo3) {
     settings.moveSpeedBase = 9.25f;
     settings.HandlePlayerRemoteConfig(&holder, static_cast<qv::IRemoteController*>(&remote));
     EXPECT_FLOAT_EQ(settings.moveSpeedBase, expected);
-    if (expected != 25.0f)
+    if (expected != 25.0f) {
       EXPECT_TRUE(log.Contains(
           "[Firebase] Player Remote Configuration: Movement speed has an incorrect value"));
+    }
   }
   FakeRemote remote;
   remote.texts["joystick_config"] = "{\"joystickStyle\": 4}";
@@ -306,6 +309,154 @@ TEST_F(PlayerRecord, CreatePlayerKeepsALivingHeroAndReplacesADeadOne) {
   EXPECT_EQ(resent, 2);
   Step();
   EXPECT_EQ(scene().FindObjectsOfType<qv::PlayerInstance>().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the camera -------------------------------------------------------------
+
+class RunCamera : public testsupport::SceneTest {
+ protected:
+  void SetUp() override {
+    focus_ = scene().CreateGameObject("Focus");
+    camera_ = scene().CreateGameObject("Camera")->AddComponent<platform::Camera>();
+    camera_->fieldOfView = 40;
+    controller_ = scene().CreateGameObject("Rig")->AddComponent<qv::CameraController>();
+    controller_->controlledCameras.emplace_back(camera_);
+    controller_->cameraFocusPoint.Reset(focus_);
+  }
+  platform::GameObject* focus_ = nullptr;
+  platform::Camera* camera_ = nullptr;
+  qv::CameraController* controller_ = nullptr;
+};
+
+TEST_F(RunCamera, TheViewWidensOnNarrowScreensAndTheXAxisStaysLocked) {
+  controller_->screenAspect = [] { return 0.45f; };
+  controller_->Initialize(static_cast<qv::GameController*>(nullptr));
+  EXPECT_NEAR(camera_->fieldOfView, 40 * 0.5633803f / 0.45f, 1e-3f);
+  controller_->screenAspect = [] { return 0.5633803f; };
+  camera_->fieldOfView = 40;
+  controller_->UpdateFieldOfView();
+  EXPECT_FLOAT_EQ(camera_->fieldOfView, 40);
+  platform::GameObject* target = scene().CreateGameObject("Target");
+  target->transform().SetPosition({6, 0, 10});
+  controller_->SetFollowTarget(target);
+  Step(120);
+  EXPECT_FLOAT_EQ(focus_->transform().position().x, 0) << "x locked";
+  EXPECT_NEAR(focus_->transform().position().z, 10, 0.1f);
+}
+
+TEST_F(RunCamera, SlowMotionEndsAtOneAndStaysStoppedWhenPausedMeanwhile) {
+  controller_->Initialize(static_cast<qv::GameController*>(nullptr));
+  controller_->StartPlayerDeathAnimation();
+  Step(10);
+  EXPECT_LT(platform::Time::timeScale(), 1.0f);
+  Step(120);
+  EXPECT_FLOAT_EQ(platform::Time::timeScale(), 1.0f);
+  EXPECT_EQ(controller_->CurrentCameraMode(), qv::CameraMode::PlayerDeath);
+
+  // Paused by the run meanwhile: the game stays stopped.
+  platform::GameObject* hubObject = scene().CreateGameObject("Hub");
+  auto* run = hubObject->AddComponent<qv::RunController>();
+  auto* hub = hubObject->AddComponent<qv::GameController>();
+  hub->runController.Set(run);
+  controller_->gameController = hub;
+  controller_->StartPlayerDeathAnimation();
+  Step(10);
+  run->paused = true;
+  platform::Time::SetTimeScale(0);
+  Step(120);
+  EXPECT_FLOAT_EQ(platform::Time::timeScale(), 0.0f);
+  platform::Time::SetTimeScale(1);
+}
+
+// ---- the hero on a built floor ----------------------------------------------
+
+class HeroOnFloor : public testsupport::SceneTest {
+ protected:
+  void SetUp() override {
+    platform::Resources::SetRoot(std::filesystem::path(GATERUN_SOURCE_DIR) / "content/resources");
+    Input::Reset();
+  }
+  void TearDown() override {
+    Input::Reset();
+    platform::Resources::SetRoot({});
+  }
+  void Hold(KeyCode key, double seconds) {
+    const int frames = static_cast<int>(std::lround(seconds * 60));
+    for (int i = 0; i < frames; ++i) {
+      Input::NewFrame();
+      Input::SetKey(key, true);
+      Step();
+    }
+    Input::NewFrame();
+    Input::SetKey(key, false);
+    Step();
+  }
+};
+
+TEST_F(HeroOnFloor, AKeyHeldForOneSecondMovesTheHeroItsSpeedAndWallsStopIt) {
+  namespace fs = std::filesystem;
+  const fs::path floors = fs::path(GATERUN_SOURCE_DIR) / "content/resources/Floors";
+  auto* loader = scene().CreateGameObject("LevelLoader")->AddComponent<qv::LevelLoader>();
+  loader->OverrideContainer(scene().CreateGameObject("Level"));
+  qv::NewWorldSettings catalogue;
+  catalogue.SetName("World0");
+  for (const fs::path& dir : {floors / "Common", floors / "World0"})
+    for (const auto& file : fs::directory_iterator(dir)) {
+      const std::string path =
+          fs::relative(file.path(), floors.parent_path()).replace_extension().generic_string();
+      if (auto* t = platform::Resources::LoadTemplate(path))
+        if (auto* entity = t->GetComponent<qv::LevelEntity>()) catalogue.entities.emplace_back(entity);
+    }
+  platform::serial::ReadContext ctx("floor");
+  auto entry = qv::LevelMetadata::Load("world0/Start01", ctx);
+  ASSERT_TRUE(entry);
+  catalogue.taggedLevels = {entry};
+  ASSERT_EQ(loader->LoadNewLevel(catalogue, 0, {}), entry);
+  const Vector3 spawn = entry->loadedLevelData->playerSpawnPoint;
+
+  auto* controller = scene().CreateGameObject("PlayerController")->AddComponent<qv::PlayerController>();
+  controller->prefab.Reset(platform::Resources::LoadTemplate("Player/Hero"));
+  controller->joystick.Reset(scene().CreateGameObject("Stick")->AddComponent<qv::JoyStick>());
+  controller->Initialize(static_cast<qv::GameController*>(nullptr));
+  qv::PlayerInstance* hero = controller->CreatePlayer(spawn);
+  ASSERT_NE(hero, nullptr);
+  hero->movementSpeed = 9.25f;  // the authored moveSpeedBase; no hub here
+
+  // The camera rig of the game follows the hero.
+  platform::GameObject* focus = scene().CreateGameObject("Focus");
+  platform::GameObject* rotation = scene().CreateGameObject("Rotation", &focus->transform());
+  rotation->transform().SetLocalEulerAngles({55, 0, 0});
+  platform::GameObject* offset = scene().CreateGameObject("Offset", &rotation->transform());
+  offset->transform().SetLocalPosition({0, 0, -26});
+  auto* camera = scene().CreateGameObject("Camera", &offset->transform())->AddComponent<platform::Camera>();
+  camera->SetAspect(9.0f / 16.0f);
+  auto* rig = scene().CreateGameObject("Rig")->AddComponent<qv::CameraController>();
+  rig->controlledCameras.emplace_back(camera);
+  rig->cameraFocusPoint.Reset(focus);
+  focus->transform().SetPosition({spawn.x, 0, spawn.z});
+  rig->Initialize(static_cast<qv::GameController*>(nullptr));
+  rig->SetFollowTarget(hero->gameObject());
+  Step(5);
+
+  const Vector3 before = hero->transform()->position();
+  Hold(KeyCode::W, 1.0);
+  const Vector3 after = hero->transform()->position();
+  EXPECT_NEAR(after.z - before.z, 9.25f, 0.5f);
+  EXPECT_NEAR(after.x, before.x, 0.05f);
+  const Vector3 view = camera->WorldToViewportPoint(after);
+  EXPECT_TRUE(view.x > 0 && view.x < 1 && view.y > 0 && view.y < 1) << view.x << " " << view.y;
+
+  // Pressing left for ten seconds: the side wall stops the hero on the floor.
+  Hold(KeyCode::A, 10.0);
+  const platform::Bounds& bounds = loader->CurrentLevelBounds();
+  EXPECT_GE(hero->transform()->position().x, bounds.min().x - 0.5f);
+  EXPECT_LT(hero->transform()->position().x, after.x - 1) << "it did move";
+  const Vector3 seen = camera->WorldToViewportPoint(hero->transform()->position());
+  EXPECT_TRUE(seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1) << seen.x << " " << seen.y;
 }
 
 }  // namespace
