@@ -56,7 +56,7 @@ class LevelReader {
 
  private:
   static std::string Describe(const NrbfObject& o) {
-    return o.isArray ? "an array" : "a " + o.className;
+    return o.isArray ? "an array" : "a " + o.ClassName();
   }
 
   const NrbfObject& Object(const NrbfValue& value) const {
@@ -68,9 +68,9 @@ class LevelReader {
   // Exactly these members in this order.
   template <std::size_t N>
   static bool Has(const NrbfObject& o, const char* const (&names)[N]) {
-    if (o.memberNames.size() != N) return false;
+    if (o.MemberNames().size() != N) return false;
     for (std::size_t i = 0; i < N; ++i)
-      if (o.memberNames[i] != names[i]) return false;
+      if (o.MemberNames()[i] != names[i]) return false;
     return true;
   }
   template <std::size_t N>
@@ -85,13 +85,13 @@ class LevelReader {
 
   static float Float(const NrbfObject& o, const char* name) {
     const auto* v = std::get_if<double>(&o.Member(name));
-    if (!v) throw NrbfError("level file: " + o.className + "." + name + " is not a float");
+    if (!v) throw NrbfError("level file: " + o.ClassName() + "." + name + " is not a float");
     return static_cast<float>(*v);
   }
 
   static std::int32_t Int(const NrbfObject& o, const char* name) {
     const auto* v = std::get_if<std::int64_t>(&o.Member(name));
-    if (!v) throw NrbfError("level file: " + o.className + "." + name + " is not an integer");
+    if (!v) throw NrbfError("level file: " + o.ClassName() + "." + name + " is not an integer");
     return static_cast<std::int32_t>(*v);
   }
 

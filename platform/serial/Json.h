@@ -50,7 +50,9 @@ std::string ToJsonText(const T& value, int indent = 2, const WriteOptions& optio
 
 // Parse helpers: report failures (parser message with line and column, or a
 // missing file) to ctx and return false. ReadJsonFile names ctx after the file
-// when it has no source yet.
+// when it has no source yet. A number out of range for a double is an error
+// at its key; so is nesting deeper than kMaxJsonDepth.
+inline constexpr std::size_t kMaxJsonDepth = 256;
 bool ParseJsonText(std::string_view text, Json& out, ReadContext& ctx);
 bool LoadJsonFile(const std::filesystem::path& file, Json& out, ReadContext& ctx);
 

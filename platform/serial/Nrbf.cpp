@@ -1,5 +1,6 @@
 #include "platform/serial/Nrbf.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -32,16 +33,14 @@ enum Primitive : std::uint8_t { kPInt32 = 8, kPSingle = 11 };
 constexpr int kMaxDepth = 32;
 
 struct ClassMetadata {
-  std::string className;
-  std::string libraryName;
-  std::vector<std::string> memberNames;
+  std::shared_ptr<NrbfClass> type = std::make_shared<NrbfClass>();
   std::vector<std::uint8_t> binaryTypes;
   std::vector<std::uint8_t> primitiveTypes;  // for kPrimitive members
 };
 
 class Reader {
  public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : in_(bytes) {}
+  explicit Reader(std::span<const std::uint8_t> bytes) : in_(bytes), slotsLeft_(bytes.size()) {}
 
   NrbfGraph Run() {
     if (U8() != kHeader) Fail("not a binary object stream (no header record)");
@@ -142,12 +141,12 @@ class Reader {
   NrbfValue ClassRecord(bool system, int depth) {
     const std::int32_t id = NewObjectId();
     ClassMetadata meta;
-    meta.className = String();
+    meta.type->name = String();
     const std::int32_t count = I32();
     // Each member needs at least a name byte and a type byte.
     if (count < 0 || static_cast<std::size_t>(count) > (in_.size() - at_) / 2)
       Fail("bad member count");
-    for (std::int32_t i = 0; i < count; ++i) meta.memberNames.push_back(String());
+    for (std::int32_t i = 0; i < count; ++i) meta.type->memberNames.push_back(String());
     for (std::int32_t i = 0; i < count; ++i) meta.binaryTypes.push_back(U8());
     meta.primitiveTypes.assign(static_cast<std::size_t>(count), 0);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -176,7 +175,7 @@ class Reader {
     if (!system) {
       const auto lib = libraries_.find(I32());
       if (lib == libraries_.end()) Fail("class refers to an unknown library");
-      meta.libraryName = lib->second;
+      meta.type->libraryName = lib->second;
     }
     const auto [it, added] = metadata_.emplace(id, std::move(meta));
     return ClassValues(id, it->second, depth);
@@ -184,11 +183,11 @@ class Reader {
 
   NrbfValue ClassValues(std::int32_t id, const ClassMetadata& meta, int depth) {
     NrbfObject object;
-    object.className = meta.className;
-    object.libraryName = meta.libraryName;
-    object.memberNames = meta.memberNames;
+    object.type = meta.type;
     graph_.objects.emplace(id, NrbfObject{});  // reserves the id against reuse inside
-    for (std::size_t i = 0; i < meta.memberNames.size(); ++i) {
+    const std::size_t count = meta.type->memberNames.size();
+    object.values.reserve(std::min(count, in_.size() - at_));
+    for (std::size_t i = 0; i < count; ++i) {
       if (meta.binaryTypes[i] == kPrimitive) {
         if (meta.primitiveTypes[i] == kPInt32) {
           object.values.emplace_back(static_cast<std::int64_t>(I32()));
@@ -210,6 +209,11 @@ class Reader {
     const std::int32_t length = I32();
     // Every element takes at least one byte, so longer arrays cannot be real.
     if (length < 0 || static_cast<std::size_t>(length) > in_.size() - at_) Fail("bad array length");
+    // A run of nulls fills any number of slots with five bytes, so the slots
+    // of all arrays together are held to the input's size as well.
+    if (static_cast<std::size_t>(length) > slotsLeft_)
+      Fail("array lengths add up to more than the file can hold");
+    slotsLeft_ -= static_cast<std::size_t>(length);
     if (U8() != kClass) Fail("only arrays of class instances are supported");
     NrbfObject array;
     array.isArray = true;
@@ -239,15 +243,27 @@ class Reader {
   std::map<std::int32_t, std::string> libraries_;
   std::map<std::int32_t, ClassMetadata> metadata_;
   std::vector<NrbfRef> refs_;
+  std::size_t slotsLeft_;
 };
 
 }  // namespace
 
+const std::string& NrbfObject::ClassName() const {
+  static const std::string kNone;
+  return type ? type->name : kNone;
+}
+
+const std::vector<std::string>& NrbfObject::MemberNames() const {
+  static const std::vector<std::string> kNone;
+  return type ? type->memberNames : kNone;
+}
+
 const NrbfValue& NrbfObject::Member(const std::string& name) const {
-  for (std::size_t i = 0; i < memberNames.size(); ++i) {
-    if (memberNames[i] == name) return values[i];
+  const std::vector<std::string>& names = MemberNames();
+  for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
+    if (names[i] == name) return values[i];
   }
-  throw NrbfError("level file: " + className + " has no member \"" + name + "\"");
+  throw NrbfError("level file: " + ClassName() + " has no member \"" + name + "\"");
 }
 
 const NrbfObject& NrbfGraph::Object(std::int32_t id) const {

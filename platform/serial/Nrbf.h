@@ -2,10 +2,13 @@
 // The small part of MS-NRBF (the .NET remoting binary format) that level
 // files use: class records with member type information, class records that
 // reuse earlier metadata, single-dimension arrays, references and nulls.
-// The reader checks every length against the bytes left before using it and
-// refuses any other record kind; callers then check the classes they expect.
+// The reader checks every length against the bytes left before using it,
+// keeps its memory proportional to the input (array slots, null runs
+// included, never outnumber the input's bytes) and refuses any other record
+// kind; callers then check the classes they expect.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -25,15 +28,24 @@ struct NrbfRef {
 // null, Int32 (and the other integers), Single/Double, or an object.
 using NrbfValue = std::variant<std::monostate, std::int64_t, double, NrbfRef>;
 
-struct NrbfObject {
-  std::string className;  // empty for arrays
+// A class's metadata, shared by every object of it: a record that reuses
+// earlier metadata costs a few bytes, so copying the names would let a small
+// file take memory out of all proportion to its size.
+struct NrbfClass {
+  std::string name;
   std::string libraryName;
   std::vector<std::string> memberNames;
+};
+
+struct NrbfObject {
+  std::shared_ptr<const NrbfClass> type;  // null for arrays
   std::vector<NrbfValue> values;  // one per member
   bool isArray = false;
   std::string elementClass;         // for arrays of class instances
   std::vector<NrbfValue> elements;  // for arrays
 
+  const std::string& ClassName() const;  // empty for arrays
+  const std::vector<std::string>& MemberNames() const;
   // The member's value; throws NrbfError naming the class when it is missing.
   const NrbfValue& Member(const std::string& name) const;
 };

@@ -389,6 +389,35 @@ TEST(ReadJsonText, ParseErrorGivesPositionAndLeavesObjectUntouched) {
   EXPECT_EQ(log.lines[0].level, LogLevel::Error);
 }
 
+// Numbers past a double and nesting past the limit are errors at their key,
+// never an exception or a crash.
+TEST(ReadJsonText, OutOfRangeNumbersAndDeepNestingNameTheKey) {
+  struct Case {
+    std::string text;
+    std::string where;    // the diagnostic's key path
+    std::string message;  // part of the message
+  };
+  const Case cases[] = {
+      {R"({"energy": {"costPerRun": 1e400}})", "energy.costPerRun", "out of range"},
+      {R"({"waves": [1, 2, -1e400]})", "waves[2]", "out of range"},
+      {R"({"list": [[0], [1, 1)" + std::string(400, '0') + "]]}", "list[1][1]", "out of range"},
+      {std::string(100000, '['), "[0][0][0]", "nested deeper than 256"},
+      {R"({"a": )" + std::string(300, '[') + std::string(300, ']') + "}", "a[0]", "nested deeper"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    ReadContext ctx("content/settings/Energy.json");
+    ctx.SetLogging(false);
+    fixture::Settings out;
+    EXPECT_FALSE(ReadJsonText(c.text, out, ctx));
+    ASSERT_EQ(ctx.ErrorCount(), 1u);
+    const auto& d = ctx.Diagnostics()[0];
+    EXPECT_EQ(d.source, "content/settings/Energy.json");
+    EXPECT_TRUE(d.path.starts_with(c.where)) << d.path;
+    EXPECT_NE(d.message.find(c.message), std::string::npos) << d.message;
+  }
+}
+
 TEST(ReadJsonFile, ReadsAFileAndNamesDiagnosticsAfterIt) {
   const auto dir = std::filesystem::path(GATERUN_BINARY_DIR) / "test_serial_files";
   std::filesystem::create_directories(dir);
