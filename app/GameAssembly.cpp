@@ -1,7 +1,10 @@
 #include "app/GameAssembly.h"
 
-#include "app/BootScene.h"
+#include <filesystem>
+#include <stdexcept>
+#include <string>
 
+#include "app/BootScene.h"
 #include "core/ArtSettings.h"
 #include "core/Core.h"
 #include "core/CustomSaveHandler.h"
@@ -11,8 +14,10 @@
 #include "core/SaveStoreSettings.h"
 #include "core/SettingsFile.h"
 #include "enemies/InternalUpgradeManager.h"
+#include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
+#include "platform/serial/Json.h"
 #include "app/FloorStage.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/PhysicsRaycaster.h"
@@ -232,14 +237,12 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
 
 // The main scene: the hub with its stores and settings roots. Each later
 // issue adds its controllers here and fills their hub slots.
-void BuildMainScene(platform::Scene& scene) {
+void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettings) {
   platform::GameObject* hubObject = scene.CreateGameObject("GameController");
 
   platform::GameObject* storage = scene.CreateGameObject("Storage", &hubObject->transform());
   auto* preferences = storage->AddComponent<PlayerPrefsController>();
   auto* saveGame = storage->AddComponent<CustomSaveHandler>();
-  SaveStoreSettings storeSettings;
-  ReadSettingsFile(storeSettings, "settings/SaveStoreSettings.json");
   saveGame->Configure(storeSettings);
 
   platform::GameObject* settings = scene.CreateGameObject("Settings", &hubObject->transform());
@@ -306,11 +309,33 @@ void BuildMainScene(platform::Scene& scene) {
   BuildPlayer(scene, *hub, *level, *remoteHandler);
 }
 
+SaveStoreSettings LoadSaveStoreSettings() {
+  const std::filesystem::path file = platform::content::Path("settings/SaveStoreSettings.json");
+  const std::string cannotSave = "; the game cannot save without it";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
+    throw std::runtime_error("the save store's settings file " + file.string() + " is missing" +
+                             cannotSave);
+  SaveStoreSettings settings;
+  platform::serial::ReadContext ctx(file.string());
+  ctx.SetLogging(false);  // the one line below says it all
+  platform::serial::ReadJsonFile(file, settings, ctx);
+  for (const platform::serial::Diagnostic& d : ctx.Diagnostics()) {
+    if (d.severity == platform::serial::Severity::Error)
+      throw std::runtime_error(d.Text() + cannotSave);
+  }
+  if (settings.AppKey.empty())
+    throw std::runtime_error(file.string() + ": AppKey: no app key is authored" + cannotSave);
+  return settings;
+}
+
 }  // namespace
 
 void RegisterScenes(platform::Engine& engine) {
+  const SaveStoreSettings storeSettings = LoadSaveStoreSettings();
   engine.RegisterScene(kBootScene, BuildBootScene);
-  engine.RegisterScene(kMainScene, BuildMainScene);
+  engine.RegisterScene(kMainScene,
+                       [storeSettings](platform::Scene& scene) { BuildMainScene(scene, storeSettings); });
 }
 
 }  // namespace qv::app

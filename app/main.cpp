@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     platform::AudioSystem& audio = *engine.GetSystem<platform::AudioSystem>();
     audio.LoadCatalogueFile(platform::content::Path("audio/sounds.json"));
     if (windowed) audio.OpenDevice();
-    qv::app::RegisterScenes(engine);
     try {
+      qv::app::RegisterScenes(engine);
       engine.LoadScene(qv::app::kBootScene);
       exitCode = windowed ? qv::app::WindowModeRunner()(engine, options)
                           : RunHeadless(engine, options);

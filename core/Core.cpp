@@ -107,12 +107,11 @@ void Core::SetEnableSaveGame(bool enable) {
 
 void Core::Initialize() {
   initializationState = InitializationState::Initializing;
-  if (!(autoSaveInterval > 0)) {
-    // A zero or negative period would write the store every frame.
-    DevLog::LogError(nullptr,
-                     "[Core] autoSaveInterval {0} is not a positive number of seconds; 20 is used",
-                     autoSaveInterval);
-    autoSaveInterval = 20;
+  if (!(autoSaveInterval >= kMinAutoSaveInterval)) {
+    // A shorter period would write the store nearly every frame.
+    DevLog::LogError(nullptr, "[Core] autoSaveInterval {0} is below {1} s; {1} s is used",
+                     autoSaveInterval, kMinAutoSaveInterval);
+    autoSaveInterval = kMinAutoSaveInterval;
   }
   unbiasedTime_.StartSession();
 

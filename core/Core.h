@@ -58,6 +58,8 @@ class Core : public platform::Object {
  public:
   // Authored: names of service types (see ServiceTypes), in initialisation order.
   std::vector<std::string> serviceObjects;
+  // Seconds between autosaves; a shorter period is raised to the minimum.
+  static constexpr float kMinAutoSaveInterval = 1;
   float autoSaveInterval = 20;
   StackTraceVerbosity editorStackTraceVerbosity;
   StackTraceVerbosity androidStackTraceVerbosity;

@@ -1,5 +1,6 @@
 #include "platform/assets/Resources.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -14,7 +15,26 @@ std::filesystem::path& StoredRoot() {
   static std::filesystem::path root;
   return root;
 }
+// Templates being built right now, outermost first.
+std::vector<std::string>& Building() {
+  static thread_local std::vector<std::string> paths;
+  return paths;
+}
 }  // namespace
+
+Resources::BuildingTemplate::BuildingTemplate(const std::string& path) {
+  Building().push_back(path);
+}
+Resources::BuildingTemplate::~BuildingTemplate() { Building().pop_back(); }
+
+std::string Resources::InclusionCycle(const std::string& path) {
+  const auto& building = Building();
+  const auto first = std::find(building.begin(), building.end(), path);
+  if (first == building.end()) return {};
+  std::string cycle;
+  for (auto it = first; it != building.end(); ++it) cycle += *it + " -> ";
+  return cycle + path;
+}
 
 void Resources::SetRoot(const std::filesystem::path& folder) { StoredRoot() = folder; }
 
@@ -64,7 +84,9 @@ GameObject* Resources::LoadTemplate(const std::string& path) {
   std::filesystem::path file = FileFor(path);
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return nullptr;
+  if (!InclusionCycle(path).empty()) return nullptr;  // the includer reports it
   serial::ReadContext ctx(file.string());
+  BuildingTemplate building(path);
   GameObject* root = ReadTemplateFile(file, TemplateStore(), ctx);
   if (!root) {
     log::Write(LogLevel::Error, "[Content] template '" + path + "' could not be read");

@@ -45,6 +45,15 @@ class Resources {
     }
   }
   static GameObject* LoadTemplate(const std::string& path);
+  // Marks a template as being built, so an inclusion of it inside is a cycle.
+  struct BuildingTemplate {
+    explicit BuildingTemplate(const std::string& path);
+    ~BuildingTemplate();
+    BuildingTemplate(const BuildingTemplate&) = delete;
+    BuildingTemplate& operator=(const BuildingTemplate&) = delete;
+  };
+  // "A -> B -> A" when including `path` now would close a cycle, else empty.
+  static std::string InclusionCycle(const std::string& path);
   // Plain text assets (any extension; ".txt" and ".json" are tried).
   static std::optional<std::string> LoadText(const std::string& path);
   static bool Exists(const std::string& path);

@@ -80,6 +80,17 @@ GameObject* BuildNode(const serial::Json& j, Scene& scene, Transform* parent,
     ctx.Error("a template object must be a JSON object");
     return nullptr;
   }
+  // Children and included templates together; the count spans nested builds.
+  static thread_local int depth = 0;
+  struct Nesting {
+    Nesting() { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting;
+  if (depth > TemplateLoader::kMaxNesting) {
+    ctx.Error("objects nested deeper than " + std::to_string(TemplateLoader::kMaxNesting) +
+              " levels (included templates count too)");
+    return nullptr;
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool known = false;
     for (const auto& k : kObjectKeys) known = known || it.key() == k;
@@ -95,9 +106,16 @@ GameObject* BuildNode(const serial::Json& j, Scene& scene, Transform* parent,
       ctx.Error("expected the path of a template");
       return nullptr;
     }
-    GameObject* source = Resources::LoadTemplate(t->get<std::string>());
+    const std::string included = t->get<std::string>();
+    if (const std::string cycle = Resources::InclusionCycle(included); !cycle.empty()) {
+      ctx.Error("template '" + included + "' includes itself: " + cycle);
+      return nullptr;
+    }
+    GameObject* source = Resources::LoadTemplate(included);
     if (!source) {
-      ctx.Error("no template '" + t->get<std::string>() + "'");
+      ctx.Error(Resources::Exists(included)
+                    ? "template '" + included + "' could not be built (see its own file)"
+                    : "no template '" + included + "'");
       return nullptr;
     }
     go = scene.Instantiate(*source, parent);

@@ -102,15 +102,17 @@ void AudioSystem::LoadCatalogue(const AudioCatalogue& catalogue) {
   StopAll();
   voices_.clear();
   items_.clear();
+  itemIndex_.clear();
+  categoryIndex_.clear();
   categories_.clear();
   categoryVolumes_.clear();
   categoryPaused_.clear();
   for (const AudioCategory& c : catalogue.categories) {
     int index = static_cast<int>(categories_.size());
-    auto existing = std::find(categories_.begin(), categories_.end(), c.name);
-    if (existing != categories_.end()) {
-      index = static_cast<int>(existing - categories_.begin());
+    if (const auto existing = categoryIndex_.find(c.name); existing != categoryIndex_.end()) {
+      index = existing->second;
     } else {
+      categoryIndex_.emplace(c.name, index);
       categories_.push_back(c.name);
       categoryVolumes_.push_back(std::isfinite(c.volume) ? Mathf::Clamp01(c.volume) : 1.0f);
       categoryPaused_.push_back(false);
@@ -126,6 +128,7 @@ void AudioSystem::LoadCatalogue(const AudioCatalogue& catalogue) {
       item->category = index;
       item->recipe = it.recipe;
       item->length = it.recipe.Length();
+      itemIndex_.emplace(item->id, item.get());
       items_.push_back(std::move(item));
     }
   }
@@ -149,9 +152,8 @@ bool AudioSystem::LoadCatalogueFile(const std::filesystem::path& file) {
 }
 
 const AudioSystem::Item* AudioSystem::Find(std::string_view id) const {
-  for (const auto& item : items_)
-    if (item->id == id) return item.get();
-  return nullptr;
+  const auto it = itemIndex_.find(id);
+  return it == itemIndex_.end() ? nullptr : it->second;
 }
 
 bool AudioSystem::HasItem(std::string_view id) const { return Find(id) != nullptr; }

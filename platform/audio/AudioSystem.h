@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/SoundRecipe.h"
@@ -119,6 +120,13 @@ class AudioSystem : public EngineSystem {
   void Mix(size_t samples);
 
   std::vector<std::unique_ptr<Item>> items_;
+  // By id and by name, so loading a catalogue stays linear in its size.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, const Item*, TextHash, std::equal_to<>> itemIndex_;
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> categoryIndex_;
   std::vector<std::string> categories_;
   std::vector<float> categoryVolumes_;
   std::vector<bool> categoryPaused_;

@@ -86,7 +86,15 @@ class TrackingSax {
   // Reports at the value being read: the array slot about to be filled or the object's last key.
   void ReportAtValue(std::string message) {
     std::size_t pushed = 0;
+    // A deep path is shortened to its first and last levels.
+    constexpr std::size_t kHead = 8, kTail = 4;
+    const bool shorten = frames_.size() > kHead + kTail + 4;
     for (std::size_t i = 0; i < frames_.size(); ++i) {
+      if (shorten && i == kHead) {
+        ctx_.PushKey("...");
+        ++pushed;
+        i = frames_.size() - kTail;
+      }
       const Frame& f = frames_[i];
       if (f.array) {
         const bool top = i + 1 == frames_.size();

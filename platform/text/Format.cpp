@@ -232,7 +232,8 @@ StandardFormat ParseStandard(std::string_view formatString) {
     precision = (precision < 0 ? 0 : precision) * 10 + (formatString[i] - '0');
     if (precision > kPrecisionLimit) ThrowBadSpecifier();
   }
-  return {formatString[0], static_cast<int>(precision)};
+  // A precision asks for that many digits; past the cap it only makes memory.
+  return {formatString[0], static_cast<int>(std::min<std::int64_t>(precision, kMaxFormatPrecision))};
 }
 
 // C, E, F, G (with precision), N, P on exact digits; G without precision on
@@ -729,6 +730,36 @@ std::string Format(std::string_view format, std::span<const FormatArg> args) {
     if (leftAlign) out.append(pad, ' ');
   }
   return out;
+}
+
+std::int64_t LargestFormatPrecision(std::string_view format) {
+  std::int64_t largest = -1;
+  for (std::size_t pos = 0; pos < format.size(); ++pos) {
+    if (format[pos] != '{') continue;
+    if (pos + 1 < format.size() && format[pos + 1] == '{') {
+      ++pos;
+      continue;
+    }
+    const std::size_t close = format.find('}', pos);
+    if (close == std::string_view::npos) break;
+    const std::string_view item = format.substr(pos + 1, close - pos - 1);
+    pos = close;
+    const std::size_t colon = item.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view spec = item.substr(colon + 1);
+    if (spec.size() < 2 || !IsAsciiLetter(spec[0])) continue;
+    std::int64_t precision = 0;
+    bool digits = true;
+    for (const char c : spec.substr(1)) {
+      if (!IsDigit(c)) {
+        digits = false;
+        break;
+      }
+      precision = std::min<std::int64_t>(precision * 10 + (c - '0'), std::int64_t{1} << 40);
+    }
+    if (digits) largest = std::max(largest, precision);
+  }
+  return largest;
 }
 
 }  // namespace platform

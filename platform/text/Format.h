@@ -134,6 +134,12 @@ concept FormatArgument = std::constructible_from<FormatArg, const T&>;
 // gives "1.01" there) and, like .NET, show at most 15 significant digits (7 for float).
 std::string FormatValue(const FormatArg& arg, std::string_view formatString);
 
+// Standard format precisions ("F2", "D8") above this are clamped to it.
+inline constexpr int kMaxFormatPrecision = 100;
+// The largest precision the composite format's items ask for ("{0:F250}" ->
+// 250), -1 when none gives one; for content checks.
+std::int64_t LargestFormatPrecision(std::string_view format);
+
 // Composite format "{index[,alignment][:format]}". Throws FormatError; a null
 // format is an ArgumentNull error.
 std::string Format(const char* format, std::span<const FormatArg> args);

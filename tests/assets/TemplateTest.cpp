@@ -7,6 +7,7 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/TemplateLoader.h"
+#include "platform/log/Log.h"
 #include "support/SceneFixture.h"
 
 using namespace platform;
@@ -143,6 +144,44 @@ TEST_F(Content, ChildTemplatesAreCopiedIn) {
   ASSERT_NE(muzzle, nullptr);
   EXPECT_EQ(muzzle->gameObject()->GetComponent<Health>()->max, 3);
   EXPECT_EQ(muzzle->localPosition(), Vector3(0, 0, 1));
+}
+
+// Inclusion cycles and runaway nesting are refused with the path, not by
+// running out of stack.
+TEST_F(Content, CyclesAndDeepNestingAreRefusedWithThePath) {
+  Write("resources/Self.json", R"({"name": "Self", "children": [{"template": "Self"}]})");
+  Write("resources/Ping.json", R"({"name": "Ping", "children": [{"template": "Pong"}]})");
+  Write("resources/Pong.json", R"({"name": "Pong", "children": [{"template": "Ping"}]})");
+  std::string chain = "{}";
+  for (int i = 0; i < 70; ++i) chain = R"({"children": [)" + chain + "]}";
+  Write("resources/Deep.json", chain);
+  for (int i = 0; i < 40; ++i) {
+    Write("resources/Link" + std::to_string(i) + ".json",
+          R"({"children": [{"template": "Link)" + std::to_string(i + 1) + R"("}, {}]})");
+  }
+  Write("resources/Link40.json", chain);
+  struct Case {
+    const char* path;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"Self", "template 'Self' includes itself: Self -> Self"},
+      {"Ping", "template 'Ping' includes itself: Ping -> Pong -> Ping"},
+      {"Deep", "nested deeper than 64 levels"},
+      {"Link0", "nested deeper than 64 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<std::string> errors;
+    auto previous = log::SetCaptureSink([&](LogLevel level, std::string_view line, auto*) {
+      if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    Resources::LoadTemplate(c.path);  // builds without the refused part
+    log::SetCaptureSink(previous);
+    bool found = false;
+    for (const std::string& e : errors) found = found || e.find(c.fragment) != std::string::npos;
+    EXPECT_TRUE(found) << (errors.empty() ? "no error" : errors.front());
+  }
 }
 
 TEST_F(Content, CountedAssetsUnloadWhenTheLastHolderLetsGo) {

@@ -30,6 +30,15 @@ TEST(ContentCheck, BadContentIsReportedByFileAndKey) {
       "levels/w0/NoGate.level: spawn: the spawn point lies outside the level's bounds",
       "levels/w0/NoGate.level: grid: no gateway",
       "resources/Worlds/Broken/Levels.json: entities: no template of kind G_GenericFloor",
+      "settings/SaveStoreSettings.json: the save store's settings are missing",
+      "resources/Game.json: autoSaveInterval: an autosave period below 1 s",
+      "resources/Digits.json: components[0].fields.stringFormat: format precision 250 is above 100",
+      "resources/Loop.json: children[0].template: template 'Loop' includes itself: Loop -> Loop",
+      "audio/sounds.json: categories[0].volume: expected a number",
+      "settings/Huge.json: musicVolume: ",
+      "out of range",
+      "bundle/Deep.json: [0][0]",
+      "nested deeper than 256 levels",
   };
   for (const std::string& line : expected) {
     SCOPED_TRACE(line);

@@ -99,13 +99,15 @@ TEST_F(CoreAssetTest, AutosaveRunsOnTheScaledClockOnly) {
   EXPECT_EQ(jsonSaves_, 2);
 }
 
-TEST_F(CoreAssetTest, ANonPositiveAutosavePeriodFallsBackToTwentySeconds) {
-  WriteCoreAsset(R"({"autoSaveInterval": 0})");
+TEST_F(CoreAssetTest, AnAutosavePeriodBelowOneSecondIsRaisedToOne) {
+  WriteCoreAsset(R"({"autoSaveInterval": 0.01})");
   LoadCore();
-  EXPECT_EQ(Core::Instance().autoSaveInterval, 20.0f);
-  EXPECT_TRUE(log_.Contains("autoSaveInterval 0 is not a positive number of seconds"));
-  Step(60);
-  EXPECT_EQ(jsonSaves_, 0);
+  EXPECT_EQ(Core::Instance().autoSaveInterval, 1.0f);
+  EXPECT_TRUE(log_.Contains("autoSaveInterval 0.01 is below 1 s; 1 s is used"));
+  Step(50);
+  EXPECT_EQ(jsonSaves_, 0) << "no save before a second has passed";
+  Step(20);
+  EXPECT_EQ(jsonSaves_, 1);
 }
 
 TEST_F(CoreAssetTest, PauseSavesOnceAndEndsTheClockSession) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/ToolRun.h"
@@ -15,12 +16,12 @@ using Launch = testsupport::ToolRun;
 // One headless launch of the built game with its stores in `saves`. The
 // clock's zone lies outside the consent window, so nobody has to answer the
 // consent popup.
-Launch RunGame(const std::filesystem::path& saves, int frames) {
+Launch RunGame(const std::filesystem::path& saves, int frames,
+               const std::filesystem::path& content = GATERUN_SOURCE_DIR "/content") {
   setenv("TZ", "XYZ-4", 1);
   return testsupport::RunTool("gaterun", {"--headless", "--verbose", "--frames",
-                                          std::to_string(frames), "--content",
-                                          GATERUN_SOURCE_DIR "/content", "--save-dir",
-                                          saves.string()});
+                                          std::to_string(frames), "--content", content.string(),
+                                          "--save-dir", saves.string()});
 }
 
 bool Has(const Launch& launch, const std::string& fragment) {
@@ -46,6 +47,51 @@ TEST(Boot, BootsIntoTheMainSceneAndTheSecondLaunchFindsTheFirstSave) {
   EXPECT_TRUE(Has(second, std::string("[SaveGame] Found a save of version ") + GATERUN_VERSION))
       << second.output;
   EXPECT_FALSE(Has(second, "could not be read")) << second.output;
+}
+
+// The real content with the save store's settings replaced (or left out).
+std::filesystem::path ContentWithStoreSettings(const std::string& name, const char* settings) {
+  namespace fs = std::filesystem;
+  const fs::path real = GATERUN_SOURCE_DIR "/content";
+  const fs::path dir = fs::path(testing::TempDir()) / ("gaterun-e2e-content-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir / "settings");
+  for (const auto& entry : fs::directory_iterator(real))
+    if (entry.path().filename() != "settings")
+      fs::create_directory_symlink(entry.path(), dir / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(real / "settings"))
+    if (entry.path().filename() != "SaveStoreSettings.json")
+      fs::create_symlink(entry.path(), dir / "settings" / entry.path().filename());
+  if (settings) std::ofstream(dir / "settings" / "SaveStoreSettings.json") << settings;
+  return dir;
+}
+
+// Without usable save-store settings the game would run on and never save:
+// start-up ends with one line and exit code 1 instead.
+TEST(Boot, MissingOrMistypedStoreSettingsEndStartUpWithOneLine) {
+  struct Case {
+    const char* name;
+    const char* settings;  // null: no file
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, "SaveStoreSettings.json is missing"},
+      {"empty-key", R"({"AppKey": "", "SaveKey": "x"})", "AppKey: no app key"},
+      {"mistyped-key", R"({"AppKey": 12345, "SaveKey": "x"})", "AppKey: expected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path saves =
+        std::filesystem::path(testing::TempDir()) / ("gaterun-e2e-saves-" + std::string(c.name));
+    std::filesystem::remove_all(saves);
+    const Launch launch = RunGame(saves, 10, ContentWithStoreSettings(c.name, c.settings));
+    EXPECT_EQ(launch.exitCode, 1) << launch.output;
+    EXPECT_TRUE(Has(launch, c.fragment)) << launch.output;
+    EXPECT_TRUE(Has(launch, "the game cannot save without it")) << launch.output;
+    std::size_t lines = 0;
+    for (char ch : launch.output) lines += ch == '\n' ? 1 : 0;
+    EXPECT_EQ(lines, 1u) << launch.output;
+  }
 }
 
 }  // namespace

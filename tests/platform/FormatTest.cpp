@@ -276,5 +276,24 @@ TEST(FormatTest, Errors) {
   }
 }
 
+// A huge precision is clamped, not honoured with a gigabyte of digits.
+TEST(FormatTest, PrecisionIsCappedAndReported) {
+  EXPECT_EQ(Format("{0:F999999999}", 1.5).size(), 2u + kMaxFormatPrecision);
+  EXPECT_EQ(Format("{0:D500}", 7).size(), static_cast<std::size_t>(kMaxFormatPrecision));
+  EXPECT_EQ(Format("{0:X200}", 255).size(), static_cast<std::size_t>(kMaxFormatPrecision));
+  EXPECT_EQ(Format("{0:F100}", 0.5).size(), 102u);
+  struct Case {
+    const char* format;
+    std::int64_t largest;
+  };
+  const Case cases[] = {{"{0} and {1:F2}", 2},         {"{{0:F900}} {0:N101}", 101},
+                        {"{0,8:0.00}", -1},            {"plain", -1},
+                        {"{0:E3} {1:D999999999}", 999999999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(LargestFormatPrecision(c.format), c.largest);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -22,10 +22,12 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/TemplateLoader.h"
+#include "platform/audio/SoundRecipe.h"
 #include "platform/log/Log.h"
 #include "platform/physics/LayerMatrix.h"
 #include "platform/scene/Scene.h"
 #include "platform/serial/Json.h"
+#include "platform/text/Format.h"
 #include "run/LevelCompiler.h"
 #include "run/LevelController.h"
 #include "run/LevelLoader.h"
@@ -57,6 +59,9 @@ class Checker {
     std::sort(files.begin(), files.end());
     if (!fs::exists(root_ / "resources" / "Game.json"))
       Error("resources/Game.json", "", "the core asset \"Game\" is missing");
+    if (!fs::exists(root_ / "settings" / "SaveStoreSettings.json"))
+      Error("settings/SaveStoreSettings.json", "",
+            "the save store's settings are missing; the game would not start");
     CompileLevels();
     for (const fs::path& file : files) CheckFile(file);
     CheckRuns();
@@ -127,7 +132,14 @@ class Checker {
       CheckWorldAsset(relative, json, ctx);
     } else if (relative.starts_with("resources/") && json.is_object() && json.contains("asset")) {
       CheckAsset(json, ctx);
-    } else if (relative.starts_with("resources/") || relative.starts_with("bundle/")) {
+    } else if (relative == "audio/sounds.json") {
+      ReadAs<platform::AudioCatalogue>(json, ctx);
+    } else if (relative.starts_with("resources/")) {
+      // Built as the resource it is, so an inclusion of itself is a cycle.
+      platform::Resources::BuildingTemplate building(
+          fs::path(relative.substr(std::string("resources/").size())).replace_extension().generic_string());
+      CheckTemplate(json, ctx);
+    } else if (relative.starts_with("bundle/")) {
       CheckTemplate(json, ctx);
     }
     Report(ctx);
@@ -256,6 +268,11 @@ class Checker {
   void CheckCoreAsset(const Json& json, ReadContext& ctx) {
     qv::Game core;
     if (!platform::serial::ReadJson(json, core, ctx)) return;
+    if (!(core.autoSaveInterval >= qv::Core::kMinAutoSaveInterval)) {
+      auto scope = ctx.EnterKey("autoSaveInterval");
+      ctx.Error("an autosave period below " + std::to_string(int(qv::Core::kMinAutoSaveInterval)) +
+                " s would write the store nearly every frame");
+    }
     for (std::size_t i = 0; i < core.serviceObjects.size(); ++i) {
       auto scope = ctx.EnterKey("serviceObjects");
       auto index = ctx.EnterIndex(i);
@@ -285,6 +302,14 @@ class Checker {
     scratch_.DestroyAll();
   }
 
+  // A precision asks for that many digits; the game clamps what is above the cap.
+  static void CheckPrecision(const Json& text, ReadContext& ctx) {
+    const std::int64_t precision = platform::LargestFormatPrecision(text.get<std::string>());
+    if (precision > platform::kMaxFormatPrecision)
+      ctx.Error("format precision " + std::to_string(precision) + " is above " +
+                std::to_string(platform::kMaxFormatPrecision));
+  }
+
   // Every authored "stringFormat" must be a format the text setters accept.
   void CheckFormats(const Json& json, ReadContext& ctx) {
     if (json.is_object()) {
@@ -293,6 +318,9 @@ class Checker {
         if (key == "stringFormat" && value.is_string()) {
           if (auto reason = qv::SetTextCore::CheckStringFormat(value.get<std::string>()))
             ctx.Error(*reason);
+          CheckPrecision(value, ctx);
+        } else if (value.is_string()) {
+          CheckPrecision(value, ctx);
         } else {
           CheckFormats(value, ctx);
         }
