@@ -160,6 +160,9 @@ TEST(ComponentRegistry, ContentCheckKnowsEveryTypeTheGameRegisters) {
   fs::create_directories(root / "resources");
   fs::copy_file(fs::path(GATERUN_SOURCE_DIR) / "content/resources/Game.json",
                 root / "resources/Game.json");
+  fs::create_directories(root / "settings");
+  fs::copy_file(fs::path(GATERUN_SOURCE_DIR) / "content/settings/SaveStoreSettings.json",
+                root / "settings/SaveStoreSettings.json");
   platform::serial::Json tree = {{"name", "Everything"}, {"children", platform::serial::Json::array()}};
   for (const std::string& name : registry.Names())
     tree["children"].push_back(
