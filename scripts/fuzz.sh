@@ -23,11 +23,13 @@ for h in "${harnesses[@]}"; do
   corpus="$build/corpus/$h"
   mkdir -p "$corpus"
   log="$build/fuzz-$h.log"
+  dict=()
+  if [ -f "tests/fuzz/$h.dict" ]; then dict=(-dict="tests/fuzz/$h.dict"); fi
   # 512 MB for one allocation or the whole process: a decoder that wants more
   # for a small input is a finding.
   if ! "$build/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
       -malloc_limit_mb=512 -max_len=65536 -print_final_stats=1 \
-      -artifact_prefix="$build/findings/$h-" "$corpus" "$build/seeds/$h" >"$log" 2>&1; then
+      -artifact_prefix="$build/findings/$h-" "${dict[@]}" "$corpus" "$build/seeds/$h" >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "fuzz: $h found a problem (input in $build/findings/)" >&2
     exit 1

@@ -114,10 +114,13 @@ std::string SaveXmlDocument(const pugi::xml_document& doc) {
 }
 
 bool ParseXmlText(std::string_view text, pugi::xml_document& doc, ReadContext& ctx) {
-  const pugi::xml_parse_result result =
-      doc.load_buffer(text.data(), text.size(),
-                      pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment,
-                      pugi::encoding_utf8);
+  // Line ends are kept as written: the writer leaves a carriage return in
+  // text as it is, so folding it into a line feed here would change a value
+  // between one save and the next.
+  const pugi::xml_parse_result result = doc.load_buffer(
+      text.data(), text.size(),
+      (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single | pugi::parse_fragment,
+      pugi::encoding_utf8);
   if (result) return true;
   ctx.Error(std::string("XML does not parse: ") + result.description() + " at offset " +
             std::to_string(result.offset));

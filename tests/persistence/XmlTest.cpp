@@ -294,6 +294,7 @@ TEST_F(DictionaryRead, SpecialCharactersSurviveTheRoundTrip) {
   qv::SerializableDictionary<std::string, std::string> map;
   map.Add("<k&>", "a < b && c > d");
   map.Add("  ", "\t");
+  map.Add("line ends", "a\rb\r\nc\n");
   qv::SerializableDictionary<std::string, std::string> back;
   ReadContext ctx;
   ASSERT_EQ(platform::serial::ReadXmlText(platform::serial::ToXmlText(map), back, ctx),
