@@ -11,7 +11,7 @@ namespace {
 
 void BM_LoadCatalogue(benchmark::State& state) {
   platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
-  platform::AudioSystem& audio = platform::AudioSystem::For(engine);
+  platform::AudioSystem& audio = engine.AddSystem<platform::AudioSystem>();
   platform::AudioCatalogue catalogue;
   catalogue.categories.resize(4);
   for (int i = 0; i < state.range(0); ++i) {
