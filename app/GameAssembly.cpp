@@ -36,6 +36,10 @@
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
 #include "services/analytics/QV_Analytics.h"
+#include "services/effects/EffectsController.h"
+#include "services/effects/HapticController.h"
+#include "services/sound/MusicController.h"
+#include "services/sound/SoundSettings.h"
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "services/startup/FirebaseCore.h"
@@ -235,6 +239,40 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
                            });
 }
 
+// The sound table, the music, the effect switches and the haptics; the
+// run's pause holds the table's categories and the floors' gateways pulse.
+void BuildEffectControllers(platform::Scene& scene, GameController& hub,
+                            platform::GameObject& settings) {
+  auto* sounds = settings.AddComponent<SoundSettings>();
+  ReadSettingsFile(*sounds, "settings/SoundSettings.json");
+  hub.soundSettings = sounds;
+  platform::Transform* hubNode = &hub.gameObject()->transform();
+  hub.musicController.Set(
+      scene.CreateGameObject("MusicController", hubNode)->AddComponent<MusicController>());
+  auto* haptics =
+      scene.CreateGameObject("HapticController", hubNode)->AddComponent<HapticController>();
+  hub.hapticController.Set(haptics);
+  auto* effects =
+      scene.CreateGameObject("EffectsController", hubNode)->AddComponent<EffectsController>();
+  hub.effectsController.Set(effects);
+  hub.callSaveData.emplace_back(effects);
+
+  const platform::Ref<SoundSettings> soundsRef(sounds);
+  if (RunController* run = hub.runController.Get()) {
+    run->links.MuteCategoriesOnPause = [soundsRef] {
+      return soundsRef ? soundsRef->muteCategoriesOnPause : std::vector<std::string>{};
+    };
+    run->links.WorldKeyGrabbedSound = [soundsRef] {
+      return soundsRef ? soundsRef->SFX.worldKeyGrabbed : std::string(SoundSettings::NOSOUND);
+    };
+  }
+  if (LevelController* level = hub.levelController.Get())
+    level->links.Vibrate = [hapticsRef = platform::Ref<HapticController>(haptics)](
+                               const std::string& name) {
+      if (hapticsRef) hapticsRef->Vibrate(hapticsRef->HapticNamed(name));
+    };
+}
+
 // The main scene: the hub with its stores and settings roots. Each later
 // issue adds its controllers here and fills their hub slots.
 void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettings) {
@@ -307,6 +345,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   };
   BuildFloorStage(scene, *hub, *level);
   BuildPlayer(scene, *hub, *level, *remoteHandler);
+  BuildEffectControllers(scene, *hub, *settings);
 }
 
 SaveStoreSettings LoadSaveStoreSettings() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/anim/AnimationCurve.h"
+#include "core/HapticSettings.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
@@ -82,6 +83,7 @@ class ArtSettings : public platform::Component {
   int currencyTruncateLimit = 6;
   ColorArtSettings colorSettings;
   qv::PlayerOptions PlayerSettings;
+  HapticSettings hapticSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -89,6 +91,7 @@ class ArtSettings : public platform::Component {
     v("currencyTruncateLimit", currencyTruncateLimit);
     v("colorSettings", colorSettings);
     v("PlayerSettings", PlayerSettings);
+    v("hapticSettings", hapticSettings);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "core/GameBehaviour.h"
 
+#include "core/GameController.h"
 #include "platform/scene/Engine.h"
 
 namespace qv {
@@ -30,6 +31,10 @@ platform::AudioHandle GameBehaviour::PlaySFX(const std::string& id, platform::Ve
 void GameBehaviour::StopAllSFXByID(const std::string& id) {
   platform::AudioSystem* sounds = Sounds(id);
   if (sounds && sounds->IsPlaying(id)) sounds->StopAllById(id);
+}
+
+SoundSettings* GameBehaviour::soundSettings() const {
+  return gameController ? gameController->soundSettings : nullptr;
 }
 
 }  // namespace qv

@@ -7,6 +7,8 @@
 
 namespace qv {
 
+class SoundSettings;
+
 // Base of every game component.
 class GameBehaviour : public BaseGameBehaviour {
  public:
@@ -17,6 +19,8 @@ class GameBehaviour : public BaseGameBehaviour {
   platform::AudioHandle PlaySFX(const std::string& id, platform::Vector3 position);
   // Stops every playing instance of the id; nothing when none plays.
   void StopAllSFXByID(const std::string& id);
+  // The hub's table of sound ids; none while no hub (or no table) is set.
+  SoundSettings* soundSettings() const;
 };
 
 }  // namespace qv

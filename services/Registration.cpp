@@ -2,6 +2,8 @@
 
 #include "services/analytics/QV_Analytics.h"
 #include "services/consent/CheckForGDPR.h"
+#include "services/effects/EffectsController.h"
+#include "services/effects/HapticController.h"
 #include "services/consent/GDPRController.h"
 #include "services/consent/GDPRPopUpController.h"
 #include "services/consent/GDPRProcess.h"
@@ -10,6 +12,8 @@
 #include "services/internet/InternetStatusPopupController.h"
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteSettingsHandler.h"
+#include "services/sound/MusicController.h"
+#include "services/sound/SoundSettings.h"
 #include "services/startup/FirebaseStartupProcess.h"
 #include "services/update/AppUpdateController.h"
 #include "services/update/AppUpdatePopupController.h"
@@ -32,6 +36,11 @@ void RegisterServicesComponents(platform::ComponentRegistry& registry) {
   registry.Add<InternetStatusPopupController>("InternetStatusPopupController");
   registry.Add<InternetCheckProcess>("InternetCheckProcess");
   registry.Add<QV_Analytics>("QV_Analytics");
+  registry.Add<SoundSettings>("SoundSettings");
+  registry.Add<SoundOnEvent>("SoundOnEvent");
+  registry.Add<MusicController>("MusicController");
+  registry.Add<HapticController>("HapticController");
+  registry.Add<EffectsController>("EffectsController");
 }
 
 }  // namespace qv
