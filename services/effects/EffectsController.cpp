@@ -9,8 +9,7 @@ namespace qv {
 
 namespace {
 platform::AudioSystem* Audio() {
-  platform::Engine* engine = platform::Engine::Current();
-  return engine ? &platform::AudioSystem::For(*engine) : nullptr;
+  return platform::Engine::CurrentSystem<platform::AudioSystem>();
 }
 }  // namespace
 

@@ -70,12 +70,11 @@ void HapticController::Vibrate(const HapticPreset* preset) {
     reason = "[HapticController] Vibration event is not passed - haptic is currently disabled.";
   } else if (preset->iosVibration == IOSVibrationType::Null) {
     reason = "[HapticController] Vibration event is not passed - vibration type is null.";
-  } else if (platform::Engine* engine = platform::Engine::Current()) {
-    auto& haptics = engine->OwnedSystem<platform::Haptics>();
+  } else if (auto* haptics = platform::Engine::CurrentSystem<platform::Haptics>()) {
     if (preset->type == HapticType::WaveForm)
-      haptics.Vibrate(preset->durations, preset->amplitudes);
+      haptics->Vibrate(preset->durations, preset->amplitudes);
     else
-      haptics.Vibrate(preset->duration, preset->amplitude);
+      haptics->Vibrate(preset->duration, preset->amplitude);
     return;
   }
   if (reason && log) DevLog::Log(this, std::string_view(reason));

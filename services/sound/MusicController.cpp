@@ -27,11 +27,10 @@ void MusicController::OnLevelStarted() {
 
 void MusicController::PlaySong(const std::string& id) {
   if (id == SoundSettings::NOSOUND) return;
-  platform::Engine* engine = platform::Engine::Current();
-  if (!engine) return;
-  platform::AudioSystem& audio = platform::AudioSystem::For(*engine);
-  if (audio.currentMusic() && audio.currentMusicId() == id) return;
-  audio.PlayMusic(id, 1, 0, 0);
+  auto* audio = platform::Engine::CurrentSystem<platform::AudioSystem>();
+  if (!audio) return;
+  if (audio->currentMusic() && audio->currentMusicId() == id) return;
+  audio->PlayMusic(id, 1, 0, 0);
 }
 
 }  // namespace qv

@@ -88,7 +88,7 @@ class EffectsScene : public coretest::CoreSceneTest {
     audio().SetMusicEnabled(true);
     CoreSceneTest::TearDown();
   }
-  platform::AudioSystem& audio() { return platform::AudioSystem::For(engine()); }
+  platform::AudioSystem& audio() { return *engine().GetSystem<platform::AudioSystem>(); }
 
   qv::MusicController* AddMusic() {
     Step();  // the hub's own start comes first
