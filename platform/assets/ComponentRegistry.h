@@ -4,6 +4,7 @@
 // file (platform/Registration.cpp, toolkit/Registration.cpp, ...), and the
 // game and the content tools call those functions at start-up, so both know
 // exactly the same types.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,9 +39,25 @@ class ComponentRegistry {
     Entry e;
     e.name = std::string(name);
     e.create = [] { return std::make_unique<T>(); };
+    std::string typeName = e.name;
     if constexpr (serial::Described<T>) {
-      e.read = [](const serial::Json& j, Component& c, serial::ReadContext& ctx) {
-        return serial::ReadJson(j, static_cast<T&>(c), ctx);
+      e.read = [typeName](const serial::Json& j, Component& c, serial::ReadContext& ctx) {
+        // A field the type does not have is a mistake in the template, not a
+        // setting to skip: refuse it by key, then read the rest.
+        if (!j.is_object()) return serial::ReadJson(j, static_cast<T&>(c), ctx);
+        std::vector<std::string_view> names;
+        auto collect = [&names](const char* name, auto&) { names.emplace_back(name); };
+        serial::ForEachField(static_cast<T&>(c), collect);
+        serial::Json known = j;
+        bool ok = true;
+        for (const auto& [key, value] : j.items()) {
+          if (std::find(names.begin(), names.end(), key) != names.end()) continue;
+          auto scope = ctx.EnterKey(key);
+          ctx.Error("'" + typeName + "' has no field \"" + key + "\"");
+          known.erase(key);
+          ok = false;
+        }
+        return serial::ReadJson(known, static_cast<T&>(c), ctx) && ok;
       };
       e.write = [](const Component& c) { return serial::ToJson(static_cast<const T&>(c)); };
     }

@@ -51,6 +51,8 @@ class Component : public Object {
   // --- messages by name ---
   // Answers true when the component handled the message.
   virtual bool ReceiveMessage(std::string_view /*name*/, const std::any& /*arg*/) { return false; }
+  // Whether ReceiveMessage takes that name (content-check asks before any call).
+  virtual bool AnswersMessage(std::string_view /*name*/) const { return false; }
 
   // --- copying for Instantiate ---
   virtual std::unique_ptr<Component> Clone() const;

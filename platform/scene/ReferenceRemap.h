@@ -32,16 +32,27 @@ namespace detail {
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type {};
 
-// Visitor that remaps every Ref field (also inside vectors) and ignores the rest.
+// Visitor that remaps every Ref field (also inside vectors and described
+// values) and ignores the rest.
 struct RemapVisitor {
   ReferenceRemap& remap;
   template <class F>
   void operator()(const char*, F& field) const {
     if constexpr (IsRef<F>::value) {
       remap(field);
+    } else if constexpr (requires(RemapVisitor& v) { field.Fields(v); }) {
+      RemapVisitor inner{remap};  // described values (an event's authored calls)
+      field.Fields(inner);
     } else if constexpr (requires { field.begin(); field.end(); typename F::value_type; }) {
-      if constexpr (IsRef<typename F::value_type>::value)
+      using E = typename F::value_type;
+      if constexpr (IsRef<E>::value) {
         for (auto& r : field) remap(r);
+      } else if constexpr (requires(E& e, RemapVisitor& v) { e.Fields(v); }) {
+        for (auto& e : field) {
+          RemapVisitor inner{remap};
+          e.Fields(inner);
+        }
+      }
     }
   }
 };

@@ -8,9 +8,15 @@ class Button : public Selectable, public IPointerClickHandler {
   PLATFORM_COMPONENT(Button)
  public:
   Button() = default;
-  Button(const Button& o) : Selectable(o), IPointerClickHandler() {}
+  Button(const Button& o) : Selectable(o), IPointerClickHandler(), onClick(o.onClick) {}
 
   UIEvent<> onClick;
+
+  template <class V>
+  void Fields(V& v) {
+    Selectable::Fields(v);
+    v("onClick", onClick);
+  }
 
   // A click on an active, interactable button raises onClick.
   void OnPointerClick(PointerEventData& e) override;

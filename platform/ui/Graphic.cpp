@@ -130,4 +130,10 @@ void Image::PopulateRadial(std::vector<UIQuad>& out, const UIRect& r, Color c,
   }
 }
 
+bool Image::ReceiveMessage(std::string_view name, const std::any& arg) {
+  if (name != "SetFillAmount") return false;
+  if (const float* v = std::any_cast<float>(&arg)) SetFillAmount(*v);
+  return true;
+}
+
 }  // namespace platform

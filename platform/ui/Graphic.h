@@ -77,6 +77,10 @@ class Image : public Graphic {
   bool HitTest(Vector2 local) const override;
   void Populate(std::vector<UIQuad>& out, float alpha) const override;
 
+  // "SetFillAmount" (a number) by name, so content can wire a bar to an event.
+  bool ReceiveMessage(std::string_view name, const std::any& arg) override;
+  bool AnswersMessage(std::string_view name) const override { return name == "SetFillAmount"; }
+
   template <class V>
   void Fields(V& v) {
     Graphic::Fields(v);

@@ -1,10 +1,14 @@
 #pragma once
-// Listeners of a widget's event (a click, a new value). Listeners are bound in
-// code, so a copied widget (Instantiate) starts with none: a copy must not
-// call back into the original's owner.
+// Listeners of a widget's event (a click, a new value). Listeners bound in
+// code stay with their widget: a copy (Instantiate) starts without them, so it
+// never calls back into the original's owner. Calls authored in content
+// (AuthoredCall.h) are part of the widget: copies keep them, and they run
+// after the code listeners.
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "platform/scene/AuthoredCall.h"
 
 namespace platform {
 
@@ -13,8 +17,17 @@ class UIEvent {
  public:
   using Listener = std::function<void(Args...)>;
   UIEvent() = default;
-  UIEvent(const UIEvent&) {}
-  UIEvent& operator=(const UIEvent&) { return *this; }
+  UIEvent(const UIEvent& other) : authored(other.authored) {}
+  UIEvent& operator=(const UIEvent& other) {
+    authored = other.authored;
+    return *this;
+  }
+
+  AuthoredCalls authored;
+  template <class V>
+  void Fields(V& v) {
+    v("calls", authored.calls);
+  }
 
   // Answers a token for RemoveListener.
   int AddListener(Listener fn) {
@@ -32,6 +45,7 @@ class UIEvent {
     auto copy = listeners_;
     for (auto& e : copy)
       if (e.fn) e.fn(args...);
+    authored.Invoke();
   }
 
  private:
@@ -42,5 +56,11 @@ class UIEvent {
   std::vector<Entry> listeners_;
   int lastId_ = 0;
 };
+
+// In content an event is its authored calls: {"calls": [...]}.
+template <class... Args>
+bool FromJson(const serial::Json& j, UIEvent<Args...>& event, serial::ReadContext& ctx) {
+  return FromJson(j, event.authored, ctx);
+}
 
 }  // namespace platform
