@@ -1,6 +1,7 @@
 #include "app/FloorStage.h"
 
 #include "core/GameController.h"
+#include "progression/RunStart.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
@@ -14,8 +15,7 @@ void FloorStage::Update() {
   WorldController* world = hub->worldController.Get();
   if (!run || !world || !world->IsInitialized()) return;
   started_ = true;
-  run->StartRun();
-  run->AfterRunStart();
+  StartRunWithEnergy(*hub);
 }
 
 }  // namespace qv::app

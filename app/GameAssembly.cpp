@@ -26,6 +26,14 @@
 #include "player/PlayerInstance.h"
 #include "run/CameraController.h"
 #include "run/DamageTileBase.h"
+#include "progression/CurrencyController.h"
+#include "progression/EnergyController.h"
+#include "progression/KeyController.h"
+#include "progression/MilestoneController.h"
+#include "progression/PermanentUpgradeController.h"
+#include "progression/PlayerLevelController.h"
+#include "progression/RewardController.h"
+#include "progression/WinStreakController.h"
 #include "run/LevelController.h"
 #include "run/LevelLoader.h"
 #include "run/ObstacleController.h"
@@ -83,6 +91,91 @@ void BuildRunControllers(platform::Scene& scene, GameController& hub,
           ->AddComponent<RandomRunGenerator>());
   hub.runController.Set(run);
   hub.callSaveData.emplace_back(run);
+}
+
+// The economy around the runs, in their hub slots; the hub saves their
+// records. The keys answer the run generator's and world controller's
+// questions, and each payload is applied onto its settings.
+void BuildProgressionControllers(platform::Scene& scene, GameController& hub,
+                                 RemoteSettingsHandler& remoteHandler) {
+  platform::Transform* hubNode = &hub.gameObject()->transform();
+  auto make = [&](const char* name) { return scene.CreateGameObject(name, hubNode); };
+
+  auto* milestones = make("MilestoneController")->AddComponent<MilestoneController>();
+  hub.milestoneController.Set(milestones);
+  hub.callSaveData.emplace_back(milestones);
+  auto* rewards = make("RewardController")->AddComponent<RewardController>();
+  hub.rewardController.Set(rewards);
+  auto* keys = make("KeyController")->AddComponent<KeyController>();
+  hub.KeyController.Set(keys);
+  hub.callSaveData.emplace_back(keys);
+  auto* streak = make("WinStreakController")->AddComponent<WinStreakController>();
+  ReadSettingsFile(streak->tierSettings, "settings/WinStreakTiers.json");
+  hub.winStreakController.Set(streak);
+  hub.callSaveData.emplace_back(streak);
+  auto* energy = make("EnergyController")->AddComponent<EnergyController>();
+  hub.energyController.Set(energy);
+  hub.callSaveData.emplace_back(energy);
+  auto* wallets = make("CurrencyController")->AddComponent<CurrencyController>();
+  hub.currencies.Set(wallets);
+  hub.callSaveData.emplace_back(wallets);
+  auto* upgrades = make("PermanentUpgradeController")->AddComponent<PermanentUpgradeController>();
+  upgrades->firstTimePermanentUpgrades = [settings = hub.gameSettings] {
+    return settings ? settings->FTUESettings.firstTimePermanentUpgrades
+                    : std::vector<PermanentUpgradeType>{};
+  };
+  hub.permanentUpgradeController.Set(upgrades);
+  hub.callSaveData.emplace_back(upgrades);
+  // The player controller holds the level controller once the hero exists;
+  // until then the hub initialises it with its additional initialisers.
+  auto* level = make("PlayerLevelController")->AddComponent<PlayerLevelController>();
+  hub.AddRestartListener(level);
+  hub.callSaveData.emplace_back(level);
+
+  if (RunController* run = hub.runController.Get()) {
+    run->keys = keys->Links();
+    if (run->randomRunGenerator) run->randomRunGenerator->keys = keys->Links();
+  }
+  if (WorldController* world = hub.worldController.Get()) world->keys = keys->Links();
+
+  const platform::Ref<GameSettings> settings = hub.gameSettings;
+  remoteHandler.SetHandler(RemoteController::EnergyFieldName,
+                           [settings](RemoteData& data, RemoteController* remote) {
+                             if (settings)
+                               settings->energySettings.HandleEnergyRemoteConfig(&data.energyRemoteConfig, remote);
+                           });
+  remoteHandler.SetHandler(RemoteController::PermanentUpgradeFieldName,
+                           [settings](RemoteData& data, RemoteController* remote) {
+                             if (settings)
+                               settings->permanentUpgradeSettings.HandlePermanentUpgradeRemoteConfig(
+                                   &data.permanentUpgradeRemoteConfig, remote);
+                           });
+  remoteHandler.SetHandler(RemoteController::LevelRewardsFieldName,
+                           [settings](RemoteData& data, RemoteController* remote) {
+                             if (settings)
+                               settings->levelingSettings.levelRewardSettings.HandleLevelingRewardsRemoteConfig(
+                                   &data.levelingRewardsRemoteConfig, remote);
+                           });
+  const platform::Ref<WorldController> worldRef(hub.worldController.Get());
+  remoteHandler.SetHandler(RemoteController::WorldKeysFieldName,
+                           [settings, worldRef](RemoteData& data, RemoteController* remote) {
+                             if (settings)
+                               settings->WorldKeySettings.HandleWorldKeyRemoteConfig(
+                                   &data.worldKeysRemoteConfig, remote, worldRef ? worldRef->WorldCount() : 0);
+                           });
+  remoteHandler.SetHandler(RemoteController::MilestonesFieldName,
+                           [worldRef](RemoteData& data, RemoteController* remote) {
+                             WorldCollection* worlds = worldRef ? worldRef->worldCollection.get() : nullptr;
+                             if (!worlds) return;
+                             std::map<std::string, MilestoneSettings*> byName;
+                             auto& local = data.milestonesRemoteConfig.data.milestoneSettings;
+                             for (WorldSettings& w : worlds->worlds) {
+                               byName.emplace(w.worldName, &w.milestoneSettings);
+                               if (!data.milestonesRemoteConfig.data.GetCollectionConfigValue(w.worldName))
+                                 local.push_back({w.worldName, w.milestoneSettings.milestoneSettings});
+                             }
+                             HandleMilestoneRemoteConfigs(&data.milestonesRemoteConfig, remote, byName);
+                           });
 }
 
 // The level controller with its floor builder and obstacle registry; the
@@ -343,6 +436,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   level->stopToShootEnabled = [gameSettings = platform::Ref<GameSettings>(gameSettings)] {
     return gameSettings && gameSettings->stopToShootSettings.enabled;
   };
+  BuildProgressionControllers(scene, *hub, *remoteHandler);
   BuildFloorStage(scene, *hub, *level);
   BuildPlayer(scene, *hub, *level, *remoteHandler);
   BuildEffectControllers(scene, *hub, *settings);

@@ -5,6 +5,7 @@
 #include "enemies/Registration.h"
 #include "platform/Registration.h"
 #include "player/Registration.h"
+#include "progression/Registration.h"
 #include "run/Registration.h"
 #include "services/Registration.h"
 #include "toolkit/Registration.h"
@@ -18,6 +19,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   RegisterRunComponents(registry);
   RegisterEnemiesComponents(registry);
   RegisterPlayerComponents(registry);
+  RegisterProgressionComponents(registry);
   RegisterServicesComponents(registry);
   registry.Add<FloorStage>("FloorStage");
 }

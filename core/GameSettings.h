@@ -10,6 +10,11 @@
 #include "platform/scene/Component.h"
 #include "player/PlayerInstanceSettings.h"
 #include "run/LevelMetadataExtension.h"
+#include "progression/Currency.h"
+#include "progression/EnergySettings.h"
+#include "progression/PermanentUpgradeSettings.h"
+#include "progression/PlayerLevelSettings.h"
+#include "progression/WorldKeySettings.h"
 #include "run/ShortRunSettings.h"
 #include "services/analytics/AnalyticsSettings.h"
 
@@ -69,6 +74,11 @@ class GameSettings : public BaseGameSettings {
   PlayerInstanceSettings playerSettings;
   StopToShootSettings stopToShootSettings;
   JoystickSettings joystickSettings;
+  qv::CurrencySettings currencySettings;
+  qv::EnergySettings energySettings;
+  PlayerLevelSettings levelingSettings;
+  qv::WorldKeySettings WorldKeySettings;
+  qv::PermanentUpgradeSettings permanentUpgradeSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -81,6 +91,11 @@ class GameSettings : public BaseGameSettings {
     v("playerSettings", playerSettings);
     v("stopToShootSettings", stopToShootSettings);
     v("joystickSettings", joystickSettings);
+    v("currencySettings", currencySettings);
+    v("energySettings", energySettings);
+    v("levelingSettings", levelingSettings);
+    v("WorldKeySettings", WorldKeySettings);
+    v("permanentUpgradeSettings", permanentUpgradeSettings);
   }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
+#include "progression/MilestoneSettings.h"
 #include "run/NewWorldSettings.h"
 #include "run/WaterSettings.h"
 
@@ -54,6 +55,7 @@ struct WorldSettings {
   float keyDamagePercentage = 0.1f;  // percent of extra damage per world key
   // The difficulty curves, at the positions of their InternalUpgradeID.
   std::vector<MilestoneConfiguration> internalUpgradeSettings = DefaultInternalUpgradeList();
+  MilestoneSettings milestoneSettings;
 
   // The content the world plays with: the variant when it is switched on.
   WorldData* Content() const { return useVariant ? worldDataVariant.get() : worldData.get(); }
@@ -79,6 +81,7 @@ struct WorldSettings {
     v("keyHealthPercentage", keyHealthPercentage);
     v("keyDamagePercentage", keyDamagePercentage);
     v("internalUpgradeSettings", internalUpgradeSettings);
+    v("milestoneSettings", milestoneSettings);
   }
 };
 

@@ -147,6 +147,11 @@ void RemoteController::ReadRemoteSettings() {
     data.appVersionRemoteConfig.SetNewDataFlag(*this);
     data.rvRemoteConfig.SetNewDataFlag(*this);
     data.shortRunRemoteConfig.SetNewDataFlag(*this);
+    data.energyRemoteConfig.SetNewDataFlag(*this);
+    data.permanentUpgradeRemoteConfig.SetNewDataFlag(*this);
+    data.milestonesRemoteConfig.SetNewDataFlag(*this);
+    data.levelingRewardsRemoteConfig.SetNewDataFlag(*this);
+    data.worldKeysRemoteConfig.SetNewDataFlag(*this);
     platform->ReadRemoteSettings(ReadDataTime::After);
   } catch (const std::exception& e) {
     DevLog::LogError(this, std::string(e.what()));

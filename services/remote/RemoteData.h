@@ -4,6 +4,11 @@
 // Features that are not in the game yet have no holder here.
 #include <string>
 
+#include "progression/EnergySettings.h"
+#include "progression/LevelingRewardSettings.h"
+#include "progression/MilestoneController.h"
+#include "progression/PermanentUpgradeSettings.h"
+#include "progression/WorldKeySettings.h"
 #include "services/remote/FTUERemoteConfig.h"
 #include "services/remote/PlayerRemoteConfig.h"
 #include "services/remote/RVSettingsRemoteConfig.h"
@@ -34,6 +39,11 @@ struct RemoteData : BaseRemoteData {
   PlayerRemoteConfigSettings playerRemoteConfig;
   JoystickRemoteConfigSettings joystickRemoteConfig;
   StopToShootRemoteConfigSettings stopToShootRemoteConfig;
+  EnergyRemoteConfigSettings energyRemoteConfig;
+  PermanentUpgradeRemoteConfigSettings permanentUpgradeRemoteConfig;
+  MilestonesRemoteConfigSettings milestonesRemoteConfig;
+  LevelingRewardsRemoteConfigSettings levelingRewardsRemoteConfig;
+  WorldKeysRemoteConfigSettings worldKeysRemoteConfig;
 
   template <class V>
   void Fields(V& v) {
@@ -48,6 +58,11 @@ struct RemoteData : BaseRemoteData {
     v("playerRemoteConfig", playerRemoteConfig);
     v("joystickRemoteConfig", joystickRemoteConfig);
     v("stopToShootRemoteConfig", stopToShootRemoteConfig);
+    v("energyRemoteConfig", energyRemoteConfig);
+    v("permanentUpgradeRemoteConfig", permanentUpgradeRemoteConfig);
+    v("milestonesRemoteConfig", milestonesRemoteConfig);
+    v("levelingRewardsRemoteConfig", levelingRewardsRemoteConfig);
+    v("worldKeysRemoteConfig", worldKeysRemoteConfig);
   }
 };
 

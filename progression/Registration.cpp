@@ -1,0 +1,25 @@
+#include "progression/Registration.h"
+
+#include "progression/CurrencyController.h"
+#include "progression/EnergyController.h"
+#include "progression/KeyController.h"
+#include "progression/MilestoneController.h"
+#include "progression/PermanentUpgradeController.h"
+#include "progression/PlayerLevelController.h"
+#include "progression/RewardController.h"
+#include "progression/WinStreakController.h"
+
+namespace qv {
+
+void RegisterProgressionComponents(platform::ComponentRegistry& registry) {
+  registry.Add<CurrencyController>("CurrencyController");
+  registry.Add<EnergyController>("EnergyController");
+  registry.Add<KeyController>("KeyController");
+  registry.Add<MilestoneController>("MilestoneController");
+  registry.Add<PermanentUpgradeController>("PermanentUpgradeController");
+  registry.Add<PlayerLevelController>("PlayerLevelController");
+  registry.Add<RewardController>("RewardController");
+  registry.Add<WinStreakController>("WinStreakController");
+}
+
+}  // namespace qv
