@@ -52,7 +52,8 @@ TEST_F(Economy, TheFirstLaunchGrantsTheStartingCoinsOnce) {
   w->SaveData();
   EXPECT_TRUE(store_->HasKey("CurrencyManager"));
 
-  analytics_->LaunchCount(1);
+  // A second start: the launch count may still read 0 (it grows only on
+  // coming back from the background), and the stored record says enough.
   auto* again = Add<qv::CurrencyController>("Again");
   hub_->currencies.Set(again);
   again->SoftCurrency().OnSoftCurrencyChanged.AddListener(
