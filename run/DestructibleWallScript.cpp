@@ -140,17 +140,17 @@ void DestructibleWallScript::SpawnPieces() {
   }
 }
 
-platform::Routine DestructibleWallScript::Vanish(VanishSpec spec) {
-  co_await platform::Wait(spec.delay);
-  if (!spec.piece) co_return;
-  platform::Tweens::Scale(spec.piece->transform(), 0.0f, spec.duration)
+platform::Routine DestructibleWallScript::Vanish(VanishOrder order) {
+  co_await platform::Wait(order.delay);
+  if (!order.piece) co_return;
+  platform::Tweens::Scale(order.piece->transform(), 0.0f, order.duration)
       ->SetEase(platform::Ease::Linear)
-      .OnComplete([piece = spec.piece, play = spec.play, effect = spec.effect] {
+      .OnComplete([piece = order.piece, play = order.play, effect = order.effect] {
         if (!piece) return;
         if (play && effect >= 0) play(effect, piece->transform().position());
         piece->scene()->Destroy(piece.get());
       });
-  if (spec.wall) spec.wall->scene()->Destroy(spec.wall.get());
+  if (order.wall) order.wall->scene()->Destroy(order.wall.get());
 }
 
 void DestructibleEnemySpawner::Start() {

@@ -96,13 +96,13 @@ class DestructibleWallScript : public DecorationSpawner, public ITargetable {
   void SpawnPieces();
   platform::Routine Flash();
   // Runs on the hub and holds only values: the wall may be gone by then.
-  struct VanishSpec {
+  struct VanishOrder {
     platform::Ref<platform::GameObject> piece, wall;
     float delay, duration;
     int effect;
     std::function<void(int, platform::Vector3)> play;
   };
-  static platform::Routine Vanish(VanishSpec spec);
+  static platform::Routine Vanish(VanishOrder order);
 
   bool _exploded = false;
   bool _flashing = false;

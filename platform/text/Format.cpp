@@ -746,11 +746,11 @@ std::int64_t LargestFormatPrecision(std::string_view format) {
     pos = close;
     const std::size_t colon = item.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string_view spec = item.substr(colon + 1);
-    if (spec.size() < 2 || !IsAsciiLetter(spec[0])) continue;
+    const std::string_view formatText = item.substr(colon + 1);
+    if (formatText.size() < 2 || !IsAsciiLetter(formatText[0])) continue;
     std::int64_t precision = 0;
     bool digits = true;
-    for (const char c : spec.substr(1)) {
+    for (const char c : formatText.substr(1)) {
       if (!IsDigit(c)) {
         digits = false;
         break;
