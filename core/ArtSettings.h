@@ -8,6 +8,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
+#include "player/Projectile.h"
 #include "toolkit/CameraShake.h"
 
 namespace qv {
@@ -84,6 +85,7 @@ class ArtSettings : public platform::Component {
   ColorArtSettings colorSettings;
   qv::PlayerOptions PlayerSettings;
   HapticSettings hapticSettings;
+  ProjectileSettings projectileSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -92,6 +94,7 @@ class ArtSettings : public platform::Component {
     v("colorSettings", colorSettings);
     v("PlayerSettings", PlayerSettings);
     v("hapticSettings", hapticSettings);
+    v("projectileSettings", projectileSettings);
   }
 };
 

@@ -22,6 +22,8 @@ class GameObject;
 
 namespace qv {
 
+class Projectile;
+
 class EnemyBase : public GameBehaviour, public ITargetable {
  public:
   EnemyType type = EnemyType::None;
@@ -72,6 +74,8 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   virtual bool KeepsUnscaledHealth() const { return false; }
 
   // --- family operations; the base does nothing ---
+  virtual void Hit(platform::GameObject* /*obj*/, const Projectile& /*projectile*/,
+                   platform::Vector3 /*position*/) {}
   virtual void DoDamage(int /*damage*/, platform::GameObject* /*from*/, bool /*fromExplosion*/) {}
   virtual void Die(platform::GameObject* /*from*/, bool /*fromExplosion*/) {}
 

@@ -14,6 +14,8 @@ namespace qv {
 
 class PlayerInstance;
 class JoyStick;
+class PlayerTargeting;
+class ITargetable;
 
 // Raised with (health, maxHealth) after every change of either.
 class HealthEvent : public Event<int, int> {};
@@ -58,6 +60,9 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
   } links;
 
   PlayerInstance* Player() const;
+  // The target marker; the scene assembly makes it from its template.
+  platform::Ref<PlayerTargeting> playerTargeting;
+  void SetPlayerTarget(ITargetable* target);
   PlayerInstance* CreatePlayer(platform::Vector3 spawnPos);
   void CancelRun() { DestroyPlayer(); }
   void EndRun(bool /*forced*/) { DestroyPlayer(); }

@@ -12,6 +12,7 @@
 #include "platform/time/Time.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
+#include "player/ProjectileController.h"
 #include "run/DamageTileBase.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
@@ -63,6 +64,9 @@ void PlayerInstance::Update() {
                                           std::fabs(d.y) > minRunSpeedMagnitude));
   if (!isAlive || !canMove) return;
   currentHitCooldown -= platform::Time::deltaTime();
+  if (gameController)
+    if (ProjectileController* fire = gameController->projectileController.Get()) fire->ReloadUpdate();
+  UpdateAttackTarget();
 
   platform::Transform* model = playerVisuals ? playerVisuals.get() : transform();
   if (StickActive()) {

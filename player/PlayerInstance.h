@@ -53,6 +53,7 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   platform::Ref<platform::Collider> bodyCollider;
   platform::Ref<platform::Transform> playerVisuals;
   platform::Ref<platform::GameObject> ragdoll;  // linked bodies, inactive until death
+  platform::Ref<platform::Transform> shootFrom;  // the muzzle point
 
   // --- run state ---
   int health = 0;
@@ -110,6 +111,11 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   const std::string& GetCauseOfDeath() const { return causeOfDeath; }
   float GetLifeSteal() const { return lifestealPercentage; }
   void LevelStart();
+  // Aims at the nearest visible enemy (else a destructible) and asks the
+  // fire pipeline to shoot at it.
+  void UpdateAttackTarget();
+  bool stopToShoot() const;
+  void ShootAnimation();
   // After that many real seconds the hero stands up again, when it and its
   // run still exist.
   void StartReviveSequenceDelayed(float delay);
@@ -147,6 +153,7 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
     v("bodyCollider", bodyCollider);
     v("playerVisuals", playerVisuals);
     v("ragdoll", ragdoll);
+    v("shootFrom", shootFrom);
   }
 
  protected:

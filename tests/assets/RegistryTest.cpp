@@ -38,6 +38,8 @@ const std::set<std::string> kNotAuthored = {
     "AppProcess",
     "BaseGameBehaviour",
     "EnemyBase",
+    "BulletBase",
+    "ProjectileBase",
     "GameBehaviour",
     "ISaveController",
     "PersistedGameBehaviourBase",
