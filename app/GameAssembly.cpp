@@ -13,6 +13,8 @@
 #include "core/PlayerPrefsController.h"
 #include "core/SaveStoreSettings.h"
 #include "core/SettingsFile.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyController.h"
 #include "enemies/InternalUpgradeManager.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
@@ -205,15 +207,16 @@ LevelController* BuildLevelControllers(platform::Scene& scene, GameController& h
   return level;
 }
 
-// The difficulty curves of the loaded world, and the enemy constants the
-// floors read.
+// The difficulty curves of the loaded world, the enemy constants the floors
+// read, and the floor's enemy registry under the level controller, with the
+// answers its enemies need and the floor's calls into it.
 void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelController& level) {
   auto* difficulty = scene.CreateGameObject("InternalUpgradeManager", &hub.gameObject()->transform())
                          ->AddComponent<InternalUpgradeManager>();
   hub.internalUpgradeManager.Set(difficulty);
-  level.links.EnemyDamageAtLevel = [difficulty = platform::Ref<InternalUpgradeManager>(difficulty)](
-                                       int floorLevel) {
-    return difficulty ? difficulty->MultiplierAt(InternalUpgradeID::EnemyDamage, floorLevel) : 1.0f;
+  const platform::Ref<InternalUpgradeManager> difficultyRef(difficulty);
+  level.links.EnemyDamageAtLevel = [difficultyRef](int floorLevel) {
+    return difficultyRef ? difficultyRef->MultiplierAt(InternalUpgradeID::EnemyDamage, floorLevel) : 1.0f;
   };
   if (hub.gameSettings) {
     level.links.randomTreasureEnemySpawnChance =
@@ -221,6 +224,84 @@ void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelCon
     level.links.treasureEnemySpawnDistanceFromGate =
         hub.gameSettings->enemySettings.treasureEnemySpawnDistanceFromGate;
   }
+
+  auto* enemies = scene.CreateGameObject("EnemyController", &level.gameObject()->transform())
+                      ->AddComponent<EnemyController>();
+  level.enemyController.Reset(enemies);
+  const platform::Ref<GameController> hubRef(&hub);
+  const platform::Ref<LevelController> levelRef(&level);
+  auto world = [hubRef]() -> WorldController* {
+    return hubRef ? hubRef->worldController.Get() : nullptr;
+  };
+  EnemyLinks& e = enemies->links;
+  // TutorialState: 1 is Completed.
+  e.FirstRunCompleted = [hubRef] {
+    return hubRef && hubRef->links.ftueTutorialState && hubRef->links.ftueTutorialState() == 1;
+  };
+  e.CurrentFloor = [levelRef] { return levelRef ? levelRef->currentLevel : 1; };
+  e.WorldHealthMultiplier = [world] { return world() ? world()->GetWorldBasedHealthMultiplier() : 1.0f; };
+  e.WorldDamageMultiplier = [world] { return world() ? world()->GetWorldBasedDamageMultiplier() : 1.0f; };
+  e.CoinMultiplier = [world] {
+    WorldSettings* settings = world() ? world()->CurrentWorldSettings() : nullptr;
+    return settings ? settings->coinMultiplier : 1.0f;
+  };
+  e.Difficulty = [difficultyRef](InternalUpgradeID id, int floorLevel) {
+    return difficultyRef ? difficultyRef->MultiplierAt(id, floorLevel) : 1.0f;
+  };
+  e.Hero = [hubRef]() -> PlayerInstance* {
+    PlayerController* players = hubRef ? hubRef->playerController.Get() : nullptr;
+    return players ? players->Player() : nullptr;
+  };
+  e.TutorialMode = [levelRef] { return levelRef && levelRef->IsTutorialMode(); };
+  e.LevelParent = [levelRef]() -> platform::Transform* {
+    return levelRef && levelRef->levelParent ? &levelRef->levelParent->transform() : nullptr;
+  };
+  e.CameraInBossDeath = [hubRef] {
+    CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
+    return camera && camera->CurrentCameraMode() == CameraMode::BossDeath;
+  };
+  e.BlockLevelCompletion = [levelRef](bool block) {
+    if (levelRef) levelRef->BlockLevelCompletion(block);
+  };
+
+  const platform::Ref<EnemyController> registry(enemies);
+  auto asEnemy = [](platform::GameObject* go) -> EnemyBase* {
+    return go ? go->GetComponent<EnemyBase>() : nullptr;
+  };
+  LevelLinks& links = level.links;
+  links.ResetEnemies = [registry] {
+    if (registry) registry->ResetEnemies();
+  };
+  links.SetupFloorEnemies = [registry] {
+    if (registry) registry->SetupFloor();
+  };
+  links.EnemiesCleared = [registry] { return !registry || registry->EnemiesCleared(); };
+  links.HasEnemies = [registry] { return registry && !registry->activeEnemies.empty(); };
+  links.AddAndInitializeEnemy = [registry, asEnemy](platform::GameObject* go) {
+    if (registry) registry->AddAndInitializeEnemy(asEnemy(go));
+  };
+  links.OnlyAddEnemy = [registry, asEnemy](platform::GameObject* go) {
+    if (registry) registry->OnlyAddEnemy(asEnemy(go));
+  };
+  links.OnlyInitializeEnemy = [registry, asEnemy](platform::GameObject* go) {
+    if (registry) registry->OnlyInitializeEnemy(asEnemy(go));
+  };
+  enemies->OnAllEnemiesDied.AddListener(&level, "RelayAllEnemiesDied",
+                                        [levelRef] {
+                                          if (levelRef) levelRef->links.OnAllEnemiesDied.Invoke();
+                                        });
+}
+
+// The hero's contact with a classic enemy's body: its contact damage, and
+// the push away from the hero.
+void BindHeroToEnemies(PlayerInstance& hero) {
+  hero.ContactDamage = [heroRef = platform::Ref<PlayerInstance>(&hero)](platform::GameObject& go) {
+    auto* enemy = go.GetComponentInParent<Enemy>();
+    if (!enemy || !enemy->IsAlive()) return 0;
+    const int damage = enemy->collisionDamage;
+    if (heroRef) enemy->KnockbackFromPosition(heroRef->transform()->position());
+    return damage;
+  };
 }
 
 // The camera rig (focus point, rotation and position parents, the camera)
@@ -270,6 +351,7 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
   const platform::Ref<PlayerController> players(controller);
   const platform::Ref<GameController> hubRef(&hub);
   controller->links.HeroCreated = [hubRef](PlayerInstance& hero) {
+    BindHeroToEnemies(hero);
     CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
     if (!camera) return;
     camera->SetFollowTarget(hero.gameObject());

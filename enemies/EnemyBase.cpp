@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "enemies/EnemyController.h"
+#include "player/PlayerInstance.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,7 +21,9 @@ const EnemyLinks kNoLinks;
 const EnemySettings kDefaultSettings;
 }  // namespace
 
-const EnemyLinks& EnemyBase::Links() const { return links ? *links : kNoLinks; }
+const EnemyLinks& EnemyBase::Links() const { return registry ? registry->links : kNoLinks; }
+
+void EnemyBase::SetTarget(PlayerInstance* hero) { target.Reset(hero); }
 
 const EnemySettings& EnemyBase::Settings() const {
   const qv::GameSettings* game = gameController ? GameSettings() : nullptr;
@@ -163,5 +168,57 @@ void EnemyBase::ReturnSlowdownParticleToPool() {
   if (l.ReturnParticle) l.ReturnParticle(activeSlowdownParticle.get());
   activeSlowdownParticle.Reset();
 }
+
+namespace {
+
+// Runs on the hub, so it outlives the boss. It holds only handles and a
+// copied focus point: the boss's object may be gone by the next frame.
+platform::Routine DeathAnimation(platform::Ref<EnemyController> registry,
+                                 platform::Ref<PlayerInstance> hero, platform::Vector3 focus,
+                                 platform::Vector3 offset) {
+  const EnemyLinks* l = registry ? &registry->links : nullptr;
+  if (l && l->BlockLevelCompletion) l->BlockLevelCompletion(true);
+  if (hero) {
+    hero->Invincible(true);
+    hero->SetMove(false);
+  }
+  if (l && l->BlockPauseMenu) l->BlockPauseMenu(true);
+  if (l && l->BossDeathCamera)
+    co_await l->BossDeathCamera(focus, offset);
+  else
+    co_await platform::Wait(EnemyLinks::kBossDeathHold);
+  if (hero) {
+    hero->Invincible(false);
+    hero->SetMove(true);
+  }
+  l = registry ? &registry->links : nullptr;
+  if (l && l->BlockLevelCompletion) l->BlockLevelCompletion(false);
+  if (l && l->BlockPauseMenu) l->BlockPauseMenu(false);
+}
+
+}  // namespace
+
+void EnemyBase::HandleBossDeath(bool forceActivate, platform::Transform* overrideTransform) {
+  if (!forceActivate && (!registry || registry->ActiveBossCount() != 1)) return;
+  PlayerInstance* hero = target ? target.get() : Links().Player();
+  if (!hero || !hero->isAlive) return;
+  const EnemyLinks& l = Links();
+  if (l.CameraInBossDeath && l.CameraInBossDeath()) return;
+  if (registry) registry->KillRemainingEnemies();
+  const platform::Vector3 focus = overrideTransform ? overrideTransform->position() : GetPosition();
+  if (!gameController) return;
+  gameController->StartCoroutine(
+      DeathAnimation(registry, platform::Ref<PlayerInstance>(hero), focus, deathAnimationOffset));
+}
+
+void EnemyBase::CreateDamagePopup(int /*damage*/, bool /*critical*/) {}
+
+void EnemyBase::HitFlash() {}
+
+void EnemyBase::ApplyDeathMaterial() {}
+
+void EnemyBase::HealthChanged(bool /*shouldCheckActive*/) {}
+
+void EnemyBase::RemoveHealthBar() {}
 
 }  // namespace qv

@@ -22,6 +22,9 @@ class GameObject;
 
 namespace qv {
 
+class EnemyController;
+class IDamageable;
+class PlayerInstance;
 class Projectile;
 
 class EnemyBase : public GameBehaviour, public ITargetable {
@@ -58,8 +61,10 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   bool isSlowedDown = false;
   platform::Ref<platform::GameObject> activeSlowdownParticle;
   bool disableKnockback = false;
-  // Set by the registry before initialisation.
-  const EnemyLinks* links = nullptr;
+  // Set by the registry before initialisation; its links answer the
+  // enemy's questions (neutral answers without one).
+  platform::Ref<EnemyController> registry;
+  platform::Ref<PlayerInstance> target;
 
   // --- targeting ---
   int Priority() const final { return priority; }
@@ -73,11 +78,33 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   // A tree-driven boss keeps its health as given.
   virtual bool KeepsUnscaledHealth() const { return false; }
 
+  virtual void SetTarget(PlayerInstance* hero);
+
   // --- family operations; the base does nothing ---
+  // The classic family is hurt through these; the tree family answers its
+  // IDamageable instead (none here), and every damage dealer asks first.
+  virtual IDamageable* Damageable() { return nullptr; }
   virtual void Hit(platform::GameObject* /*obj*/, const Projectile& /*projectile*/,
                    platform::Vector3 /*position*/) {}
   virtual void DoDamage(int /*damage*/, platform::GameObject* /*from*/, bool /*fromExplosion*/) {}
-  virtual void Die(platform::GameObject* /*from*/, bool /*fromExplosion*/) {}
+  virtual void DoDamage(const Projectile& /*projectile*/, platform::GameObject* /*from*/) {}
+  virtual void Die(platform::GameObject* /*from*/, const Projectile* /*projectile*/,
+                   bool /*fromExplosion*/) {}
+  // A neighbour was hurt; the tree family hears it as its alert event.
+  virtual void OnAlerted(platform::GameObject* /*sender*/, platform::GameObject* /*threat*/) {}
+
+  // --- feedback ---
+  void CreateDamagePopup(int damage, bool critical);
+  void HitFlash();
+  void ApplyDeathMaterial();
+  // Tells the health bar (when there is one).
+  void HealthChanged(bool shouldCheckActive);
+  void RemoveHealthBar();
+
+  // --- boss death ---
+  platform::Vector3 deathAnimationOffset;
+  // Begins the boss-death cinematic on the hub when this is the last boss.
+  void HandleBossDeath(bool forceActivate, platform::Transform* overrideTransform);
 
   // --- health and coins ---
   void SetHealth(int h);
@@ -101,6 +128,7 @@ class EnemyBase : public GameBehaviour, public ITargetable {
 
   void InitializeNavAgent();
   const EnemySettings& Settings() const;
+  const EnemyLinks& Links() const;
 
   template <class V>
   void Fields(V& v) {
@@ -131,8 +159,6 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   platform::Routine KnockBackRoutine(float duration);
   platform::Routine DoSlowDown(float amount, float duration, int slowdownParticle);
 
- private:
-  const EnemyLinks& Links() const;
 };
 
 }  // namespace qv

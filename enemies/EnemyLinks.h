@@ -1,35 +1,61 @@
 #pragma once
-// What an enemy asks of subsystems that are reached through the hub: the
-// first-run tutorial, the world's multipliers, the floor number and the
-// particle pools. The scene assembly fills these; an unset question
-// answers its neutral value (tutorial not completed, multipliers 1, floor 1).
+// What enemies and their registry ask of subsystems reached through the hub:
+// the first-run tutorial, the world's multipliers, the floor, the hero and the
+// particle pools. The registry owns one; the scene assembly fills it. An unset
+// question answers its neutral value (tutorial not completed, multipliers 1,
+// floor 1, no hero, not a tutorial floor).
 #include <functional>
+
+#include "platform/math/Vector3.h"
+#include "platform/routine/Routine.h"
 
 #include "enemies/MilestoneConfiguration.h"
 
 namespace platform {
 class GameObject;
-}
+class Transform;
+}  // namespace platform
 
 namespace qv {
+
+class PlayerInstance;
 
 struct EnemyLinks {
   std::function<bool()> FirstRunCompleted;
   std::function<int()> CurrentFloor;
   std::function<float()> WorldHealthMultiplier;
+  std::function<float()> WorldDamageMultiplier;
   std::function<float()> CoinMultiplier;
   // The loaded world's curve at a level (1 when it has none).
   std::function<float(InternalUpgradeID, int level)> Difficulty;
   std::function<platform::GameObject*(int particleId)> TakeParticle;
   std::function<void(platform::GameObject*)> ReturnParticle;
+  std::function<PlayerInstance*()> Hero;
+  // The level controller plays its tutorial floors.
+  std::function<bool()> TutorialMode;
+  // Where a floor's objects live (replacement copies go there).
+  std::function<platform::Transform*()> LevelParent;
+  // --- the boss-death cinematic ---
+  // The camera is in its boss-death mode.
+  std::function<bool()> CameraInBossDeath;
+  // The camera's boss-death animation at a copied focus point; unset: a
+  // short hold of `kBossDeathHold` seconds.
+  std::function<platform::Routine(platform::Vector3 focus, platform::Vector3 offset)> BossDeathCamera;
+  std::function<void(bool block)> BlockLevelCompletion;
+  std::function<void(bool block)> BlockPauseMenu;
+  static constexpr float kBossDeathHold = 1.5f;
 
   bool Completed() const { return FirstRunCompleted && FirstRunCompleted(); }
   int Floor() const { return CurrentFloor ? CurrentFloor() : 1; }
   float HealthMultiplier() const { return WorldHealthMultiplier ? WorldHealthMultiplier() : 1.0f; }
+  float DamageMultiplier() const { return WorldDamageMultiplier ? WorldDamageMultiplier() : 1.0f; }
   float Coins() const { return CoinMultiplier ? CoinMultiplier() : 1.0f; }
   float Curve(InternalUpgradeID id, int level) const {
     return Difficulty ? Difficulty(id, level) : 1.0f;
   }
+  PlayerInstance* Player() const { return Hero ? Hero() : nullptr; }
+  bool InTutorial() const { return TutorialMode && TutorialMode(); }
+  platform::Transform* Parent() const { return LevelParent ? LevelParent() : nullptr; }
 };
 
 }  // namespace qv

@@ -1,11 +1,21 @@
 #include "enemies/Registration.h"
 
+#include "enemies/Boss.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyController.h"
+#include "enemies/EnemyTrigger.h"
 #include "enemies/InternalUpgradeManager.h"
+#include "enemies/bosses/BossSequence.h"
 
 namespace qv {
 
 void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<InternalUpgradeManager>("InternalUpgradeManager");
+  registry.Add<EnemyController>("EnemyController");
+  registry.Add<Enemy>("Enemy");
+  registry.Add<Boss>("Boss");
+  registry.Add<EnemyTrigger>("EnemyTrigger");
+  registry.Add<BossSequence>("BossSequence");
 }
 
 }  // namespace qv

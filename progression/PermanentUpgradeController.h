@@ -9,13 +9,13 @@
 
 #include "core/PersistedGameBehaviour.h"
 #include "core/SerializableDictionary.h"
+#include "progression/MutatorValueType.h"
 #include "progression/PermanentUpgradeSettings.h"
 #include "progression/RewardItem.h"
 #include "toolkit/Event.h"
 
 namespace qv {
 
-enum class MutatorValueType : int { value = 0, multiplier = 1 };
 enum class ItemStatCatagory : int { Health = 0, Damage = 1, Firerate = 2, CoinDrop = 3 };
 enum class ItemStatType : int { Flat = 0, Percentage = 1 };
 

@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "enemies/EnemyController.h"
 #include "platform/assets/Resources.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
@@ -25,6 +26,7 @@ WorldController* World(GameController* hub) { return hub ? hub->worldController.
 }  // namespace
 
 void LevelController::OnInitialize() {
+  if (enemyController) enemyController->Initialize(gameController);
   if (obstacleController) obstacleController->Initialize(gameController);
   if (!listening_) {
     if (RunController* run = Run(gameController)) {

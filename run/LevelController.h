@@ -16,6 +16,7 @@
 
 namespace qv {
 
+class EnemyController;
 class Gateway;
 class ObstacleController;
 
@@ -25,6 +26,8 @@ class LevelController : public GameBehaviour {
  public:
   LevelLinks links;
 
+  // The floor's enemy registry; initialised first among the floor's parts.
+  platform::Ref<EnemyController> enemyController;
   platform::Ref<ObstacleController> obstacleController;
   // The upgrade pickup and the run-end banner (templates).
   platform::Ref<platform::GameObject> upgradeArrowPrefab;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/EnemyBase.h"
+#include "enemies/EnemyController.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
@@ -27,6 +28,8 @@ class EnemyBaseTest : public testsupport::SceneTest {
  protected:
   EnemyBaseTest() {
     platform::ComponentRegistry::Templates().Add<TestEnemy>("TestEnemy");
+    registry_ = scene().CreateGameObject("Registry")->AddComponent<EnemyController>();
+    EnemyLinks& links_ = registry_->links;
     links_.FirstRunCompleted = [this] { return completed_; };
     links_.CurrentFloor = [] { return 3; };
     links_.WorldHealthMultiplier = [] { return 1.5f; };
@@ -51,12 +54,12 @@ class EnemyBaseTest : public testsupport::SceneTest {
       enemy->useNavMesh = true;
       enemy->navMeshAgent.Reset(object->AddComponent<platform::NavMeshAgent>());
     }
-    enemy->links = &links_;
+    enemy->registry.Reset(registry_);
     enemy->health = 80;
     enemy->Initialize(static_cast<GameController*>(nullptr));
     return enemy;
   }
-  EnemyLinks links_;
+  EnemyController* registry_ = nullptr;
   platform::GameObject* ground_ = nullptr;
   bool completed_ = true;
 };

@@ -1,0 +1,30 @@
+#pragma once
+// The trigger volume through which the hero's bullets reach an enemy. It
+// sits on a child object on a layer the hero's sight test ignores.
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+class Collider;
+}
+
+namespace qv {
+
+class EnemyBase;
+
+class EnemyTrigger : public platform::Component {
+  PLATFORM_COMPONENT(EnemyTrigger)
+
+ public:
+  static constexpr int kPlayerProjectilesLayer = 8;
+  platform::Ref<EnemyBase> enemy;
+
+  void OnTriggerEnter(platform::Collider& other) override;
+
+  template <class V>
+  void Fields(V& v) {
+    v("enemy", enemy);
+  }
+};
+
+}  // namespace qv
