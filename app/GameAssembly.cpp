@@ -20,6 +20,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
 #include "platform/serial/Json.h"
+#include "app/FireAssembly.h"
 #include "app/FloorStage.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/PhysicsRaycaster.h"
@@ -521,6 +522,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   BuildProgressionControllers(scene, *hub, *remoteHandler);
   BuildFloorStage(scene, *hub, *level);
   BuildPlayer(scene, *hub, *level, *remoteHandler);
+  BuildFirePipeline(scene, *hub);
   BuildEffectControllers(scene, *hub, *settings);
 }
 
