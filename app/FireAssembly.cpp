@@ -1,6 +1,8 @@
 #include "app/FireAssembly.h"
 
 #include "core/GameController.h"
+#include "enemies/EnemyBase.h"
+#include "enemies/EnemyController.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -55,6 +57,10 @@ void BuildFirePipeline(platform::Scene& scene, GameController& hub) {
       level->links.ReturnParticle = [](platform::GameObject* go) {
         if (go) go->SetActive(false);  // a pooled copy is free once switched off
       };
+      if (EnemyController* enemies = level->enemyController.get()) {
+        enemies->links.TakeParticle = level->links.TakeParticle;
+        enemies->links.ReturnParticle = level->links.ReturnParticle;
+      }
     }
   }
 
@@ -64,6 +70,18 @@ void BuildFirePipeline(platform::Scene& scene, GameController& hub) {
     fire->links.Hero = [playersRef]() -> GameBehaviour* {
       return playersRef ? playersRef->Player() : nullptr;
     };
+    LevelController* level = hub.levelController.Get();
+    if (EnemyController* enemies = level ? level->enemyController.get() : nullptr) {
+      const platform::Ref<EnemyController> registry(enemies);
+      fire->links.GetClosestEnemy = [registry](platform::Vector3 at) -> EnemyBase* {
+        return registry ? registry->GetClosestEnemy(at) : nullptr;
+      };
+      fire->links.GetClosestEnemyExcept = [registry](platform::Vector3 at, EnemyBase* ignore,
+                                                     float maxSqrDistance) -> EnemyBase* {
+        return registry ? registry->GetClosestEnemyExcept(at, ignore, maxSqrDistance) : nullptr;
+      };
+      enemies->OnEnemyDied.AddListener(fire, &ProjectileController::OnEnemyDeath);
+    }
   }
 
   if (players) {

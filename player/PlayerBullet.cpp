@@ -49,7 +49,7 @@ void PlayerBullet::HitEnemy(EnemyBase* enemy) {
   if (!enemy || Landed() || enemy == lastEnemyHit.get() || !enemy->IsAlive()) return;
   lastEnemyHit.Reset(enemy);
   if (projectileController) projectileController->EnemyHit(enemy);
-  if (auto* tree = dynamic_cast<IDamageable*>(enemy))
+  if (IDamageable* tree = enemy->Damageable())
     tree->ReceiveHitProjectile(this, projectile);
   else
     enemy->Hit(gameObject(), projectile, transform()->position());

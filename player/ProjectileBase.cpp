@@ -53,7 +53,7 @@ void ProjectileBase::DealDamageToTargets(const std::vector<platform::Collider*>&
 
 void ProjectileBase::DealDamageToTarget(EnemyBase* enemy, int damage) {
   if (!enemy) return;
-  if (auto* tree = dynamic_cast<IDamageable*>(enemy)) {
+  if (IDamageable* tree = enemy->Damageable()) {
     GameBehaviour* by = owner.get();
     tree->ReceiveHitOther(by ? by->gameObject() : nullptr, gameObject(),
                           Damage(damage, false, true, false));

@@ -62,7 +62,7 @@ void IceShotModifier::OnHit(EnemyBase* enemy) {
 
 void InstaKillModifier::OnHit(EnemyBase* enemy) {
   if (!enemy || !IsAvailable() || enemy->IsBoss()) return;
-  if (auto* tree = dynamic_cast<IDamageable*>(enemy))
+  if (IDamageable* tree = enemy->Damageable())
     tree->TakeDamage(Damage(tree->CurrentHealth(), true, false, false));
   else
     enemy->SetHealth(0);

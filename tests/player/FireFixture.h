@@ -44,6 +44,7 @@ class FakeTreeEnemy : public qv::EnemyBase, public qv::IDamageable {
   int projectileHits = 0;
   std::vector<qv::Damage> taken;   // TakeDamage
   std::vector<qv::Damage> others;  // ReceiveHitOther
+  qv::IDamageable* Damageable() override { return this; }
   int CurrentHealth() const override { return health; }
   int MaxHealth() const override { return maxHealth; }
   bool IsAlive() const override { return alive; }
