@@ -24,6 +24,8 @@
 #include "app/FloorStage.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/PhysicsRaycaster.h"
+#include "platform/ui/Canvas.h"
+#include "player/HealthBar.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
@@ -99,8 +101,8 @@ void BuildRunControllers(platform::Scene& scene, GameController& hub,
 // The economy around the runs, in their hub slots; the hub saves their
 // records. The keys answer the run generator's and world controller's
 // questions, and each payload is applied onto its settings.
-void BuildProgressionControllers(platform::Scene& scene, GameController& hub,
-                                 RemoteSettingsHandler& remoteHandler) {
+PlayerLevelController* BuildProgressionControllers(platform::Scene& scene, GameController& hub,
+                                                   RemoteSettingsHandler& remoteHandler) {
   platform::Transform* hubNode = &hub.gameObject()->transform();
   auto make = [&](const char* name) { return scene.CreateGameObject(name, hubNode); };
 
@@ -129,10 +131,8 @@ void BuildProgressionControllers(platform::Scene& scene, GameController& hub,
   };
   hub.permanentUpgradeController.Set(upgrades);
   hub.callSaveData.emplace_back(upgrades);
-  // The player controller holds the level controller once the hero exists;
-  // until then the hub initialises it with its additional initialisers.
+  // The player controller holds and initialises the level controller.
   auto* level = make("PlayerLevelController")->AddComponent<PlayerLevelController>();
-  hub.AddRestartListener(level);
   hub.callSaveData.emplace_back(level);
 
   if (RunController* run = hub.runController.Get()) {
@@ -179,6 +179,7 @@ void BuildProgressionControllers(platform::Scene& scene, GameController& hub,
                              }
                              HandleMilestoneRemoteConfigs(&data.milestonesRemoteConfig, remote, byName);
                            });
+  return level;
 }
 
 // The level controller with its floor builder and obstacle registry; the
@@ -337,10 +338,21 @@ void BuildFloorStage(platform::Scene& scene, GameController& hub, LevelControlle
 // The player controller with the stick, and the hero's answers to the
 // floors and the run.
 void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& level,
-                 RemoteSettingsHandler& remoteHandler) {
+                 RemoteSettingsHandler& remoteHandler, PlayerLevelController* playerLevel) {
   platform::Transform* hubNode = &hub.gameObject()->transform();
   auto* controller =
       scene.CreateGameObject("PlayerController", hubNode)->AddComponent<PlayerController>();
+  controller->playerLevelController.Reset(playerLevel);
+  // The in-game canvas under the screens: the hero's bar follows the hero on it.
+  platform::GameObject* gameCanvas = scene.CreateGameObject("GameCanvas");
+  gameCanvas->AddComponent<platform::Canvas>()->sortingOrder = -10;
+  if (const platform::GameObject* barTemplate = platform::Resources::LoadTemplate("UI/PlayerHealthBar")) {
+    platform::GameObject* barObject = scene.Instantiate(*barTemplate, &gameCanvas->transform());
+    if (auto* bar = barObject->GetComponent<PlayerHealthBar>()) {
+      controller->playerHealthBar.Reset(bar);
+      hub.AddRestartListener(bar);
+    }
+  }
   if (hub.artSettings)
     controller->prefab.Reset(platform::Resources::LoadTemplate(hub.artSettings->PlayerSettings.prefab));
   controller->joystick.Reset(
@@ -519,9 +531,9 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   level->stopToShootEnabled = [gameSettings = platform::Ref<GameSettings>(gameSettings)] {
     return gameSettings && gameSettings->stopToShootSettings.enabled;
   };
-  BuildProgressionControllers(scene, *hub, *remoteHandler);
+  PlayerLevelController* playerLevel = BuildProgressionControllers(scene, *hub, *remoteHandler);
   BuildFloorStage(scene, *hub, *level);
-  BuildPlayer(scene, *hub, *level, *remoteHandler);
+  BuildPlayer(scene, *hub, *level, *remoteHandler, playerLevel);
   BuildFirePipeline(scene, *hub);
   BuildEffectControllers(scene, *hub, *settings);
 }

@@ -7,9 +7,11 @@
 #include "core/HapticSettings.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/PhysicMaterial.h"
 #include "platform/scene/Component.h"
 #include "player/Projectile.h"
 #include "toolkit/CameraShake.h"
+#include "toolkit/MinMaxFloat.h"
 
 namespace qv {
 
@@ -76,6 +78,42 @@ struct PlayerOptions {
   }
 };
 
+// The throw of a ragdoll for one way of dying.
+struct RagdollForceSettings {
+  MinMaxFloat directionalForce{4, 6};
+  MinMaxFloat yForce{2, 4};
+  // A push along the direction with a drawn length and a drawn upward part.
+  platform::Vector3 GetForce(platform::Vector3 fromDirection) const {
+    const float r = directionalForce.GetRandom();
+    return {r * fromDirection.x, yForce.GetRandom(), r * fromDirection.z};
+  }
+  template <class V>
+  void Fields(V& v) {
+    v("directionalForce", directionalForce);
+    v("yForce", yForce);
+  }
+};
+
+struct RagdollSettings {
+  bool disableOnStart = true;
+  platform::PhysicMaterialRef ragdollPhysics;
+  float fauxGravity = -23;
+  float destroyAfterSeconds = 5;
+  RagdollForceSettings collisionForce;
+  RagdollForceSettings projectileForce;
+  RagdollForceSettings explosionForce;
+  template <class V>
+  void Fields(V& v) {
+    v("disableOnStart", disableOnStart);
+    v("ragdollPhysics", ragdollPhysics);
+    v("fauxGravity", fauxGravity);
+    v("destroyAfterSeconds", destroyAfterSeconds);
+    v("collisionForce", collisionForce);
+    v("projectileForce", projectileForce);
+    v("explosionForce", explosionForce);
+  }
+};
+
 class ArtSettings : public platform::Component {
   PLATFORM_COMPONENT(ArtSettings)
 
@@ -86,6 +124,7 @@ class ArtSettings : public platform::Component {
   qv::PlayerOptions PlayerSettings;
   HapticSettings hapticSettings;
   ProjectileSettings projectileSettings;
+  RagdollSettings ragdollSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -95,6 +134,7 @@ class ArtSettings : public platform::Component {
     v("PlayerSettings", PlayerSettings);
     v("hapticSettings", hapticSettings);
     v("projectileSettings", projectileSettings);
+    v("ragdollSettings", ragdollSettings);
   }
 };
 

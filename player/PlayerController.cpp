@@ -5,8 +5,13 @@
 #include "core/GameSettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "player/HealthBar.h"
 #include "player/JoyStick.h"
 #include "player/PlayerInstance.h"
+#include "progression/CurrencyController.h"
+#include "progression/KeyController.h"
+#include "progression/PermanentUpgradeController.h"
+#include "progression/PlayerLevelController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
 
@@ -24,6 +29,14 @@ void PlayerController::OnInitialize() {
   }
   if (WorldController* world = gameController->worldController.Get())
     world->OnWorldClearedEvent.AddListener(this, &PlayerController::WorldCleared);
+  // A death settles the run's experience and the keys at stake, also when a
+  // revive follows. Restarts initialise again, so the attachment is idempotent.
+  if (qv::KeyController* keys = gameController->KeyController.Get())
+    EventExtensions::AddLazyListener(OnPlayerDeath, keys, &qv::KeyController::HandlePlayerDeath);
+  if (PlayerLevelController* level = playerLevelController.get()) {
+    EventExtensions::AddLazyListener(OnPlayerDeath, level, &PlayerLevelController::HandlePlayerDeath);
+    level->Initialize(gameController);
+  }
 }
 
 PlayerInstance* PlayerController::Player() const { return player_.get(); }
@@ -53,8 +66,13 @@ PlayerInstance* PlayerController::CreatePlayer(platform::Vector3 spawnPos) {
   hero->joystick = joystick;
   hero->playerController.Reset(this);
   hero->Initialize(gameController);
+  if (playerHealthBar) playerHealthBar->SetTarget(hero->transform());
   if (links.HeroCreated) links.HeroCreated(*hero);
-  if (links.ForcePermanentUpgrades) links.ForcePermanentUpgrades();
+  if (links.ForcePermanentUpgrades)
+    links.ForcePermanentUpgrades();
+  else if (PermanentUpgradeController* upgrades =
+               gameController ? gameController->permanentUpgradeController.Get() : nullptr)
+    upgrades->ForceUpdate();
   return hero;
 }
 
@@ -91,7 +109,8 @@ void PlayerController::ResetReviveThisRun() { RevivedThisRun(false); }
 bool PlayerController::BuyRevive() {
   const int cost = gameController && GameSettings() ? GameSettings()->playerSettings.buyReviveCost
                                                      : 100;
-  if (!links.SpendGems || !links.SpendGems(cost)) return false;
+  CurrencyController* wallets = gameController ? gameController->currencies.Get() : nullptr;
+  if (!wallets || !wallets->HardCurrency().Spend(cost, "Revive")) return false;
   GrantRevive();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/PersistedGameBehaviour.h"
+#include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
 #include "platform/time/DateTime.h"
 #include "toolkit/Event.h"
@@ -16,6 +17,9 @@ class PlayerInstance;
 class JoyStick;
 class PlayerTargeting;
 class ITargetable;
+class PlayerHealthBar;
+class PlayerLevelController;
+class EnemyBase;
 
 // Raised with (health, maxHealth) after every change of either.
 class HealthEvent : public Event<int, int> {};
@@ -44,6 +48,10 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
   // The hero's template (the player art settings' prefab) and the stick.
   platform::Ref<platform::GameObject> prefab;
   platform::Ref<JoyStick> joystick;
+  // Initialised by this controller; hears the hero's deaths.
+  platform::Ref<PlayerLevelController> playerLevelController;
+  // The in-run screen's hero bar, set by the scene until that screen exists.
+  platform::Ref<PlayerHealthBar> playerHealthBar;
   // Where heroes are made; the scene root when unset.
   platform::Ref<platform::Transform> playerParent;
 
@@ -51,12 +59,18 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
   ActionEvent OnPlayerDeath;
   IntEvent OnReviveAdsViewedChanged;
 
-  // Calls to subsystems that come later; unset: nothing (the permanent
-  // upgrades' re-send, the hero's health bar, the camera follow).
+  // Calls to subsystems that come later; unset: nothing (the hero's
+  // creation seen by the camera, a test's stand-in for the permanent
+  // upgrades' re-send).
   struct Links {
     std::function<void()> ForcePermanentUpgrades;
     std::function<void(PlayerInstance&)> HeroCreated;
-    std::function<bool(int gems)> SpendGems;  // true when paid
+    // The floating "blocked" notice over the hero (the in-run screens').
+    std::function<void(PlayerInstance&)> ShowBlocked;
+    // The second chance was used: its effect and the upgrade's removal.
+    std::function<void(PlayerInstance&)> SecondChanceUsed;
+    // The enemies' own revive push; the sequence finds whom to push.
+    std::function<void(EnemyBase&, platform::Vector3 push)> RevivePushBack;
   } links;
 
   PlayerInstance* Player() const;

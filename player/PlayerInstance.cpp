@@ -10,9 +10,16 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
+#include "player/HealthBar.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/ProjectileController.h"
+#include "player/RagDollController.h"
+#include "player/ReviveSequence.h"
+#include "platform/random/Random.h"
+#include "run/CameraController.h"
+#include "run/LevelLoader.h"
+#include "progression/PermanentUpgradeController.h"
 #include "run/DamageTileBase.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
@@ -38,6 +45,17 @@ void PlayerInstance::OnInitialize() {
     }
     if (RunController* run = gameController->runController.Get())
       run->OnRunStart.AddListener(this, &PlayerInstance::LevelStart);
+    if (PermanentUpgradeController* upgrades = gameController->permanentUpgradeController.Get())
+      upgrades->OnUpgrade.AddListener(this, "ProcessUpgrade",
+                                      [this](PermanentUpgradeType type, int level, int value) {
+                                        ProcessUpgrade(type, level, static_cast<float>(value));
+                                      });
+  }
+  if (playerController && playerController->playerHealthBar) {
+    PlayerHealthBar* bar = playerController->playerHealthBar.get();
+    bar->SetTarget(transform());
+    if (gameController && ArtSettings()) bar->SetOffset(ArtSettings()->PlayerSettings.healthbarOffset);
+    bar->OnHealthChanged(health, maxHealth, true);
   }
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
   const int cooldown = settings ? settings->playerSettings.barelySurviveSettings.survivalCooldown : 150;
@@ -150,10 +168,15 @@ void PlayerInstance::Die() {
 }
 
 void PlayerInstance::DoDamage(platform::GameObject* hitBy, platform::Vector3 hitPosition,
-                              int damage, bool /*fromProjectile*/) {
+                              int damage, bool fromProjectile) {
   if (Invincible()) return;
+  if (damageReductionPercentage > 0)
+    damage = static_cast<int>(std::floor((1 - damageReductionPercentage) * damage));
   if (currentHitCooldown > 0 || health <= 0) return;
-  // The bullet-proof roll and the bubble shield come with the in-run upgrades.
+  if ((fromProjectile && CheckBulletProof()) || bubbleShieldActive) {
+    if (playerController && playerController->links.ShowBlocked) playerController->links.ShowBlocked(*this);
+    return;
+  }
   currentHitCooldown = hitCooldown;
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
   const BarelySurviveSettings rule = settings ? settings->playerSettings.barelySurviveSettings
@@ -165,6 +188,15 @@ void PlayerInstance::DoDamage(platform::GameObject* hitBy, platform::Vector3 hit
     causeOfDeath = hitBy ? hitBy->name() : std::string("None");
     Death(hitBy ? hitBy->layer() : 0, hitPosition);
   }
+}
+
+bool PlayerInstance::CheckBulletProof() {
+  if (bulletProofBlockChance > 0 && platform::Random::Range(0.0f, 1.0f) <= bulletProofBlockChance) {
+    OnBulletProofActivated.Invoke();
+    return true;
+  }
+  OnBulletProofDeActivated.Invoke();
+  return false;
 }
 
 void PlayerInstance::DoDamage(DamageTileBase* hitBy, platform::Vector3 hitPosition, int damage) {
@@ -248,7 +280,7 @@ platform::Routine PlayerInstance::CheerRoutine() {
   if (animator) animator->Play(cheerAnimation);
 }
 
-void PlayerInstance::Death(int /*onLayer*/, platform::Vector3 /*hitPosition*/) {
+void PlayerInstance::Death(int /*onLayer*/, platform::Vector3 hitPosition) {
   isAlive = false;
   if (animator) animator->SetEnabled(false);
   if (bodyCollider) bodyCollider->SetEnabled(false);
@@ -256,55 +288,138 @@ void PlayerInstance::Death(int /*onLayer*/, platform::Vector3 /*hitPosition*/) {
     body->SetVelocity({0, 0, 0});
     body->SetDetectCollisions(false);
   }
-  if (ragdoll) ragdoll->SetActive(true);
+  if (ragDollController) ragDollController->ForceFromCollision(hitPosition, BigValue());
   StartCoroutine(DeathRoutine());
 }
 
+platform::Routine PlayerInstance::FollowRagdoll() {
+  while (ragDollController && ragDollController->zoomFocus) {
+    const platform::Vector3 focus = ragDollController->zoomFocus->position();
+    const platform::Vector3 at{focus.x, transform()->position().y, focus.z};
+    transform()->SetPosition(at);
+    if (body) body->SetPosition(at);
+    co_await platform::WaitFixedStep{};
+  }
+}
+
 platform::Routine PlayerInstance::DeathRoutine() {
-  co_await platform::Wait(0.5f);  // the death UI delay
-  if (playerController) playerController->OnPlayerDeath.Invoke();
+  if (ragDollController && ragDollController->armature) {
+    platform::Transform* armature = ragDollController->armature.get();
+    armatureLocalPosition_ = armature->localPosition();
+    armatureLocalRotation_ = armature->localRotation();
+    armature->SetParent(nullptr, true);
+    followRagdollRoutine = StartCoroutine(FollowRagdoll());
+  }
+  float cameraWait = 0;
+  if (CameraController* camera = gameController ? gameController->cameraController.Get() : nullptr) {
+    if (ragDollController && ragDollController->zoomFocus)
+      camera->SetFollowTarget(ragDollController->zoomFocus->gameObject());
+    cameraWait = camera->StartPlayerDeathAnimation();
+  }
+  co_await platform::WaitRealtime(cameraWait);
+  const qv::ArtSettings* art = gameController ? ArtSettings() : nullptr;
+  co_await platform::Wait(art ? art->PlayerSettings.deathUIDelay : 0.5f);
+  if (haveSecondChance) {
+    haveSecondChance = false;
+    StartReviveSequence();
+    if (playerController && playerController->links.SecondChanceUsed)
+      playerController->links.SecondChanceUsed(*this);
+  } else if (playerController) {
+    playerController->OnPlayerDeath.Invoke();
+  }
 }
 
 void PlayerInstance::StartReviveSequenceDelayed(float delay) {
   // The routine belongs to the hero: destroying it at run end ends the wait.
   StartCoroutine([](platform::Ref<PlayerInstance> self, float wait) -> platform::Routine {
     co_await platform::WaitRealtime(wait);
-    if (self && !self->isAlive) self->Revive();
+    if (self && !self->isAlive) self->StartReviveSequence();
   }(platform::Ref<PlayerInstance>(this), delay));
 }
 
+void PlayerInstance::StartReviveSequence() {
+  if (!reviveSequence) {
+    // Without the sequence the hero still stands up, only without its show.
+    DevLog::LogError(this, "The hero has no revive sequence template; it stands up at once.");
+    Revive();
+    return;
+  }
+  platform::GameObject* copy =
+      gameObject()->scene()->Instantiate(*reviveSequence, transform()->position(),
+                                         platform::Quaternion::identity(), transform()->parent());
+  copy->SetActive(true);
+  auto* sequence = copy->GetComponent<ReviveSequence>();
+  if (!sequence) {
+    DevLog::LogError(this, "The revive sequence template carries no ReviveSequence; the hero stands up at once.");
+    gameObject()->scene()->Destroy(copy);
+    Revive();
+    return;
+  }
+  sequence->player.Reset(this);
+  sequence->Initialize(gameController);
+  sequence->StartSequence();
+}
+
 void PlayerInstance::Revive() {
-  // Stand up on the floor's walkable area, even when the ragdoll came to
-  // rest outside it.
-  platform::Vector3 at = transform()->position();
+  // Stand up where the ragdoll lies, kept on the floor and on its walkable area.
+  platform::Vector3 f = ragDollController && ragDollController->zoomFocus
+                            ? ragDollController->zoomFocus->position()
+                            : transform()->position();
+  LevelController* level = gameController ? gameController->levelController.Get() : nullptr;
+  if (level && level->levelLoader && level->levelLoader->CurrentLevelData()) {
+    const platform::Bounds& b = level->levelLoader->CurrentLevelBounds();
+    f.x = std::clamp(f.x, b.min().x, b.max().x);
+    f.z = std::clamp(f.z, b.min().z, b.max().z);
+  }
   platform::NavMeshHit hit;
-  if (platform::NavMesh::SamplePosition(at, hit, 100.0f, platform::NavMesh::AllAreas))
-    at = hit.position;
-  transform()->SetPosition(at);
-  if (ragdoll) ragdoll->SetActive(false);
+  if (platform::NavMesh::SamplePosition(f, hit, 1000.0f, platform::NavMesh::AllAreas)) {
+    const platform::Vector3 at{hit.position.x, transform()->position().y, hit.position.z};
+    transform()->SetPosition(at);
+    if (body) body->SetPosition(at);
+  }
+  followRagdollRoutine.Stop();
+  if (ragDollController) {
+    ragDollController->Disable();
+    if (platform::Transform* armature = ragDollController->armature.get()) {
+      armature->SetParent(playerVisuals ? playerVisuals.get() : transform(), false);
+      armature->SetLocalPosition(armatureLocalPosition_);
+      armature->SetLocalRotation(armatureLocalRotation_);
+    }
+  }
+  gameObject()->SetLayer(kHeroLayer);
   if (animator) animator->SetEnabled(true);
   if (bodyCollider) bodyCollider->SetEnabled(true);
   if (body) {
-    body->SetPosition(at);
     body->SetDetectCollisions(true);
     body->SetVelocity({0, 0, 0});
   }
   isAlive = true;
-  canMove = true;
-  currentHitCooldown = 0;
   ResetHealth();
+  if (CameraController* camera = gameController ? gameController->cameraController.Get() : nullptr) {
+    camera->SetFollowTarget(gameObject());
+    camera->PlayerReviveAnimation();
+  }
+  if (level) level->CheckLevelCleared(false);
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
   StartCoroutine(InvincibleFor(settings ? settings->playerSettings.invincibleAfterReviveDuration : 1));
 }
 
 platform::Routine PlayerInstance::InvincibleFor(float seconds) {
   Invincible(true);
+  if (invincibleParticles) invincibleParticles->Play();
   co_await platform::Wait(seconds);
   Invincible(false);
+  if (invincibleParticles) {
+    invincibleParticles->Stop();
+    if (clearInvincibleParticles) invincibleParticles->Clear();
+  }
 }
 
 void PlayerInstance::OnDestroy() {
-  if (ragdoll && ragdoll->transform().parent() != transform()) ragdoll->scene()->Destroy(ragdoll.get());
+  // The armature may lie detached as the ragdoll.
+  if (ragDollController && ragDollController->armature &&
+      !ragDollController->armature->IsChildOf(transform()))
+    gameObject()->scene()->Destroy(ragDollController->armature->gameObject());
 }
 
 }  // namespace qv

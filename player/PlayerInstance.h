@@ -7,6 +7,7 @@
 
 #include "core/GameBehaviour.h"
 #include "platform/anim/Animator.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -15,6 +16,8 @@
 #include "platform/time/DateTime.h"
 #include "player/IDamageable.h"
 #include "player/ITargetable.h"
+#include "player/RagDollController.h"
+#include "toolkit/TypedEvents.h"
 
 namespace qv {
 
@@ -52,8 +55,11 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   platform::Ref<platform::Rigidbody> body;
   platform::Ref<platform::Collider> bodyCollider;
   platform::Ref<platform::Transform> playerVisuals;
-  platform::Ref<platform::GameObject> ragdoll;  // linked bodies, inactive until death
   platform::Ref<platform::Transform> shootFrom;  // the muzzle point
+  platform::Ref<RagDollController> ragDollController;
+  platform::Ref<platform::GameObject> reviveSequence;  // the ReviveSequence template
+  platform::Ref<platform::ParticleSystem> invincibleParticles;
+  bool clearInvincibleParticles = false;
 
   // --- run state ---
   int health = 0;
@@ -72,6 +78,15 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   std::string causeOfDeath = "None";
   HitData _lastHit;
   platform::Ref<platform::GameObject> _lastHitObject;
+  platform::RoutineHandle followRagdollRoutine;
+
+  // --- in-run upgrade state the damage path and the death consult ---
+  bool haveSecondChance = false;
+  float bulletProofBlockChance = 0;
+  bool bubbleShieldActive = false;
+  float damageReductionPercentage = 0;
+  ActionEvent OnBulletProofActivated;
+  ActionEvent OnBulletProofDeActivated;
 
   // The stick and the controller, set by the player controller.
   platform::Ref<JoyStick> joystick;
@@ -116,10 +131,12 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   void UpdateAttackTarget();
   bool stopToShoot() const;
   void ShootAnimation();
-  // After that many real seconds the hero stands up again, when it and its
-  // run still exist.
+  // After that many real seconds the revive sequence starts, when the hero
+  // and its run still exist.
   void StartReviveSequenceDelayed(float delay);
+  void StartReviveSequence();
   void Revive();
+  bool CheckBulletProof();
 
   // Answers, for a contact, the damage a classic enemy's body deals (0 for
   // none) and knocks it back; set by the enemy registry.
@@ -152,8 +169,11 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
     v("body", body);
     v("bodyCollider", bodyCollider);
     v("playerVisuals", playerVisuals);
-    v("ragdoll", ragdoll);
     v("shootFrom", shootFrom);
+    v("ragDollController", ragDollController);
+    v("reviveSequence", reviveSequence);
+    v("invincibleParticles", invincibleParticles);
+    v("clearInvincibleParticles", clearInvincibleParticles);
   }
 
  protected:
@@ -165,6 +185,10 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   platform::Routine DeathRoutine();
   platform::Routine CheerRoutine();
   platform::Routine InvincibleFor(float seconds);
+  platform::Routine FollowRagdoll();
+  // The armature's place under the model, taken back at the revive.
+  platform::Vector3 armatureLocalPosition_{0, 0, 0};
+  platform::Quaternion armatureLocalRotation_ = platform::Quaternion::identity();
   bool StickActive() const;
   platform::Vector2 StickDirection() const;
   bool listening_ = false;

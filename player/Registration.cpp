@@ -2,6 +2,8 @@
 
 #include "player/BulletBase.h"
 #include "player/EffectPool.h"
+#include "player/HealthBar.h"
+#include "player/Indicator.h"
 #include "player/JoyStick.h"
 #include "player/ParticleController.h"
 #include "player/PlayerBullet.h"
@@ -9,24 +11,32 @@
 #include "player/PlayerInstance.h"
 #include "player/PlayerTargeting.h"
 #include "player/ProjectileController.h"
+#include "player/RagDollController.h"
+#include "player/ReviveSequence.h"
 
 namespace qv {
 
 void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
+  registry.Add<AimIndicator>("AimIndicator");
   registry.Add<BulletPool>("BulletPool");
   registry.Add<EffectPool>("EffectPool");
   registry.Add<EffectPoolArray>("EffectPoolArray");
   registry.Add<EffectPoolTimedObject>("EffectPoolTimedObject");
   registry.Add<ExplodingPlayerBullet>("ExplodingPlayerBullet");
+  registry.Add<HealthBar>("HealthBar");
+  registry.Add<Indicator>("Indicator");
   registry.Add<JoyStick>("JoyStick");
-  registry.Add<PlayerCollider>("PlayerCollider");
-  registry.Add<PlayerController>("PlayerController");
   registry.Add<ParticleController>("ParticleController");
   registry.Add<ParticlePool>("ParticlePool");
   registry.Add<PlayerBullet>("PlayerBullet");
+  registry.Add<PlayerCollider>("PlayerCollider");
+  registry.Add<PlayerController>("PlayerController");
+  registry.Add<PlayerHealthBar>("PlayerHealthBar");
   registry.Add<PlayerInstance>("PlayerInstance");
   registry.Add<PlayerTargeting>("PlayerTargeting");
   registry.Add<ProjectileController>("ProjectileController");
+  registry.Add<RagDollController>("RagDollController");
+  registry.Add<ReviveSequence>("ReviveSequence");
   registry.Add<RunSoundTrigger>("RunSoundTrigger");
   registry.Add<ScatterPlayerBullet>("ScatterPlayerBullet");
 }
