@@ -26,6 +26,8 @@ class UIElement : public UIBehaviour {
     v("hideOnStart", hideOnStart);
     v("customStartPosition", customStartPosition);
     v("startPosition", startPosition);
+    v("OnOpen", OnOpen);
+    v("OnClose", OnClose);
   }
 
  protected:

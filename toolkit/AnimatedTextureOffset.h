@@ -29,6 +29,7 @@ class AnimatedTextureOffset : public platform::Component {
   void Fields(V& v) {
     v("speed", speed);
     v("textureName", textureName);
+    v("setMaterial", setMaterial);
   }
 
  private:

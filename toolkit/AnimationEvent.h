@@ -28,6 +28,15 @@ class AnimationEvent : public platform::Component {
   void Close(const platform::AnimationEventRecord& evt);
 
   bool ReceiveMessage(std::string_view name, const std::any& arg) override;
+
+  template <class V>
+  void Fields(V& v) {
+    v("onClose", onClose);
+    v("eventA", eventA);
+    v("eventB", eventB);
+    v("eventC", eventC);
+    v("eventD", eventD);
+  }
 };
 
 }  // namespace qv

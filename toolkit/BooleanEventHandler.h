@@ -14,6 +14,12 @@ class BooleanEventHandler : public platform::Component {
   void OnTrue() { onTrue.Invoke(); }
   void OnFalse() { onFalse.Invoke(); }
   void Handle(bool value) { value ? OnTrue() : OnFalse(); }
+
+  template <class V>
+  void Fields(V& v) {
+    v("onTrue", onTrue);
+    v("onFalse", onFalse);
+  }
 };
 
 }  // namespace qv

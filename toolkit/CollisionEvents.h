@@ -16,6 +16,12 @@ class CollisionEvents : public platform::Component {
 
   void OnCollisionEnter(const platform::Collision& c) override { onCollisionEnter.Invoke(c); }
   void OnCollisionExit(const platform::Collision& c) override { onCollisionExit.Invoke(c); }
+
+  template <class V>
+  void Fields(V& v) {
+    v("onCollisionEnter", onCollisionEnter);
+    v("onCollisionExit", onCollisionExit);
+  }
 };
 
 class CollisionEventsWithStay : public CollisionEvents {
@@ -24,6 +30,12 @@ class CollisionEventsWithStay : public CollisionEvents {
   CollisionEvent onCollisionStay;
 
   void OnCollisionStay(const platform::Collision& c) override { onCollisionStay.Invoke(c); }
+
+  template <class V>
+  void Fields(V& v) {
+    CollisionEvents::Fields(v);
+    v("onCollisionStay", onCollisionStay);
+  }
 };
 
 }  // namespace qv

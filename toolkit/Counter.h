@@ -34,7 +34,13 @@ class Counter : public platform::Component {
     return true;
   }
 
-  template <class V> void Fields(V& v) { v("lastValue", lastValue); }
+  template <class V>
+  void Fields(V& v) {
+    v("lastValue", lastValue);
+    v("onValueChanged", onValueChanged);
+    v("onValueUp", onValueUp);
+    v("onValueDown", onValueDown);
+  }
 };
 
 }  // namespace qv

@@ -5,6 +5,8 @@
 // the same method of the same object are the same listener. Raising skips a
 // listener whose owning scene object has been destroyed, and a listener added
 // while the event is being raised is first called at the next raise.
+// Calls authored in content (platform/scene/AuthoredCall.h) run after the code
+// listeners; a copy keeps them but none of the code listeners.
 #include <array>
 #include <cstring>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scene/AuthoredCall.h"
 #include "platform/scene/Object.h"
 
 namespace qv {
@@ -38,9 +41,19 @@ class Event {
   using Callback = std::function<void(Args...)>;
 
   Event() = default;
-  // Events belong to their owner; copying a component gives it an empty event.
-  Event(const Event&) {}
-  Event& operator=(const Event&) { return *this; }
+  // Code listeners belong to their owner; a copied component keeps only the
+  // authored calls.
+  Event(const Event& other) : authored(other.authored) {}
+  Event& operator=(const Event& other) {
+    authored = other.authored;
+    return *this;
+  }
+
+  platform::AuthoredCalls authored;
+  template <class V>
+  void Fields(V& v) {
+    v("calls", authored.calls);
+  }
 
   // Listener made from a method of an object.
   template <class C>
@@ -96,6 +109,7 @@ class Event {
     }
     --raising_;
     Compact();
+    authored.Invoke();
   }
   void operator()(Args... args) { Invoke(std::forward<Args>(args)...); }
 
@@ -145,6 +159,13 @@ class Event {
   std::vector<Listener> listeners_;
   int raising_ = 0;
 };
+
+// In content an event is its authored calls: {"calls": [...]}.
+template <class... Args>
+bool FromJson(const platform::serial::Json& j, Event<Args...>& event,
+              platform::serial::ReadContext& ctx) {
+  return platform::FromJson(j, event.authored, ctx);
+}
 
 // Attaching through AddLazyListener is idempotent: every earlier registration of
 // the listener is removed first, and it is added once at the end.

@@ -28,6 +28,7 @@ class PickAText : public platform::Component {
   void Fields(V& v) {
     v("texts", texts);
     v("onEnable", onEnable);
+    v("onText", onText);
   }
 };
 

@@ -22,6 +22,8 @@ class PostionEventHandler : public platform::Component {
   template <class V>
   void Fields(V& v) {
     v("offset", offset);
+    v("onPosition", onPosition);
+    v("onInt", onInt);
   }
 };
 

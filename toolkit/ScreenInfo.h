@@ -68,6 +68,7 @@ class AspectRatioTrigger : public platform::Component {
       v("deltaSize", deltaSize);
       v("position", position);
       v("scale", scale);
+      v("tweakEvent", tweakEvent);
     }
   };
   struct Adjustment {

@@ -26,6 +26,7 @@ class SetColor : public platform::Component {
   void Fields(V& v) {
     v("colorActive", colorActive);
     v("colorInactive", colorInactive);
+    v("onSetColor", onSetColor);
   }
 };
 

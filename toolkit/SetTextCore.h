@@ -41,6 +41,7 @@ class SetTextCore : public platform::Component {
   void Fields(V& v) {
     v("showOnSet", showOnSet);
     v("stringFormat", stringFormat);
+    v("onUpdateLocalization", onUpdateLocalization);
   }
 
  protected:
@@ -58,6 +59,13 @@ class SetTextEvent : public SetTextCore {
   ColorEvent onColorChange;
 
   void SetColor(platform::Color color) override { onColorChange.Invoke(color); }
+
+  template <class V>
+  void Fields(V& v) {
+    SetTextCore::Fields(v);
+    v("onTextChange", onTextChange);
+    v("onColorChange", onColorChange);
+  }
 
  protected:
   void WriteText(const std::string& text) override { onTextChange.Invoke(text); }

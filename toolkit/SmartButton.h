@@ -34,6 +34,11 @@ class SmartCore {
   void Fields(V& v) {
     v("useEvents", useEvents);
     v("delayInteraction", delayInteraction);
+    v("onNormal", onNormal);
+    v("onHighlighted", onHighlighted);
+    v("onPressed", onPressed);
+    v("onDisabled", onDisabled);
+    v("onColorTint", onColorTint);
   }
 };
 
@@ -45,6 +50,12 @@ class SmartButton : public platform::Button {
   void OnPointerClick(platform::PointerEventData& e) override;
   BlockResult BlockInteraction(float length) { return core.BlockInteraction(length); }
 
+  template <class V>
+  void Fields(V& v) {
+    Button::Fields(v);
+    core.Fields(v);
+  }
+
  protected:
   void DoStateTransition(int state, bool instant) override;
 };
@@ -55,6 +66,12 @@ class SmartToggle : public platform::Toggle {
   SmartCore core;
 
   void OnPointerClick(platform::PointerEventData& e) override;
+
+  template <class V>
+  void Fields(V& v) {
+    Toggle::Fields(v);
+    core.Fields(v);
+  }
 
  protected:
   void DoStateTransition(int state, bool instant) override;

@@ -53,6 +53,7 @@ class Stalker : public platform::Component {
     v("precision", precision);
     v("movementType", movementType);
     v("ignore", ignore);
+    v("onDone", onDone);
   }
 
  protected:

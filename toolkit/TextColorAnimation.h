@@ -33,6 +33,7 @@ class TextColorAnimation : public SetTextEvent {
     v("fadeTime", fadeTime);
     v("hideOnAwake", hideOnAwake);
     v("hideWhenDone", hideWhenDone);
+    v("whenDone", whenDone);
   }
 
  private:

@@ -37,6 +37,10 @@ class TimedComboCounter : public platform::Component {
     v("comboSettings", comboSettings);
     v("comboTimer", comboTimer);
     v("comboScore", comboScore);
+    v("onComboCounterChange", onComboCounterChange);
+    v("onComboTimeMaxChange", onComboTimeMaxChange);
+    v("onComboTimerChange", onComboTimerChange);
+    v("onIsRunning", onIsRunning);
   }
 };
 

@@ -14,6 +14,12 @@ class TriggerEvents : public platform::Component {
 
   void OnTriggerEnter(platform::Collider& other) override { onTriggerEnter.Invoke(&other); }
   void OnTriggerExit(platform::Collider& other) override { onTriggerExit.Invoke(&other); }
+
+  template <class V>
+  void Fields(V& v) {
+    v("onTriggerEnter", onTriggerEnter);
+    v("onTriggerExit", onTriggerExit);
+  }
 };
 
 }  // namespace qv

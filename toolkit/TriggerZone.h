@@ -20,6 +20,12 @@ class TriggerZone : public platform::Component {
   void OnTriggerEnter(platform::Collider& other) override;
   void OnTriggerExit(platform::Collider& other) override;
   bool isEmpty();
+
+  template <class V>
+  void Fields(V& v) {
+    v("onEnter", onEnter);
+    v("onExit", onExit);
+  }
 };
 
 }  // namespace qv

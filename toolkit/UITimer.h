@@ -28,6 +28,7 @@ class UITimer : public platform::Component {
   template <class V> void Fields(V& v) {
     v("max", max);
     v("current", current);
+    v("onLerpChange", onLerpChange);
   }
 };
 

@@ -8,12 +8,12 @@ namespace platform {
 
 void NavMeshObstacle::OnEnable() {
   Scene* s = gameObject()->scene();
-  if (!world_ && s && s->engine()) world_ = s->engine()->GetSystem<NavWorld>();
-  if (world_) world_->ObstacleSwitched(this, true);
+  if (!*world_ && s && s->engine()) *world_ = s->engine()->GetSystem<NavWorld>();
+  if (*world_) (*world_)->ObstacleSwitched(this, true);
 }
 
 void NavMeshObstacle::OnDisable() {
-  if (world_) world_->ObstacleSwitched(this, false);
+  if (*world_) (*world_)->ObstacleSwitched(this, false);
 }
 
 }  // namespace platform

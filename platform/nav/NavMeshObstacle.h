@@ -5,6 +5,7 @@
 
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 #include "platform/serial/Fields.h"
 
 namespace platform {
@@ -16,15 +17,6 @@ enum class NavMeshObstacleShape { Capsule = 0, Box = 1 };
 class NavMeshObstacle : public Component {
   PLATFORM_COMPONENT(NavMeshObstacle)
  public:
-  NavMeshObstacle() = default;
-  NavMeshObstacle(const NavMeshObstacle& o)
-      : Component(o),
-        shape(o.shape),
-        center(o.center),
-        size(o.size),
-        radius(o.radius),
-        height(o.height) {}
-
   NavMeshObstacleShape shape = NavMeshObstacleShape::Box;
   Vector3 center;
   Vector3 size{1, 1, 1};  // box, in the object's local space
@@ -44,7 +36,7 @@ class NavMeshObstacle : public Component {
   }
 
  private:
-  NavWorld* world_ = nullptr;
+  Fresh<NavWorld*> world_;
 };
 
 }  // namespace platform

@@ -28,18 +28,18 @@ Bounds NavMeshSurface::worldVolume() const {
 }
 
 bool NavMeshSurface::BuildNavMesh() {
-  if (!world_) world_ = WorldOf(*this);
-  return world_ && world_->Build(this);
+  if (!*world_) *world_ = WorldOf(*this);
+  return *world_ && (*world_)->Build(this);
 }
 
 void NavMeshSurface::RemoveData() {
-  if (world_) world_->Remove(this);
+  if (*world_) (*world_)->Remove(this);
 }
 
-bool NavMeshSurface::hasData() const { return world_ && world_->HasData(this); }
+bool NavMeshSurface::hasData() const { return *world_ && (*world_)->HasData(this); }
 
 void NavMeshSurface::OnEnable() {
-  if (!world_) world_ = WorldOf(*this);
+  if (!*world_) *world_ = WorldOf(*this);
 }
 
 // A switched-off surface keeps its mesh but takes no part until switched on.
@@ -47,7 +47,7 @@ void NavMeshSurface::OnDisable() {}
 
 void NavMeshSurface::OnDestroy() {
   RemoveData();
-  world_ = nullptr;
+  *world_ = nullptr;
 }
 
 }  // namespace platform

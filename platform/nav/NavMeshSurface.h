@@ -11,6 +11,7 @@
 
 #include "platform/math/Bounds.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 
 namespace platform {
 
@@ -19,18 +20,6 @@ class NavWorld;
 class NavMeshSurface : public Component {
   PLATFORM_COMPONENT(NavMeshSurface)
  public:
-  NavMeshSurface() = default;
-  NavMeshSurface(const NavMeshSurface& o)
-      : Component(o),
-        size(o.size),
-        center(o.center),
-        layerMask(o.layerMask),
-        defaultArea(o.defaultArea),
-        agentRadius(o.agentRadius),
-        agentHeight(o.agentHeight),
-        agentClimb(o.agentClimb),
-        voxelSize(o.voxelSize) {}
-
   Vector3 size{10, 10, 10};
   Vector3 center;
   int layerMask = -1;
@@ -64,7 +53,7 @@ class NavMeshSurface : public Component {
   }
 
  private:
-  NavWorld* world_ = nullptr;
+  Fresh<NavWorld*> world_;  // a copy builds its own mesh
 };
 
 }  // namespace platform

@@ -7,9 +7,6 @@ namespace platform {
 class Button : public Selectable, public IPointerClickHandler {
   PLATFORM_COMPONENT(Button)
  public:
-  Button() = default;
-  Button(const Button& o) : Selectable(o), IPointerClickHandler(), onClick(o.onClick) {}
-
   UIEvent<> onClick;
 
   template <class V>

@@ -65,16 +65,16 @@ void ScrollRect::Clamp() {
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
-  dragging_ = true;
-  lastLocal_ = View()->WorldToLocal(e.position);
+  drag_->dragging = true;
+  drag_->lastLocal = View()->WorldToLocal(e.position);
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
   RectTransform* c = content.get();
-  if (!dragging_ || !c) return;
+  if (!drag_->dragging || !c) return;
   Vector2 local = View()->WorldToLocal(e.position);
-  Vector2 d = local - lastLocal_;
-  lastLocal_ = local;
+  Vector2 d = local - drag_->lastLocal;
+  drag_->lastLocal = local;
   if (!horizontal) d.x = 0;
   if (!vertical) d.y = 0;
   UIRect view = View()->rect(), b = ContentBounds();
@@ -86,6 +86,6 @@ void ScrollRect::OnDrag(PointerEventData& e) {
   onValueChanged.Invoke(normalizedPosition());
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) { drag_->dragging = false; }
 
 }  // namespace platform

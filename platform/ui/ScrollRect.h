@@ -3,6 +3,7 @@
 // normalized position is 0 at the content's left or bottom edge, 1 at its
 // right or top edge; content no larger than the viewport does not move.
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIEvent.h"
@@ -15,17 +16,6 @@ class ScrollRect : public Component,
                    public IEndDragHandler {
   PLATFORM_COMPONENT(ScrollRect)
  public:
-  ScrollRect() = default;
-  ScrollRect(const ScrollRect& o)
-      : Component(o),
-        IBeginDragHandler(),
-        IDragHandler(),
-        IEndDragHandler(),
-        content(o.content),
-        viewport(o.viewport),
-        horizontal(o.horizontal),
-        vertical(o.vertical) {}
-
   Ref<RectTransform> content;
   Ref<RectTransform> viewport;  // none: this object's own rectangle
   bool horizontal = true;
@@ -38,7 +28,7 @@ class ScrollRect : public Component,
   float verticalNormalizedPosition() const { return normalizedPosition().y; }
   void SetHorizontalNormalizedPosition(float v);
   void SetVerticalNormalizedPosition(float v);
-  bool dragging() const { return dragging_; }
+  bool dragging() const { return drag_->dragging; }
 
   template <class V>
   void Fields(V& v) {
@@ -46,6 +36,7 @@ class ScrollRect : public Component,
     v("viewport", viewport);
     v("horizontal", horizontal);
     v("vertical", vertical);
+    v("onValueChanged", onValueChanged);
   }
 
   void OnBeginDrag(PointerEventData& e) override;
@@ -57,8 +48,11 @@ class ScrollRect : public Component,
   // Content bounds in the viewport's local space.
   UIRect ContentBounds() const;
   void Clamp();
-  bool dragging_ = false;
-  Vector2 lastLocal_;
+  struct Drag {
+    bool dragging = false;
+    Vector2 lastLocal;
+  };
+  Fresh<Drag> drag_;
 };
 
 }  // namespace platform

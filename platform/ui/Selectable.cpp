@@ -22,27 +22,27 @@ void Selectable::Awake() {
 void Selectable::OnEnable() { EvaluateAndTransition(true); }
 
 void Selectable::OnDisable() {
-  pointerInside_ = pointerDown_ = false;
-  state_ = Normal;
+  pointer_->inside = pointer_->down = false;
+  pointer_->state = Normal;
   DoStateTransition(Normal, true);
 }
 
 void Selectable::Update() {
   // A canvas group above may have changed what we may do.
-  if (ComputeState() != state_) EvaluateAndTransition();
+  if (ComputeState() != pointer_->state) EvaluateAndTransition();
 }
 
 int Selectable::ComputeState() const {
   if (!IsInteractable()) return Disabled;
-  if (pointerDown_) return Pressed;
-  if (pointerInside_) return Highlighted;
+  if (pointer_->down) return Pressed;
+  if (pointer_->inside) return Highlighted;
   return Normal;
 }
 
 void Selectable::EvaluateAndTransition(bool instant) {
   if (!isActiveAndEnabled() && !instant) return;
-  state_ = ComputeState();
-  DoStateTransition(state_, instant);
+  pointer_->state = ComputeState();
+  DoStateTransition(pointer_->state, instant);
 }
 
 void Selectable::DoStateTransition(int state, bool /*instant*/) {
@@ -56,22 +56,22 @@ void Selectable::DoStateTransition(int state, bool /*instant*/) {
 
 void Selectable::OnPointerDown(PointerEventData&) {
   if (!IsInteractable()) return;
-  pointerDown_ = true;
+  pointer_->down = true;
   EvaluateAndTransition();
 }
 
 void Selectable::OnPointerUp(PointerEventData&) {
-  pointerDown_ = false;
+  pointer_->down = false;
   EvaluateAndTransition();
 }
 
 void Selectable::OnPointerEnter(PointerEventData&) {
-  pointerInside_ = true;
+  pointer_->inside = true;
   EvaluateAndTransition();
 }
 
 void Selectable::OnPointerExit(PointerEventData&) {
-  pointerInside_ = false;
+  pointer_->inside = false;
   EvaluateAndTransition();
 }
 

@@ -4,6 +4,7 @@
 // 3 disabled) and the colour tint of its target graphic by state.
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -36,7 +37,7 @@ class Selectable : public Component,
   void SetInteractable(bool v);
   // Own flag and every canvas group above it.
   bool IsInteractable() const;
-  int currentSelectionState() const { return state_; }
+  int currentSelectionState() const { return pointer_->state; }
 
   void Awake() override;
   void OnEnable() override;
@@ -55,21 +56,11 @@ class Selectable : public Component,
     v("targetGraphic", targetGraphic);
   }
 
-  bool isPointerInside() const { return pointerInside_; }
-  bool isPointerDown() const { return pointerDown_; }
+  bool isPointerInside() const { return pointer_->inside; }
+  bool isPointerDown() const { return pointer_->down; }
 
  protected:
   Selectable() = default;
-  Selectable(const Selectable& o)
-      : Component(o),
-        IPointerDownHandler(),
-        IPointerUpHandler(),
-        IPointerEnterHandler(),
-        IPointerExitHandler(),
-        transition(o.transition),
-        colors(o.colors),
-        targetGraphic(o.targetGraphic),
-        interactable_(o.interactable_) {}
 
   // Shows a state; the smart controls add their own behaviour around it.
   virtual void DoStateTransition(int state, bool instant);
@@ -78,9 +69,12 @@ class Selectable : public Component,
 
  private:
   bool interactable_ = true;
-  bool pointerInside_ = false;
-  bool pointerDown_ = false;
-  int state_ = Normal;
+  struct PointerState {
+    bool inside = false;
+    bool down = false;
+    int state = Normal;
+  };
+  Fresh<PointerState> pointer_;
 };
 
 }  // namespace platform

@@ -11,18 +11,6 @@ class Slider : public Selectable, public IDragHandler, public IPointerClickHandl
   PLATFORM_COMPONENT(Slider)
  public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
-  Slider() = default;
-  Slider(const Slider& o)
-      : Selectable(o),
-        IDragHandler(),
-        IPointerClickHandler(),
-        fillRect(o.fillRect),
-        handleRect(o.handleRect),
-        direction(o.direction),
-        minValue_(o.minValue_),
-        maxValue_(o.maxValue_),
-        wholeNumbers_(o.wholeNumbers_),
-        value_(o.value_) {}
 
   UIEvent<float> onValueChanged;
   Ref<RectTransform> fillRect;
@@ -59,6 +47,7 @@ class Slider : public Selectable, public IDragHandler, public IPointerClickHandl
     v("maxValue", maxValue_);
     v("wholeNumbers", wholeNumbers_);
     v("value", value_);
+    v("onValueChanged", onValueChanged);
   }
 
  private:

@@ -14,12 +14,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   PLATFORM_COMPONENT(Toggle)
  public:
   Toggle() = default;
-  Toggle(const Toggle& o)
-      : Selectable(o),
-        IPointerClickHandler(),
-        graphic(o.graphic),
-        isOn_(o.isOn_),
-        group_(o.group_) {}
+  Toggle(const Toggle&) = default;
   ~Toggle() override;
 
   UIEvent<bool> onValueChanged;
@@ -38,6 +33,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
     v("isOn", isOn_);
     v("group", group_);
     v("graphic", graphic);
+    v("onValueChanged", onValueChanged);
   }
 
   void Start() override;
