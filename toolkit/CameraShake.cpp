@@ -51,13 +51,13 @@ void CameraShake::Shake(const ShakeDataPtr& shakeData) {
 }
 
 void CameraShake::StopShake() {
-  StopCoroutine(routine_);
-  routine_ = {};
+  StopCoroutine(routine);
+  routine = {};
   if (platform::Transform* t = Target()) t->SetLocalRotation(orig);
   isRunning = false;
 }
 
-void CameraShake::StartShakeRoutine() { routine_ = StartCoroutine(ShakeRoutine()); }
+void CameraShake::StartShakeRoutine() { routine = StartCoroutine(ShakeRoutine()); }
 
 platform::Routine CameraShake::ShakeRoutine() {
   data->wobbleX.MutateGoal();

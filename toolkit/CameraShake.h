@@ -10,53 +10,63 @@
 #include "platform/math/Quaternion.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/Unshared.h"
 #include "toolkit/AutoEnum.h"
 #include "toolkit/MutatingFloat.h"
 
 namespace qv {
 
-class CameraShake : public platform::Component {
-  PLATFORM_COMPONENT(CameraShake)
- public:
-  // One authored shake. Its wobble factors keep drifting from one shake to the next.
-  struct ShakeData {
-    std::string name;
-    float shakeSpeed = 0;   // radians per second of engine time
-    float shakeAmount = 0;  // starting amplitude, degrees
-    float shakeDuration = 0;
-    bool smooth = false;
-    float smoothAngleDelta = 5;  // degrees per second
-    MutatingFloat wobbleX = MakeWobble();
-    MutatingFloat wobbleY = MakeWobble();
+// One authored shake. Its wobble factors keep drifting from one shake to the next.
+struct CameraShakeData {
+  std::string name;
+  float shakeSpeed = 0;   // radians per second of engine time
+  float shakeAmount = 0;  // starting amplitude, degrees
+  float shakeDuration = 0;
+  bool smooth = false;
+  float smoothAngleDelta = 5;  // degrees per second
+  MutatingFloat wobbleX = MakeWobble();
+  MutatingFloat wobbleY = MakeWobble();
 
-    static MutatingFloat MakeWobble() {
-      MutatingFloat m(-1, 1, 1);
-      m.speed = 1;
-      m.value = 0;
-      return m;
-    }
-    template <class V>
-    void Fields(V& v) {
-      v("name", name);
-      v("shakeSpeed", shakeSpeed);
-      v("shakeAmount", shakeAmount);
-      v("shakeDuration", shakeDuration);
-      v("smooth", smooth);
-      v("smoothAngleDelta", smoothAngleDelta);
-      v("wobbleX", wobbleX);
-      v("wobbleY", wobbleY);
-    }
-  };
-  using ShakeDataPtr = std::shared_ptr<ShakeData>;
+  static MutatingFloat MakeWobble() {
+    MutatingFloat m(-1, 1, 1);
+    m.speed = 1;
+    m.value = 0;
+    return m;
+  }
+  template <class V>
+  void Fields(V& v) {
+    v("name", name);
+    v("shakeSpeed", shakeSpeed);
+    v("shakeAmount", shakeAmount);
+    v("shakeDuration", shakeDuration);
+    v("smooth", smooth);
+    v("smoothAngleDelta", smoothAngleDelta);
+    v("wobbleX", wobbleX);
+    v("wobbleY", wobbleY);
+  }
+};
 
-  ShakeDataPtr defaultShake = std::make_shared<ShakeData>();
-  ShakeDataPtr data;           // the running, or last, shake
-  float severity = 0;          // current amplitude, degrees
-  float runShakeDuration = 0;  // time left, seconds
+// What a shake does while it runs; a copied component starts still.
+struct CameraShakeRun {
+  std::shared_ptr<CameraShakeData> data;  // the running, or last, shake
+  float severity = 0;                     // current amplitude, degrees
+  float runShakeDuration = 0;             // time left, seconds
   bool isRunning = false;
   platform::Quaternion orig;  // rest local rotation
+  platform::RoutineHandle routine;
+};
+
+class CameraShake : public platform::Component, public platform::FreshBase<CameraShakeRun> {
+  PLATFORM_COMPONENT(CameraShake)
+ public:
+  using ShakeData = CameraShakeData;
+  using ShakeDataPtr = std::shared_ptr<ShakeData>;
+
+  // Each copy edits its own default (its wobble drifts as it plays).
+  platform::Unshared<ShakeData> defaultShake = std::make_shared<ShakeData>();
   // The object whose local rotation is shaken; its own object when unset.
   platform::Ref<platform::Transform> shakeTransform;
   bool allowShake = true;
@@ -80,7 +90,6 @@ class CameraShake : public platform::Component {
   platform::Routine ShakeRoutine();
   void StartShakeRoutine();
   platform::Transform* Target() const;
-  platform::RoutineHandle routine_;
 };
 
 // The game's table of shakes; content stores a shake's position as its id.

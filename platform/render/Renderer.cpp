@@ -172,22 +172,22 @@ TrailRenderer::TrailRenderer() {
 
 Vector3 TrailRenderer::GetPosition(int index) const {
   if (index < 0 || index >= positionCount()) return {};
-  return points_[static_cast<size_t>(index)].position;
+  return (*points_)[static_cast<size_t>(index)].position;
 }
 
 float TrailRenderer::GetAge(int index) const {
   if (index < 0 || index >= positionCount()) return 0;
-  return Time::time() - points_[static_cast<size_t>(index)].born;
+  return Time::time() - (*points_)[static_cast<size_t>(index)].born;
 }
 
 void TrailRenderer::LateUpdate() {
   float now = Time::time();
-  std::erase_if(points_, [&](const Point& p) { return now - p.born > time; });
+  std::erase_if(*points_, [&](const Point& p) { return now - p.born > time; });
   if (!emitting) return;
   Vector3 here = transform()->position();
-  if (points_.empty() ||
-      Vector3::Distance(points_.back().position, here) >= std::max(minVertexDistance, 0.0f))
-    points_.push_back({here, now});
+  if (points_->empty() ||
+      Vector3::Distance(points_->back().position, here) >= std::max(minVertexDistance, 0.0f))
+    points_->push_back({here, now});
 }
 
 GameObject* CreatePrimitive(Scene& scene, PrimitiveType type, std::string name) {

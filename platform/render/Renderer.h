@@ -204,8 +204,8 @@ class TrailRenderer : public Renderer {
   std::optional<Gradient> colorGradient;
   bool emitting = true;
 
-  void Clear() { points_.clear(); }
-  int positionCount() const { return static_cast<int>(points_.size()); }
+  void Clear() { points_->clear(); }
+  int positionCount() const { return static_cast<int>(points_->size()); }
   Vector3 GetPosition(int index) const;
   // Age of a point in seconds (0 for the newest).
   float GetAge(int index) const;
@@ -233,7 +233,7 @@ class TrailRenderer : public Renderer {
     Vector3 position;
     float born;
   };
-  std::vector<Point> points_;  // oldest first
+  Fresh<std::vector<Point>> points_;  // oldest first; a copy starts its own trail
 };
 
 // Makes an object with a primitive mesh and a default lit material.
