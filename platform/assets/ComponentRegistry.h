@@ -57,7 +57,11 @@ class ComponentRegistry {
           known.erase(key);
           ok = false;
         }
-        return serial::ReadJson(known, static_cast<T&>(c), ctx) && ok;
+        ok = serial::ReadJson(known, static_cast<T&>(c), ctx) && ok;
+        // A type that derives state from its fields brings it up to date.
+        if constexpr (requires(T& t) { t.OnFieldsRead(known); })
+          static_cast<T&>(c).OnFieldsRead(known);
+        return ok;
       };
       e.write = [](const Component& c) { return serial::ToJson(static_cast<const T&>(c)); };
     }

@@ -84,12 +84,15 @@ void Canvas::UpdateLayout() {
     t.SetRotation(ct.rotation());
     Vector3 parentScale = t.parent() ? t.parent()->lossyScale() : Vector3::one();
     t.SetLocalScale({unit / parentScale.x, unit / parentScale.y, unit / parentScale.z});
-  } else if (renderMode != RenderMode::WorldSpace && !t.parent()) {
-    // Canvas units to screen pixels, origin bottom-left.
+  } else if (renderMode != RenderMode::WorldSpace) {
+    // Canvas units to screen pixels, origin bottom-left, also when the canvas
+    // sits inside a template's object (a hero's HUD): the parent's place does
+    // not move it.
     rt->SetPivot({0.5f, 0.5f});
-    t.SetLocalPosition({w * 0.5f, h * 0.5f, 0});
-    t.SetLocalRotation(Quaternion::identity());
-    t.SetLocalScale({scaleFactor_, scaleFactor_, 1});
+    t.SetPosition({w * 0.5f, h * 0.5f, 0});
+    t.SetRotation(Quaternion::identity());
+    Vector3 parentScale = t.parent() ? t.parent()->lossyScale() : Vector3::one();
+    t.SetLocalScale({scaleFactor_ / parentScale.x, scaleFactor_ / parentScale.y, 1 / parentScale.z});
   }
   LayoutRebuilder::Rebuild(*rt);
 }

@@ -64,6 +64,15 @@ Vector3 RectTransform::anchoredPosition3D() const {
 void RectTransform::Apply() {
   if (isRoot_ || !transform()) return;
   SyncFromTransform();
+  Place();
+}
+
+void RectTransform::OnFieldsRead(const serial::Json& fields) {
+  if (isRoot_ || !transform() || !fields.contains("anchoredPosition")) return;
+  Place();
+}
+
+void RectTransform::Place() {
   Vector2 ref = AnchorReference(parentRect());
   Vector3 lp{ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y,
              transform()->localPosition().z};

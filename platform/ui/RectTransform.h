@@ -9,6 +9,7 @@
 
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
+#include "platform/serial/Json.h"
 
 namespace platform {
 
@@ -75,6 +76,9 @@ class RectTransform : public Component {
 
   // Rewrites the Transform from the rect data (after the parent changed size).
   void Apply();
+  // After content set the fields: an authored anchored position places the
+  // Transform (it is the truth, not the Transform's place at that moment).
+  void OnFieldsRead(const serial::Json& fields);
   // Fixes the rectangle's own size regardless of the parent (the canvas root).
   void SetRootSize(Vector2 size);
   bool isRoot() const { return isRoot_; }
@@ -91,6 +95,7 @@ class RectTransform : public Component {
  private:
   Vector2 AnchorReference(const UIRect& parent) const;
   void SyncFromTransform() const;
+  void Place();
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

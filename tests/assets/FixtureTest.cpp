@@ -9,10 +9,13 @@
 
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
+#include "platform/input/Screen.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "support/SceneFixture.h"
 #include "support/ToolRun.h"
 
@@ -52,6 +55,33 @@ TEST_F(MustShow, TheGameLoadsTheFixtureAndTheButtonFillsTheBar) {
   EXPECT_FLOAT_EQ(source->transform().Find("HUD/HealthBar/Fill")->gameObject()->GetComponent<Image>()
                       ->fillAmount(),
                   0.25f);
+}
+
+// The HUD sits inside the template's root, yet its overlay canvas covers the
+// screen and the authored anchors place the bar at the top edge and the button
+// at the bottom edge, wherever the template's root stands.
+TEST_F(MustShow, TheHudIsPlacedOnTheScreenByItsAuthoredAnchors) {
+  Screen::SetSize(180, 320);
+  GameObject* source = Resources::LoadTemplate("Fixtures/MustShow");
+  ASSERT_NE(source, nullptr);
+  GameObject* shown = scene().Instantiate(*source);
+  shown->transform().SetPosition({40, 3, -7});
+  Canvas::ForceUpdateCanvases();  // as each drawn frame does
+  auto centre = [&](const char* path) {
+    auto c = shown->transform().Find(path)->gameObject()->GetComponent<RectTransform>()->GetWorldCorners();
+    return Vector2{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+  };
+  const struct {
+    const char* path;
+    Vector2 expected;
+  } places[] = {{"HUD", {90, 160}}, {"HUD/HealthBar", {90, 280}}, {"HUD/HealButton", {90, 70}}};
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.path);
+    Vector2 at = centre(p.path);
+    EXPECT_NEAR(at.x, p.expected.x, 0.01f);
+    EXPECT_NEAR(at.y, p.expected.y, 0.01f);
+  }
+  Screen::Reset();
 }
 
 // Damaged copies of the fixture: each is refused by content-check with its

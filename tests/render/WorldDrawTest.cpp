@@ -25,9 +25,7 @@ namespace {
 
 using namespace platform;
 
-struct Rgb {
-  int r, g, b;
-};
+using testsupport::Rgb;
 
 ::testing::AssertionResult Mostly(Rgb c, char channel) {
   int main = channel == 'r' ? c.r : channel == 'g' ? c.g : c.b;
@@ -85,19 +83,6 @@ class WorldDrawTest : public testsupport::WindowSceneTest {
     ps->Emit(p, count);
   }
 
-  // One frame, read back; kept as a PNG when GATERUN_SHOTS names a folder.
-  void Shoot(const std::string& name) {
-    Step();
-    ASSERT_TRUE(render().ReadLastFrame(rgba_, width_, height_));
-    if (const char* dir = std::getenv("GATERUN_SHOTS"))
-      render().SaveScreenshot(std::string(dir) + "/" + name + ".png");
-  }
-  Rgb AtPixel(float x, float yFromBottom) const {
-    int xi = std::clamp(static_cast<int>(x), 0, width_ - 1);
-    int y = std::clamp(height_ - 1 - static_cast<int>(yFromBottom), 0, height_ - 1);
-    const uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + xi) * 4];
-    return {p[0], p[1], p[2]};
-  }
   Rgb At(Vector3 world) const {
     Vector3 vp = camera_->WorldToViewportPoint(world);
     return AtPixel(vp.x * width_, vp.y * height_);
@@ -113,8 +98,6 @@ class WorldDrawTest : public testsupport::WindowSceneTest {
   }
 
   Camera* camera_ = nullptr;
-  std::vector<uint8_t> rgba_;
-  int width_ = 0, height_ = 0;
 };
 
 TEST_F(WorldDrawTest, ParticleBurstDrawsFacingTheCameraAndBehindNearerMeshes) {

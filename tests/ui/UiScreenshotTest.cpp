@@ -23,9 +23,7 @@ namespace {
 
 using namespace platform;
 
-struct Rgb {
-  int r, g, b;
-};
+using testsupport::Rgb;
 
 class UiScreenshotTest : public testsupport::WindowSceneTest {
  protected:
@@ -46,13 +44,8 @@ class UiScreenshotTest : public testsupport::WindowSceneTest {
     return go;
   }
   Rgb At(int x, int yFromBottom) const {
-    int y = height_ - 1 - yFromBottom;
-    const uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
-    return {p[0], p[1], p[2]};
+    return AtPixel(static_cast<float>(x), static_cast<float>(yFromBottom));
   }
-
-  std::vector<uint8_t> rgba_;
-  int width_ = 0, height_ = 0;
 };
 
 TEST_F(UiScreenshotTest, PanelWithButtonFilledBarAndTextShowsThem) {
