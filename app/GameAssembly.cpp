@@ -48,6 +48,14 @@
 #include "run/RunController.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "services/ads/AdServicesSettings.h"
+#include "services/ads/FreeEnergyVideo.h"
+#include "services/ads/IronSourceController.h"
+#include "services/ads/WaitForAd.h"
+#include "services/analytics/AnalyticsOutbox.h"
+#include "services/rateus/RateUsController.h"
 #include "services/analytics/QV_Analytics.h"
 #include "services/effects/EffectsController.h"
 #include "services/effects/HapticController.h"
@@ -56,6 +64,7 @@
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "services/startup/FirebaseCore.h"
+#include "toolkit/DevLog.h"
 
 namespace qv::app {
 
@@ -329,6 +338,7 @@ void BuildFloorStage(platform::Scene& scene, GameController& hub, LevelControlle
   controller->cameraRotationParent.Reset(rotation);
   controller->cameraPositionParent.Reset(position);
   controller->targetPositionOffset = {0, 0, 0.4f};
+  controller->cameraShake.Reset(cameraObject->AddComponent<CameraShake>());
   hub.cameraController.Set(controller);
   auto* stage = scene.CreateGameObject("FloorStage")->AddComponent<FloorStage>();
   stage->hub.Reset(&hub);
@@ -454,11 +464,69 @@ void BuildEffectControllers(platform::Scene& scene, GameController& hub,
       return soundsRef ? soundsRef->SFX.worldKeyGrabbed : std::string(SoundSettings::NOSOUND);
     };
   }
+  effects->SetShakeAllowed = [camera = platform::Ref<CameraController>(hub.cameraController.Get())](
+                                 bool allowed) {
+    if (camera) camera->SetShakeAllowed(allowed);
+  };
   if (LevelController* level = hub.levelController.Get())
     level->links.Vibrate = [hapticsRef = platform::Ref<HapticController>(haptics)](
                                const std::string& name) {
       if (hapticsRef) hapticsRef->Vibrate(hapticsRef->HapticNamed(name));
     };
+}
+
+// One template under `parent`; none (logged) when the template is missing.
+template <class T>
+T* InstantiateScreen(platform::Scene& scene, const std::string& path, platform::Transform* parent) {
+  platform::GameObject* prefab = platform::Resources::LoadTemplate(path);
+  platform::GameObject* made = prefab ? scene.Instantiate(*prefab, parent) : nullptr;
+  T* component = made ? made->GetComponent<T>() : nullptr;
+  if (!component)
+    DevLog::LogError(nullptr, "[Ads] The screen template \"{0}\" is missing or lacks its component",
+                     path);
+  return component;
+}
+
+// The ad controller over the local ad network, with its waiting overlay and
+// the network's video panel on the services' canvas (above every screen),
+// the rate-us request with its dialog, and the energy popup's video.
+void BuildAdServices(platform::Scene& scene, GameController& hub,
+                     RemoteSettingsHandler& remoteHandler) {
+  AdServicesSettings settings;
+  ReadSettingsFile(settings, "settings/AdServices.json");
+  LocalAdNetwork::Agent().settings = settings.network;
+
+  platform::GameObject* canvasObject = scene.CreateGameObject("ServicesCanvas");
+  canvasObject->AddComponent<platform::Canvas>()->sortingOrder = 200;
+  // The main scene's one event system; every screen shares it.
+  if (!platform::EventSystem::current())
+    scene.CreateGameObject("EventSystem")->AddComponent<platform::EventSystem>();
+  platform::Transform* screens = &canvasObject->transform();
+
+  platform::Transform* hubNode = &hub.gameObject()->transform();
+  auto* ads = scene.CreateGameObject("AdController", hubNode)->AddComponent<IronSourceController>();
+  ads->uses = settings.uses;
+  ads->IronSource_Android = settings.IronSource_Android;
+  ads->waitForAd.Reset(InstantiateScreen<WaitForAd>(scene, settings.waitForAdScreen, screens));
+  if (ads->waitForAd) ads->waitForAd->gameObject()->SetActive(false);
+  InstantiateScreen<LocalAdVideoPanel>(scene, settings.videoPanel, screens);
+  hub.AddRestartListener(ads);
+  hub.callSaveData.emplace_back(ads);
+
+  if (EnergyController* energy = hub.energyController.Get()) energy->showEnergyAd = FreeEnergyVideo(ads);
+  remoteHandler.SetHandler(RemoteController::RVFieldName,
+                           [settingsRef = hub.gameSettings](RemoteData& data, RemoteController* remote) {
+                             if (settingsRef)
+                               settingsRef->adGameSettings.HandleAdRemoteSettings(&data.rvRemoteConfig,
+                                                                                  remote);
+                           });
+
+  auto* rateUs = scene.CreateGameObject("RateUsController", hubNode)->AddComponent<RateUsController>();
+  rateUs->storeDetailsPage = settings.storeDetailsPage;
+  rateUs->rateUsUI.Reset(InstantiateScreen<UIRateUs>(scene, settings.rateUsDialog, screens));
+  if (rateUs->rateUsUI) rateUs->rateUsUI->Initialize(&hub);
+  hub.rateUsController.Set(rateUs);
+  hub.callSaveData.emplace_back(rateUs);
 }
 
 // The main scene: the hub with its stores and settings roots. Each later
@@ -498,6 +566,9 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
                                        firstWorld);
       });
   hub->remoteSettingsHandler.Set(remoteHandler);
+  // Until real destinations exist every report lands in the local outbox.
+  static AnalyticsOutbox outbox;
+  BaseAnalytics::SetLocalOutbox(&outbox);
   // The analytics record exists before anything reads it; the hub saves it.
   auto* analytics = scene.CreateGameObject("Analytics", &hubObject->transform())
                         ->AddComponent<QV_Analytics>();
@@ -535,7 +606,13 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   BuildFloorStage(scene, *hub, *level);
   BuildPlayer(scene, *hub, *level, *remoteHandler, playerLevel);
   BuildFirePipeline(scene, *hub);
+  analytics->links.causeOfDeath = [players = platform::Ref<PlayerController>(
+                                       hub->playerController.Get())]() -> std::string {
+    PlayerInstance* hero = players ? players->Player() : nullptr;
+    return hero ? hero->GetCauseOfDeath() : std::string();
+  };
   BuildEffectControllers(scene, *hub, *settings);
+  BuildAdServices(scene, *hub, *remoteHandler);
 }
 
 SaveStoreSettings LoadSaveStoreSettings() {

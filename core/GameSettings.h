@@ -16,6 +16,7 @@
 #include "progression/PlayerLevelSettings.h"
 #include "progression/WorldKeySettings.h"
 #include "run/ShortRunSettings.h"
+#include "services/ads/AdSettings.h"
 #include "services/analytics/AnalyticsSettings.h"
 
 namespace qv {
@@ -58,8 +59,12 @@ struct FTUESettings {
 
 class BaseGameSettings : public platform::Component {
  public:
+  AdData adsController;
+
   template <class V>
-  void Fields(V& /*v*/) {}
+  void Fields(V& v) {
+    v("adsController", adsController);
+  }
 };
 
 class GameSettings : public BaseGameSettings {
@@ -79,6 +84,7 @@ class GameSettings : public BaseGameSettings {
   PlayerLevelSettings levelingSettings;
   qv::WorldKeySettings WorldKeySettings;
   qv::PermanentUpgradeSettings permanentUpgradeSettings;
+  AdSettings adGameSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -96,6 +102,7 @@ class GameSettings : public BaseGameSettings {
     v("levelingSettings", levelingSettings);
     v("WorldKeySettings", WorldKeySettings);
     v("permanentUpgradeSettings", permanentUpgradeSettings);
+    v("adGameSettings", adGameSettings);
   }
 };
 

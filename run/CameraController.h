@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
+#include "toolkit/CameraShake.h"
 #include "toolkit/MinMaxFloat.h"
 
 namespace qv {
@@ -38,6 +39,8 @@ class CameraController : public GameBehaviour {
   platform::Vector3 lastFocusPosition{0, 0, 0};
   // The screen's width over its height; unset: the main camera's.
   std::function<float()> screenAspect;
+  // The rig's one shaker.
+  platform::Ref<CameraShake> cameraShake;
 
   platform::Camera* MainCamera() const {
     return controlledCameras.empty() ? nullptr : controlledCameras.front().get();
@@ -51,6 +54,10 @@ class CameraController : public GameBehaviour {
   platform::Vector3 GetFocusPosition() const { return lastFocusPosition; }
   float StartPlayerDeathAnimation();
   void PlayerReviveAnimation();
+  // The player's shake setting.
+  void SetShakeAllowed(bool toggle) {
+    if (cameraShake) cameraShake->allowShake = toggle;
+  }
 
   void FixedUpdate() override;
 
@@ -64,6 +71,7 @@ class CameraController : public GameBehaviour {
     v("cameraMoveLerpSpeed", cameraMoveLerpSpeed);
     v("iphoneAspect", iphoneAspect);
     v("targetPositionOffset", targetPositionOffset);
+    v("cameraShake", cameraShake);
   }
 
  protected:

@@ -1,5 +1,7 @@
 #include "services/Registration.h"
 
+#include "services/ads/IronSourceController.h"
+#include "services/ads/WaitForAd.h"
 #include "services/analytics/QV_Analytics.h"
 #include "services/consent/CheckForGDPR.h"
 #include "services/effects/EffectsController.h"
@@ -10,6 +12,7 @@
 #include "services/internet/InternetCheckProcess.h"
 #include "services/internet/InternetStatusController.h"
 #include "services/internet/InternetStatusPopupController.h"
+#include "services/rateus/RateUsController.h"
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "services/sound/MusicController.h"
@@ -41,6 +44,13 @@ void RegisterServicesComponents(platform::ComponentRegistry& registry) {
   registry.Add<MusicController>("MusicController");
   registry.Add<HapticController>("HapticController");
   registry.Add<EffectsController>("EffectsController");
+  registry.Add<ButtonSound>("ButtonSound");
+  registry.Add<IronSourceController>("IronSourceController");
+  registry.Add<LocalAdVideoPanel>("LocalAdVideoPanel");
+  registry.Add<WaitForAd>("WaitForAd");
+  registry.Add<WaitForAdView>("WaitForAdView");
+  registry.Add<RateUsController>("RateUsController");
+  registry.Add<UIRateUs>("UIRateUs");
 }
 
 }  // namespace qv

@@ -23,6 +23,7 @@ void BaseAnalytics::ResetForTesting() {
   isFirstSession = true;
   platforms.clear();
   destinations = {};
+  localOutbox = nullptr;
   clockForTesting = nullptr;
 }
 
@@ -55,6 +56,7 @@ void BaseAnalytics::OnInitialize() {
   platforms.clear();
   for (std::size_t i = 0; i < std::size(kOrder); ++i)
     if (HasFlag(initialize, kOrder[i]) && destinations[i]) platforms.push_back(destinations[i]);
+  if (localOutbox) platforms.push_back(localOutbox);
   for (IAnalyticsPlatform* platform : platforms) {
     try {
       platform->Initialize(gameController);

@@ -65,6 +65,8 @@ class BaseAnalytics : public PersistedGameBehaviour<AnalyticsSaveData> {
   // built from them in the order Amplitude, Firebase, AppsFlyer.
   static void SetDestination(AnalyticPlatforms which, IAnalyticsPlatform* platform);
   static const std::vector<IAnalyticsPlatform*>& Platforms() { return platforms; }
+  // A destination that takes every call after the others (the local outbox).
+  static void SetLocalOutbox(IAnalyticsPlatform* platform) { localOutbox = platform; }
 
   // The trusted clock unless a test gives its own.
   static inline std::function<platform::DateTime()> clockForTesting;
@@ -85,6 +87,7 @@ class BaseAnalytics : public PersistedGameBehaviour<AnalyticsSaveData> {
   static inline bool isFirstSession = true;
   static inline std::vector<IAnalyticsPlatform*> platforms;
   static inline std::array<IAnalyticsPlatform*, 3> destinations{};  // Amplitude, Firebase, AppsFlyer
+  static inline IAnalyticsPlatform* localOutbox = nullptr;
 };
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "services/sound/SoundSettings.h"
 
+#include "platform/ui/Button.h"
+
 #include <algorithm>
 
 #include "platform/audio/AudioSystem.h"
@@ -58,5 +60,21 @@ std::vector<std::string> SoundSettings::GetCategories() const {
 }
 
 void SoundOnEvent::PlaySound() { platform::Audio::Play(sound); }
+
+std::vector<std::string> ButtonSound::GetButtonSounds(const SFXSettings& table) {
+  std::vector<std::string> ids{SoundSettings::NOSOUND};
+  ids.insert(ids.end(), table.buttonSounds.begin(), table.buttonSounds.end());
+  return ids;
+}
+
+void ButtonSound::OnEnable() {
+  if (attached_) return;
+  auto* button = gameObject()->GetComponent<platform::Button>();
+  if (!button) return;
+  attached_ = true;
+  button->onClick.AddListener([self = platform::Ref<ButtonSound>(this)] {
+    if (self && self->sound != SoundSettings::NOSOUND) platform::Audio::Play(self->sound);
+  });
+}
 
 }  // namespace qv

@@ -199,4 +199,25 @@ class SoundOnEvent : public GameBehaviour {
   void OnInitialize() override {}
 };
 
+// A button's click sound: attached once, when the button first becomes active.
+class ButtonSound : public platform::Component {
+  PLATFORM_COMPONENT(ButtonSound)
+
+ public:
+  std::string sound = "No Sound";
+
+  template <class V>
+  void Fields(V& v) {
+    v("sound", sound);
+  }
+
+  // The ids a content tool offers: "No Sound", then the table's button sounds.
+  static std::vector<std::string> GetButtonSounds(const SFXSettings& table);
+
+  void OnEnable() override;
+
+ private:
+  bool attached_ = false;
+};
+
 }  // namespace qv

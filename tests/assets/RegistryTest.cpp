@@ -50,6 +50,7 @@ const std::set<std::string> kNotAuthored = {
     "Widget",
     "DamageTileBase",
     "BaseAnalytics",
+    "IAdController",
     "BaseGameSettings",
     "BaseGameController",
 };

@@ -20,6 +20,8 @@
 #include "services/effects/HapticController.h"
 #include "services/sound/MusicController.h"
 #include "services/sound/SoundSettings.h"
+#include "platform/ui/Button.h"
+#include "run/CameraController.h"
 
 namespace {
 
@@ -281,6 +283,49 @@ TEST_F(EffectsScene, EveryShippedSoundIdIsInTheCatalogue) {
   EXPECT_EQ(named, 30);  // every slot the content fills
   for (const std::string& category : shipped.muteCategoriesOnPause)
     EXPECT_FALSE(audio().ItemIds(category).empty()) << category;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectsScene, AButtonSoundPlaysItsIdOnEachClickAndNoSoundPlaysNothing) {
+  struct Case {
+    const char* sound;
+    int plays;
+  };
+  for (const Case& c : {Case{"Hit", 1}, Case{"No Sound", 0}}) {
+    SCOPED_TRACE(c.sound);
+    audio().StopAll();
+    platform::GameObject* object = scene().CreateGameObject(std::string("Button") + c.sound);
+    auto* button = object->AddComponent<platform::Button>();
+    object->AddComponent<platform::RectTransform>();
+    auto* clickSound = object->AddComponent<qv::ButtonSound>();
+    clickSound->sound = c.sound;
+    Step();
+    object->SetActive(false);
+    object->SetActive(true);  // attached once, when first active
+    platform::PointerEventData click;
+    button->OnPointerClick(click);
+    Step();
+    EXPECT_EQ(audio().PlayingCount("Hit"), c.plays);
+  }
+  qv::SFXSettings table;
+  table.buttonSounds = {"Tap", "Tick"};
+  EXPECT_EQ(qv::ButtonSound::GetButtonSounds(table),
+            (std::vector<std::string>{"No Sound", "Tap", "Tick"}));
+}
+
+TEST_F(EffectsScene, TheShakeSwitchReachesTheCamerasShaker) {
+  auto* camera = scene().CreateGameObject("Rig")->AddComponent<qv::CameraController>();
+  camera->cameraShake.Reset(camera->gameObject()->AddComponent<qv::CameraShake>());
+  auto* effects = scene().CreateGameObject("Effects")->AddComponent<qv::EffectsController>();
+  effects->SetShakeAllowed = [camera](bool allowed) { camera->SetShakeAllowed(allowed); };
+  effects->Initialize(hub_);
+  effects->ToggleShake(false);
+  EXPECT_FALSE(camera->cameraShake->allowShake);
+  effects->ToggleShake(true);
+  EXPECT_TRUE(camera->cameraShake->allowShake);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "services/analytics/AnalyticsOutbox.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/DataFolder.h"
+#include "services/analytics/BaseAnalytics.h"
+#include "toolkit/DevLog.h"
+
+namespace qv {
+
+namespace {
+
+nlohmann::ordered_json ToJson(const DicValue& value) {
+  return std::visit(
+      [](const auto& v) -> nlohmann::ordered_json {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return nullptr;
+        } else {
+          return v;
+        }
+      },
+      value);
+}
+
+nlohmann::ordered_json Destinations(AnalyticPlatforms sendTo) {
+  nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  for (auto [flag, name] : {std::pair{AnalyticPlatforms::Firebase, "Firebase"},
+                            std::pair{AnalyticPlatforms::Amplitude, "Amplitude"},
+                            std::pair{AnalyticPlatforms::AppsFlyer, "AppsFlyer"}})
+    if (HasFlag(sendTo, flag)) names.push_back(name);
+  return names;
+}
+
+nlohmann::ordered_json Line(const char* kind, const std::string& name, AnalyticPlatforms sendTo) {
+  nlohmann::ordered_json line;
+  line["time"] = BaseAnalytics::Now().ToString("O");
+  line["kind"] = kind;
+  if (!name.empty()) line["name"] = name;
+  line["to"] = Destinations(sendTo);
+  return line;
+}
+
+// Text the game did not make valid UTF-8 is kept with replacement characters
+// rather than losing the whole line.
+std::string Dump(const nlohmann::ordered_json& line) {
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::filesystem::path AnalyticsOutbox::File() const {
+  return file_.empty() ? platform::storage::DataFolder() / kFileName : file_;
+}
+
+void AnalyticsOutbox::PlanCompatibileV1() {
+  throw std::logic_error("PlanCompatibileV1 is not implemented");
+}
+
+void AnalyticsOutbox::SetGDPR(bool state, AnalyticPlatforms sendTo) {
+  nlohmann::ordered_json line = Line("consent", "", sendTo);
+  line["value"] = state;
+  Append(Dump(line));
+}
+
+void AnalyticsOutbox::SendEvent(const std::string& name, const Dic* parameters,
+                                AnalyticPlatforms sendTo) {
+  nlohmann::ordered_json line = Line("event", name, sendTo);
+  // An ordered list of pairs keeps the parameters in the order they were added.
+  nlohmann::ordered_json params = nlohmann::ordered_json::array();
+  if (parameters)
+    for (const Dic::Entry& entry : *parameters) params.push_back({entry.first, ToJson(entry.second)});
+  line["parameters"] = std::move(params);
+  Append(Dump(line));
+}
+
+void AnalyticsOutbox::SetProperty(const std::string& name, const DicValue& value,
+                                  AnalyticPlatforms sendTo) {
+  nlohmann::ordered_json line = Line("property", name, sendTo);
+  line["value"] = ToJson(value);
+  Append(Dump(line));
+}
+
+void AnalyticsOutbox::Append(const std::string& line) {
+  const std::filesystem::path file = File();
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::ofstream out(file, std::ios::app | std::ios::binary);
+  out << line << '\n';
+  out.flush();
+  if (!out && !warned_) {
+    // Once, so a full disk does not fill the log as well.
+    warned_ = true;
+    DevLog::LogError(nullptr, "[Analytics] The outbox {0} could not be written", file.string());
+  }
+}
+
+}  // namespace qv

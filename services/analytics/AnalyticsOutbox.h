@@ -1,0 +1,35 @@
+#pragma once
+// The local outbox: every event, user property and consent report that
+// analytics fans out is appended as one JSON line to a file in the save
+// folder, with the destinations it was meant for, until real destinations
+// are connected.
+#include <filesystem>
+#include <string>
+
+#include "services/analytics/IAnalyticsPlatform.h"
+
+namespace qv {
+
+class AnalyticsOutbox : public IAnalyticsPlatform {
+ public:
+  static constexpr const char* kFileName = "analytics-outbox.jsonl";
+
+  // Empty: `kFileName` in the save folder at the time of each write.
+  explicit AnalyticsOutbox(std::filesystem::path file = {}) : file_(std::move(file)) {}
+
+  std::filesystem::path File() const;
+
+  std::string TAG() const override { return "Outbox"; }
+  void PlanCompatibileV1() override;
+  void Initialize(GameController*) override {}
+  void SetGDPR(bool state, AnalyticPlatforms sendTo) override;
+  void SendEvent(const std::string& name, const Dic* parameters, AnalyticPlatforms sendTo) override;
+  void SetProperty(const std::string& name, const DicValue& value, AnalyticPlatforms sendTo) override;
+
+ private:
+  void Append(const std::string& line);
+  std::filesystem::path file_;
+  bool warned_ = false;
+};
+
+}  // namespace qv
