@@ -88,8 +88,9 @@ TEST_F(RateUs, ARequestWaitsForTheReleaseAndEachAnswerDecides) {
     EXPECT_FALSE(dialog_->gameObject()->activeSelf());
     EXPECT_EQ(controller_->RequestEnabled(), c.stillEnabled);
     EXPECT_EQ(opened_.size(), c.storeOpened ? 1u : 0u);
-    if (c.storeOpened)
+    if (c.storeOpened) {
       EXPECT_EQ(opened_[0].rfind("https://play.google.com/store/apps/details?id=", 0), 0u);
+    }
     EXPECT_EQ(world_->LastWorldShownRateUs(), c.laterWorld);
 
     // The answer is kept for the next start.
