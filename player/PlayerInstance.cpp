@@ -140,11 +140,15 @@ void PlayerInstance::LevelStart() {
 
 // --- damage intake ---
 
-void PlayerInstance::ReceiveHitProjectile(ProjectileBase* /*projectileObject*/,
-                                          const Projectile& /*projectileData*/) {
-  // The shot's damage comes with the fire pipeline; until it exists no
-  // projectile can reach the hero.
-  DevLog::LogError(this, "ReceiveHitProjectile: projectiles are not part of the game yet.");
+void PlayerInstance::ReceiveHitProjectile(ProjectileBase* projectileObject,
+                                          const Projectile& projectileData) {
+  const Damage damage = projectileData.RecalculateDamage();
+  GameBehaviour* owner = projectileObject ? projectileObject->GetOwner() : nullptr;
+  platform::GameObject* by = owner ? owner->gameObject() : nullptr;
+  _lastHit = HitData(by, projectileObject ? projectileObject->gameObject() : nullptr, &projectileData,
+                     damage);
+  _lastHitObject.Reset(by);
+  TakeDamage(damage);
 }
 
 void PlayerInstance::ReceiveHitOther(platform::GameObject* instigator,
@@ -247,8 +251,13 @@ void PlayerInstance::ProcessUpgrade(PermanentUpgradeType type, int /*level*/, fl
     case 3:  // Coins
       currencyMultiplier = value / 100.0f;
       break;
-    case 1:  // Damage and fire rate belong to the projectile controller.
-    case 2:
+    case 1:  // Damage
+      if (ProjectileController* fire = gameController ? gameController->projectileController.Get() : nullptr)
+        fire->UpgradeDamage(static_cast<int>(value));
+      break;
+    case 2:  // FireRate
+      if (ProjectileController* fire = gameController ? gameController->projectileController.Get() : nullptr)
+        fire->UpgradeFireRate(value);
       break;
     default:
       DevLog::LogError(this, "Unknown stat encountered and not processed.");

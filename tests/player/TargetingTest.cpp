@@ -200,5 +200,30 @@ TEST_F(TargetingTest, TheMarkerRingsTheTargetAndForgetsItWhenItIsGone) {
   EXPECT_FALSE(marker_->gameObject()->activeSelf());
 }
 
+TEST_F(TargetingTest, TheHeroTakesShotsAndItsPermanentUpgradesReachThePipeline) {
+  player_->SetHealth(100, 100);
+  player_->lastSurvivalTime = player_->localNow() + std::chrono::hours(1);  // no barely-survive save
+  qv::BulletBase* shot = enemyPool_->ActivateAtPosition({0, 0, 0});
+  shot->owner.Reset(controller_);  // any component stands for the shooter
+  qv::Projectile projectile;
+  projectile.damage = 30;
+  projectile.critChance = 0;
+  player_->ReceiveHitProjectile(shot, projectile);
+  EXPECT_EQ(player_->health, 70);
+  EXPECT_EQ(player_->_lastHit.projectile, &projectile);
+  EXPECT_EQ(player_->_lastHitObject.get(), controller_->gameObject());
+  player_->currentHitCooldown = 0;
+  projectile.critChance = 1;  // 30 + floor(2 x 30)
+  player_->ReceiveHitProjectile(shot, projectile);
+  EXPECT_EQ(player_->health, 0);
+  EXPECT_EQ(player_->GetCauseOfDeath(), "Projectiles");
+
+  controller_->intialFireRate = 2;
+  player_->ProcessUpgrade(static_cast<qv::PermanentUpgradeType>(1), 1, 25);
+  player_->ProcessUpgrade(static_cast<qv::PermanentUpgradeType>(2), 1, 150);
+  EXPECT_EQ(controller_->baseProjectile.damage, 25);
+  EXPECT_FLOAT_EQ(controller_->fireRate, 3);
+}
+
 }  // namespace
 }  // namespace firetest
