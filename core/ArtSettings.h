@@ -5,6 +5,7 @@
 
 #include "platform/anim/AnimationCurve.h"
 #include "core/HapticSettings.h"
+#include "enemies/EnemyArtSettings.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicMaterial.h"
@@ -121,6 +122,7 @@ class ArtSettings : public platform::Component {
   CameraShakeArray cameraShakeSettings;
   int currencyTruncateLimit = 6;
   ColorArtSettings colorSettings;
+  EnemyArtSettings enemySettings;
   qv::PlayerOptions PlayerSettings;
   HapticSettings hapticSettings;
   ProjectileSettings projectileSettings;
@@ -131,6 +133,7 @@ class ArtSettings : public platform::Component {
     v("cameraShakeSettings", cameraShakeSettings);
     v("currencyTruncateLimit", currencyTruncateLimit);
     v("colorSettings", colorSettings);
+    v("enemySettings", enemySettings);
     v("PlayerSettings", PlayerSettings);
     v("hapticSettings", hapticSettings);
     v("projectileSettings", projectileSettings);

@@ -268,6 +268,33 @@ void Enemy::SetTarget(PlayerInstance* hero) {
   SetState(EnemyState::idle);
 }
 
+void Enemy::RevivePushBack(platform::Vector3 force) {
+  isKnockback = true;
+  StartCoroutine(ReviveKnockback(force));
+}
+
+platform::Routine Enemy::ReviveKnockback(platform::Vector3 force) {
+  if (useNavMesh && navMeshAgent) navMeshAgent->SetEnabled(false);
+  const bool wasKinematic = rigidbody && rigidbody->isKinematic();
+  if (rigidbody && wasKinematic) rigidbody->SetIsKinematic(false);
+  float timer = Settings().baseKockBackDuration;
+  while (timer > 0) {
+    timer -= platform::Time::fixedDeltaTime();
+    if (rigidbody) rigidbody->AddForce(force, platform::ForceMode::VelocityChange);
+    co_await platform::WaitFixedStep{};
+  }
+  isKnockback = false;
+  SetState(EnemyState::idle);
+  if (rigidbody) {
+    rigidbody->SetVelocity({0, 0, 0});
+    rigidbody->SetIsKinematic(wasKinematic);
+  }
+  if (useNavMesh && navMeshAgent) {
+    navMeshAgent->SetEnabled(true);
+    navMeshAgent->SetVelocity({0, 0, 0});
+  }
+}
+
 // --- hits and damage ---
 
 void Enemy::Hit(platform::GameObject* obj, const Projectile& projectile, platform::Vector3 /*position*/) {

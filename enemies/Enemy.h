@@ -76,6 +76,7 @@ class Enemy : public EnemyBase {
   void DoDamage(int damage, platform::GameObject* from, bool fromExplosion) override;
   void DoDamage(const Projectile& projectile, platform::GameObject* from) override;
   void Die(platform::GameObject* from, const Projectile* projectile, bool fromExplosion) override;
+  void RevivePushBack(platform::Vector3 force) override;
 
   virtual void OnFrame();
   virtual void OnPhysicsStep();
@@ -123,6 +124,7 @@ class Enemy : public EnemyBase {
   platform::Routine DoIdle();
   platform::Routine DoWalking();
   platform::Routine DoAttacking();
+  platform::Routine ReviveKnockback(platform::Vector3 force) override;
   void TakeHit(int damage, bool critical);
   virtual void DropProps(platform::GameObject* /*fromObject*/, const Projectile* /*projectile*/,
                          bool /*fromExplosion*/) {}

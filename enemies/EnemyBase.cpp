@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "enemies/EnemyController.h"
@@ -34,7 +36,19 @@ platform::Vector3 EnemyBase::GetPosition() const {
   return gameObject() ? transform()->position() : platform::Vector3{};
 }
 
+const EnemyArtSettings* EnemyBase::Art() const {
+  const qv::ArtSettings* art = gameController ? ArtSettings() : nullptr;
+  return art ? &art->enemySettings : nullptr;
+}
+
 void EnemyBase::OnInitialize() {
+  if (!overrideOnHitSettings)
+    if (const EnemyArtSettings* art = Art()) onHitSettings = art->onHitSettings;
+  oldMats.clear();
+  for (auto& r : enemyRenderers) oldMats.push_back(r ? r->sharedMaterials() : std::vector<std::shared_ptr<platform::Material>>{});
+  const EnemyLinks& l = Links();
+  if (enemyHealthBar < 0 && l.TakeHealthBar)
+    enemyHealthBar = l.TakeHealthBar(transform(), healthBarOffset, healthBarSize, health);
   InitializeNavAgent();
   isTargetable = true;
   SetHealth(health);
@@ -63,11 +77,13 @@ void EnemyBase::SetHealth(int h) {
   const int value = KeepsUnscaledHealth() ? h : CalculateModifiedHealth(h);
   maxHealth = value;
   health = value;
+  HealthChanged(true);
 }
 
 void EnemyBase::ChangeHealth(int change) {
   const long long next = static_cast<long long>(health) + change;
   health = static_cast<int>(std::clamp<long long>(next, 0, maxHealth));
+  HealthChanged(change < 0);
 }
 
 void EnemyBase::SetCoin(const BigValue& currency) {
@@ -211,14 +227,78 @@ void EnemyBase::HandleBossDeath(bool forceActivate, platform::Transform* overrid
       DeathAnimation(registry, platform::Ref<PlayerInstance>(hero), focus, deathAnimationOffset));
 }
 
-void EnemyBase::CreateDamagePopup(int /*damage*/, bool /*critical*/) {}
+void EnemyBase::CreateDamagePopup(int damage, bool critical) {
+  const EnemyLinks& l = Links();
+  if (l.ShowDamageText) l.ShowDamageText("-" + std::to_string(damage), critical, enemyHealthBar, transform());
+}
 
-void EnemyBase::HitFlash() {}
+void EnemyBase::HitFlash() {
+  StopCoroutine(hitFlashRoutine);
+  // A flash cut short by the next one must not keep the flash material.
+  for (size_t i = 0; i < enemyRenderers.size() && i < oldMats.size(); ++i)
+    if (enemyRenderers[i]) enemyRenderers[i]->SetSharedMaterials(oldMats[i]);
+  hitFlashRoutine = StartCoroutine(HitFlashRoutine());
+}
 
-void EnemyBase::ApplyDeathMaterial() {}
+platform::Routine EnemyBase::HitFlashRoutine() {
+  if (onHitSettings.hitMaterial)
+    for (auto& r : enemyRenderers)
+      if (r) r->SetSharedMaterial(onHitSettings.hitMaterial);
+  const EnemyLinks& l = Links();
+  if (enemyHealthBar >= 0 && l.ShakeHealthBar) l.ShakeHealthBar(enemyHealthBar, onHitSettings.healthbarAnimationID);
+  co_await platform::Wait(onHitSettings.duration);
+  for (size_t i = 0; i < enemyRenderers.size() && i < oldMats.size(); ++i)
+    if (enemyRenderers[i]) enemyRenderers[i]->SetSharedMaterials(oldMats[i]);
+}
 
-void EnemyBase::HealthChanged(bool /*shouldCheckActive*/) {}
+void EnemyBase::ApplyDeathMaterial() {
+  if (!changeMaterialOnDeath) return;
+  std::shared_ptr<platform::Material> material = deathMaterial;
+  if (!overrideDeathMaterial) {
+    const EnemyArtSettings* art = Art();
+    material = art ? art->deathMaterial : nullptr;
+  }
+  if (!material) return;
+  StopCoroutine(hitFlashRoutine);
+  for (auto& r : enemyRenderers) {
+    if (!r) continue;
+    const size_t n = r->sharedMaterials().size();
+    if (n < 2)
+      r->SetSharedMaterial(material);
+    else
+      r->SetSharedMaterials(std::vector<std::shared_ptr<platform::Material>>(n, material));
+  }
+}
 
-void EnemyBase::RemoveHealthBar() {}
+void EnemyBase::HealthChanged(bool shouldCheckActive) {
+  const EnemyLinks& l = Links();
+  if (enemyHealthBar >= 0 && l.HealthBarChanged)
+    l.HealthBarChanged(enemyHealthBar, health, maxHealth, shouldCheckActive);
+}
+
+void EnemyBase::RemoveHealthBar() {
+  if (enemyHealthBar < 0) return;
+  const EnemyLinks& l = Links();
+  if (l.ReturnHealthBar) l.ReturnHealthBar(enemyHealthBar);
+  enemyHealthBar = -1;
+}
+
+void EnemyBase::RevivePushBack(platform::Vector3 force) { StartCoroutine(ReviveKnockback(force)); }
+
+platform::Routine EnemyBase::ReviveKnockback(platform::Vector3 direction) {
+  if (useNavMesh && navMeshAgent) navMeshAgent->SetEnabled(false);
+  float timer = Settings().baseKockBackDuration;
+  while (timer > 0) {
+    const float step = platform::Time::fixedDeltaTime();
+    timer -= step;
+    if (rigidbody) rigidbody->MovePosition(rigidbody->position() + direction * step);
+    co_await platform::WaitFixedStep{};
+  }
+  if (rigidbody) rigidbody->SetVelocity({0, 0, 0});
+  if (useNavMesh && navMeshAgent) {
+    navMeshAgent->SetEnabled(true);
+    navMeshAgent->SetVelocity({0, 0, 0});
+  }
+}
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 // hit intake and the deaths belong to each family.
 #include "core/BigValue.h"
 #include "core/GameBehaviour.h"
+#include "enemies/EnemyArtSettings.h"
 #include "enemies/EnemyLinks.h"
 #include "enemies/EnemySettings.h"
 #include "enemies/EnemyType.h"
@@ -11,6 +12,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "player/ITargetable.h"
@@ -33,14 +35,24 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   float knockbackSensitivity = 100;  // percent of force and duration; 0 or less: none
   float collisionKnockBack = 2;
   int health = 100;  // authored: the base health before scaling
+  platform::Vector2 healthBarOffset{0, 100};
+  platform::Vector2 healthBarSize{200, 30};
+  bool overrideHealthDrop = false;
+  float healthPackDropRate = 0;
   BigValue droppedCurrency = 10;
   bool isIgnorable = false;  // not counted for clearing the floor
   platform::Ref<platform::Rigidbody> rigidbody;
   platform::Ref<platform::Animator> animator;
+  std::vector<platform::Ref<platform::Renderer>> enemyRenderers;
   bool useNavMesh = false;
   bool useRagdoll = true;
   platform::Ref<platform::NavMeshAgent> navMeshAgent;
   Event<int> OnHit;  // the damage actually taken
+  bool overrideOnHitSettings = false;
+  OnHitSettings onHitSettings;
+  bool changeMaterialOnDeath = true;
+  bool overrideDeathMaterial = false;
+  std::shared_ptr<platform::Material> deathMaterial;
   float moveSpeed = 8;
   float moveAcceleration = 10;
   float moveAngularSpeed = 360;
@@ -49,6 +61,7 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   float targetHeight = 5;
   bool isTargetable = true;
   float slowdownParticleScale = 1;
+  platform::Vector3 deathAnimationOffset;
 
   // Run state.
   bool alive = false;
@@ -61,6 +74,10 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   bool isSlowedDown = false;
   platform::Ref<platform::GameObject> activeSlowdownParticle;
   bool disableKnockback = false;
+  // Each renderer's own materials, restored after a hit flash.
+  std::vector<std::vector<std::shared_ptr<platform::Material>>> oldMats;
+  platform::RoutineHandle hitFlashRoutine;
+  int enemyHealthBar = -1;  // the bar's handle; -1 without one
   // Set by the registry before initialisation; its links answer the
   // enemy's questions (neutral answers without one).
   platform::Ref<EnemyController> registry;
@@ -93,6 +110,9 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   // A neighbour was hurt; the tree family hears it as its alert event.
   virtual void OnAlerted(platform::GameObject* /*sender*/, platform::GameObject* /*threat*/) {}
 
+  // --- revive push ---
+  virtual void RevivePushBack(platform::Vector3 force);
+
   // --- feedback ---
   void CreateDamagePopup(int damage, bool critical);
   void HitFlash();
@@ -102,7 +122,6 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   void RemoveHealthBar();
 
   // --- boss death ---
-  platform::Vector3 deathAnimationOffset;
   // Begins the boss-death cinematic on the hub when this is the last boss.
   void HandleBossDeath(bool forceActivate, platform::Transform* overrideTransform);
 
@@ -136,13 +155,24 @@ class EnemyBase : public GameBehaviour, public ITargetable {
     v("knockbackSensitivity", knockbackSensitivity);
     v("collisionKnockBack", collisionKnockBack);
     v("health", health);
+    v("healthBarOffset", healthBarOffset);
+    v("healthBarSize", healthBarSize);
+    v("overrideHealthDrop", overrideHealthDrop);
+    v("healthPackDropRate", healthPackDropRate);
     v("droppedCurrency", droppedCurrency);
     v("isIgnorable", isIgnorable);
     v("rigidbody", rigidbody);
     v("animator", animator);
+    v("enemyRenderers", enemyRenderers);
     v("useNavMesh", useNavMesh);
     v("useRagdoll", useRagdoll);
     v("navMeshAgent", navMeshAgent);
+    v("overrideOnHitSettings", overrideOnHitSettings);
+    v("onHitSettings", onHitSettings);
+    v("changeMaterialOnDeath", changeMaterialOnDeath);
+    v("overrideDeathMaterial", overrideDeathMaterial);
+    v("deathMaterial", deathMaterial);
+    v("deathAnimationOffset", deathAnimationOffset);
     v("moveSpeed", moveSpeed);
     v("moveAcceleration", moveAcceleration);
     v("moveAngularSpeed", moveAngularSpeed);
@@ -158,6 +188,9 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   void OnDestroy() override;
   platform::Routine KnockBackRoutine(float duration);
   platform::Routine DoSlowDown(float amount, float duration, int slowdownParticle);
+  virtual platform::Routine ReviveKnockback(platform::Vector3 direction);
+  platform::Routine HitFlashRoutine();
+  const EnemyArtSettings* Art() const;
 
 };
 

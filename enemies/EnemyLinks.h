@@ -5,6 +5,7 @@
 // question answers its neutral value (tutorial not completed, multipliers 1,
 // floor 1, no hero, not a tutorial floor).
 #include <functional>
+#include <string>
 
 #include "platform/math/Vector3.h"
 #include "platform/routine/Routine.h"
@@ -44,6 +45,17 @@ struct EnemyLinks {
   std::function<void(bool block)> BlockLevelCompletion;
   std::function<void(bool block)> BlockPauseMenu;
   static constexpr float kBossDeathHold = 1.5f;
+  // --- health bars and damage numbers (the in-game screen's) ---
+  // A bar following the node, filled with the health; answers its handle, -1 for none.
+  std::function<int(platform::Transform* follow, platform::Vector2 offset, platform::Vector2 size,
+                    int health)>
+      TakeHealthBar;
+  std::function<void(int bar, int health, int maxHealth, bool shouldCheckActive)> HealthBarChanged;
+  std::function<void(int bar, const std::string& animationId)> ShakeHealthBar;
+  std::function<void(int bar)> ReturnHealthBar;
+  // A floating damage number anchored to the bar (or the node without one).
+  std::function<void(const std::string& text, bool critical, int bar, platform::Transform* at)>
+      ShowDamageText;
 
   bool Completed() const { return FirstRunCompleted && FirstRunCompleted(); }
   int Floor() const { return CurrentFloor ? CurrentFloor() : 1; }

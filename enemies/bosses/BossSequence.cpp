@@ -30,6 +30,10 @@ void BossSequence::OnInitialize() {
   for (EnemyBase* enemy : gameObject()->scene()->FindObjectsOfType<EnemyBase>())
     if (enemy->IsBoss()) bosses.emplace_back(enemy);
   if (bosses.empty()) return;
+  // Authored inside a boss: stand on the floor on its own, so the drop and
+  // the boss's removal leave the shadows and the camera point in place.
+  if (platform::Transform* parent = transform()->parent())
+    if (parent->gameObject()->GetComponent<EnemyBase>()) transform()->SetParent(parent->parent(), true);
 
   platform::Vector3 sum;
   for (auto& boss : bosses) sum = sum + boss->transform()->position();
