@@ -222,8 +222,11 @@ void EnemyBase::HandleBossDeath(bool forceActivate, platform::Transform* overrid
   if (l.CameraInBossDeath && l.CameraInBossDeath()) return;
   if (registry) registry->KillRemainingEnemies();
   const platform::Vector3 focus = overrideTransform ? overrideTransform->position() : GetPosition();
-  if (!gameController) return;
-  gameController->StartCoroutine(
+  // The hub (or, without one, the registry) outlives the boss.
+  platform::Component* host = gameController ? static_cast<platform::Component*>(gameController)
+                                             : static_cast<platform::Component*>(registry.get());
+  if (!host) return;
+  host->StartCoroutine(
       DeathAnimation(registry, platform::Ref<PlayerInstance>(hero), focus, deathAnimationOffset));
 }
 
