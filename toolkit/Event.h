@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/scene/AuthoredCall.h"
+#include "platform/scene/Guarded.h"
 #include "platform/scene/Object.h"
 
 namespace qv {
@@ -105,7 +106,10 @@ class Event {
       if (listeners_[i].removed) continue;
       if (listeners_[i].liveness.assigned && !listeners_[i].liveness.Alive()) continue;
       Callback fn = listeners_[i].fn;  // the list may grow while it runs
-      fn(args...);
+      // A listener that throws is logged with its owner; the others still run.
+      const Liveness live = listeners_[i].liveness;
+      platform::detail::Guarded(live.assigned ? platform::Object::Resolve(live.slot, live.generation) : nullptr,
+                                "An event listener", [&] { fn(args...); });
     }
     --raising_;
     Compact();

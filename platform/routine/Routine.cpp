@@ -6,18 +6,18 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Guarded.h"
 #include "platform/time/Time.h"
 
 namespace platform {
 
 namespace {
-void LogRoutineError(std::exception_ptr e) {
+// One line per routine that throws, naming its owner; the routine ends.
+void LogRoutineError(std::exception_ptr e, const Object* owner) {
   try {
     std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    log::Write(LogLevel::Error, std::string("Routine stopped by an exception: ") + ex.what());
   } catch (...) {
-    log::Write(LogLevel::Error, "Routine stopped by an unknown exception");
+    LogCallbackThrow("A routine", owner);
   }
 }
 }  // namespace
@@ -41,7 +41,8 @@ RoutinePromise::Suspend RoutinePromise::await_transform(Routine&& childRoutine) 
     Engine* engine = Engine::Current();
     Component* owner = state->owner.get();
     if (engine && owner) {
-      RoutineHandle h = engine->routines().Start(owner, std::move(childRoutine));
+      // The child uses what its parent uses, so it is bound to the same objects.
+      RoutineHandle h = engine->routines().Start(owner, std::move(childRoutine), state->bound);
       if (!h.IsRunning()) return {true};
       child = h.state();
       return {};
@@ -73,7 +74,7 @@ bool Routine::MoveNext() {
   }
   handle_.resume();
   if (p.error) {
-    LogRoutineError(p.error);
+    LogRoutineError(p.error, nullptr);
     p.error = nullptr;
     Reset();
     return false;
@@ -100,9 +101,44 @@ RoutineScheduler::~RoutineScheduler() {
   routines_.clear();
 }
 
+RoutineHandle& RoutineHandle::BindTo(const Object* object) {
+  auto s = state_.lock();
+  if (!s || s->finished) return *this;
+  // The routine it is awaiting right now does its work, so it is bound too.
+  for (RoutineState* at = s.get(); at && !at->finished;) {
+    at->bound.emplace_back(const_cast<Object*>(object));
+    at = at->handle ? at->handle.promise().child.get() : nullptr;
+  }
+  if (!s->running && RoutineScheduler::BoundObjectGone(*s))
+    if (Engine* e = Engine::Current()) e->routines().Stop(*this);
+  return *this;
+}
+
+bool RoutineScheduler::BoundObjectGone(const RoutineState& s) {
+  for (const Ref<Object>& r : s.bound) {
+    Object* o = r.get();
+    if (!o) return true;
+    // A deferred destroy counts from the call, not from the end of the frame,
+    // and a destroyed parent takes its children with it.
+    GameObject* go = dynamic_cast<GameObject*>(o);
+    if (auto* c = dynamic_cast<Component*>(o)) {
+      if (c->isDestroying()) return true;
+      go = c->gameObject();
+    }
+    for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
+      if (t->gameObject()->isDestroying()) return true;
+  }
+  return false;
+}
+
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+  return Start(owner, std::move(routine), {});
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, std::vector<Ref<Object>> bound) {
   if (!routine.valid() || routine.done()) return {};
-  if (!IsAlive(owner) || owner->isDestroying()) {
+  if (!owner || Object::Resolve(owner->handleSlot(), owner->handleGeneration()) != owner ||
+      owner->isDestroying()) {
     log::Write(LogLevel::Error, "Coroutine couldn't be started because its owner was destroyed");
     return {};
   }
@@ -116,6 +152,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   s->handle = routine.release();
   s->owner = owner;
   s->ownerRaw = owner;
+  s->bound = std::move(bound);
   s->handle.promise().state = s.get();
   ++owner->routineCount_;
   routines_.push_back(s);
@@ -125,14 +162,18 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
 
 void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
   if (s->finished || !s->handle) return;
+  if (!s->bound.empty() && BoundObjectGone(*s)) {
+    Finish(*s);
+    return;
+  }
   s->running = true;
   ++depth_;
-  s->handle.resume();
+  s->handle.resume();  // the body's throws land in the promise, never here
   --depth_;
   s->running = false;
   RoutinePromise& p = s->handle.promise();
   if (p.error) {
-    LogRoutineError(p.error);
+    LogRoutineError(p.error, s->owner.get());
     p.error = nullptr;
     Finish(*s);
   } else if (s->handle.done() || s->stopRequested) {
@@ -207,11 +248,21 @@ bool RoutineScheduler::Ready(RoutinePromise& p, WaitKind phase) {
   }
 }
 
+bool RoutineScheduler::ReadySafely(RoutineState& s, WaitKind phase) {
+  // A wait predicate that throws ends its routine, like a throw in the body.
+  bool ready = false;
+  if (!detail::Guarded(s.owner.get(), "A routine's wait", [&] { ready = Ready(s.handle.promise(), phase); })) {
+    Finish(s);
+    return false;
+  }
+  return ready;
+}
+
 void RoutineScheduler::RunFixedStep() {
   size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     auto s = routines_[i];
-    if (!s->finished && s->handle && Ready(s->handle.promise(), WaitKind::FixedStep)) Resume(s);
+    if (!s->finished && s->handle && ReadySafely(*s, WaitKind::FixedStep)) Resume(s);
   }
   Compact();
 }
@@ -220,7 +271,7 @@ void RoutineScheduler::RunUpdate() {
   size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     auto s = routines_[i];
-    if (!s->finished && s->handle && Ready(s->handle.promise(), WaitKind::NextFrame)) Resume(s);
+    if (!s->finished && s->handle && ReadySafely(*s, WaitKind::NextFrame)) Resume(s);
   }
   Compact();
 }
@@ -229,7 +280,7 @@ void RoutineScheduler::RunEndOfFrame() {
   size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     auto s = routines_[i];
-    if (!s->finished && s->handle && Ready(s->handle.promise(), WaitKind::EndOfFrame)) Resume(s);
+    if (!s->finished && s->handle && ReadySafely(*s, WaitKind::EndOfFrame)) Resume(s);
   }
   Compact();
 }

@@ -8,8 +8,14 @@
 //
 // A started routine belongs to a component: it ends when that component's object
 // is switched off or destroyed, or when it is stopped; disabling only the
-// component does not end it. A routine that was never started can be stepped by
-// hand with MoveNext(), which runs it to its next wait whatever the wait is.
+// component does not end it. A routine that uses other objects (one started on
+// the hub that moves an enemy) is bound to them and ends, without resuming,
+// once any of them is destroyed:
+//
+//   StartCoroutine(Chase(enemy)).BindTo(enemy);
+//
+// A routine that was never started can be stepped by hand with MoveNext(), which
+// runs it to its next wait whatever the wait is.
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -65,6 +71,9 @@ class RoutineHandle {
   bool IsRunning() const;
   explicit operator bool() const { return IsRunning(); }
   void Stop();
+  // Ends the routine, before its next resumption, once `object` (a game object
+  // or a component) is destroyed. Null or dead objects end it at once.
+  RoutineHandle& BindTo(const Object* object);
   std::shared_ptr<RoutineState> state() const { return state_.lock(); }
   friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) {
     return !a.state_.owner_before(b.state_) && !b.state_.owner_before(a.state_);
@@ -166,6 +175,7 @@ struct RoutineState {
   Routine::Handle handle;
   Ref<Component> owner;
   Component* ownerRaw = nullptr;  // for bookkeeping after the owner died
+  std::vector<Ref<Object>> bound;  // the routine ends when one of these goes
   bool finished = false;
   bool running = false;
   bool stopRequested = false;
@@ -181,6 +191,8 @@ class RoutineScheduler {
   ~RoutineScheduler();
 
   RoutineHandle Start(Component* owner, Routine routine);
+  // Bound from the start, so even the first run waits on the objects being alive.
+  RoutineHandle Start(Component* owner, Routine routine, std::vector<Ref<Object>> bound);
   void Stop(const RoutineHandle& handle);
   void StopAll(Component* owner);
   void StopAllOnObject(const class GameObject* object);
@@ -191,12 +203,15 @@ class RoutineScheduler {
   void RunEndOfFrame();
 
   size_t runningCount() const;
+  // Whether one of the objects the routine is bound to was destroyed.
+  static bool BoundObjectGone(const RoutineState& s);
 
  private:
   friend struct RoutinePromise;
   void Resume(const std::shared_ptr<RoutineState>& s);
   void Finish(RoutineState& s);
   bool Ready(RoutinePromise& p, WaitKind phase);
+  bool ReadySafely(RoutineState& s, WaitKind phase);
   void Compact();
 
   std::vector<std::shared_ptr<RoutineState>> routines_;

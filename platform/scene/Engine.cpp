@@ -11,7 +11,18 @@ using detail::Guarded;
 
 namespace {
 Engine* gCurrent = nullptr;
-}
+
+// Puts a counter or flag back however the scope is left.
+template <class T>
+struct Restore {
+  T& value;
+  T saved;
+  explicit Restore(T& v) : value(v), saved(v) {}
+  Restore(const Restore&) = delete;
+  Restore& operator=(const Restore&) = delete;
+  ~Restore() { value = saved; }
+};
+}  // namespace
 
 Engine* Engine::Current() { return gCurrent; }
 
@@ -71,13 +82,15 @@ void Engine::RunFrames(int count) {
 
 template <class F>
 void Engine::ForEachRegistered(F&& f) {
-  ++iterating_;
-  size_t n = registered_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = registered_[i];
-    if (c && c->started_) f(c);
+  {
+    Restore<int> walking(iterating_);
+    ++iterating_;
+    size_t n = registered_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = registered_[i];
+      if (c && c->started_) f(c);
+    }
   }
-  --iterating_;
   CompactLists();
 }
 
@@ -90,16 +103,15 @@ void Engine::ForEachSystem(F&& f) {
   for (EngineSystem* sys : snapshot) {
     if (std::find(systems_.begin(), systems_.end(), sys) == systems_.end()) continue;
     // A system that throws is logged; the others and the frame go on.
-    try {
-      f(sys);
-    } catch (const std::exception& e) {
-      log::Write(LogLevel::Error, std::string("An engine system threw during the frame: ") + e.what());
-    }
+    Guarded(nullptr, "An engine system's frame phase", [&] { f(sys); });
   }
   if (--walkingSystems_ == 0) retiredSystems_.clear();
 }
 
 void Engine::StepFrame(double unscaledDelta) {
+  // Whatever escapes a frame (a scene builder that throws), the next one starts clean.
+  Restore<bool> frameFlag(inFrame_);
+  Restore<bool> fixedFlag(time_.inFixedTimeStep);
   inFrame_ = true;
   TimeState& t = time_;
   ++t.frameCount;
@@ -145,7 +157,6 @@ void Engine::StepFrame(double unscaledDelta) {
   if (pendingScene_) DoSceneLoad();
 
   ForEachSystem([](EngineSystem* sys) { sys->Render(); });
-  inFrame_ = false;
 }
 
 void Engine::Register(Component* c) {
@@ -257,6 +268,7 @@ void Engine::AdvanceSceneLoads() {
 void Engine::DoSceneLoad() {
   std::string name = *pendingScene_;
   pendingScene_.reset();
+  Restore<bool> loading(loadingScene_);
   loadingScene_ = true;
   active_->DestroyAll();
   active_ = std::make_unique<Scene>(name, this);

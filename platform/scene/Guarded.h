@@ -1,22 +1,30 @@
 #pragma once
-// Runs a component callback; a throwing callback is logged and the frame goes
-// on, as the engine does.
-#include <exception>
-#include <string>
+// Runs a callback the engine does not control (component callbacks, tween and
+// UI handlers, event listeners); a throwing callback is logged once, naming the
+// object it ran for, and the frame goes on.
+#include <string_view>
 
-#include "platform/log/Log.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
 
-namespace platform::detail {
+namespace platform {
 
+// Call inside a catch block: logs the exception being handled, with what threw
+// and the object (or component's object) it belongs to; owner is live or null.
+void LogCallbackThrow(std::string_view what, const Object* owner);
+
+namespace detail {
+
+// Answers false when the callback threw.
 template <class F>
-void Guarded(Component* c, const char* what, F&& f) {
+bool Guarded(const Object* owner, std::string_view what, F&& f) {
   try {
     f();
-  } catch (const std::exception& e) {
-    log::Write(LogLevel::Error, std::string(what) + " of '" + std::string(c->TypeName()) +
-                                    "' on '" + c->objectName() + "' threw: " + e.what());
+    return true;
+  } catch (...) {
+    LogCallbackThrow(what, owner);
+    return false;
   }
 }
 
-}  // namespace platform::detail
+}  // namespace detail
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scene/Guarded.h"
+
 namespace platform {
 
 template <class... Args>
@@ -30,7 +32,8 @@ class Notification {
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
       Callback callback = entries_[i].callback;  // a copy: the list may change under it
-      if (callback) callback(args...);
+      // One subscriber that throws is logged; the others still hear it.
+      if (callback) detail::Guarded(nullptr, "A notification's subscriber", [&] { callback(args...); });
     }
     if (--raising_ == 0) std::erase_if(entries_, [](const Entry& e) { return !e.callback; });
   }

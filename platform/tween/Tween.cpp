@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/log/Log.h"
+#include "platform/scene/Guarded.h"
 
 namespace platform {
 
@@ -146,7 +147,7 @@ void Tween::Kill(bool complete) {
   OnKilled();
   if (onKill_) {
     Callback cb = std::move(onKill_);
-    cb();
+    Invoke(cb, "A tween's kill callback");
   }
 }
 
@@ -181,11 +182,16 @@ void Tween::Step(float dt) {
   GotoPosition(position_ + dt, true);
 }
 
+void Tween::Invoke(const Callback& cb, std::string_view what) {
+  // A throwing callback is logged with the tween's target; the tween still
+  // finishes its step (and is killed when done), so the system keeps compacting.
+  if (cb) detail::Guarded(target_.get(), what, cb);
+}
+
 void Tween::RunCallbacks(std::vector<Callback>& list) {
   // A callback may add or clear callbacks; run a copy.
   std::vector<Callback> copy = list;
-  for (auto& cb : copy)
-    if (cb) cb();
+  for (auto& cb : copy) Invoke(cb, "A tween's completion callback");
 }
 
 void Tween::GotoPosition(float p, bool callbacks) {
@@ -198,7 +204,7 @@ void Tween::GotoPosition(float p, bool callbacks) {
   }
   if (!started_) {
     started_ = true;
-    if (callbacks && onStart_) onStart_();
+    if (callbacks) Invoke(onStart_, "A tween's start callback");
   }
   bool ending = p >= total;
   if (ending) p = total;
@@ -223,10 +229,10 @@ void Tween::GotoPosition(float p, bool callbacks) {
   int loopsDone = ending ? loops_ : loopIndex;
   int newLoops = loopsDone - completedLoops_;
   completedLoops_ = loopsDone;
-  if (callbacks && onUpdate_) onUpdate_();
+  if (callbacks) Invoke(onUpdate_, "A tween's update callback");
   if (callbacks && onStepComplete_) {
     int steps = ending ? newLoops - 1 : newLoops;
-    for (int i = 0; i < steps; ++i) onStepComplete_();
+    for (int i = 0; i < steps; ++i) Invoke(onStepComplete_, "A tween's loop callback");
   }
   if (ending) {
     complete_ = true;
@@ -353,7 +359,7 @@ void Sequence::Render(float t, bool forward) {
     if (!item.tween) {
       bool crossed =
           item.start <= time && (item.start > previous || (previous < 0 && item.start <= 0));
-      if (crossed && item.callback && forward && callbacksOn()) item.callback();
+      if (crossed && forward && callbacksOn()) Invoke(item.callback, "A sequence's callback");
       continue;
     }
     Tween& c = *item.tween;

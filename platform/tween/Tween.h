@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/anim/AnimationCurve.h"
@@ -108,6 +109,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void GotoPosition(float p, bool callbacks);
   void ResetPlayState();
   void RunCallbacks(std::vector<Callback>& list);
+  void Invoke(const Callback& cb, std::string_view what);
 
  private:
   friend class Sequence;

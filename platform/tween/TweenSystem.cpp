@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/scene/Guarded.h"
 #include "platform/time/Time.h"
 
 namespace platform {
@@ -56,7 +57,9 @@ void TweenSystem::Step(float scaledDt, float unscaledDt) {
   for (size_t i = 0; i < count; ++i) {
     std::shared_ptr<Tween> tw = tweens_[i];  // a callback may kill or add tweens
     if (!tw->IsActive() || tw->IsInSequence()) continue;
-    tw->Step(tw->isUnscaled() ? unscaledDt : scaledDt);
+    // A tween whose value setter throws is logged and ends; the others go on.
+    if (!detail::Guarded(tw->target(), "A tween's step", [&] { tw->Step(tw->isUnscaled() ? unscaledDt : scaledDt); }))
+      detail::Guarded(tw->target(), "A tween's kill", [&] { tw->Kill(); });
   }
   --stepping_;
   Compact();
@@ -115,7 +118,7 @@ int TweenSystem::ForEach(Pred&& pred, Act&& act) {
   std::vector<std::shared_ptr<Tween>> list = tweens_;
   for (auto& t : list) {
     if (!t->IsActive() || t->IsInSequence() || !pred(*t)) continue;
-    act(*t);
+    detail::Guarded(t->target(), "A tween's control", [&] { act(*t); });
     ++n;
   }
   --stepping_;

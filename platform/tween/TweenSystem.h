@@ -38,6 +38,8 @@ class TweenSystem : public EngineSystem {
   std::vector<std::shared_ptr<Tween>> ById(std::string_view id) const;
   std::vector<std::shared_ptr<Tween>> OfTarget(const Object* target) const;
   int tweenCount() const;
+  // Tweens the system still holds, ended ones included until it compacts.
+  size_t heldCount() const { return tweens_.size(); }
   int sequenceCount() const;
 
   // Each answers how many tweens it touched (top-level ones only).

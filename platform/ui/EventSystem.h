@@ -13,6 +13,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Guarded.h"
 #include "platform/scene/Ref.h"
 
 namespace platform {
@@ -103,6 +104,8 @@ class EventSystem : public Component {
   static EventSystem* current();
 
   void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override { OnDisable(); }
   void Update() override;
 
   // Every raycast target under a screen point, topmost first.
@@ -145,12 +148,15 @@ class EventSystem : public Component {
 template <class H, class F>
 bool ExecuteEvents::Execute(GameObject* go, F&& f) {
   if (!go || !go->activeInHierarchy()) return false;
-  std::vector<Component*> targets;
+  // Handles: a handler may destroy the ones after it.
+  std::vector<Ref<Component>> targets;
   for (auto& c : go->components())
-    if (c->enabled() && !c->isDestroying() && dynamic_cast<H*>(c.get())) targets.push_back(c.get());
-  for (Component* c : targets) {
-    if (!IsAlive(c)) continue;
-    f(*dynamic_cast<H*>(c));
+    if (c->enabled() && !c->isDestroying() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+  for (const Ref<Component>& ref : targets) {
+    Component* c = ref.get();
+    if (!c) continue;
+    // A handler that throws is logged; the other handlers and the pointer go on.
+    detail::Guarded(c, "A pointer handler", [&] { f(*dynamic_cast<H*>(c)); });
   }
   return !targets.empty();
 }

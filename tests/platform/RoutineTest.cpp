@@ -1,6 +1,9 @@
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/routine/DelayedCall.h"
 #include "platform/scene/Engine.h"
 #include "support/SceneFixture.h"
 
@@ -217,6 +220,153 @@ TEST_F(Routines, AThrowingRoutineIsLoggedAndEnds) {
   Step();
   EXPECT_FALSE(r.IsRunning());
   EXPECT_TRUE(log_.Contains("kaboom"));
+}
+
+}  // namespace
+
+namespace {
+
+// A routine on one object (the hub) that keeps using another object.
+struct Target : Component {
+  PLATFORM_COMPONENT(Target)
+ public:
+  int touched = 0;
+};
+
+Routine Touch(Target* target, int* resumed) {
+  while (true) {
+    co_await NextFrame();
+    ++*resumed;
+    ++target->touched;  // freed memory if this ran after the target went
+  }
+}
+
+Routine Outer(Target* target, int* resumed) { co_await Touch(target, resumed); }
+
+struct BoundCase {
+  const char* name;
+  bool bindObject;   // bound to the game object, else to the component
+  bool throughChild;  // the touching is done by an awaited child routine
+  std::function<void(Scene&, GameObject*, Target*)> destroy;
+};
+
+TEST_F(Routines, ABoundRoutineEndsWithoutResumingOnceABoundObjectIsDestroyed) {
+  const BoundCase cases[] = {
+      {"object destroyed", true, false, [](Scene& s, GameObject* go, Target*) { s.Destroy(go); }},
+      {"component destroyed", false, false, [](Scene& s, GameObject*, Target* t) { s.Destroy(t); }},
+      {"object destroyed at once", false, false,
+       [](Scene& s, GameObject* go, Target*) { s.Destroy(go, true); }},
+      {"parent destroyed", false, false,
+       [](Scene& s, GameObject* go, Target*) { s.Destroy(go->transform().parent()->gameObject()); }},
+      {"child routine, object destroyed", true, true,
+       [](Scene& s, GameObject* go, Target*) { s.Destroy(go); }},
+  };
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = Make("hub");
+    GameObject* parent = scene().CreateGameObject("group");
+    Ref<GameObject> group(parent);
+    GameObject* enemy = scene().CreateGameObject("enemy", &parent->transform());
+    auto* target = enemy->AddComponent<Target>();
+    int resumed = 0;
+    RoutineHandle r = hub.runner->StartCoroutine(c.throughChild ? Outer(target, &resumed)
+                                                                : Touch(target, &resumed));
+    r.BindTo(c.bindObject ? static_cast<Object*>(enemy) : target);
+    Step(2);
+    EXPECT_EQ(resumed, 2);
+    c.destroy(scene(), enemy, target);
+    Step(3);
+    EXPECT_EQ(resumed, 2);
+    EXPECT_FALSE(r.IsRunning());
+    scene().Destroy(hub.go);
+    scene().Destroy(group.get());
+    Step();
+  }
+  // Binding to nothing, or to what is already gone, ends it at once.
+  auto hub = Make("hub");
+  int resumed = 0;
+  auto* target = scene().CreateGameObject("enemy")->AddComponent<Target>();
+  RoutineHandle r = hub.runner->StartCoroutine(Touch(target, &resumed));
+  r.BindTo(nullptr);
+  EXPECT_FALSE(r.IsRunning());
+  Step();
+  EXPECT_EQ(resumed, 0);
+}
+
+TEST_F(Routines, UnboundRoutinesOfTheHubKeepRunningWhenOtherObjectsGo) {
+  auto hub = Make("hub");
+  auto* target = scene().CreateGameObject("enemy")->AddComponent<Target>();
+  auto* other = scene().CreateGameObject("other")->AddComponent<Target>();
+  int resumed = 0;
+  RoutineHandle r = hub.runner->StartCoroutine(Touch(target, &resumed));
+  r.BindTo(target);
+  scene().Destroy(other->gameObject());
+  Step(3);
+  EXPECT_EQ(resumed, 3);
+  EXPECT_TRUE(r.IsRunning());
+}
+
+struct TimerCase {
+  const char* name;
+  TimeKind time;
+  float timeScale;
+  int frames;
+  int expectedCalls;
+};
+
+TEST_F(Routines, DelayedCallsRunOnTheirClockOnce) {
+  const TimerCase cases[] = {
+      {"scaled, on time", TimeKind::Scaled, 1, 30, 1},
+      {"scaled, one frame early", TimeKind::Scaled, 1, 29, 0},
+      {"scaled, paused", TimeKind::Scaled, 0, 120, 0},
+      {"unscaled, paused", TimeKind::Unscaled, 0, 30, 1},
+      {"scaled, much later", TimeKind::Scaled, 1, 200, 1},
+  };
+  for (const TimerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto h = Make();
+    engine().time().timeScale = c.timeScale;
+    int calls = 0;
+    DelayedCall(h.runner, 0.5f, [&] { ++calls; }, c.time);
+    Step(c.frames);
+    EXPECT_EQ(calls, c.expectedCalls);
+    engine().time().timeScale = 1;
+    scene().Destroy(h.go);
+    Step();
+  }
+}
+
+TEST_F(Routines, RepeatKeepsItsScheduleAndCountAndCanBeCancelled) {
+  auto h = Make();
+  std::vector<int> frames;
+  RoutineHandle every = Repeat(h.runner, 0.25f, [&] { frames.push_back(Time::frameCount()); });
+  int start = Time::frameCount();
+  Step(60);
+  ASSERT_EQ(frames.size(), 4u);  // no drift: frames 15, 30, 45 and 60 from the start
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i] - start, 15 * static_cast<int>(i + 1));
+  every.Stop();
+  Step(30);
+  EXPECT_EQ(frames.size(), 4u);
+
+  int counted = 0;
+  RoutineHandle thrice = Repeat(h.runner, 0, [&] { ++counted; }, TimeKind::Scaled, 3, 0);
+  Step(10);
+  EXPECT_EQ(counted, 3);
+  EXPECT_FALSE(thrice.IsRunning());
+}
+
+TEST_F(Routines, ADelayedCallIsDroppedWithItsOwnerOrBindingAndFreesItsCallable) {
+  auto h = Make();
+  auto other = Make("other");
+  auto held = std::make_shared<int>(0);
+  int calls = 0;
+  DelayedCall(h.runner, 0.1f, [&calls, held] { ++calls; });
+  DelayedCall(other.runner, 0.1f, [&calls, held] { ++calls; }).BindTo(h.go);
+  EXPECT_EQ(held.use_count(), 3);
+  scene().Destroy(h.go);
+  Step(30);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(held.use_count(), 1);  // both routines and their callables are gone
 }
 
 }  // namespace
