@@ -61,7 +61,7 @@ qv::ArtSettings* BaseGameBehaviour::ArtSettings() const {
 
 RemoteController* BaseGameBehaviour::RemoteSettings() const {
   GameController* hub = HubFor(*this, "RemoteSettings");
-  return hub ? hub->remoteSettings : nullptr;
+  return hub ? hub->remoteSettings.get() : nullptr;
 }
 
 QV_Analytics* BaseGameBehaviour::Analytics() const {

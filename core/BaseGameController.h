@@ -42,7 +42,7 @@ class BaseGameController : public AbstractGameController {
   ControllerSlot<QV_Analytics> analytics;
   platform::Ref<GameSettings> gameSettings;
   platform::Ref<ArtSettings> artSettings;
-  RemoteController* remoteSettings = nullptr;
+  platform::Ref<RemoteController> remoteSettings;
   ControllerSlot<RateUsController> rateUsController;
   GameTimer timerAutoSave{kAutoSaveSeconds};
 

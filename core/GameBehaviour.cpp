@@ -34,7 +34,7 @@ void GameBehaviour::StopAllSFXByID(const std::string& id) {
 }
 
 SoundSettings* GameBehaviour::soundSettings() const {
-  return gameController ? gameController->soundSettings : nullptr;
+  return gameController ? gameController->soundSettings.get() : nullptr;
 }
 
 }  // namespace qv

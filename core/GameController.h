@@ -96,7 +96,8 @@ class GameController : public BaseGameController {
   ControllerSlot<RunController> runController;
   ControllerSlot<TutorialController> tutorialController;
 
-  SoundSettings* soundSettings = nullptr;
+  // Handles: the hub outlives scene changes, what it points at may not.
+  platform::Ref<SoundSettings> soundSettings;
   SaveSlots* saveSlots = nullptr;
   CheatToolLinks* cheatLinks = nullptr;
   BackgroundUI* backgroundUiController = nullptr;

@@ -106,7 +106,7 @@ void UtilityExtensions::ResetTransform(Transform* node, Vector3 localPosition,
 
 void UtilityExtensions::Destroy(platform::Object* target, bool immediate) {
   platform::Engine* e = platform::Engine::Current();
-  if (!e || !platform::IsAlive(target)) return;
+  if (!e || !target) return;
   platform::Scene* scene = &e->activeScene();
   if (auto* go = dynamic_cast<GameObject*>(target); go && go->scene()) scene = go->scene();
   if (auto* c = dynamic_cast<platform::Component*>(target); c && c->gameObject() && c->gameObject()->scene())

@@ -10,8 +10,9 @@ namespace platform {
 namespace {
 constexpr std::string_view kAuthoringPrefix = "Assets/ResourceBundleAssets/";
 
-std::map<std::string, GameObject*>& Loaded() {
-  static std::map<std::string, GameObject*> loaded;
+// Handles, so a template store cleared meanwhile reads as "not loaded".
+std::map<std::string, Ref<GameObject>>& Loaded() {
+  static std::map<std::string, Ref<GameObject>> loaded;
   return loaded;
 }
 
@@ -48,7 +49,7 @@ GameObject* AssetBundle::LoadAsset(const std::string& name) {
   if (rel.empty()) return nullptr;
   std::string key = (folder_ / rel).string();
   auto& loaded = Loaded();
-  if (auto it = loaded.find(key); it != loaded.end() && IsAlive(it->second)) return it->second;
+  if (auto it = loaded.find(key); it != loaded.end() && it->second) return it->second.get();
   if (!Contains(name)) return nullptr;
   serial::ReadContext ctx(key);
   GameObject* root = Resources::ReadTemplateFile(folder_ / rel, Resources::TemplateStore(), ctx);
@@ -58,7 +59,7 @@ GameObject* AssetBundle::LoadAsset(const std::string& name) {
 
 AssetBundle::LoadRequest AssetBundle::LoadAssetAsync(const std::string& name) {
   LoadRequest req;
-  *req.asset_ = LoadAsset(name);
+  *req.asset_ = Ref<GameObject>(LoadAsset(name));
   req.FinishNextFrame();
   return req;
 }

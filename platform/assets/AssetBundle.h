@@ -31,8 +31,8 @@ class AssetBundle {
   // Completes on the next frame; `asset()` then holds the result (or null).
   class LoadRequest : public AsyncOperation {
    public:
-    GameObject* asset() const { return *asset_; }
-    std::shared_ptr<GameObject*> asset_ = std::make_shared<GameObject*>(nullptr);
+    GameObject* asset() const { return asset_->get(); }
+    std::shared_ptr<Ref<GameObject>> asset_ = std::make_shared<Ref<GameObject>>();
   };
   LoadRequest LoadAssetAsync(const std::string& name);
 

@@ -23,7 +23,7 @@ bool WantTriggers(QueryTriggerInteraction q, bool global) {
 }
 
 bool Accept(const ColliderRec* r, int layerMask, bool triggers) {
-  return r && (layerMask & (1 << r->layer)) != 0 && (triggers || !r->trigger) && IsAlive(r->c);
+  return r && (layerMask & (1 << r->layer)) != 0 && (triggers || !r->trigger) && r->ref;
 }
 
 bool ObjectMayMatch(const btCollisionObject* o, int layerMask, bool triggers) {

@@ -53,9 +53,4 @@ class Ref {
   uint32_t generation_ = 0;
 };
 
-// True when the pointer is set and its object is still alive.
-inline bool IsAlive(const Object* o) {
-  return o && Object::Resolve(o->handleSlot(), o->handleGeneration()) == o;
-}
-
 }  // namespace platform
