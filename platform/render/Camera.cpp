@@ -11,16 +11,6 @@
 namespace platform {
 namespace {
 
-struct Entry {
-  Camera* raw;
-  Ref<Camera> ref;
-};
-
-std::vector<Entry>& Registry() {
-  static std::vector<Entry> r;
-  return r;
-}
-
 // Camera-to-world without scale: cameras ignore the scale of their object.
 Matrix4x4 CameraToWorld(const Transform& t) {
   return Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one());
@@ -128,28 +118,17 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
 }
 
 void Camera::OnEnable() {
-  auto& r = Registry();
-  for (auto& e : r)
-    if (e.raw == this) return;
-  r.push_back({this, Ref<Camera>(this)});
+  if (Engine* e = engine()) e->Active<Camera>().Add(this);
 }
 
 void Camera::OnDisable() {
-  std::erase_if(Registry(), [this](const Entry& e) { return e.raw == this; });
+  if (Engine* e = engine()) e->Active<Camera>().Remove(this);
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out;
   Engine* engine = Engine::Current();
-  auto& r = Registry();
-  std::erase_if(r, [](const Entry& e) { return !e.ref; });
-  for (auto& e : r) {
-    Camera* c = e.ref.get();
-    if (!c || !c->isActiveAndEnabled()) continue;
-    Scene* s = c->gameObject()->scene();
-    if (!s || s->engine() != engine) continue;
-    out.push_back(c);
-  }
+  if (!engine) return {};
+  std::vector<Camera*> out = engine->Active<Camera>().Items();
   std::stable_sort(out.begin(), out.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;

@@ -10,16 +10,6 @@
 namespace platform {
 namespace {
 
-struct Entry {
-  Renderer* raw;
-  Ref<Renderer> ref;
-};
-
-std::vector<Entry>& Registry() {
-  static std::vector<Entry> r;
-  return r;
-}
-
 std::shared_ptr<Material> InstanceOf(const std::shared_ptr<Material>& m) {
   if (!m) return nullptr;
   auto copy = std::make_shared<Material>(*m);
@@ -75,30 +65,16 @@ const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
 }
 
 void Renderer::OnEnable() {
-  auto& r = Registry();
-  for (auto& e : r)
-    if (e.raw == this) return;
-  r.push_back({this, Ref<Renderer>(this)});
+  if (Engine* e = engine()) e->Active<Renderer>().Add(this);
 }
 
 void Renderer::OnDisable() {
-  auto& r = Registry();
-  std::erase_if(r, [this](const Entry& e) { return e.raw == this; });
+  if (Engine* e = engine()) e->Active<Renderer>().Remove(this);
 }
 
 std::vector<Renderer*> Renderer::AllActive() {
-  std::vector<Renderer*> out;
   Engine* engine = Engine::Current();
-  auto& r = Registry();
-  std::erase_if(r, [](const Entry& e) { return !e.ref; });
-  for (auto& e : r) {
-    Renderer* rd = e.ref.get();
-    if (!rd || !rd->isActiveAndEnabled()) continue;
-    Scene* s = rd->gameObject()->scene();
-    if (!s || s->engine() != engine) continue;
-    out.push_back(rd);
-  }
-  return out;
+  return engine ? engine->Active<Renderer>().Items() : std::vector<Renderer*>{};
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/ActiveSet.h"
 #include "platform/scene/AsyncOperation.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/EngineSystem.h"
@@ -120,6 +121,17 @@ class Engine {
     return e ? e->GetSystem<T>() : nullptr;
   }
 
+  // --- active sets ---
+  // The enabled components of a kind (cameras, renderers, canvases), which add
+  // and remove themselves in OnEnable/OnDisable. One set per type per engine.
+  template <class T>
+  ActiveSet<T>& Active() {
+    size_t slot = detail::SystemSlot<ActiveSet<T>>();
+    if (activeSets_.size() <= slot) activeSets_.resize(slot + 1);
+    if (!activeSets_[slot]) activeSets_[slot] = std::make_unique<ActiveSet<T>>();
+    return static_cast<ActiveSet<T>&>(*activeSets_[slot]);
+  }
+
   // --- application events ---
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);
@@ -154,6 +166,8 @@ class Engine {
   void StepFrame(double unscaledDelta);
 
   EngineConfig config_;
+  // Before the scenes, so components still find their sets while they go.
+  std::vector<std::unique_ptr<ActiveSetBase>> activeSets_;
   std::unique_ptr<SteadyClock> ownClock_;
   const Clock* clock_;
   double lastClock_ = 0;

@@ -131,6 +131,8 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set once placed in a scene
   bool destroying_ = false;
+  bool leaving_ = false;       // in the scene's current removal pass
+  size_t sceneIndex_ = 0;      // slot in the scene's object list
 };
 
 }  // namespace platform

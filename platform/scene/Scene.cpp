@@ -1,7 +1,6 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
@@ -20,7 +19,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
   auto go = std::make_unique<GameObject>(std::move(name));
   GameObject* raw = go.get();
   raw->SetScene(owner);
-  owner->objects_.push_back(std::move(go));
+  owner->Own(std::move(go));
   if (parent) {
     raw->transform_.parent_ = parent;
     parent->children_.push_back(&raw->transform_);
@@ -43,7 +42,7 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent, Reference
   t.localPosition_ = src.transform_.localPosition_;
   t.localRotation_ = src.transform_.localRotation_;
   t.localScale_ = src.transform_.localScale_;
-  objects_.push_back(std::move(go));
+  Own(std::move(go));
   if (parent) {
     t.parent_ = parent;
     parent->children_.push_back(&t);
@@ -97,7 +96,9 @@ void Scene::MarkDestroying(GameObject* go) {
 }
 
 void Scene::Destroy(Object* target, bool immediate) {
-  if (!IsAlive(target)) return;
+  // A pointer to an object whose destruction already ran its course is a caller's
+  // fault; one destroyed this frame (memory kept until the end) reads as gone.
+  if (!target || Object::Resolve(target->handleSlot(), target->handleGeneration()) != target) return;
   if (auto* go = dynamic_cast<GameObject*>(target)) {
     Scene* owner = go->scene() ? go->scene() : this;
     if (immediate) {
@@ -149,65 +150,95 @@ void Scene::DestroyComponentNow(Component* c) {
   if (it != list.end()) list.erase(it);
 }
 
-void Scene::DestroyNow(GameObject* go) {
-  if (!go->destroying_) MarkDestroying(go);
-  // Collect the subtree, parents before children.
-  std::vector<GameObject*> subtree{go};
-  for (size_t i = 0; i < subtree.size(); ++i)
-    for (Transform* k : subtree[i]->transform_.children_) subtree.push_back(k->gameObject());
-  Engine* engine = go->scene() ? go->scene()->engine() : nullptr;
-  if (engine) {
-    for (GameObject* o : subtree) {
-      engine->routines().StopAllOnObject(o);
+void Scene::DestroyNow(GameObject* go) { DestroyTrees({go}); }
+
+void Scene::DestroyTrees(const std::vector<GameObject*>& tops) {
+  // Every tree, parents before children; a tree inside another one goes with it.
+  std::vector<Ref<GameObject>> doomed;
+  std::vector<Ref<GameObject>> treeTops;
+  std::vector<size_t> treeStarts;
+  for (GameObject* top : tops) {
+    if (top->leaving_) continue;
+    if (!top->destroying_) MarkDestroying(top);
+    treeTops.emplace_back(top);
+    size_t first = doomed.size();
+    treeStarts.push_back(first);
+    doomed.emplace_back(top);
+    top->leaving_ = true;
+    for (size_t i = first; i < doomed.size(); ++i)
+      for (Transform* k : doomed[i]->transform_.children_) {
+        GameObject* child = k->gameObject();
+        if (child->leaving_) continue;  // a tree already listed, now under this one
+        child->leaving_ = true;
+        doomed.emplace_back(child);
+      }
+  }
+  if (engine_) {
+    for (const Ref<GameObject>& r : doomed) {
+      GameObject* o = r.get();
+      if (!o) continue;  // an OnDestroy destroyed it at once
+      engine_->routines().StopAllOnObject(o);
       for (size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
         if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
       }
     }
   }
-  if (go->transform_.parent_)
-    go->transform_.Unlink();
-  else
-    RemoveRoot(go);
-  std::unordered_set<const GameObject*> doomed(subtree.begin(), subtree.end());
+  bool rootsChanged = false;
+  for (const Ref<GameObject>& r : treeTops) {
+    GameObject* top = r.get();
+    if (!top) continue;
+    if (top->transform_.parent_)
+      top->transform_.Unlink();
+    else
+      rootsChanged = true;
+  }
+  if (rootsChanged) std::erase_if(roots_, [](const GameObject* g) { return g->leaving_; });
   // Take ownership out of the list first, so destructors can still query the scene.
-  std::vector<std::unique_ptr<GameObject>> dying;
-  auto keep = std::stable_partition(objects_.begin(), objects_.end(),
-                                    [&](const auto& p) { return !doomed.count(p.get()); });
-  for (auto it = keep; it != objects_.end(); ++it) dying.push_back(std::move(*it));
-  objects_.erase(keep, objects_.end());
-  // Children first.
-  while (!dying.empty()) dying.pop_back();
+  std::vector<std::unique_ptr<GameObject>> dying(doomed.size());
+  for (size_t i = 0; i < doomed.size(); ++i)
+    if (GameObject* o = doomed[i].get())
+      if (o->scene()) dying[i] = o->scene()->Release(o);
+  // Tree by tree, children first.
+  treeStarts.push_back(doomed.size());
+  for (size_t t = 0; t + 1 < treeStarts.size(); ++t)
+    for (size_t i = treeStarts[t + 1]; i-- > treeStarts[t];) dying[i].reset();
+  CloseHoles();
 }
 
 void Scene::FlushDestroyed() {
   while (!pendingDestroy_.empty()) {
     std::vector<Ref<Object>> batch;
     batch.swap(pendingDestroy_);
+    std::vector<GameObject*> trees;
     for (auto& r : batch) {
       Object* o = r.get();
       if (!o) continue;
       if (auto* go = dynamic_cast<GameObject*>(o))
-        DestroyNow(go);
+        trees.push_back(go);
       else if (auto* c = dynamic_cast<Component*>(o))
         DestroyComponentNow(c);
     }
+    if (!trees.empty()) DestroyTrees(trees);
   }
 }
 
 void Scene::DestroyAll() {
   tearingDown_ = true;
-  while (!roots_.empty()) DestroyNow(roots_.back());
+  // Last root first, all in one pass (teardown may make objects: loop).
+  while (!roots_.empty()) DestroyTrees(std::vector<GameObject*>(roots_.rbegin(), roots_.rend()));
   // Objects never attached to a root (should not happen) go too.
   objects_.clear();
+  holes_ = 0;
   pendingDestroy_.clear();
   tearingDown_ = false;
 }
 
 std::vector<GameObject*> Scene::AllObjects() const {
   std::vector<GameObject*> out;
-  out.reserve(objects_.size());
-  for (auto& o : objects_) out.push_back(o.get());
+  out.reserve(objectCount());
+  for (auto& o : objects_)
+    if (o) out.push_back(o.get());
   return out;
 }
 
@@ -223,7 +254,7 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
     return nullptr;
   }
   for (auto& o : objects_)
-    if (o->activeInHierarchy() && o->name() == nameOrPath) return o.get();
+    if (o && o->activeInHierarchy() && o->name() == nameOrPath) return o.get();
   return nullptr;
 }
 
@@ -247,12 +278,29 @@ void Scene::AddRoot(GameObject* go) {
   if (std::find(roots_.begin(), roots_.end(), go) == roots_.end()) roots_.push_back(go);
 }
 
+void Scene::Own(std::unique_ptr<GameObject> go) {
+  go->sceneIndex_ = objects_.size();
+  objects_.push_back(std::move(go));
+}
+
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
-  auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-  if (it == objects_.end()) return nullptr;
-  auto out = std::move(*it);
-  objects_.erase(it);
-  return out;
+  size_t i = go->sceneIndex_;
+  if (i >= objects_.size() || objects_[i].get() != go) return nullptr;
+  ++holes_;
+  return std::move(objects_[i]);
+}
+
+void Scene::CloseHoles() {
+  // Amortised: closing costs one pass over the list after as many removals.
+  if (holes_ == 0 || holes_ * 2 < objects_.size()) return;
+  size_t w = 0;
+  for (size_t r = 0; r < objects_.size(); ++r) {
+    if (!objects_[r]) continue;
+    objects_[r]->sceneIndex_ = w;
+    objects_[w++] = std::move(objects_[r]);
+  }
+  objects_.resize(w);
+  holes_ = 0;
 }
 
 void Scene::AdoptTree(GameObject* top, Scene* from) {
@@ -261,7 +309,7 @@ void Scene::AdoptTree(GameObject* top, Scene* from) {
     for (Transform* k : subtree[i]->transform_.children_) subtree.push_back(k->gameObject());
   for (GameObject* o : subtree) {
     std::unique_ptr<GameObject> owned = from ? from->Release(o) : nullptr;
-    if (owned) objects_.push_back(std::move(owned));
+    if (owned) Own(std::move(owned));
     o->SetScene(this);
   }
 }

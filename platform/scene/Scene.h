@@ -46,14 +46,14 @@ class Scene {
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Every object, in creation order.
   std::vector<GameObject*> AllObjects() const;
-  size_t objectCount() const { return objects_.size(); }
+  size_t objectCount() const { return objects_.size() - holes_; }
 
   // Active components of type T on active objects, in creation order.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (auto& go : objects_) {
-      if (go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+      if (!go || go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
       go->GetComponents(out);
     }
     return out;
@@ -61,7 +61,7 @@ class Scene {
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (auto& go : objects_) {
-      if (go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+      if (!go || go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
       if (T* t = go->GetComponent<T>()) return t;
     }
     return nullptr;
@@ -97,13 +97,21 @@ class Scene {
   // Moves ownership of a subtree from another scene into this one.
   void AdoptTree(GameObject* top, Scene* from);
   std::unique_ptr<GameObject> Release(GameObject* go);
+  void Own(std::unique_ptr<GameObject> go);
+  void CloseHoles();
   void DestroyNow(GameObject* go);
+  // Destroys these trees together: callbacks first, then one pass over the
+  // object and root lists, so the cost follows the objects destroyed.
+  void DestroyTrees(const std::vector<GameObject*>& tops);
   void DestroyComponentNow(Component* c);
   void MarkDestroying(GameObject* go);
 
   std::string name_;
   Engine* engine_;
+  // Creation order; a removed object leaves a null hole until the holes
+  // outnumber the objects, so a removal costs nothing per object in the scene.
   std::vector<std::unique_ptr<GameObject>> objects_;
+  size_t holes_ = 0;
   std::vector<GameObject*> roots_;
   std::vector<Ref<Object>> pendingDestroy_;
   bool tearingDown_ = false;

@@ -97,14 +97,17 @@ void Canvas::UpdateLayout() {
   LayoutRebuilder::Rebuild(*rt);
 }
 
+void Canvas::OnEnable() {
+  if (Engine* e = engine()) e->Active<Canvas>().Add(this);
+}
+
+void Canvas::OnDisable() {
+  if (Engine* e = engine()) e->Active<Canvas>().Remove(this);
+}
+
 std::vector<Canvas*> Canvas::AllCanvases() {
-  std::vector<Canvas*> out;
   Engine* e = Engine::Current();
-  if (!e) return out;
-  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
-    for (Canvas* c : s->FindObjectsOfType<Canvas>())
-      if (c->enabled()) out.push_back(c);
-  return out;
+  return e ? e->Active<Canvas>().Items() : std::vector<Canvas*>{};
 }
 
 void Canvas::ForceUpdateCanvases() {

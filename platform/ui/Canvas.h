@@ -46,6 +46,9 @@ class Canvas : public Component {
   RectTransform* rectTransform() const;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override { OnDisable(); }
   // Sizes the root from the screen, runs the layout and places every element.
   void UpdateLayout();
 

@@ -37,13 +37,18 @@ void Collect(const GameObject& go, std::vector<Graphic*>& out) {
 EventSystem* EventSystem::current() {
   Engine* e = Engine::Current();
   if (!e) return nullptr;
-  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
-    for (EventSystem* es : s->FindObjectsOfType<EventSystem>())
-      if (es->enabled()) return es;
-  return nullptr;
+  std::vector<EventSystem*> all = e->Active<EventSystem>().Items();
+  return all.empty() ? nullptr : all.front();
 }
 
-void EventSystem::OnEnable() { pointers_.clear(); }
+void EventSystem::OnEnable() {
+  pointers_.clear();
+  if (Engine* e = engine()) e->Active<EventSystem>().Add(this);
+}
+
+void EventSystem::OnDisable() {
+  if (Engine* e = engine()) e->Active<EventSystem>().Remove(this);
+}
 
 void EventSystem::Update() { ProcessInput(); }
 

@@ -16,13 +16,20 @@ Camera* PhysicsRaycaster::eventCamera() const {
   return cam && cam->enabled() ? cam : nullptr;
 }
 
+void PhysicsRaycaster::OnEnable() {
+  if (Engine* e = engine()) e->Active<PhysicsRaycaster>().Add(this);
+}
+
+void PhysicsRaycaster::OnDisable() {
+  if (Engine* e = engine()) e->Active<PhysicsRaycaster>().Remove(this);
+}
+
 GameObject* PhysicsRaycaster::RaycastWorld(Vector2 screen) {
   Engine* e = Engine::Current();
   if (!e) return nullptr;
   std::vector<PhysicsRaycaster*> casters;
-  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
-    for (PhysicsRaycaster* r : s->FindObjectsOfType<PhysicsRaycaster>())
-      if (r->enabled() && r->eventCamera()) casters.push_back(r);
+  for (PhysicsRaycaster* r : e->Active<PhysicsRaycaster>().Items())
+    if (r->eventCamera()) casters.push_back(r);
   std::stable_sort(casters.begin(), casters.end(), [](PhysicsRaycaster* a, PhysicsRaycaster* b) {
     return a->eventCamera()->depth > b->eventCamera()->depth;
   });

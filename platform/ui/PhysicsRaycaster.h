@@ -18,6 +18,9 @@ class PhysicsRaycaster : public Component {
   int eventMask = -1;
 
   Camera* eventCamera() const;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override { OnDisable(); }
 
   // The object of the nearest collider under a screen point, asking the
   // raycasters' cameras from the highest depth down; null when none is hit.

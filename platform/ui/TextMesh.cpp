@@ -17,6 +17,14 @@ void TextMesh::Awake() {
   (void)installed;
 }
 
+void TextMesh::OnEnable() {
+  if (Engine* e = engine()) e->Active<TextMesh>().Add(this);
+}
+
+void TextMesh::OnDisable() {
+  if (Engine* e = engine()) e->Active<TextMesh>().Remove(this);
+}
+
 void TextMesh::Populate(std::vector<OverlayQuad>& out) const {
   // The UI text does the layout; it is never attached to an object.
   Text layout;
@@ -42,17 +50,16 @@ void TextMesh::Populate(std::vector<OverlayQuad>& out) const {
 void TextMesh::PopulateWorld(const Camera& camera, std::vector<WorldQuadBatch>& out) {
   Engine* e = Engine::Current();
   if (!e) return;
-  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
-    for (TextMesh* tm : s->FindObjectsOfType<TextMesh>()) {
-      if (!tm->enabled() || tm->text.empty()) continue;
-      if (!(camera.cullingMask & (1 << tm->gameObject()->layer()))) continue;
-      WorldQuadBatch batch;
-      float u = tm->unitsPerPixel();
-      batch.model = tm->transform()->localToWorldMatrix() *
-                    Matrix4x4::TRS({}, Quaternion::identity(), {u, u, u});
-      tm->Populate(batch.quads);
-      if (!batch.quads.empty()) out.push_back(std::move(batch));
-    }
+  for (TextMesh* tm : e->Active<TextMesh>().Items()) {
+    if (tm->text.empty()) continue;
+    if (!(camera.cullingMask & (1 << tm->gameObject()->layer()))) continue;
+    WorldQuadBatch batch;
+    float u = tm->unitsPerPixel();
+    batch.model = tm->transform()->localToWorldMatrix() *
+                  Matrix4x4::TRS({}, Quaternion::identity(), {u, u, u});
+    tm->Populate(batch.quads);
+    if (!batch.quads.empty()) out.push_back(std::move(batch));
+  }
 }
 
 }  // namespace platform

@@ -28,6 +28,9 @@ class TextMesh : public Component {
   bool richText = true;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override { OnDisable(); }
 
   // World units per font pixel, before the object's scale.
   float unitsPerPixel() const { return characterSize * 0.1f; }
