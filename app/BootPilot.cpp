@@ -1,20 +1,62 @@
 #include "app/BootPilot.h"
 
+#include <string>
+
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Toggle.h"
 
 namespace qv::app {
 
-void StepBootPilot() {
+namespace {
+
+bool Shown(const char* path) {
+  platform::GameObject* go = platform::EventSystem::Find(path);
+  return go && go->activeInHierarchy();
+}
+
+bool AnswerConsent() {
   platform::GameObject* agree = platform::EventSystem::Find("BootCanvas/GDPRPopup/Panel/Agree");
-  if (!agree || !agree->activeInHierarchy()) return;
+  if (!agree || !agree->activeInHierarchy()) return false;
   platform::Toggle* box = agree->GetComponent<platform::Toggle>();
   if (box && !box->isOn()) {
     platform::EventSystem::ClickByName("BootCanvas/GDPRPopup/Panel/Agree");
-    return;
+    return true;
   }
   platform::EventSystem::ClickByName("BootCanvas/GDPRPopup/Panel/Accept");
+  return true;
+}
+
+// On the main menu: the map's tab, then the play button of the stop in view.
+bool PlayFromTheMenu() {
+  if (!Shown("UIRoot/MainMenu")) return false;
+  if (Shown("UIRoot/MainMenu/EnergyPopup")) {
+    platform::EventSystem::ClickByName("UIRoot/MainMenu/EnergyPopup/Panel/Close");
+    return true;
+  }
+  platform::EventSystem::ClickByName("UIRoot/MainMenu/BottomBar/TabWorlds");
+  for (int stop = 0; stop < 16; ++stop) {
+    const std::string play =
+        "WorldSelectSpawner/WorldSelect/Map/Line/Point" + std::to_string(stop) + "/Stop/PlayButton";
+    platform::GameObject* go = platform::EventSystem::Find(play);
+    if (!go) break;
+    if (!go->activeInHierarchy()) continue;
+    platform::EventSystem::ClickByName(play);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void StepBootPilot() {
+  // A tap starts a fade and a run; the next one waits until that has settled.
+  static int wait = 0;
+  if (wait > 0) {
+    --wait;
+    return;
+  }
+  if (AnswerConsent() || PlayFromTheMenu()) wait = 60;
 }
 
 }  // namespace qv::app

@@ -21,8 +21,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/serial/Json.h"
 #include "app/FireAssembly.h"
-#include "app/FloorStage.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/PhysicsRaycaster.h"
 #include "platform/ui/Canvas.h"
 #include "player/HealthBar.h"
@@ -56,7 +56,17 @@
 #include "services/ads/WaitForAd.h"
 #include "services/analytics/AnalyticsOutbox.h"
 #include "services/rateus/RateUsController.h"
+#include "screens/BackgroundUI.h"
+#include "screens/ExperienceUICounter.h"
+#include "screens/FadeUI.h"
+#include "screens/InGameUI.h"
+#include "screens/MainMenuUI.h"
+#include "screens/PanelOverlayUI.h"
+#include "screens/UIController.h"
+#include "screens/WorldSelect.h"
+#include "screens/WorldSelectSpawner.h"
 #include "services/analytics/QV_Analytics.h"
+#include "toolkit/DevLog.h"
 #include "services/effects/EffectsController.h"
 #include "services/effects/HapticController.h"
 #include "services/sound/MusicController.h"
@@ -315,9 +325,9 @@ void BindHeroToEnemies(PlayerInstance& hero) {
   };
 }
 
-// The camera rig (focus point, rotation and position parents, the camera)
-// and the run start, until the world-select screen exists.
-void BuildFloorStage(platform::Scene& scene, GameController& hub, LevelController& level) {
+// The camera rig of the floors: focus point, rotation and position parents,
+// the camera.
+void BuildFloorCamera(platform::Scene& scene, GameController& hub) {
   platform::GameObject* rig = scene.CreateGameObject("CameraRig");
   platform::GameObject* focus = scene.CreateGameObject("CameraFocus", &rig->transform());
   platform::GameObject* rotation = scene.CreateGameObject("CameraRotation", &focus->transform());
@@ -340,9 +350,6 @@ void BuildFloorStage(platform::Scene& scene, GameController& hub, LevelControlle
   controller->targetPositionOffset = {0, 0, 0.4f};
   controller->cameraShake.Reset(cameraObject->AddComponent<CameraShake>());
   hub.cameraController.Set(controller);
-  auto* stage = scene.CreateGameObject("FloorStage")->AddComponent<FloorStage>();
-  stage->hub.Reset(&hub);
-  stage->level.Reset(&level);
 }
 
 // The player controller with the stick, and the hero's answers to the
@@ -529,6 +536,87 @@ void BuildAdServices(platform::Scene& scene, GameController& hub,
   hub.callSaveData.emplace_back(rateUs);
 }
 
+// The screens: the UI root from its template (the main menu, the shared
+// popups and the fade), the world map's spawner and the background behind
+// it. The fade carries the floors' hand-overs; the run asks the screens
+// whether a fade or the in-run screen is up.
+void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& level) {
+  if (!platform::EventSystem::current())
+    scene.CreateGameObject("EventSystem")->AddComponent<platform::EventSystem>();
+  platform::GameObject* background = platform::Resources::LoadTemplate("WorldMap/Background");
+  if (background) {
+    platform::GameObject* copy = scene.Instantiate(*background);
+    copy->SetName("MapBackground");
+    hub.backgroundUiController = copy->GetComponent<BackgroundUI>();
+  }
+  platform::GameObject* uiTemplate = platform::Resources::LoadTemplate("Screens/UIRoot");
+  if (!uiTemplate) {
+    DevLog::LogError(nullptr, "[UI] No template Screens/UIRoot; the game shows no menus");
+    return;
+  }
+  platform::GameObject* uiObject = scene.Instantiate(*uiTemplate);
+  uiObject->SetName("UIRoot");
+  auto* ui = uiObject->GetComponent<UIController>();
+  if (!ui) {
+    DevLog::LogError(nullptr, "[UI] Screens/UIRoot holds no UIController; the game shows no menus");
+    return;
+  }
+  hub.uiController.Set(ui);
+  auto* spawner = scene.CreateGameObject("WorldSelectSpawner")->AddComponent<WorldSelectSpawner>();
+  spawner->worldSelectPrefab.Reset(platform::Resources::LoadTemplate("WorldMap/WorldSelect"));
+  ui->worldSelect.Reset(spawner);
+  if (MainMenuUI* menu = ui->mainMenuUI.get()) {
+    if (ExperienceUICounter* xp = menu->experienceCounter.get()) {
+      xp->controller.Reset(scene.FindObjectOfType<PlayerLevelController>(true));
+      // The level controller comes to life among the additional initialisers,
+      // after the screens; the badge reads it again once it has.
+      hub.AddRestartListener(xp);
+    }
+  }
+
+  const platform::Ref<FadeUI> fade = ui->fadeUI;
+  level.links.DoAfterFadeIn = [fade](std::function<void()> action) {
+    if (fade)
+      fade->DoAfterFadeIn(std::move(action));
+    else if (action)
+      action();
+  };
+  level.links.DelayedFadeOut = [fade](float seconds) {
+    if (fade) fade->DelayedFadeOut(seconds);
+  };
+  if (RunController* run = hub.runController.Get()) {
+    run->links.FadeScreenActive = [fade] { return fade && fade->IsFading(); };
+    const platform::Ref<InGameUI> inGame = ui->inGameUI;
+    run->links.InGameScreenActive = [inGame] {
+      return inGame && inGame->gameObject()->activeInHierarchy();
+    };
+  }
+  // The ad service: the overlay's wait for a video and the energy popup's
+  // offers; its waiting screen is found through the root by name.
+  if (auto* ads = scene.FindObjectOfType<IronSourceController>(true)) {
+    const platform::Ref<IronSourceController> adsRef(ads);
+    if (ads->waitForAd) ui->RegisterScreen("WaitForAd", ads->waitForAd.get(), false);
+    if (PanelOverlayUI* overlay = ui->panelOverlayUI.get()) {
+      overlay->isIncentivizedAvailable = [adsRef] { return adsRef && adsRef->IsIncentivizedAvailable(); };
+      if (hub.gameSettings) {
+        overlay->adTimeout = hub.gameSettings->adGameSettings.adTimeout;
+        overlay->timeoutText = hub.gameSettings->adGameSettings.timeoutText;
+        overlay->timeOutOffDelay = hub.gameSettings->adGameSettings.timeOutOffDelay;
+      }
+    }
+    if (MainMenuUI* menu = ui->mainMenuUI.get(); menu && menu->energyPopup)
+      menu->energyPopup->trackAdOffered = [adsRef] {
+        if (adsRef) adsRef->TrackAdOffered(AdType::Incentivized, AdPlacement::FreeEnergy);
+      };
+  }
+  if (WorldController* world = hub.worldController.Get()) {
+    const platform::Ref<WorldSelectSpawner> map(spawner);
+    world->worldSelectWorldCleared = [map] {
+      if (map && map->activeWorldSelect) map->activeWorldSelect->WorldCleared();
+    };
+  }
+}
+
 // The main scene: the hub with its stores and settings roots. Each later
 // issue adds its controllers here and fills their hub slots.
 void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettings) {
@@ -603,7 +691,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
     return gameSettings && gameSettings->stopToShootSettings.enabled;
   };
   PlayerLevelController* playerLevel = BuildProgressionControllers(scene, *hub, *remoteHandler);
-  BuildFloorStage(scene, *hub, *level);
+  BuildFloorCamera(scene, *hub);
   BuildPlayer(scene, *hub, *level, *remoteHandler, playerLevel);
   BuildFirePipeline(scene, *hub);
   analytics->links.causeOfDeath = [players = platform::Ref<PlayerController>(
@@ -613,6 +701,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   };
   BuildEffectControllers(scene, *hub, *settings);
   BuildAdServices(scene, *hub, *remoteHandler);
+  BuildScreens(scene, *hub, *level);
 }
 
 SaveStoreSettings LoadSaveStoreSettings() {

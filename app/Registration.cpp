@@ -1,12 +1,12 @@
 #include "app/Registration.h"
 
-#include "app/FloorStage.h"
 #include "core/Registration.h"
 #include "enemies/Registration.h"
 #include "platform/Registration.h"
 #include "player/Registration.h"
 #include "progression/Registration.h"
 #include "run/Registration.h"
+#include "screens/Registration.h"
 #include "services/Registration.h"
 #include "toolkit/Registration.h"
 
@@ -20,8 +20,8 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   RegisterEnemiesComponents(registry);
   RegisterPlayerComponents(registry);
   RegisterProgressionComponents(registry);
+  RegisterScreensComponents(registry);
   RegisterServicesComponents(registry);
-  registry.Add<FloorStage>("FloorStage");
 }
 
 }  // namespace qv::app

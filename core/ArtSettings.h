@@ -6,6 +6,7 @@
 #include "platform/anim/AnimationCurve.h"
 #include "core/HapticSettings.h"
 #include "enemies/EnemyArtSettings.h"
+#include "core/WinStreakChestSettings.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicMaterial.h"
@@ -127,6 +128,7 @@ class ArtSettings : public platform::Component {
   HapticSettings hapticSettings;
   ProjectileSettings projectileSettings;
   RagdollSettings ragdollSettings;
+  WinStreakChestSettings winStreakChestSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -138,6 +140,7 @@ class ArtSettings : public platform::Component {
     v("hapticSettings", hapticSettings);
     v("projectileSettings", projectileSettings);
     v("ragdollSettings", ragdollSettings);
+    v("winStreakChestSettings", winStreakChestSettings);
   }
 };
 

@@ -44,6 +44,9 @@ void RectTransform::SyncFromTransform() const {
   if (isRoot_ || !transform()) return;
   Vector3 lp = transform()->localPosition();
   if (hasWritten_ && lp.x == written_.x && lp.y == written_.y) return;
+  // Before the rect first placed its object, a Transform still at the origin
+  // says nothing about the rect's place: the authored anchored position stands.
+  if (!hasWritten_ && lp.x == 0 && lp.y == 0) return;
   // Someone moved the Transform itself: that is the new anchored position.
   Vector2 ref = AnchorReference(parentRect());
   anchoredPosition_ = {lp.x - ref.x, lp.y - ref.y};

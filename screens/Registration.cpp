@@ -1,0 +1,67 @@
+#include "screens/Registration.h"
+
+#include "screens/BackgroundUI.h"
+#include "screens/BottomBarUI.h"
+#include "screens/DialogBoxUI.h"
+#include "screens/EnergyPopupUI.h"
+#include "screens/EnergyUICounter.h"
+#include "screens/ExperienceUICounter.h"
+#include "screens/FadeUI.h"
+#include "screens/GenericUICounter.h"
+#include "screens/InGameUI.h"
+#include "screens/MainMenuUI.h"
+#include "screens/NotificationUIController.h"
+#include "screens/PanelOverlayUI.h"
+#include "screens/PermanentUpgradeUI.h"
+#include "screens/UIController.h"
+#include "screens/WinStreakScreens.h"
+#include "screens/WorldInfoUI.h"
+#include "screens/WorldLine.h"
+#include "screens/WorldProgressionBarUI.h"
+#include "screens/WorldSelect.h"
+#include "screens/WorldSelectCamera.h"
+#include "screens/WorldSelectSpawner.h"
+#include "screens/WorldSpaceButton.h"
+#include "screens/WorldStopComponent.h"
+#include "screens/WorldUIController.h"
+
+namespace qv {
+
+void RegisterScreensComponents(platform::ComponentRegistry& registry) {
+  registry.Add<BackgroundUI>("BackgroundUI");
+  registry.Add<BottomBarUI>("BottomBarUI");
+  registry.Add<DialogBoxUI>("DialogBoxUI");
+  registry.Add<EnergyPopupUI>("EnergyPopupUI");
+  registry.Add<EnergyUICounter>("EnergyUICounter");
+  registry.Add<ExperienceUICounter>("ExperienceUICounter");
+  registry.Add<FadeUI>("FadeUI");
+  registry.Add<GenericUICounter>("GenericUICounter");
+  registry.Add<InGameUI>("InGameUI");
+  registry.Add<MainMenuUI>("MainMenuUI");
+  registry.Add<NotificationMessage>("NotificationMessage");
+  registry.Add<NotificationUIController>("NotificationUIController");
+  registry.Add<OverworldCastle>("OverworldCastle");
+  registry.Add<PanelOverlayUI>("PanelOverlayUI");
+  registry.Add<PermanentUpgradeUI>("PermanentUpgradeUI");
+  registry.Add<TallScreenAdjustment>("TallScreenAdjustment");
+  registry.Add<UIController>("UIController");
+  registry.Add<WinStreakChest>("WinStreakChest");
+  registry.Add<WinStreakChestOverworld>("WinStreakChestOverworld");
+  registry.Add<WinStreakLosePopup>("WinStreakLosePopup");
+  registry.Add<WinStreakPedestal>("WinStreakPedestal");
+  registry.Add<WinStreakRarityInfo>("WinStreakRarityInfo");
+  registry.Add<WinStreakRewardInfo>("WinStreakRewardInfo");
+  registry.Add<WinStreakRunStartScreen>("WinStreakRunStartScreen");
+  registry.Add<WinStreakWinPopup>("WinStreakWinPopup");
+  registry.Add<WorldInfoUI>("WorldInfoUI");
+  registry.Add<WorldLine>("WorldLine");
+  registry.Add<WorldProgressionBarUI>("WorldProgressionBarUI");
+  registry.Add<WorldSelect>("WorldSelect");
+  registry.Add<WorldSelectCamera>("WorldSelectCamera");
+  registry.Add<WorldSelectSpawner>("WorldSelectSpawner");
+  registry.Add<WorldSpaceButton>("WorldSpaceButton");
+  registry.Add<WorldStopComponent>("WorldStopComponent");
+  registry.Add<WorldUIController>("WorldUIController");
+}
+
+}  // namespace qv
