@@ -58,6 +58,11 @@ void AuthoredCalls::Check(serial::ReadContext& ctx) const {
     } else if (const GameObject* go = call.target.get(); go && !AnyAnswers(*go, call.method)) {
       auto key = ctx.EnterKey("method");
       ctx.Error("no component on '" + go->name() + "' answers \"" + call.method + "\"");
+    } else if (!call.target && !call.scene.empty() && anyTypeAnswers &&
+               !anyTypeAnswers(call.method)) {
+      auto key = ctx.EnterKey("method");
+      ctx.Error("no component type answers \"" + call.method + "\" (called on '" + call.scene +
+                "')");
     }
     if (!call.target && call.scene.empty()) {
       auto key = ctx.EnterKey("target");

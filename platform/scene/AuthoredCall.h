@@ -8,7 +8,9 @@
 // method is sent as a by-name message (Component::ReceiveMessage); numbers
 // arrive as float, flags as bool, texts as std::string, no argument as empty.
 // Authored calls run after the code listeners and are kept by copies.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets/RefJson.h"
@@ -49,6 +51,11 @@ struct AuthoredCalls {
   void Invoke();
   // Reports calls whose target or method is missing (content-check, loading).
   void Check(serial::ReadContext& ctx) const;
+
+  // Whether any component type answers a method. A tool that knows every type
+  // (content-check) sets it, so a call into the scene, whose target only
+  // exists once the game runs, still has its method checked.
+  static inline std::function<bool(std::string_view)> anyTypeAnswers;
 };
 
 // Reads the calls and checks each target answers its method.

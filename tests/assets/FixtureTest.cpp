@@ -114,6 +114,10 @@ TEST(MustShowContent, DamagedCopiesAreRefusedWithFileAndKey) {
       {"MissingMethod", "\"SetFillAmount\"", "\"Heal\"",
        "resources/MissingMethod.json: children[2].children[1].components[2].fields.onClick.calls[0]"
        ".method: no component on 'Fill' answers \"Heal\""},
+      {"SceneMethod", "{\"target\": {\"path\": \"HUD/HealthBar/Fill\"}, \"method\": \"SetFillAmount\"",
+       "{\"scene\": \"Hud/Bar\", \"method\": \"Refill\"",
+       "resources/SceneMethod.json: children[2].children[1].components[2].fields.onClick.calls[0]"
+       ".method: no component type answers \"Refill\" (called on 'Hud/Bar')"},
       {"UnknownSprite", "Textures/FixtureBarBack", "Textures/NoSuchRecipe",
        "resources/UnknownSprite.json: children[2].children[0].components[1].fields.sprite: no Texture "
        "asset 'Textures/NoSuchRecipe'"},
@@ -125,12 +129,20 @@ TEST(MustShowContent, DamagedCopiesAreRefusedWithFileAndKey) {
     text.replace(at, std::string(d.from).size(), d.to);
     std::ofstream(root / "resources" / (std::string(d.file) + ".json")) << text;
   }
+  // A call into the scene naming a method some type answers is accepted.
+  {
+    std::string text = fixture;
+    const std::string from = "{\"target\": {\"path\": \"HUD/HealthBar/Fill\"}";
+    text.replace(text.find(from), from.size(), "{\"scene\": \"Hud/Bar\"");
+    std::ofstream(root / "resources/SceneCall.json") << text;
+  }
   std::ofstream(root / "resources/Textures/UnknownShape.json")
       << R"({"asset": "Texture", "shapes": [{"shape": "Star"}]})";
   const testsupport::ToolRun run = testsupport::RunContentCheck(root.string());
   EXPECT_EQ(run.exitCode, 1);
   for (const Damage& d : damages) EXPECT_NE(run.output.find(d.expected), std::string::npos)
       << d.expected << "\n" << run.output;
+  EXPECT_EQ(run.output.find("resources/SceneCall.json"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("resources/Textures/UnknownShape.json: shapes[0].shape: "),
             std::string::npos)
       << run.output;

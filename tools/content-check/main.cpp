@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/audio/SoundRecipe.h"
 #include "platform/log/Log.h"
 #include "platform/physics/LayerMatrix.h"
+#include "platform/scene/AuthoredCall.h"
 #include "platform/scene/Scene.h"
 #include "platform/serial/Json.h"
 #include "platform/text/Format.h"
@@ -354,6 +356,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
+  // One of each type, asked which methods a call into the scene may name.
+  std::vector<std::unique_ptr<platform::Component>> samples;
+  for (const std::string& name : platform::ComponentRegistry::Templates().Names())
+    samples.push_back(platform::ComponentRegistry::Templates().Find(name)->create());
+  platform::AuthoredCalls::anyTypeAnswers = [&samples](std::string_view method) {
+    for (const auto& c : samples)
+      if (c->AnswersMessage(method)) return true;
+    return false;
+  };
   // Template references resolve against this content; engine diagnostics are
   // reported through the checker instead.
   platform::content::SetRoot(root);
