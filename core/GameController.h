@@ -47,6 +47,7 @@ class SoundSettings;
 class SaveSlots;
 class CheatToolLinks;
 class BackgroundUI;
+class IUpgradeEventTarget;
 
 class GameController : public BaseGameController {
   PLATFORM_COMPONENT(GameController)
@@ -108,6 +109,10 @@ class GameController : public BaseGameController {
     // TutorialState of the first-run tutorial: NotStarted 0, Completed 1, Ignored 2.
     std::function<int()> ftueTutorialState;
     std::function<void()> fadeOutSplashScreen;
+    // The in-run upgrade choice that live events' upgrade mutators change.
+    std::function<IUpgradeEventTarget*()> upgradeEventTarget;
+    // Whether a tutorial runs now.
+    std::function<bool()> tutorialActive;
   } links;
 
   GameController();

@@ -2,6 +2,8 @@
 
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EventButtonUI.h"
+#include "progression/EventSettingsController.h"
 #include "progression/KeyController.h"
 #include "progression/MilestoneController.h"
 #include "progression/PermanentUpgradeController.h"
@@ -14,6 +16,10 @@ namespace qv {
 void RegisterProgressionComponents(platform::ComponentRegistry& registry) {
   registry.Add<CurrencyController>("CurrencyController");
   registry.Add<EnergyController>("EnergyController");
+  registry.Add<EventButtonUI>("EventButtonUI");
+  registry.Add<EventController>("EventController");
+  registry.Add<EventPopupUI>("EventPopupUI");
+  registry.Add<EventSettingsController>("EventSettingsController");
   registry.Add<KeyController>("KeyController");
   registry.Add<MilestoneController>("MilestoneController");
   registry.Add<PermanentUpgradeController>("PermanentUpgradeController");

@@ -152,6 +152,7 @@ void RemoteController::ReadRemoteSettings() {
     data.milestonesRemoteConfig.SetNewDataFlag(*this);
     data.levelingRewardsRemoteConfig.SetNewDataFlag(*this);
     data.worldKeysRemoteConfig.SetNewDataFlag(*this);
+    data.eventRemoteConfig.SetNewDataFlag(*this);
     platform->ReadRemoteSettings(ReadDataTime::After);
   } catch (const std::exception& e) {
     DevLog::LogError(this, std::string(e.what()));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "progression/EnergySettings.h"
+#include "progression/EventRemoteConfig.h"
 #include "progression/LevelingRewardSettings.h"
 #include "progression/MilestoneController.h"
 #include "progression/PermanentUpgradeSettings.h"
@@ -44,6 +45,7 @@ struct RemoteData : BaseRemoteData {
   MilestonesRemoteConfigSettings milestonesRemoteConfig;
   LevelingRewardsRemoteConfigSettings levelingRewardsRemoteConfig;
   WorldKeysRemoteConfigSettings worldKeysRemoteConfig;
+  EventRemoteConfigSettings eventRemoteConfig;
 
   template <class V>
   void Fields(V& v) {
