@@ -33,6 +33,7 @@
 #include "run/DamageTileBase.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EventSettingsController.h"
 #include "progression/KeyController.h"
 #include "progression/MilestoneController.h"
 #include "progression/PermanentUpgradeController.h"
@@ -199,6 +200,32 @@ PlayerLevelController* BuildProgressionControllers(platform::Scene& scene, GameC
                              HandleMilestoneRemoteConfigs(&data.milestonesRemoteConfig, remote, byName);
                            });
   return level;
+}
+
+// The live events: the scheduler with the game's calendar, the mutator
+// switch, the level gate and the run's start; the remote calendar replaces
+// the built-in one.
+void BuildEventControllers(platform::Scene& scene, GameController& hub, RemoteSettingsHandler& remoteHandler,
+                           PlayerLevelController* level) {
+  platform::Transform* hubNode = &hub.gameObject()->transform();
+  auto* mutators = scene.CreateGameObject("EventController", hubNode)->AddComponent<EventController>();
+  hub.eventController.Set(mutators);
+  auto* events =
+      scene.CreateGameObject("EventSettingsController", hubNode)->AddComponent<EventSettingsController>();
+  ReadSettingsFile(*events, "settings/EventCalendar.json");
+  events->jsonData.AfterRead();
+  hub.eventSettingsController.Set(events);
+  hub.callSaveData.emplace_back(events);
+  if (level)
+    events->playerLevel = [levelRef = platform::Ref<PlayerLevelController>(level)] {
+      return levelRef ? levelRef->CurrentLevel() : 0;
+    };
+  events->AttachRun(hub.runController.Get());
+  remoteHandler.SetHandler(RemoteController::EventFieldName,
+                           [eventsRef = platform::Ref<EventSettingsController>(events)](
+                               RemoteData& data, RemoteController* remote) {
+                             if (eventsRef) eventsRef->HandleEventsRemoteConfig(&data.eventRemoteConfig, remote);
+                           });
 }
 
 // The level controller with its floor builder and obstacle registry; the
@@ -691,6 +718,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
     return gameSettings && gameSettings->stopToShootSettings.enabled;
   };
   PlayerLevelController* playerLevel = BuildProgressionControllers(scene, *hub, *remoteHandler);
+  BuildEventControllers(scene, *hub, *remoteHandler, playerLevel);
   BuildFloorCamera(scene, *hub);
   BuildPlayer(scene, *hub, *level, *remoteHandler, playerLevel);
   BuildFirePipeline(scene, *hub);

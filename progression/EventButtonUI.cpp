@@ -8,7 +8,7 @@
 #include "platform/text/Format.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TweenAnimation.h"
 #include "progression/EventSettingsController.h"

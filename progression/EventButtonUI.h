@@ -9,16 +9,14 @@
 #include "core/PersistedGameBehaviour.h"
 #include "core/Widget.h"
 #include "platform/routine/Routine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 #include "platform/time/DateTime.h"
 #include "progression/LiveEventCalendar.h"
 
-namespace platform {
-class Button;
-class GameObject;
-class Image;
-class Text;
-}  // namespace platform
 
 namespace qv {
 

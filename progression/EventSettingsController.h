@@ -42,6 +42,9 @@ class EventController : public GameBehaviour {
 
   template <class V>
   void Fields(V&) {}
+
+ protected:
+  void OnInitialize() override {}
 };
 
 struct EventSettingsControllerState {

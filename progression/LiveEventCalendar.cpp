@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/assets/Resources.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphic.h"
 #include "services/remote/RemoteController.h"
 #include "toolkit/DevLog.h"
 
@@ -132,6 +132,37 @@ void JsonEventData::AfterRead() {
   for (EventDataRepeatingCollection& collection : eventDataRepeating)
     for (EventDataRepeating& event : collection.eventData)
       for (auto& set : event.eventMutators) set.AfterRead();
+}
+
+void JsonEventData::Validate(platform::serial::ReadContext& ctx) const {
+  auto dayScope = ctx.EnterKey("eventDataRepeating");
+  for (size_t i = 0; i < eventDataRepeating.size(); ++i) {
+    auto at = ctx.EnterIndex(i);
+    const EventDataRepeatingCollection& collection = eventDataRepeating[i];
+    if (collection.day < 1 || collection.day > 28) ctx.Error("day " + std::to_string(collection.day) + " is outside 1 to 28");
+    for (size_t k = 0; k < collection.eventData.size(); ++k) {
+      auto eventAt = ctx.EnterKey("eventData");
+      auto index = ctx.EnterIndex(k);
+      const EventDataRepeating& e = collection.eventData[k];
+      if (e.startDay < 1 || e.startDay > 28 || e.endDay < 1 || e.endDay > 28)
+        ctx.Error("\"" + e.name + "\": start and end days must lie in 1 to 28");
+      if (e.StartTime < 0 || e.StartTime >= 24 || e.EndTime < 0 || e.EndTime >= 24)
+        ctx.Error("\"" + e.name + "\": start and end hours must lie in 0 to 24");
+      if (e.name.empty()) ctx.Error("an event has no name");
+    }
+  }
+  auto overrideScope = ctx.EnterKey("eventDataOverride");
+  for (size_t i = 0; i < eventDataOverride.size(); ++i) {
+    auto at = ctx.EnterIndex(i);
+    const EventData& e = eventDataOverride[i];
+    const auto start = DateTime::TryParseExact(e.startTimeString, EventData::kDateFormat);
+    const auto end = DateTime::TryParseExact(e.endTimeString, EventData::kDateFormat);
+    if (!start || !end)
+      ctx.Error("\"" + e.name + "\": dates must read as MM/dd/yyyy HH:mm:ss");
+    else if (*end < *start)
+      ctx.Error("\"" + e.name + "\": ends before it starts");
+    if (e.name.empty()) ctx.Error("an event has no name");
+  }
 }
 
 namespace EventSettingsExtensions {
@@ -270,7 +301,9 @@ std::vector<EventData> GetEventDataForMonth(const std::vector<EventData>& collec
     if (!e.datesValid) continue;
     const DateTime s = e.StartTime1();
     const DateTime x = e.EndTime();
-    if (s.Year() <= year && year <= x.Year() && s.Month() <= month && month <= x.Month()) found.push_back(e);
+    // By year and month together, so an event across the new year is found in both months.
+    const int wanted = year * 12 + month;
+    if (s.Year() * 12 + s.Month() <= wanted && wanted <= x.Year() * 12 + x.Month()) found.push_back(e);
   }
   return found;
 }

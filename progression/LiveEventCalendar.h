@@ -160,6 +160,9 @@ struct JsonEventData {
   std::map<int, const EventDataRepeatingCollection*> GetRepeatingDictionary() const;
   // Dates from their texts and mutator tables, after any read.
   void AfterRead();
+  // Authoring mistakes: days outside the cycle, hours outside a day, dates
+  // that do not read, an override that ends before it starts.
+  void Validate(platform::serial::ReadContext& ctx) const;
 
   template <class V>
   void Fields(V& v) {

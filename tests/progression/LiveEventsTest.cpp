@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "progression/EventButtonUI.h"
 #include "progression/EventCalendarDesigner.h"
@@ -467,9 +467,9 @@ class EventWidgetsTest : public LiveEventsHubTest {
     button_->popup.Reset(popup_);
   }
   void StartAll() {
-    Start();
     button_->Initialize(hub_);
     popup_->Initialize(hub_);
+    Start();
   }
   bool tutorial_ = false;
   platform::GameObject* buttonObject_ = nullptr;
@@ -560,9 +560,12 @@ TEST(EventCalendarDesigner, January2018ShowsNothingCarriedOverFromBeforeTheCycle
   EXPECT_EQ(designer.CellNumber(27).eventData.size(), 1u);
   designer.NextMonth();
   EXPECT_EQ(designer.currentMonth, "February 2018");
-  // 1 February (a Thursday, cell 4) still shows January's wrapping occurrence.
+  // February starts on a Thursday (cell 4); the next cycle's occurrence runs
+  // from 24 February (cell 27) to 27 February, in the cycle after.
   EXPECT_EQ(designer.CellNumber(4).day->Day(), 1);
-  EXPECT_EQ(designer.CellNumber(4).eventData.size(), 1u);
+  EXPECT_TRUE(designer.CellNumber(4).eventData.empty());
+  for (int cell = 27; cell <= 30; ++cell) EXPECT_EQ(designer.CellNumber(cell).eventData.size(), 1u) << cell;
+  EXPECT_TRUE(designer.CellNumber(31).eventData.empty());
 }
 
 TEST(EventCalendarDesigner, ExportListsDaysAscendingAndOneOffEventsAreCreatedOnTheirDay) {
@@ -585,6 +588,12 @@ TEST(EventCalendarDesigner, ExportListsDaysAscendingAndOneOffEventsAreCreatedOnT
   EXPECT_EQ(exported.eventDataOverride[0].startTimeString, "05/20/2026 09:30:00");
   EXPECT_EQ(exported.eventDataOverride[0].endTimeString, "05/22/2026 18:00:00");
   EXPECT_EQ(designer.SelectedSettings()->eventData.size(), 1u);
+
+  // An event across the new year shows in both months.
+  const std::vector<EventData> newYear{Override("NewYear", "12/30/2026 00:00:00", "01/02/2027 00:00:00")};
+  EXPECT_EQ(ext::GetEventDataForMonth(newYear, 2026, 12).size(), 1u);
+  EXPECT_EQ(ext::GetEventDataForMonth(newYear, 2027, 1).size(), 1u);
+  EXPECT_TRUE(ext::GetEventDataForMonth(newYear, 2027, 2).empty());
 }
 
 }  // namespace

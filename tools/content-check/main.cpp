@@ -30,6 +30,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/serial/Json.h"
 #include "platform/text/Format.h"
+#include "progression/EventSettingsController.h"
 #include "run/LevelCompiler.h"
 #include "run/LevelController.h"
 #include "run/LevelLoader.h"
@@ -114,6 +115,8 @@ class Checker {
       ReadAs<qv::ArtSettings>(json, ctx);
     } else if (relative == "settings/Floors.json") {
       ReadAs<qv::LevelController>(json, ctx);
+    } else if (relative == "settings/EventCalendar.json") {
+      CheckEventCalendar(json, ctx);
     } else if (relative == "settings/LevelLoader.json") {
       ReadAs<qv::LevelLoader>(json, ctx);
     } else if (relative == "settings/SaveStoreSettings.json") {
@@ -253,6 +256,22 @@ class Checker {
   void ReadAs(const Json& json, ReadContext& ctx) {
     T value;
     platform::serial::ReadJson(json, value, ctx);
+  }
+
+  // The live-event calendar: it reads, its days, hours and dates make sense,
+  // and every event picture exists.
+  void CheckEventCalendar(const Json& json, ReadContext& ctx) {
+    qv::EventSettingsController events;
+    if (!platform::serial::ReadJson(json, events, ctx)) return;
+    auto scope = ctx.EnterKey("jsonData");
+    events.jsonData.Validate(ctx);
+    auto picture = [&](const qv::BasicEventData& e) {
+      if (e.sprite.IsValid() && !platform::Resources::LoadSprite(e.sprite.resourcePath))
+        ctx.Error("\"" + e.name + "\": no picture \"" + e.sprite.resourcePath + "\"");
+    };
+    for (const auto& day : events.jsonData.eventDataRepeating)
+      for (const auto& e : day.eventData) picture(e);
+    for (const auto& e : events.jsonData.eventDataOverride) picture(e);
   }
 
   void CheckSaveStore(const Json& json, ReadContext& ctx) {

@@ -33,9 +33,18 @@ int Usage() {
   return 2;
 }
 
+// A calendar payload, or the game's calendar file that holds one under "jsonData".
 bool Load(const std::string& path, JsonEventData& out) {
   platform::serial::ReadContext ctx(path);
-  if (!platform::serial::ReadJsonFile(path, out, ctx)) {
+  platform::serial::Json json;
+  bool ok = platform::serial::LoadJsonFile(path, json, ctx);
+  if (ok && json.is_object() && json.contains("jsonData")) {
+    auto scope = ctx.EnterKey("jsonData");
+    ok = platform::serial::ReadJson(json["jsonData"], out, ctx);
+  } else if (ok) {
+    ok = platform::serial::ReadJson(json, out, ctx);
+  }
+  if (!ok) {
     std::fprintf(stderr, "eventcal: %s does not read as a calendar\n", path.c_str());
     return false;
   }
