@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/ads/AdTypes.h"
+#include "player/UpgradeRarity.h"
 #include "services/analytics/BaseAnalytics.h"
 
 namespace qv {
@@ -19,8 +20,6 @@ namespace qv {
 enum class ItemRarity : int;
 enum class PermanentUpgradeType : int;
 
-// Rarity of an in-run upgrade.
-enum class UpgradeRarity : int { Common = 0, Rare = 1, Epic = 2, Legendary = 3 };
 enum class ProgressionStepType : int { Level = 0, Round = 1, Wave = 2, Run = 3 };
 
 class QV_Analytics : public BaseAnalytics {
