@@ -16,6 +16,7 @@
 #include "services/ads/IronSourceController.h"
 #include "services/ads/WaitForAd.h"
 #include "services/consent/CheckForGDPR.h"
+#include "services/remote/RVSettingsRemoteConfig.h"
 
 namespace {
 
@@ -392,6 +393,26 @@ TEST_F(Overlay, TimesOutAfterItsWaitAndHidesAfterTheFailureTime) {
   EXPECT_FALSE(overlay_->gameObject()->activeSelf());
   overlay_->Hide();
   EXPECT_EQ(hides, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdRemoteSettings, ARevivePayloadBelowZeroIsNotApplied) {
+  for (const char* text : {R"({"reviveAdTimer": 8})", R"({"reviveAdTimer": -1})"}) {
+    SCOPED_TRACE(text);
+    testsupport::LogCapture log;
+    progressiontest::FakeRemote remote;
+    remote.texts["rewarded_video_config"] = text;
+    qv::AdSettings settings;
+    qv::RvRemoteConfigSettings holder;
+    holder.SetNewDataFlag(remote);
+    settings.HandleAdRemoteSettings(&holder, remote.get());
+    const bool rejected = std::string(text).find("-1") != std::string::npos;
+    EXPECT_EQ(settings.reviveAdTimer, rejected ? 5 : 8);
+    EXPECT_EQ(log.Contains("[Remote Config] Using default settings for rewarded_video_config."), rejected);
+  }
 }
 
 }  // namespace
