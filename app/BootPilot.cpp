@@ -27,6 +27,13 @@ bool AnswerConsent() {
   return true;
 }
 
+// The rate-us dialog after a run: "later", as a player in a hurry answers.
+bool AnswerRateUs() {
+  if (!Shown("ServicesCanvas/RateUsPopup/Panel/Later")) return false;
+  platform::EventSystem::ClickByName("ServicesCanvas/RateUsPopup/Panel/Later");
+  return true;
+}
+
 // On the main menu: the map's tab, then the play button of the stop in view.
 bool PlayFromTheMenu() {
   if (!Shown("UIRoot/MainMenu")) return false;
@@ -56,7 +63,7 @@ void StepBootPilot() {
     --wait;
     return;
   }
-  if (AnswerConsent() || PlayFromTheMenu()) wait = 60;
+  if (AnswerConsent() || AnswerRateUs() || PlayFromTheMenu()) wait = 60;
 }
 
 }  // namespace qv::app

@@ -636,6 +636,19 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
         if (adsRef) adsRef->TrackAdOffered(AdType::Incentivized, AdPlacement::FreeEnergy);
       };
   }
+  // The rate-us request: asked at a run end, released when the main menu opens.
+  if (RateUsController* rateUs = hub.rateUsController.Get()) {
+    ui->rateUsUI.Reset(rateUs->rateUsUI.get());
+    const platform::Ref<RateUsController> rateUsRef(rateUs);
+    if (MainMenuUI* menu = ui->mainMenuUI.get())
+      menu->OnOpen.AddListener([rateUsRef] {
+        if (rateUsRef) rateUsRef->OnMainMenuOpened();
+      });
+    if (RunController* run = hub.runController.Get())
+      run->OnRunEnd.AddListener([hubRef = platform::Ref<GameController>(&hub)](bool) {
+        if (hubRef) RequestRateUsAfterRun(*hubRef);
+      });
+  }
   if (WorldController* world = hub.worldController.Get()) {
     const platform::Ref<WorldSelectSpawner> map(spawner);
     world->worldSelectWorldCleared = [map] {

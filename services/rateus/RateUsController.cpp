@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "platform/device/Application.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/tween/TweenSystem.h"
 #include "run/WorldController.h"
 #include "toolkit/DevLog.h"
@@ -63,6 +64,23 @@ void RateUsController::TryShowRateUs(std::function<void()> callback) {
 }
 
 void RateUsController::ShowRateUs() { pending_ = false; }
+
+void RateUsController::OnMainMenuOpened(float delay) {
+  if (!HaveAppendState()) return;
+  platform::Component* host = gameController ? static_cast<platform::Component*>(gameController)
+                                             : static_cast<platform::Component*>(this);
+  host->StartCoroutine(DelayedRelease(delay));
+}
+
+platform::Routine RateUsController::DelayedRelease(float delay) {
+  const platform::Ref<RateUsController> self(this);
+  // Real frame time: the menu may open while the game is paused.
+  while (delay > 0) {
+    delay -= platform::Time::unscaledDeltaTime();
+    co_await platform::NextFrame{};
+  }
+  if (self) self->ShowRateUs();
+}
 
 platform::Routine RateUsController::RequestRoutine() {
   while (pending_) co_await platform::NextFrame{};

@@ -78,6 +78,9 @@ class RateUsController : public PersistedGameBehaviour<RateUsSaveData> {
   // `callback` runs once the request has been dealt with, shown or not.
   void TryShowRateUs(std::function<void()> callback);
   void ShowRateUs();
+  // The main menu opened: a pending request is released `delay` seconds of
+  // real time later, by a routine on the hub that outlives the menu.
+  void OnMainMenuOpened(float delay = 0.5f);
   bool HaveAppendState() const { return pending_; }
   bool RequestEnabled() { return State().requestEnabled; }
   void RequestEnabled(bool value);
@@ -90,6 +93,7 @@ class RateUsController : public PersistedGameBehaviour<RateUsSaveData> {
 
  private:
   platform::Routine RequestRoutine();
+  platform::Routine DelayedRelease(float delay);
   void RunCallbacks();
 
   bool pending_ = false;

@@ -25,6 +25,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "progression/EnergyController.h"
+#include "progression/RunStart.h"
 #include "run/RunController.h"
 #include "services/ads/IAdController.h"
 #include "services/ads/LocalAdNetwork.h"
@@ -56,8 +57,11 @@ TEST(LiveServices, AFreeEnergyVideoPaysAndTheOutboxHoldsTheRunsReports) {
     qv::GameController* hub = nullptr;
     ASSERT_TRUE(frames(6 * 60, [&] {
       hub = qv::BaseGameController::gameController;
-      return hub && hub->IsStarted() && hub->runController && hub->runController->CurrentRun();
-    })) << "the main scene did not start its run";
+      return hub && hub->IsStarted();
+    })) << "the main scene did not start";
+    // The map's play button.
+    ASSERT_TRUE(hub->runController && qv::StartRunWithEnergy(*hub));
+    ASSERT_TRUE(frames(60, [&] { return hub->runController->CurrentRun() != nullptr; }));
     qv::EnergyController* energy = hub->energyController.Get();
     qv::IAdController* ads = qv::IAdController::Instance;
     ASSERT_TRUE(energy && ads);

@@ -148,8 +148,12 @@ TEST_F(RateUs, TheRunEndCheckAsksOnceTheFirstHardRunOfTheWorldIsDone) {
   world_->UpdateHardRunIndex();
   EXPECT_TRUE(qv::RequestRateUsAfterRun(*hub_));
   EXPECT_TRUE(hub_->IsPaused());
-  controller_->ShowRateUs();
-  Step(2);
+  // The main menu opens; the dialog follows half a second of real time later.
+  controller_->OnMainMenuOpened(0.5f);
+  Step(28);
+  EXPECT_FALSE(dialog_->gameObject()->activeSelf());
+  Step(4);
+  EXPECT_TRUE(dialog_->gameObject()->activeSelf());
   dialog_->Later();
   Step(2);
   EXPECT_FALSE(hub_->IsPaused());
