@@ -8,16 +8,23 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Fresh.h"
 #include "toolkit/ApiTimer.h"
 
 namespace qv {
 
-class LazyUnloader : public platform::Component {
+// What an enabled unloader holds; a copy starts without it and listens once enabled.
+struct LazyUnloaderRun {
+  std::unique_ptr<ApiTimer> timer_;
+  platform::Engine* listeningTo_ = nullptr;
+  int lowMemoryToken_ = 0;
+  int sceneLoadedToken_ = 0;
+  platform::RoutineHandle purge_;
+};
+
+class LazyUnloader : public platform::Component, private platform::FreshBase<LazyUnloaderRun> {
   PLATFORM_COMPONENT(LazyUnloader)
  public:
-  LazyUnloader() = default;
-  LazyUnloader(const LazyUnloader& o) : Component(o), memoryPurgeDelay(o.memoryPurgeDelay) {}
-
   float memoryPurgeDelay = 5;
   float lastPurge = 0;
 
@@ -36,11 +43,6 @@ class LazyUnloader : public platform::Component {
 
  private:
   platform::Routine Purge();
-  platform::RoutineHandle purge_;
-  std::unique_ptr<ApiTimer> timer_;
-  platform::Engine* listeningTo_ = nullptr;
-  int lowMemoryToken_ = 0;
-  int sceneLoadedToken_ = 0;
 };
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "support/SceneFixture.h"
 #include "toolkit/CameraShake.h"
+#include "toolkit/LazyUnloader.h"
 
 using namespace platform;
 
@@ -67,6 +68,17 @@ TEST_F(RunStateCopies, AHeldButtonsCopyIsNotHeld) {
   EXPECT_FALSE(copied->isPointerDown());
   EXPECT_FALSE(copied->isPointerInside());
   EXPECT_EQ(copied->currentSelectionState(), Selectable::Normal);
+}
+
+TEST_F(RunStateCopies, AnUnloadersCopyListensOnItsOwnAndSwitchesOnlyItselfOff) {
+  GameObject* go = scene().CreateGameObject("Unloader");
+  go->AddComponent<qv::LazyUnloader>()->memoryPurgeDelay = 2;
+  ASSERT_EQ(engine().lowMemory.size(), 1u);
+  auto* copied = scene().Instantiate(*go)->GetComponent<qv::LazyUnloader>();
+  EXPECT_FLOAT_EQ(copied->memoryPurgeDelay, 2);
+  EXPECT_EQ(engine().lowMemory.size(), 2u);
+  copied->SetEnabled(false);
+  EXPECT_EQ(engine().lowMemory.size(), 1u);
 }
 
 }  // namespace
