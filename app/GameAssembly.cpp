@@ -15,6 +15,7 @@
 #include "core/SettingsFile.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyHealthBarController.h"
 #include "enemies/InternalUpgradeManager.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
@@ -338,6 +339,47 @@ void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelCon
                                         [levelRef] {
                                           if (levelRef) levelRef->links.OnAllEnemiesDied.Invoke();
                                         });
+}
+
+// The enemies' and walls' bars on the in-game canvas, from three pools of
+// the bar template.
+void BuildEnemyHealthBars(platform::Scene& scene, GameController& hub, LevelController& level) {
+  platform::GameObject* gameCanvas = scene.Find("GameCanvas");
+  const platform::GameObject* barTemplate = platform::Resources::LoadTemplate("UI/HealthBar");
+  if (!gameCanvas || !barTemplate || !barTemplate->GetComponent<HealthBar>()) {
+    DevLog::LogError(nullptr, "[Enemies] No in-game canvas or bar template; enemies show no health bars");
+    return;
+  }
+  platform::GameObject* holder = scene.CreateGameObject("EnemyHealthBars", &gameCanvas->transform());
+  auto* area = holder->AddComponent<platform::RectTransform>();
+  area->SetAnchorMin({0, 0});
+  area->SetAnchorMax({1, 1});
+  area->SetSizeDelta({0, 0});
+  auto* bars = holder->AddComponent<EnemyHealthBarController>();
+  bars->enemyHealthBarCanvas.Reset(gameCanvas->GetComponent<platform::RectTransform>());
+  auto pool = [&](const char* name) {
+    auto* p = scene.CreateGameObject(name, &holder->transform())->AddComponent<EnemyHealthBarPool>();
+    p->prefab.Reset(const_cast<platform::GameObject*>(barTemplate)->GetComponent<HealthBar>());
+    return p;
+  };
+  bars->enemyHealthBarPool.Reset(pool("EnemyBars"));
+  bars->enemyArmorBarPool.Reset(pool("ArmorBars"));
+  bars->wallHealthBarPool.Reset(pool("WallBars"));
+  hub.AddRestartListener(bars);
+
+  const platform::Ref<EnemyHealthBarController> barsRef(bars);
+  if (EnemyController* enemies = level.enemyController.get())
+    enemies->links.HealthBars = [barsRef] { return barsRef.get(); };
+  LevelLinks& links = level.links;
+  links.TakeHealthBar = [barsRef](platform::Transform* follow, float x, float y) {
+    return barsRef ? barsRef->TakeWallBar(follow, 0, {x, y}) : -1;
+  };
+  links.HealthBarChanged = [barsRef](int bar, int health, int maxHealth) {
+    if (HealthBar* b = barsRef ? barsRef->WallBar(bar) : nullptr) b->OnHealthChanged(health, maxHealth, true);
+  };
+  links.ReturnHealthBar = [barsRef](int bar) {
+    if (barsRef) barsRef->ReturnWallBar(bar);
+  };
 }
 
 // The hero's contact with a classic enemy's body: its contact damage, and
@@ -734,6 +776,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   BuildEventControllers(scene, *hub, *remoteHandler, playerLevel);
   BuildFloorCamera(scene, *hub);
   BuildPlayer(scene, *hub, *level, *remoteHandler, playerLevel);
+  BuildEnemyHealthBars(scene, *hub, *level);
   BuildFirePipeline(scene, *hub);
   analytics->links.causeOfDeath = [players = platform::Ref<PlayerController>(
                                        hub->playerController.Get())]() -> std::string {

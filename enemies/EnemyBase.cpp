@@ -8,6 +8,8 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyHealthBarController.h"
+#include "platform/ui/TweenAnimation.h"
 #include "player/PlayerInstance.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -47,16 +49,24 @@ void EnemyBase::OnInitialize() {
   oldMats.clear();
   for (auto& r : enemyRenderers) oldMats.push_back(r ? r->sharedMaterials() : std::vector<std::shared_ptr<platform::Material>>{});
   const EnemyLinks& l = Links();
-  if (enemyHealthBar < 0 && l.TakeHealthBar)
-    enemyHealthBar = l.TakeHealthBar(transform(), healthBarOffset, healthBarSize, health);
+  enemyHealthBarController.Reset(l.HealthBars ? l.HealthBars() : nullptr);
+  if (enemyHealthBarController && !enemyHealthBar) {
+    enemyHealthBar.Reset(enemyHealthBarController->CreateHealthBarForEnemy(*this));
+    if (enemyHealthBar) enemyHealthBar->ResizeHealthBar(healthBarSize);
+  }
   InitializeNavAgent();
   isTargetable = true;
   SetHealth(health);
   SetCoin(droppedCurrency);
   alive = true;
+  enemyHealthBarTrans.Reset(enemyHealthBar ? enemyHealthBar->rect.get() : nullptr);
 }
 
-void EnemyBase::OnDestroy() { ReturnSlowdownParticleToPool(); }
+void EnemyBase::OnDestroy() {
+  ReturnSlowdownParticleToPool();
+  // A floor torn down under a living enemy gives its bar back too.
+  RemoveHealthBar();
+}
 
 void EnemyBase::InitializeNavAgent() {
   if (!useNavMesh || !navMeshAgent) return;
@@ -232,14 +242,22 @@ void EnemyBase::HandleBossDeath(bool forceActivate, platform::Transform* overrid
 
 void EnemyBase::CreateDamagePopup(int damage, bool critical) {
   const EnemyLinks& l = Links();
-  if (l.ShowDamageText) l.ShowDamageText("-" + std::to_string(damage), critical, enemyHealthBar, transform());
+  if (l.ShowDamageText)
+    l.ShowDamageText("-" + std::to_string(damage), critical, enemyHealthBarTrans.get(), transform());
 }
 
 void EnemyBase::HitFlash() {
-  StopCoroutine(hitFlashRoutine);
-  // A flash cut short by the next one must not keep the flash material.
-  for (size_t i = 0; i < enemyRenderers.size() && i < oldMats.size(); ++i)
-    if (enemyRenderers[i]) enemyRenderers[i]->SetSharedMaterials(oldMats[i]);
+  if (hitFlashRoutine.IsRunning()) {
+    // A flash cut short by the next one must not keep the flash material.
+    StopCoroutine(hitFlashRoutine);
+  } else {
+    // The looks may have taken their materials after initialisation (a
+    // template's shapes awake with their object): keep what they show now.
+    oldMats.resize(enemyRenderers.size());
+    for (size_t i = 0; i < enemyRenderers.size(); ++i)
+      if (enemyRenderers[i] && !enemyRenderers[i]->sharedMaterials().empty())
+        oldMats[i] = enemyRenderers[i]->sharedMaterials();
+  }
   hitFlashRoutine = StartCoroutine(HitFlashRoutine());
 }
 
@@ -247,11 +265,13 @@ platform::Routine EnemyBase::HitFlashRoutine() {
   if (onHitSettings.hitMaterial)
     for (auto& r : enemyRenderers)
       if (r) r->SetSharedMaterial(onHitSettings.hitMaterial);
-  const EnemyLinks& l = Links();
-  if (enemyHealthBar >= 0 && l.ShakeHealthBar) l.ShakeHealthBar(enemyHealthBar, onHitSettings.healthbarAnimationID);
+  if (enemyHealthBar)
+    for (platform::TweenAnimation* shake :
+         platform::TweenAnimation::WithId(*enemyHealthBar->gameObject(), onHitSettings.healthbarAnimationID))
+      shake->Restart(true);
   co_await platform::Wait(onHitSettings.duration);
   for (size_t i = 0; i < enemyRenderers.size() && i < oldMats.size(); ++i)
-    if (enemyRenderers[i]) enemyRenderers[i]->SetSharedMaterials(oldMats[i]);
+    if (enemyRenderers[i] && !oldMats[i].empty()) enemyRenderers[i]->SetSharedMaterials(oldMats[i]);
 }
 
 void EnemyBase::ApplyDeathMaterial() {
@@ -274,16 +294,14 @@ void EnemyBase::ApplyDeathMaterial() {
 }
 
 void EnemyBase::HealthChanged(bool shouldCheckActive) {
-  const EnemyLinks& l = Links();
-  if (enemyHealthBar >= 0 && l.HealthBarChanged)
-    l.HealthBarChanged(enemyHealthBar, health, maxHealth, shouldCheckActive);
+  if (enemyHealthBar) enemyHealthBar->OnHealthChanged(health, maxHealth, shouldCheckActive);
 }
 
 void EnemyBase::RemoveHealthBar() {
-  if (enemyHealthBar < 0) return;
-  const EnemyLinks& l = Links();
-  if (l.ReturnHealthBar) l.ReturnHealthBar(enemyHealthBar);
-  enemyHealthBar = -1;
+  if (enemyHealthBarController && enemyHealthBar)
+    enemyHealthBarController->RemoveEnemyHealthBar(enemyHealthBar.get());
+  enemyHealthBar.Reset();
+  enemyHealthBarTrans.Reset();
 }
 
 void EnemyBase::RevivePushBack(platform::Vector3 force) { StartCoroutine(ReviveKnockback(force)); }

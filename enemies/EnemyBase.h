@@ -15,6 +15,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/RectTransform.h"
 #include "player/ITargetable.h"
 #include "toolkit/Event.h"
 
@@ -25,6 +26,8 @@ class GameObject;
 namespace qv {
 
 class EnemyController;
+class EnemyHealthBarController;
+class HealthBar;
 class IDamageable;
 class PlayerInstance;
 class Projectile;
@@ -77,7 +80,9 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   // Each renderer's own materials, restored after a hit flash.
   std::vector<std::vector<std::shared_ptr<platform::Material>>> oldMats;
   platform::RoutineHandle hitFlashRoutine;
-  int enemyHealthBar = -1;  // the bar's handle; -1 without one
+  platform::Ref<EnemyHealthBarController> enemyHealthBarController;
+  platform::Ref<HealthBar> enemyHealthBar;
+  platform::Ref<platform::RectTransform> enemyHealthBarTrans;
   // Set by the registry before initialisation; its links answer the
   // enemy's questions (neutral answers without one).
   platform::Ref<EnemyController> registry;

@@ -14,11 +14,13 @@
 
 namespace platform {
 class GameObject;
+class RectTransform;
 class Transform;
 }  // namespace platform
 
 namespace qv {
 
+class EnemyHealthBarController;
 class PlayerInstance;
 
 struct EnemyLinks {
@@ -46,15 +48,11 @@ struct EnemyLinks {
   std::function<void(bool block)> BlockPauseMenu;
   static constexpr float kBossDeathHold = 1.5f;
   // --- health bars and damage numbers (the in-game screen's) ---
-  // A bar following the node, filled with the health; answers its handle, -1 for none.
-  std::function<int(platform::Transform* follow, platform::Vector2 offset, platform::Vector2 size,
-                    int health)>
-      TakeHealthBar;
-  std::function<void(int bar, int health, int maxHealth, bool shouldCheckActive)> HealthBarChanged;
-  std::function<void(int bar, const std::string& animationId)> ShakeHealthBar;
-  std::function<void(int bar)> ReturnHealthBar;
-  // A floating damage number anchored to the bar (or the node without one).
-  std::function<void(const std::string& text, bool critical, int bar, platform::Transform* at)>
+  std::function<EnemyHealthBarController*()> HealthBars;
+  // A floating damage number anchored to the bar's rectangle (or the node
+  // without one).
+  std::function<void(const std::string& text, bool critical, platform::RectTransform* bar,
+                     platform::Transform* at)>
       ShowDamageText;
 
   bool Completed() const { return FirstRunCompleted && FirstRunCompleted(); }

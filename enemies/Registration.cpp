@@ -3,6 +3,7 @@
 #include "enemies/Boss.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyHealthBarController.h"
 #include "enemies/EnemyTrigger.h"
 #include "enemies/InternalUpgradeManager.h"
 #include "enemies/bosses/BossSequence.h"
@@ -16,6 +17,8 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<Boss>("Boss");
   registry.Add<EnemyTrigger>("EnemyTrigger");
   registry.Add<BossSequence>("BossSequence");
+  registry.Add<EnemyHealthBarController>("EnemyHealthBarController");
+  registry.Add<EnemyHealthBarPool>("EnemyHealthBarPool");
 }
 
 }  // namespace qv

@@ -50,7 +50,8 @@ class ClassicEnemyTest : public testsupport::SceneTest {
     l.Difficulty = [](InternalUpgradeID id, int level) {
       return id == InternalUpgradeID::EnemyDamage && level == 4 ? 1.2f : 1.0f;
     };
-    l.ShowDamageText = [this](const std::string& text, bool critical, int, platform::Transform*) {
+    l.ShowDamageText = [this](const std::string& text, bool critical, platform::RectTransform*,
+                              platform::Transform*) {
       popups_.push_back(text + (critical ? " crit" : ""));
     };
     l.Hero = [this] { return hero_; };
