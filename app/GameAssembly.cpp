@@ -309,6 +309,12 @@ void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelCon
     CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
     return camera && camera->CurrentCameraMode() == CameraMode::BossDeath;
   };
+  e.BossDeathCamera = [hubRef](platform::Vector3 focus, platform::Vector3 offset) -> platform::Routine {
+    CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
+    if (!camera) return [](float hold) -> platform::Routine { co_await platform::WaitRealtime(hold); }(
+                      EnemyLinks::kBossDeathHold);
+    return camera->BossDeathAnimationAt(focus, offset);
+  };
   e.BlockLevelCompletion = [levelRef](bool block) {
     if (levelRef) levelRef->BlockLevelCompletion(block);
   };

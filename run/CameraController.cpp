@@ -124,8 +124,91 @@ platform::Routine CameraController::PlayerDeath() {
   currentCameraMode = CameraMode::PlayerDeath;
   const PlayerOptions options =
       gameController && ArtSettings() ? ArtSettings()->PlayerSettings : PlayerOptions{};
-  StartCoroutine(Zoom(options.zoomInDuration, options.zoomInFov, options.zoomInCurve, false));
-  co_await SlowMotion(options.slomoDuration, options.slomoCurve);
+  platform::Routine zoom = Zoom(options.zoomInDuration, options.zoomInFov, options.zoomInCurve, false);
+  platform::Routine slomo = SlowMotion(options.slomoDuration, options.slomoCurve);
+  while (StepAll({&zoom, &slomo})) {
+    if (cameraShake) cameraShake->StopShake();
+    co_await platform::NextFrame{};
+  }
+}
+
+bool CameraController::StepAll(std::initializer_list<platform::Routine*> routines) {
+  bool running = false;
+  for (platform::Routine* r : routines)
+    if (!r->done() && r->MoveNext()) running = true;
+  return running;
+}
+
+platform::Routine CameraController::BossDeathAnimation(platform::Transform* bossTransform,
+                                                       platform::Vector3 /*focusOffset*/) {
+  return BossDeath(platform::Ref<platform::Transform>(bossTransform),
+                   bossTransform ? bossTransform->position() : lastFocusPosition);
+}
+
+platform::Routine CameraController::BossDeathAnimationAt(platform::Vector3 bossPosition,
+                                                         platform::Vector3 /*focusOffset*/) {
+  return BossDeath({}, bossPosition);
+}
+
+platform::Routine CameraController::BossDeath(platform::Ref<platform::Transform> boss,
+                                              platform::Vector3 goal) {
+  currentCameraMode = CameraMode::BossDeath;
+  const qv::BossDeathAnimation a = gameController && ArtSettings()
+                                       ? ArtSettings()->enemySettings.bossDeathAnimation
+                                       : qv::BossDeathAnimation{};
+  platform::Routine zoom = Zoom(a.zoomInDuration, a.zoomInFov, a.zoomInCurve, false);
+  platform::Routine slomo = SlowMotion(a.slomoDuration, a.slomoCurve);
+  platform::Routine move = BossFocusMove(boss, goal, a);
+  while (StepAll({&zoom, &slomo, &move})) {
+    if (cameraShake) cameraShake->StopShake();
+    co_await platform::NextFrame{};
+  }
+  currentCameraMode = CameraMode::Following;
+}
+
+namespace {
+float Share(float elapsed, float duration) { return duration > 0 ? std::min(1.0f, elapsed / duration) : 1.0f; }
+platform::Vector3 Lerp(platform::Vector3 a, platform::Vector3 b, float t) { return a + (b - a) * t; }
+}  // namespace
+
+platform::Routine CameraController::BossFocusMove(platform::Ref<platform::Transform> boss,
+                                                  platform::Vector3 goal, qv::BossDeathAnimation a) {
+  const platform::Ref<platform::GameObject> remembered = currentTarget;
+  const platform::Vector3 start = remembered ? remembered->transform().position() : lastFocusPosition;
+  if (boss) goal = boss->position();
+  xAxisLocked = false;
+  currentTarget.Reset();
+
+  float elapsed = 0;
+  while (elapsed < a.moveToDuration) {
+    elapsed = std::min(elapsed + platform::Time::unscaledDeltaTime(), a.moveToDuration);
+    if (boss) goal = boss->position();
+    SetFocusPosition(Lerp(start, goal, a.moveToCurve.Evaluate(Share(elapsed, a.moveToDuration))));
+    co_await platform::NextFrame{};
+  }
+  elapsed = 0;
+  while (elapsed < a.moveStayDuration) {
+    elapsed += platform::Time::unscaledDeltaTime();
+    if (boss) goal = boss->position();
+    SetFocusPosition(Lerp(lastFocusPosition, goal, cameraMoveLerpSpeed));
+    co_await platform::NextFrame{};
+  }
+  platform::Routine zoomOut = Zoom(a.zoomOutDuration, a.zoomInFov, a.zoomOutCurve, true);
+  const platform::Vector3 back = lastFocusPosition;
+  elapsed = 0;
+  while (true) {
+    const bool zooming = StepAll({&zoomOut});
+    if (elapsed >= a.moveFromDuration && !zooming) {
+      xAxisLocked = true;
+      currentTarget = remembered;
+      co_return;
+    }
+    elapsed = std::min(elapsed + platform::Time::unscaledDeltaTime(), a.moveFromDuration);
+    platform::Vector3 hero = remembered ? remembered->transform().position() : back;
+    hero.x = defaultXPosition;
+    SetFocusPosition(Lerp(hero, back, a.moveFromCurve.Evaluate(Share(elapsed, a.moveFromDuration))));
+    co_await platform::NextFrame{};
+  }
 }
 
 void CameraController::PlayerReviveAnimation() {

@@ -8,10 +8,12 @@
 
 #include "platform/anim/AnimationCurve.h"
 
+#include "core/ArtSettings.h"
 #include "core/GameBehaviour.h"
 #include "platform/render/Camera.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
 #include "toolkit/CameraShake.h"
 #include "toolkit/MinMaxFloat.h"
 
@@ -54,6 +56,13 @@ class CameraController : public GameBehaviour {
   platform::Vector3 GetFocusPosition() const { return lastFocusPosition; }
   float StartPlayerDeathAnimation();
   void PlayerReviveAnimation();
+  // The boss-death cinematic as a routine the caller steps each frame; the
+  // offset has no effect. A boss gone meanwhile leaves the focus at its last
+  // known place.
+  platform::Routine BossDeathAnimation(platform::Transform* bossTransform,
+                                       platform::Vector3 focusOffset);
+  // The same toward a fixed point.
+  platform::Routine BossDeathAnimationAt(platform::Vector3 bossPosition, platform::Vector3 focusOffset);
   // The player's shake setting.
   void SetShakeAllowed(bool toggle) {
     if (cameraShake) cameraShake->allowShake = toggle;
@@ -84,6 +93,11 @@ class CameraController : public GameBehaviour {
   platform::Routine Zoom(float duration, float fov, platform::AnimationCurve curve, bool zoomOut);
   platform::Routine SlowMotion(float duration, platform::AnimationCurve curve);
   platform::Routine PlayerDeath();
+  platform::Routine BossDeath(platform::Ref<platform::Transform> boss, platform::Vector3 goal);
+  platform::Routine BossFocusMove(platform::Ref<platform::Transform> boss, platform::Vector3 goal,
+                                  qv::BossDeathAnimation a);
+  // Steps each unfinished routine once, in order; true while any runs.
+  static bool StepAll(std::initializer_list<platform::Routine*> routines);
   bool Paused() const;
   bool listening_ = false;
 };

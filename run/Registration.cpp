@@ -16,6 +16,7 @@
 #include "run/RandomRunGenerator.h"
 #include "run/RunEndBanner.h"
 #include "run/RunController.h"
+#include "run/Spectator.h"
 #include "run/WorldController.h"
 
 namespace qv {
@@ -34,6 +35,7 @@ void RegisterRunComponents(platform::ComponentRegistry& registry) {
   registry.Add<ObstacleController>("ObstacleController");
   registry.Add<ProximityMineTrap>("ProximityMineTrap");
   registry.Add<SpikeTile>("SpikeTile");
+  registry.Add<Spectator>("Spectator");
   registry.Add<WaterArea>("WaterArea");
   registry.Add<WaterPropertyGetter>("WaterPropertyGetter");
   registry.Add<LevelEntitySpawner>("LevelEntitySpawner");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
@@ -16,6 +17,8 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "run/CameraController.h"
+#include "run/Spectator.h"
+#include "platform/anim/Animator.h"
 #include "run/LevelLoader.h"
 #include "run/NewWorldSettings.h"
 #include "run/RunController.h"
@@ -370,6 +373,63 @@ TEST_F(RunCamera, SlowMotionEndsAtOneAndStaysStoppedWhenPausedMeanwhile) {
   Step(120);
   EXPECT_FLOAT_EQ(platform::Time::timeScale(), 0.0f);
   platform::Time::SetTimeScale(1);
+}
+
+TEST_F(RunCamera, TheBossDeathSequenceVisitsTheBossAndGivesTheFollowBack) {
+  controller_->Initialize(static_cast<qv::GameController*>(nullptr));
+  platform::GameObject* hero = scene().CreateGameObject("Hero");
+  hero->transform().SetPosition({0, 0, 0});
+  controller_->SetFollowTarget(hero);
+  platform::GameObject* boss = scene().CreateGameObject("Boss");
+  boss->transform().SetPosition({6, 0, 20});
+  const qv::BossDeathAnimation a;  // 0.6 s zoom, 1.5 s slow motion, 0.5 + 1 + 0.6 s of moves
+  controller_->StartCoroutine(controller_->BossDeathAnimation(&boss->transform(), {}));
+  Step(20);
+  EXPECT_EQ(controller_->CurrentCameraMode(), qv::CameraMode::BossDeath);
+  EXPECT_EQ(controller_->currentTarget.get(), nullptr) << "the follow stops";
+  EXPECT_FALSE(controller_->xAxisLocked);
+  EXPECT_LT(platform::Time::timeScale(), 1.0f);
+  EXPECT_LT(camera_->fieldOfView, controller_->defaultFov);
+  Step(20);  // at the boss, staying
+  EXPECT_GT(focus_->transform().position().x, 3.0f) << "the focus left the locked line";
+  const Vector3 last = boss->transform().position();
+  scene().Destroy(boss);  // gone during the stay
+  Step(40);
+  EXPECT_NEAR(focus_->transform().position().z, last.z, 1.0f) << "toward the last known place";
+  Step(static_cast<int>((a.moveFromDuration + a.zoomOutDuration + 1.5f) * 60));
+  EXPECT_EQ(controller_->CurrentCameraMode(), qv::CameraMode::Following);
+  EXPECT_EQ(controller_->currentTarget.get(), hero);
+  EXPECT_TRUE(controller_->xAxisLocked);
+  EXPECT_FLOAT_EQ(platform::Time::timeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(camera_->fieldOfView, controller_->defaultFov) << "the zoom-out ends at the default view";
+  EXPECT_NEAR(focus_->transform().position().x, 0, 1e-4f);
+}
+
+class Crowd : public testsupport::SceneTest {};
+
+TEST_F(Crowd, ASpectatorPicksASpeedAndACheerAtStartAndNowAndThenAfter) {
+  platform::GameObject* go = scene().CreateGameObject("Spectator");
+  auto* animator = go->AddComponent<platform::Animator>();
+  auto controller = std::make_shared<platform::AnimatorController>();
+  controller->parameters = {{"Idle", platform::AnimatorControllerParameterType::Trigger},
+                            {"Action", platform::AnimatorControllerParameterType::Int}};
+  animator->SetController(controller);
+  auto* spectator = go->AddComponent<qv::Spectator>();
+  spectator->crowdAnimator.Reset(animator);
+  spectator->randomInterval = {0.5f, 0.5f};
+  std::set<float> speeds;
+  std::set<int> actions;
+  for (int i = 0; i < 40; ++i) {
+    Step(31);
+    speeds.insert(animator->speed());
+    actions.insert(animator->GetInteger("Action"));
+    EXPECT_GE(animator->speed(), 0.95f);
+    EXPECT_LE(animator->speed(), 1.15f);
+  }
+  EXPECT_GT(speeds.size(), 5u) << "it changes now and then";
+  EXPECT_GT(actions.size(), 2u);
+  EXPECT_LE(*actions.rbegin(), spectator->actionIntMax - 1);
+  EXPECT_GE(*actions.begin(), 0);
 }
 
 // ---- the hero on a built floor ----------------------------------------------
