@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/GameController.h"
+#include "core/ArtSettings.h"
 #include "core/GameSettings.h"
 #include "platform/assets/Resources.h"
 #include "platform/input/Input.h"
@@ -376,13 +377,23 @@ TEST_F(RunCamera, SlowMotionEndsAtOneAndStaysStoppedWhenPausedMeanwhile) {
 }
 
 TEST_F(RunCamera, TheBossDeathSequenceVisitsTheBossAndGivesTheFollowBack) {
-  controller_->Initialize(static_cast<qv::GameController*>(nullptr));
+  platform::GameObject* hubObject = scene().CreateGameObject("Hub");
+  auto* art = hubObject->AddComponent<qv::ArtSettings>();
+  auto* hub = hubObject->AddComponent<qv::GameController>();
+  hub->artSettings.Reset(art);
+  qv::BossDeathAnimation& a = art->enemySettings.bossDeathAnimation;
+  a.zoomInCurve = a.zoomOutCurve = a.moveToCurve = platform::AnimationCurve::Linear(0, 0, 1, 1);
+  a.slomoCurve = platform::AnimationCurve::Linear(0, 0.2f, 1, 1);
+  a.moveFromCurve = platform::AnimationCurve::Linear(0, 1, 1, 0);
+  a.zoomInDuration = a.zoomOutDuration = a.moveToDuration = a.moveFromDuration = 0.5f;
+  a.moveStayDuration = 1;
+  a.slomoDuration = 1.5f;
+  controller_->Initialize(hub);
   platform::GameObject* hero = scene().CreateGameObject("Hero");
   hero->transform().SetPosition({0, 0, 0});
   controller_->SetFollowTarget(hero);
   platform::GameObject* boss = scene().CreateGameObject("Boss");
   boss->transform().SetPosition({6, 0, 20});
-  const qv::BossDeathAnimation a;  // 0.6 s zoom, 1.5 s slow motion, 0.5 + 1 + 0.6 s of moves
   controller_->StartCoroutine(controller_->BossDeathAnimation(&boss->transform(), {}));
   Step(20);
   EXPECT_EQ(controller_->CurrentCameraMode(), qv::CameraMode::BossDeath);
