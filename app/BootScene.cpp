@@ -7,6 +7,7 @@
 #include "core/SettingsFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/assets/Resources.h"
 #include "platform/ui/EventSystem.h"
 #include "services/StartupSettings.h"
 #include "services/consent/CheckForGDPR.h"
@@ -64,6 +65,9 @@ void BuildBootScene(platform::Scene& scene) {
   canvasObject->AddComponent<platform::Canvas>()->sortingOrder = 100;
   scene.CreateGameObject("EventSystem")->AddComponent<platform::EventSystem>();
   platform::Transform* screenParent = &canvasObject->transform();
+  // The splash and loading layer stays over the main scene until it is ready.
+  if (platform::GameObject* splash = platform::Resources::LoadTemplate("Screens/Splash"))
+    scene.Instantiate(*splash)->SetName("Splash");
 
   platform::GameObject* root = scene.CreateGameObject("AppProcesses");
   auto* controller = root->AddComponent<AppProcessController>();

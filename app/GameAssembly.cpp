@@ -64,6 +64,7 @@
 #include "screens/InGameUI.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PanelOverlayUI.h"
+#include "screens/SplashScreenFade.h"
 #include "screens/UIController.h"
 #include "screens/WorldSelect.h"
 #include "screens/WorldSelectSpawner.h"
@@ -637,6 +638,7 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
     return;
   }
   hub.uiController.Set(ui);
+  hub.links.fadeOutSplashScreen = [] { SplashScreenFade::FadeOutScreen(); };
   auto* spawner = scene.CreateGameObject("WorldSelectSpawner")->AddComponent<WorldSelectSpawner>();
   spawner->worldSelectPrefab.Reset(platform::Resources::LoadTemplate("WorldMap/WorldSelect"));
   ui->worldSelect.Reset(spawner);

@@ -83,7 +83,10 @@ std::span<const GameController::RestartStep> GameController::RestartOrder() {
                   const int ftue = hub.tutorialController && hub.links.ftueTutorialState
                                        ? hub.links.ftueTutorialState()
                                        : 0;
-                  if ((ftue == 1 || ftue == 2) && hub.links.fadeOutSplashScreen)
+                  // Without a tutorial controller no first-run tutorial will
+                  // lift the loading screen, so the hub does.
+                  const bool noTutorial = !hub.tutorialController;
+                  if ((noTutorial || ftue == 1 || ftue == 2) && hub.links.fadeOutSplashScreen)
                     hub.links.fadeOutSplashScreen();
                 }),
       QV_ACTION("timerAutoSave", { hub.timerAutoSave.Start(); }),

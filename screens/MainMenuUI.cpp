@@ -210,13 +210,20 @@ void MainMenuUI::OnUpgradeButton() {
   upgradeRoutine_ = StartCoroutine(Roulette(*chosen));
 }
 
+std::string MainMenuUI::RouletteProblem(const PermanentUpgradeSettings& s) {
+  if (!(s.minDelay > 0)) return "minDelay must be above 0";
+  if (!(s.maxDelay >= s.minDelay)) return "maxDelay must be at least minDelay";
+  if (s.cyclesBeforeSlowdown < 0) return "cyclesBeforeSlowdown must not be negative";
+  if (s.slowDownCycles < 1) return "slowDownCycles must be at least 1";
+  return {};
+}
+
 std::vector<MainMenuUI::RouletteStep> MainMenuUI::RoulettePlan(PermanentUpgradeType chosen,
                                                                const PermanentUpgradeSettings& s,
                                                                bool* fellBack) {
   std::vector<RouletteStep> plan;
   const int type = static_cast<int>(chosen);
-  const bool usable = s.cyclesBeforeSlowdown >= 0 && s.slowDownCycles > 0 && s.minDelay > 0 &&
-                      s.maxDelay >= s.minDelay;
+  const bool usable = RouletteProblem(s).empty();
   if (fellBack) *fellBack = !usable;
   if (!usable) {
     // Missing or zero settings would land on nothing: land in one step.

@@ -140,6 +140,9 @@ class MainMenuUI : public UIElement {
   static std::vector<RouletteStep> RoulettePlan(PermanentUpgradeType chosen,
                                                const PermanentUpgradeSettings& settings,
                                                bool* fellBack = nullptr);
+  // Why the roulette's settings cannot drive it (empty when they can): the
+  // delays must be above 0 and ordered, the slow cycles at least 1.
+  static std::string RouletteProblem(const PermanentUpgradeSettings& settings);
   bool RouletteRunning() const { return upgradeRoutine_.IsRunning(); }
   // Whether the lootbox tutorial is completed (the counters open the shop
   // only then); unset until the tutorials exist.

@@ -13,6 +13,7 @@
 #include "screens/NotificationUIController.h"
 #include "screens/PanelOverlayUI.h"
 #include "screens/PermanentUpgradeUI.h"
+#include "screens/SplashScreenFade.h"
 #include "screens/UIController.h"
 #include "screens/WinStreakScreens.h"
 #include "screens/WorldInfoUI.h"
@@ -43,6 +44,7 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<OverworldCastle>("OverworldCastle");
   registry.Add<PanelOverlayUI>("PanelOverlayUI");
   registry.Add<PermanentUpgradeUI>("PermanentUpgradeUI");
+  registry.Add<SplashScreenFade>("SplashScreenFade");
   registry.Add<TallScreenAdjustment>("TallScreenAdjustment");
   registry.Add<UIController>("UIController");
   registry.Add<WinStreakChest>("WinStreakChest");

@@ -18,6 +18,7 @@
 #include "core/Core.h"
 #include "core/DeviceStorage.h"
 #include "core/GameSettings.h"
+#include "screens/MainMenuUI.h"
 #include "core/SaveStoreSettings.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/ContentRoot.h"
@@ -107,7 +108,7 @@ class Checker {
     }
     CheckFormats(json, ctx);
     if (relative == "settings/GameSettings.json") {
-      ReadAs<qv::GameSettings>(json, ctx);
+      CheckGameSettings(json, ctx);
     } else if (relative == "settings/PhysicsLayers.json") {
       platform::PhysicsLayerMatrix matrix;
       if (platform::serial::ReadJson(json, matrix, ctx)) matrix.Validate(ctx);
@@ -272,6 +273,17 @@ class Checker {
     for (const auto& day : events.jsonData.eventDataRepeating)
       for (const auto& e : day.eventData) picture(e);
     for (const auto& e : events.jsonData.eventDataOverride) picture(e);
+  }
+
+  void CheckGameSettings(const Json& json, ReadContext& ctx) {
+    qv::GameSettings settings;
+    platform::serial::ReadJson(json, settings, ctx);
+    // The upgrade roulette has no built-in values; without them it would land on nothing.
+    const std::string problem = qv::MainMenuUI::RouletteProblem(settings.permanentUpgradeSettings);
+    if (!problem.empty()) {
+      auto scope = ctx.EnterKey("permanentUpgradeSettings");
+      ctx.Error("the upgrade roulette's " + problem);
+    }
   }
 
   void CheckSaveStore(const Json& json, ReadContext& ctx) {

@@ -785,7 +785,7 @@ def stop(i, worlds):
             prim("Base", "Cube", col(0.12, 0.5, 0.18), (0, -0.12, 0), (3.7, 0.5, 1.5)),
             prim("Top", "Cube", col(0.3, 0.85, 0.35), (0, 0.1, 0), (3.4, 0.45, 1.3)),
             text3d("Caption", "PLAY", (0, 0.55, -0.2), 0.16, WHITE, font=40),
-            text3d("Energy", "{0} ENERGY", (0, -0.25, -0.9), 0.09, ENERGY, font=36)],
+            text3d("Energy", "{0} ENERGY", (0, -0.2, -0.9), 0.13, ENERGY, font=36)],
              position=[0, 0.6, -2.6], active=False),
         node("Indicator", [tween("ShowFloorIndicator", "Scale", 0.2, (1, 1, 1)),
                            tween("HideFloorIndicator", "Scale", 0.2, (0.2, 0.2, 0.2))], [
@@ -857,6 +857,29 @@ def world_map(worlds=5, stops=6):
     ])
 
 
+def splash():
+    logo = recipe("SplashLogo", [{"shape": "Text", "text": "QUORVANE", "size": 56, "color": WHITE}], 512, 96)
+    title = recipe("LoadingTitle", [{"shape": "Text", "text": "GATERUN", "size": 88, "color": GOLD}], 512, 128)
+    dots = recipe("LoadingDots", [circle(R(8, 8, 24, 24), WHITE), circle(R(52, 8, 24, 24), WHITE),
+                                  circle(R(96, 8, 24, 24), WHITE)], 128, 40)
+    return node("Splash", [rt((0, 0), (1, 1), (0, 0), (0, 0)),
+                           {"type": "Canvas", "fields": {"referenceResolution": {"x": 1080, "y": 1920},
+                                                         "matchWidthOrHeight": 0.5, "sortingOrder": 50}},
+                           {"type": "SplashScreenFade", "fields": {
+                               "splashScreenImages": {"images": [ref("SplashBackground", "Image"),
+                                                                 ref("SplashLogo", "Image")], "duration": 0.6},
+                               "loadingScreenImages": {"images": [ref("LoadingBackground", "Image"),
+                                                                  ref("LoadingTitle", "Image"),
+                                                                  ref("LoadingDots", "Image")],
+                                                       "duration": 0.2}}}], [
+        node("LoadingBackground", [stretch(), image(col(0.08, 0.1, 0.2), None, False)]),
+        node("LoadingTitle", [rt((0.5, 0.5), (0.5, 0.5), (0, 120), (900, 225)), image(WHITE, title)]),
+        node("LoadingDots", [rt((0.5, 0.5), (0.5, 0.5), (0, -160), (300, 94)), image(WHITE, dots)]),
+        node("SplashBackground", [stretch(), image(col(0.02, 0.02, 0.04), None, False)]),
+        node("SplashLogo", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (800, 150)), image(WHITE, logo)]),
+    ])
+
+
 def main():
     write("Screens/InGameUI", in_game())
     write("Screens/MainMenu", main_menu())
@@ -865,6 +888,7 @@ def main():
     write("Screens/Notifications", notifications())
     write("Screens/DialogBox", dialog())
     write("Screens/UIRoot", root())
+    write("Screens/Splash", splash())
     write("Screens/WinStreakRunStart", win_streak_start())
     write("Screens/WinStreakLosePopup", streak_popup("Lose"))
     write("Screens/WinStreakWinPopup", streak_popup("Win"))

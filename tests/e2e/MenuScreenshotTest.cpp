@@ -1,0 +1,88 @@
+// The main menu over the world map, drawn by the real executable in a
+// window (run under xvfb-run); the screenshot is checked region by region
+// for the top bar, the world panel with its texts, the map with the play
+// button and the bottom bar. Skipped without a display.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "platform/render/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int w = 0, h = 0;
+  unsigned char* px = nullptr;
+  ~Picture() { stbi_image_free(px); }
+  // Share of the pixels in a band (fractions of the height, from the top)
+  // and columns (fractions of the width) that pass `test`.
+  template <class F>
+  float Share(float top, float bottom, float left, float right, F test) const {
+    int hits = 0, all = 0;
+    for (int y = static_cast<int>(top * h); y < static_cast<int>(bottom * h); ++y)
+      for (int x = static_cast<int>(left * w); x < static_cast<int>(right * w); ++x) {
+        const unsigned char* p = px + (y * w + x) * 3;
+        hits += test(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f) ? 1 : 0;
+        ++all;
+      }
+    return all ? static_cast<float>(hits) / all : 0;
+  }
+};
+
+bool Dark(float r, float g, float b) { return r < 0.25f && g < 0.25f && b < 0.35f; }
+bool White(float r, float g, float b) { return r > 0.85f && g > 0.85f && b > 0.85f; }
+bool Grass(float r, float g, float b) { return g > r + 0.1f && g > b + 0.1f; }
+
+TEST(MenuScreenshot, TheMainMenuShowsItsBarsPanelTextsAndTheMapWithAPlayButton) {
+  std::string reason;
+  if (!platform::Window::DisplayAvailable(&reason)) GTEST_SKIP() << "no display: " << reason;
+  const fs::path exe = fs::path(GATERUN_BINARY_DIR) / "gaterun";
+  if (!fs::exists(exe)) GTEST_SKIP() << "gaterun is not built";
+  const fs::path dir = fs::temp_directory_path() / ("gaterun-menu-shot-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path png = dir / "menu.png";
+  // Outside the consent window, so no consent popup covers the menu; past
+  // the splash and loading fades.
+  const std::string cmd = "TZ=XYZ-4 '" + exe.string() + "' --frames 240 --content '" GATERUN_SOURCE_DIR
+                          "/content' --save-dir '" + dir.string() + "' --screenshot '" + png.string() +
+                          "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  Picture pic;
+  int channels = 0;
+  pic.px = stbi_load(png.string().c_str(), &pic.w, &pic.h, &channels, 3);
+  ASSERT_NE(pic.px, nullptr) << "no PNG at " << png;
+
+  // The top bar: a dark strip with the counters' white texts.
+  EXPECT_GT(pic.Share(0.0f, 0.1f, 0.0f, 1.0f, Dark), 0.4f);
+  EXPECT_GT(pic.Share(0.0f, 0.1f, 0.25f, 0.85f, White), 0.01f);
+  // The world panel below it: dark with its white title.
+  EXPECT_GT(pic.Share(0.12f, 0.26f, 0.08f, 0.92f, Dark), 0.3f);
+  EXPECT_GT(pic.Share(0.12f, 0.18f, 0.2f, 0.8f, White), 0.02f);
+  // The map: grass around the first stop, and the green play button.
+  EXPECT_GT(pic.Share(0.7f, 0.85f, 0.0f, 1.0f, Grass), 0.5f);
+  EXPECT_GT(pic.Share(0.54f, 0.62f, 0.38f, 0.62f, [](float r, float g, float b) {
+              return g > 0.7f && r < 0.55f && b < 0.55f;
+            }),
+            0.2f);
+  // The bottom bar: dark, with the selected map tab lighter and its caption.
+  EXPECT_GT(pic.Share(0.9f, 1.0f, 0.3f, 1.0f, Dark), 0.5f);
+  EXPECT_GT(pic.Share(0.9f, 0.99f, 0.02f, 0.22f, [](float r, float g, float b) { return b > 0.45f && r < 0.5f; }),
+            0.2f);
+  EXPECT_GT(pic.Share(0.9f, 1.0f, 0.0f, 1.0f, White), 0.01f);
+  fs::remove_all(dir);
+}
+
+}  // namespace
