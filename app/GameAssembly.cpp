@@ -17,6 +17,12 @@
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyHealthBarController.h"
 #include "enemies/InternalUpgradeManager.h"
+#include "items/EquipmentController.h"
+#include "items/InventoryController.h"
+#include "items/ItemController.h"
+#include "items/LootboxController.h"
+#include "items/PendingLoot.h"
+#include "items/RecycleController.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
@@ -227,6 +233,86 @@ void BuildEventControllers(platform::Scene& scene, GameController& hub, RemoteSe
                            [eventsRef = platform::Ref<EventSettingsController>(events)](
                                RemoteData& data, RemoteController* remote) {
                              if (eventsRef) eventsRef->HandleEventsRemoteConfig(&data.eventRemoteConfig, remote);
+                           });
+}
+
+// The item owner with its inventory (and pending loot), equipment,
+// recycling and lootboxes; the hub saves their records. Equipment folds into
+// the permanent upgrades (which the hero hears); the streak chest is rolled
+// from the item tables; each payload is applied onto its settings.
+void BuildItemControllers(platform::Scene& scene, GameController& hub, RemoteSettingsHandler& remoteHandler) {
+  platform::Transform* hubNode = &hub.gameObject()->transform();
+  platform::GameObject* itemObject = scene.CreateGameObject("ItemController", hubNode);
+  auto* items = itemObject->AddComponent<ItemController>();
+  auto make = [&](const char* name) { return scene.CreateGameObject(name, &itemObject->transform()); };
+  auto* inventory = make("InventoryController")->AddComponent<InventoryController>();
+  auto* pending = make("PendingLoot")->AddComponent<PendingLoot>();
+  auto* equipment = make("EquipmentController")->AddComponent<EquipmentController>();
+  auto* recycle = make("RecycleController")->AddComponent<RecycleController>();
+  auto* lootboxes = make("LootboxController")->AddComponent<LootboxController>();
+  items->inventory.Reset(inventory);
+  items->pendingLoot.Reset(pending);
+  items->equipment.Reset(equipment);
+  items->recycle.Reset(recycle);
+  items->lootboxes.Reset(lootboxes);
+  hub.itemController.Set(items);
+  for (PersistedGameBehaviourBase* record :
+       std::initializer_list<PersistedGameBehaviourBase*>{inventory, pending, equipment, recycle, lootboxes})
+    hub.callSaveData.emplace_back(record);
+
+  const platform::Ref<PlayerLevelController> level(scene.FindObjectOfType<PlayerLevelController>(true));
+  items->links.PlayerLevel = [level] { return level ? level->CurrentLevel() : 1; };
+  items->links.HardLevelCap = [level] { return level ? level->CurrentHardLevelCap() : 0; };
+
+  const platform::Ref<EquipmentController> equipmentRef(equipment);
+  if (PermanentUpgradeController* upgrades = hub.permanentUpgradeController.Get()) {
+    upgrades->getEquipedItemStats = [equipmentRef](ItemStatCatagory category, ItemStatType type,
+                                                   const EquipableItemData* item) {
+      return equipmentRef ? equipmentRef->GetEquipedItemStats(category, type, item)
+                          : (type == ItemStatType::Flat ? 0.0f : 1.0f);
+    };
+    const platform::Ref<PermanentUpgradeController> upgradesRef(upgrades);
+    auto refresh = [upgradesRef](ItemPtr) {
+      if (upgradesRef) upgradesRef->ForceUpdate();
+    };
+    equipment->OnEquip.AddListener(upgrades, "EquipmentChanged", refresh);
+    equipment->OnUnEquip.AddListener(upgrades, "EquipmentChanged", refresh);
+  }
+  if (WinStreakController* streak = hub.winStreakController.Get()) {
+    const platform::Ref<ItemController> itemsRef(items);
+    streak->rollChest = [itemsRef](int streakLevel) {
+      std::vector<EquipableItemData> chest;
+      if (!itemsRef || !itemsRef->settings) return chest;
+      const int amount = itemsRef->settings->GetUpgradeableItemAmount(ItemDroptableType::WinStreakLootbox,
+                                                                      std::max(1, streakLevel));
+      for (int i = 0; i < amount; ++i)
+        if (ItemPtr item = itemsRef->CreateRandomItem(itemsRef->PlayerLevel(), ItemDroptableType::WinStreakLootbox,
+                                                      false, std::max(1, streakLevel)))
+          chest.push_back(*item);
+      return chest;
+    };
+  }
+
+  const platform::Ref<GameSettings> settings = hub.gameSettings;
+  remoteHandler.SetHandler(RemoteController::ItemsFieldName, [settings](RemoteData& data, RemoteController* remote) {
+    if (settings) settings->itemSettings.HandleItemRemoteSettings(&data.itemsRemoteConfig, remote);
+  });
+  const platform::Ref<ArtSettings> art = hub.artSettings;
+  remoteHandler.SetHandler(RemoteController::LootboxFieldName,
+                           [settings, art](RemoteData& data, RemoteController* remote) {
+                             if (!settings) return;
+                             std::vector<ItemDroptableType> tables;
+                             for (const auto& t : settings->itemSettings.itemDropSettings) tables.push_back(t.droptableType);
+                             for (const auto& t : settings->itemSettings.upgradeableItemDropSettings)
+                               tables.push_back(t.droptableType);
+                             settings->lootboxSettings.HandleLootboxRemoteSettings(
+                                 &data.lootboxRemoteConfig, remote, art ? art->LootboxArtPackCount() : -1, tables);
+                           });
+  const platform::Ref<WorldController> worldRef(hub.worldController.Get());
+  remoteHandler.SetHandler(RemoteController::WorldDropTableFieldName,
+                           [worldRef](RemoteData& data, RemoteController* remote) {
+                             if (WorldCollection* worlds = worldRef ? worldRef->worldCollection.get() : nullptr)
+                               worlds->HandleDroptableRemoteConfigs(&data.worldDropTableRemoteConfig, remote);
                            });
 }
 
@@ -782,6 +868,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   };
   PlayerLevelController* playerLevel = BuildProgressionControllers(scene, *hub, *remoteHandler);
   BuildEventControllers(scene, *hub, *remoteHandler, playerLevel);
+  BuildItemControllers(scene, *hub, *remoteHandler);
   BuildFloorCamera(scene, *hub);
   BuildPlayer(scene, *hub, *level, *remoteHandler, playerLevel);
   BuildEnemyHealthBars(scene, *hub, *level);

@@ -2,6 +2,7 @@
 
 #include "core/Registration.h"
 #include "enemies/Registration.h"
+#include "items/Registration.h"
 #include "platform/Registration.h"
 #include "player/Registration.h"
 #include "progression/Registration.h"
@@ -19,6 +20,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   RegisterRunComponents(registry);
   RegisterEnemiesComponents(registry);
   RegisterPlayerComponents(registry);
+  RegisterItemsComponents(registry);
   RegisterProgressionComponents(registry);
   RegisterScreensComponents(registry);
   RegisterServicesComponents(registry);

@@ -7,6 +7,7 @@
 #include "core/HapticSettings.h"
 #include "enemies/EnemyArtSettings.h"
 #include "core/WinStreakChestSettings.h"
+#include "items/LootboxArtSettings.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicMaterial.h"
@@ -129,6 +130,9 @@ class ArtSettings : public platform::Component {
   ProjectileSettings projectileSettings;
   RagdollSettings ragdollSettings;
   WinStreakChestSettings winStreakChestSettings;
+  LootboxArtSettings lootboxSettings;
+
+  int LootboxArtPackCount() const { return static_cast<int>(lootboxSettings.artPacks.size()); }
 
   template <class V>
   void Fields(V& v) {
@@ -141,6 +145,7 @@ class ArtSettings : public platform::Component {
     v("projectileSettings", projectileSettings);
     v("ragdollSettings", ragdollSettings);
     v("winStreakChestSettings", winStreakChestSettings);
+    v("lootboxSettings", lootboxSettings);
   }
 };
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "enemies/EnemySettings.h"
+#include "items/EquipmentSettings.h"
+#include "items/ItemSettings.h"
+#include "items/LootboxSettings.h"
 #include "enemies/MilestoneConfiguration.h"
 #include "platform/scene/Component.h"
 #include "player/PlayerInstanceSettings.h"
@@ -24,7 +27,6 @@ namespace qv {
 // Enumerations of later subsystems; their definitions keep these underlying types.
 enum class UpgradeType : int;
 enum class EnemyType : int;
-enum class ItemRarity : int;
 enum class PermanentUpgradeType : int;
 
 struct FTUEUpgrade {
@@ -33,6 +35,14 @@ struct FTUEUpgrade {
   template <class V>
   void Fields(V& v) {
     v("upgrades", upgrades);
+  }
+};
+
+struct RecycleTutorialSettings {
+  int targetRecycleScore = 1;
+  template <class V>
+  void Fields(V& v) {
+    v("targetRecycleScore", targetRecycleScore);
   }
 };
 
@@ -45,6 +55,7 @@ struct FTUESettings {
   EnemyType guaranteedEnemyType = static_cast<EnemyType>(7);     // EnemyHeavy
   ItemRarity guaranteedItemRarity = static_cast<ItemRarity>(2);  // Epic
   std::vector<PermanentUpgradeType> firstTimePermanentUpgrades;
+  RecycleTutorialSettings recycleTutorialSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -54,6 +65,7 @@ struct FTUESettings {
     v("guaranteedEnemyType", guaranteedEnemyType);
     v("guaranteedItemRarity", guaranteedItemRarity);
     v("firstTimePermanentUpgrades", firstTimePermanentUpgrades);
+    v("recycleTutorialSettings", recycleTutorialSettings);
   }
 };
 
@@ -85,6 +97,9 @@ class GameSettings : public BaseGameSettings {
   qv::WorldKeySettings WorldKeySettings;
   qv::PermanentUpgradeSettings permanentUpgradeSettings;
   AdSettings adGameSettings;
+  ItemSettings itemSettings;
+  EquipmentSettings equipmentSetting;
+  LootboxSettings lootboxSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -103,6 +118,9 @@ class GameSettings : public BaseGameSettings {
     v("WorldKeySettings", WorldKeySettings);
     v("permanentUpgradeSettings", permanentUpgradeSettings);
     v("adGameSettings", adGameSettings);
+    v("itemSettings", itemSettings);
+    v("equipmentSetting", equipmentSetting);
+    v("lootboxSettings", lootboxSettings);
   }
 };
 

@@ -161,6 +161,13 @@ class SerializableDictionary {
   static bool ReadTyped(const pugi::xml_node& holder, T& out, platform::serial::ReadContext& ctx) {
     const std::string name = platform::serial::XmlTypeName<T>();
     const pugi::xml_node typed = holder ? holder.child(name.c_str()) : pugi::xml_node();
+    // A null pointer is written as an empty element: it reads back as none.
+    if constexpr (platform::serial::IsOwningPointer<T>) {
+      if (!typed && holder && !holder.first_child()) {
+        out = nullptr;
+        return true;
+      }
+    }
     if (!typed) {
       ctx.Error(std::string("expected <") + (holder ? holder.name() : "key/value") + "><" + name +
                 ">");

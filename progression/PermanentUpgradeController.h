@@ -16,8 +16,6 @@
 
 namespace qv {
 
-enum class ItemStatCatagory : int { Health = 0, Damage = 1, Firerate = 2, CoinDrop = 3 };
-enum class ItemStatType : int { Flat = 0, Percentage = 1 };
 
 struct StatOverrides {
   bool mutateHealth = false;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/PersistedGameBehaviour.h"
+#include "items/ItemSettings.h"
 #include "progression/RewardItem.h"
 #include "toolkit/TypedEvents.h"
 
@@ -20,16 +21,6 @@ struct WinStreakSaveData {
   template <class V>
   void Fields(V& v) {
     v("currentStreak", currentStreak);
-  }
-};
-
-struct RarityChance {
-  ItemRarity rarity = ItemRarity::Common;
-  int chanceWeight = 0;
-  template <class V>
-  void Fields(V& v) {
-    v("rarity", rarity);
-    v("chanceWeight", chanceWeight);
   }
 };
 

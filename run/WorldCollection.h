@@ -7,6 +7,7 @@
 
 #include "core/BigValue.h"
 #include "enemies/MilestoneConfiguration.h"
+#include "items/DropTableSettings.h"
 #include "platform/assets/RefJson.h"
 #include "platform/math/Color.h"
 #include "platform/scene/GameObject.h"
@@ -56,6 +57,7 @@ struct WorldSettings {
   // The difficulty curves, at the positions of their InternalUpgradeID.
   std::vector<MilestoneConfiguration> internalUpgradeSettings = DefaultInternalUpgradeList();
   MilestoneSettings milestoneSettings;
+  DropTableSettings dropTableSettings;
 
   // The content the world plays with: the variant when it is switched on.
   WorldData* Content() const { return useVariant ? worldDataVariant.get() : worldData.get(); }
@@ -82,6 +84,7 @@ struct WorldSettings {
     v("keyDamagePercentage", keyDamagePercentage);
     v("internalUpgradeSettings", internalUpgradeSettings);
     v("milestoneSettings", milestoneSettings);
+    v("dropTableSettings", dropTableSettings);
   }
 };
 
@@ -135,6 +138,10 @@ class WorldCollection : public platform::Object {
       if (entry.data.internalUpgradeSettings) ApplyRemoteCurves(*world, *entry.data.internalUpgradeSettings);
     }
   }
+
+  // "world_droptable_config": each world's table, seeded from the authored
+  // ones, takes the payload's entry of its name (rates in percent).
+  void HandleDroptableRemoteConfigs(WorldDropTableRemoteConfigSettings* config, IRemoteController* remote);
 
   // A world's curves from "world_config": kept as authored, with a log line,
   // unless the payload's list reads and holds one sound curve per id.

@@ -176,4 +176,16 @@ void WorldController::LastWorldShownRateUs(int world) {
 
 void WorldController::RateUsLaterClicked() { LastWorldShownRateUs(State().currentWorld); }
 
+bool WorldController::IsEnemyExemptedFromDropping(EnemyType type) const {
+  return !currentWorldSettings || currentWorldSettings->dropTableSettings.IsPartOfExemptList(type);
+}
+
+int WorldController::GetDropChance(bool isBoss) const {
+  return currentWorldSettings ? currentWorldSettings->dropTableSettings.GetDropChance(isBoss) : 0;
+}
+
+bool WorldController::CheckIfEnemyDropsItem(bool isBoss) const {
+  return currentWorldSettings && currentWorldSettings->dropTableSettings.CanDropItem(isBoss);
+}
+
 }  // namespace qv

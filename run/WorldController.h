@@ -83,6 +83,11 @@ class WorldController : public PersistedGameBehaviour<WorldControllerState> {
   // Unlocks the next world when the current one is cleared for the first time.
   void WorldCleared();
 
+  // The current world's drop table; without one no enemy drops an item.
+  bool IsEnemyExemptedFromDropping(EnemyType type) const;
+  int GetDropChance(bool isBoss) const;
+  bool CheckIfEnemyDropsItem(bool isBoss) const;
+
   float GetWorldBasedDamageMultiplier() const;
   float GetWorldBasedHealthMultiplier() const;
 

@@ -153,6 +153,9 @@ void RemoteController::ReadRemoteSettings() {
     data.levelingRewardsRemoteConfig.SetNewDataFlag(*this);
     data.worldKeysRemoteConfig.SetNewDataFlag(*this);
     data.eventRemoteConfig.SetNewDataFlag(*this);
+    data.itemsRemoteConfig.SetNewDataFlag(*this);
+    data.lootboxRemoteConfig.SetNewDataFlag(*this);
+    data.worldDropTableRemoteConfig.SetNewDataFlag(*this);
     platform->ReadRemoteSettings(ReadDataTime::After);
   } catch (const std::exception& e) {
     DevLog::LogError(this, std::string(e.what()));

@@ -4,6 +4,9 @@
 // Features that are not in the game yet have no holder here.
 #include <string>
 
+#include "items/DropTableSettings.h"
+#include "items/ItemSettings.h"
+#include "items/LootboxSettings.h"
 #include "progression/EnergySettings.h"
 #include "progression/EventRemoteConfig.h"
 #include "progression/LevelingRewardSettings.h"
@@ -46,6 +49,9 @@ struct RemoteData : BaseRemoteData {
   LevelingRewardsRemoteConfigSettings levelingRewardsRemoteConfig;
   WorldKeysRemoteConfigSettings worldKeysRemoteConfig;
   EventRemoteConfigSettings eventRemoteConfig;
+  ItemRemoteConfigSettings itemsRemoteConfig;
+  LootboxRemoteConfigSettings lootboxRemoteConfig;
+  WorldDropTableRemoteConfigSettings worldDropTableRemoteConfig;
 
   template <class V>
   void Fields(V& v) {
@@ -65,6 +71,9 @@ struct RemoteData : BaseRemoteData {
     v("milestonesRemoteConfig", milestonesRemoteConfig);
     v("levelingRewardsRemoteConfig", levelingRewardsRemoteConfig);
     v("worldKeysRemoteConfig", worldKeysRemoteConfig);
+    v("itemsRemoteConfig", itemsRemoteConfig);
+    v("lootboxRemoteConfig", lootboxRemoteConfig);
+    v("worldDropTableRemoteConfig", worldDropTableRemoteConfig);
   }
 };
 

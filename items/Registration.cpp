@@ -1,0 +1,28 @@
+#include "items/Registration.h"
+
+#include "items/EquipmentController.h"
+#include "items/InventoryController.h"
+#include "items/ItemController.h"
+#include "items/LootboxController.h"
+#include "items/PendingLoot.h"
+#include "items/RecycleController.h"
+#include "items/screens/LootContentUI.h"
+#include "items/screens/LootNotificationUI.h"
+#include "platform/assets/ComponentRegistry.h"
+
+namespace qv {
+
+void RegisterItemsComponents(platform::ComponentRegistry& registry) {
+  registry.Add<EquipmentController>("EquipmentController");
+  registry.Add<InventoryController>("InventoryController");
+  registry.Add<ItemController>("ItemController");
+  registry.Add<LootboxController>("LootboxController");
+  registry.Add<LootContentUI>("LootContentUI");
+  registry.Add<LootItem>("LootItem");
+  registry.Add<LootNotificationStack>("LootNotificationStack");
+  registry.Add<LootNotificationUI>("LootNotificationUI");
+  registry.Add<PendingLoot>("PendingLoot");
+  registry.Add<RecycleController>("RecycleController");
+}
+
+}  // namespace qv
