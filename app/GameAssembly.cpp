@@ -17,12 +17,14 @@
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyHealthBarController.h"
 #include "enemies/InternalUpgradeManager.h"
+#include "items/DropController.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
 #include "items/PendingLoot.h"
 #include "items/RecycleController.h"
+#include "items/screens/LootNotificationUI.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
@@ -259,6 +261,49 @@ void BuildItemControllers(platform::Scene& scene, GameController& hub, RemoteSet
   for (PersistedGameBehaviourBase* record :
        std::initializer_list<PersistedGameBehaviourBase*>{inventory, pending, equipment, recycle, lootboxes})
     hub.callSaveData.emplace_back(record);
+
+  // The drops belong to the floors: under the level controller, made
+  // ready right after its enemy registry.
+  if (LevelController* floors = hub.levelController.Get()) {
+    auto* drops = scene.CreateGameObject("DropController", &floors->gameObject()->transform())
+                      ->AddComponent<DropController>();
+    floors->dropController.Reset(drops);
+    const platform::Ref<DropController> dropsRef(drops);
+    LevelLinks& links = floors->links;
+    links.SetFrozenCurrencyFlag = [dropsRef](bool frozen) {
+      if (dropsRef) dropsRef->currencyFrozen = frozen;
+    };
+    links.ClearFrozenCurrency = [dropsRef] {
+      if (dropsRef) dropsRef->frozenCurrency.clear();
+    };
+    links.SetFrozenCurrency = [dropsRef, floorsRef = platform::Ref<LevelController>(floors)](platform::Vector3 at) {
+      if (!dropsRef || !floorsRef) return;
+      // The piles wait on a node at the key, under the floor's objects.
+      platform::GameObject* node = floorsRef->gameObject()->scene()->CreateGameObject(
+          "KeyCoins", floorsRef->levelParent ? &floorsRef->levelParent->transform() : nullptr);
+      node->transform().SetPosition(at);
+      dropsRef->SetFrozenCurrency(&node->transform());
+    };
+    links.GetRemainingLootsOnFloor = [dropsRef] {
+      if (dropsRef) dropsRef->GetRemainingLootsOnFloor();
+    };
+    links.GetRemainingHealthPack = [dropsRef](bool heal) {
+      if (dropsRef) dropsRef->GetRemainingHealthPack(heal);
+    };
+    if (RunController* run = hub.runController.Get())
+      run->links.UnfreezeCurrency = [dropsRef] {
+        if (dropsRef) dropsRef->UnfreezeCurrency();
+      };
+    // The HUD's pickup banners.
+    if (platform::GameObject* banners = platform::Resources::LoadTemplate("Items/LootNotifications")) {
+      platform::GameObject* hud = scene.Instantiate(*banners);
+      if (auto* stack = hud->GetComponentInChildren<LootNotificationStack>()) {
+        if (hub.artSettings) stack->settings = hub.artSettings->lootNotificationArtSettings;
+        drops->lootNotifications.Reset(stack);
+        hub.AddRestartListener(stack);
+      }
+    }
+  }
 
   const platform::Ref<PlayerLevelController> level(scene.FindObjectOfType<PlayerLevelController>(true));
   items->links.PlayerLevel = [level] { return level ? level->CurrentLevel() : 1; };

@@ -8,6 +8,8 @@
 #include "enemies/EnemyArtSettings.h"
 #include "core/WinStreakChestSettings.h"
 #include "items/LootboxArtSettings.h"
+#include "items/pickups/RewardArtSettings.h"
+#include "items/screens/LootNotificationUI.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicMaterial.h"
@@ -131,6 +133,8 @@ class ArtSettings : public platform::Component {
   RagdollSettings ragdollSettings;
   WinStreakChestSettings winStreakChestSettings;
   LootboxArtSettings lootboxSettings;
+  RewardArtSettings rewards;
+  LootNotificationArtSettings lootNotificationArtSettings;
 
   int LootboxArtPackCount() const { return static_cast<int>(lootboxSettings.artPacks.size()); }
 
@@ -146,6 +150,8 @@ class ArtSettings : public platform::Component {
     v("ragdollSettings", ragdollSettings);
     v("winStreakChestSettings", winStreakChestSettings);
     v("lootboxSettings", lootboxSettings);
+    v("rewards", rewards);
+    v("lootNotificationArtSettings", lootNotificationArtSettings);
   }
 };
 

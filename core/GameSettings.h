@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "enemies/EnemySettings.h"
+#include "items/DropSettings.h"
 #include "items/EquipmentSettings.h"
 #include "items/ItemSettings.h"
 #include "items/LootboxSettings.h"
@@ -100,6 +101,8 @@ class GameSettings : public BaseGameSettings {
   ItemSettings itemSettings;
   EquipmentSettings equipmentSetting;
   LootboxSettings lootboxSettings;
+  qv::HealthPackSettings healthPackSettings;
+  DroppableItemGameSettings droppableItemSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -121,6 +124,8 @@ class GameSettings : public BaseGameSettings {
     v("itemSettings", itemSettings);
     v("equipmentSetting", equipmentSetting);
     v("lootboxSettings", lootboxSettings);
+    v("healthPackSettings", healthPackSettings);
+    v("droppableItemSettings", droppableItemSettings);
   }
 };
 

@@ -1,11 +1,15 @@
 #include "items/Registration.h"
 
+#include "items/DropController.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
 #include "items/PendingLoot.h"
 #include "items/RecycleController.h"
+#include "items/pickups/DroppedCurrency.h"
+#include "items/pickups/DroppedHealthPack.h"
+#include "items/pickups/DroppedItem.h"
 #include "items/screens/LootContentUI.h"
 #include "items/screens/LootNotificationUI.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -13,6 +17,12 @@
 namespace qv {
 
 void RegisterItemsComponents(platform::ComponentRegistry& registry) {
+  registry.Add<DropController>("DropController");
+  registry.Add<DroppedCurrency>("DroppedCurrency");
+  registry.Add<DroppedHardCurrency>("DroppedHardCurrency");
+  registry.Add<DroppedHealthPack>("DroppedHealthPack");
+  registry.Add<DroppedItem>("DroppedItem");
+  registry.Add<DroppedItemChecker>("DroppedItemChecker");
   registry.Add<EquipmentController>("EquipmentController");
   registry.Add<InventoryController>("InventoryController");
   registry.Add<ItemController>("ItemController");

@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "enemies/EnemyController.h"
+#include "items/DropController.h"
 #include "platform/assets/Resources.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
@@ -27,6 +28,7 @@ WorldController* World(GameController* hub) { return hub ? hub->worldController.
 
 void LevelController::OnInitialize() {
   if (enemyController) enemyController->Initialize(gameController);
+  if (dropController) dropController->Initialize(gameController);
   if (obstacleController) obstacleController->Initialize(gameController);
   if (!listening_) {
     if (RunController* run = Run(gameController)) {

@@ -16,6 +16,7 @@
 
 namespace qv {
 
+class DropController;
 class EnemyController;
 class Gateway;
 class ObstacleController;
@@ -28,6 +29,8 @@ class LevelController : public GameBehaviour {
 
   // The floor's enemy registry; initialised first among the floor's parts.
   platform::Ref<EnemyController> enemyController;
+  // Initialised right after the registry, so its run and floor listeners run first.
+  platform::Ref<qv::DropController> dropController;
   platform::Ref<ObstacleController> obstacleController;
   // The upgrade pickup and the run-end banner (templates).
   platform::Ref<platform::GameObject> upgradeArrowPrefab;

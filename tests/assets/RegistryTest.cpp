@@ -36,6 +36,7 @@ const std::set<std::string> kNotAuthored = {
     "AbstractGameBehaviour",
     "AbstractGameController",
     "AppProcess",
+    "CurrencyPickup",
     "BaseGameBehaviour",
     "EnemyBase",
     "BulletBase",

@@ -1,0 +1,228 @@
+// The drops of a run: coin and gem pickups that pay exactly their amount,
+// item chests from the world's table, the run's books, and what a restart
+// from the store keeps.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/ArtSettings.h"
+#include "items/DropController.h"
+#include "items/pickups/DroppedCurrency.h"
+#include "items/ItemFixtures.h"
+#include "platform/assets/Resources.h"
+#include "progression/CurrencyController.h"
+#include "run/LevelController.h"
+
+namespace {
+
+using namespace itemtest;
+
+class Drops : public ItemTest {
+ protected:
+  void SetUp() override {
+    ItemTest::SetUp();
+    std::filesystem::create_directories(folder_ / "Items");
+    std::ofstream(folder_ / "Items" / "Coin.json")
+        << R"({"name": "Coin", "components": [{"type": "DroppedCurrency", "fields": {"pickupRange": 50}}]})";
+    std::ofstream(folder_ / "Items" / "Gem.json")
+        << R"({"name": "Gem", "components": [{"type": "DroppedHardCurrency", "fields": {"pickupRange": 50}}]})";
+    art_ = hubObject_->AddComponent<qv::ArtSettings>();
+    art_->rewards.droppedCurrency.droppedCurrencyPrefab = "Items/Coin";
+    art_->rewards.droppedHardCurrency.droppedCurrencyPrefab = "Items/Gem";
+    hub_->artSettings.Reset(art_);
+    AddRun();
+    level_ = Add<qv::LevelController>("Level");
+    hub_->levelController.Set(level_);
+    wallets_ = Add<qv::CurrencyController>("Wallets");
+    hub_->currencies.Set(wallets_);
+    wallets_->Initialize(hub_);
+    drops_ = Add<qv::DropController>("Drops");
+    level_->dropController.Reset(drops_);
+    drops_->Initialize(hub_);
+    // The world's table: one roll that always drops, for enemies and bosses.
+    qv::DropTableSettings& table = collection_->worlds[0].dropTableSettings;
+    table.dropRateForEnemies = table.dropRateForBoss = 1;
+    world_->Initialize(hub_);
+  }
+
+  qv::DroppedCurrency* Coins(const qv::BigValue& amount) {
+    return art_->rewards.DropCurrencyReward(*hub_, {0, 0, 0}, amount, nullptr);
+  }
+  void FirstRunDone() {
+    hub_->links.ftueTutorialState = [] { return 1; };
+  }
+  qv::EnemyDrop Death(qv::EnemyType type, bool boss = false, double coins = 0) {
+    qv::EnemyDrop d;
+    d.type = type;
+    d.isBoss = boss;
+    d.droppedCurrency = coins;
+    return d;
+  }
+
+  qv::ArtSettings* art_ = nullptr;
+  qv::LevelController* level_ = nullptr;
+  qv::CurrencyController* wallets_ = nullptr;
+  qv::DropController* drops_ = nullptr;
+};
+
+TEST_F(Drops, CoinPickupsSplitIntoCappedParticlesAndPayInFull) {
+  struct Case {
+    double amount;
+    int particles;
+    double each;
+  } cases[] = {{1, 1, 1}, {3, 3, 1}, {5, 2, 2}, {50, 7, 7}, {100, 10, 10}, {10000, 25, 400}, {0.5, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    const qv::BigValue before = drops_->CurrentRunCurrency();
+    qv::DroppedCurrency* coins = Coins(c.amount);
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->ParticleCount(), c.particles);
+    EXPECT_DOUBLE_EQ(coins->particleValue.ToDouble(), c.each);
+    std::vector<double> paid;
+    coins->onHitPlayer.AddListener([&](const qv::BigValue& v) { paid.push_back(v.ToDouble()); });
+    coins->heroPosition = [] { return platform::Vector3{0, 0, 0}; };
+    coins->Step(0.02f);  // the hero stands in the burst: every particle arrives
+    // (the run total is a big number: mantissa and exponent, exact to rounding)
+    EXPECT_NEAR((drops_->CurrentRunCurrency() - before).ToDouble(), c.amount, 1e-6);
+    const bool remainder = c.particles * c.each < c.amount;
+    EXPECT_EQ(static_cast<int>(paid.size()), c.particles + (remainder ? 1 : 0));
+    Step();
+  }
+  // Particles lost in flight are paid when the burst ends.
+  const qv::BigValue before = drops_->CurrentRunCurrency();
+  qv::DroppedCurrency* coins = Coins(100);
+  coins->heroPosition = [] { return platform::Vector3{1000, 0, 1000}; };
+  coins->Activate();
+  for (int i = 0; i < 400; ++i) coins->Step(0.02f);
+  EXPECT_NEAR((drops_->CurrentRunCurrency() - before).ToDouble(), 100, 1e-6);
+  // Big sums stay big numbers.
+  qv::DroppedCurrency* huge = Coins(qv::BigValue::Raw(5, 30));
+  EXPECT_EQ(huge->ParticleCount(), 25);
+  huge->heroPosition = [] { return platform::Vector3{0, 0, 0}; };
+  const qv::BigValue start = drops_->CurrentRunCurrency();
+  huge->Step(0.02f);
+  EXPECT_NEAR((drops_->CurrentRunCurrency() - start).ToDouble() / 5e30, 1.0, 1e-9);
+
+  auto* gems = art_->rewards.DropHardCurrencyReward(*hub_, {0, 0, 0}, 4, nullptr);
+  EXPECT_EQ(gems->ParticleCount(), 4);
+  gems->heroPosition = [] { return platform::Vector3{0, 0, 0}; };
+  gems->Step(0.02f);
+  EXPECT_EQ(drops_->CurrentRunHardCurrency(), 4);
+}
+
+TEST_F(Drops, ChestsComeFromTheWorldsTableButNotFromTheTreasureEnemy) {
+  FirstRunDone();
+  drops_->OnRunStart();
+  drops_->EnemyDied(Death(qv::EnemyType::TreasureEnemy));
+  EXPECT_TRUE(drops_->curFloorLoot.empty());
+  drops_->EnemyDied(Death(qv::EnemyType::Enemy));
+  EXPECT_EQ(drops_->curFloorLoot.size(), 1u);
+  // Bosses use the boss weights; a splitter part is a regular enemy.
+  collection_->worlds[0].dropTableSettings.overrideRarityChances = {{ItemRarity::Legendary, 1}};
+  drops_->EnemyDied(Death(qv::EnemyType::TitanBoss, true));
+  EXPECT_EQ(drops_->curFloorLoot.back()->rarity, ItemRarity::Legendary);
+  drops_->EnemyDied(Death(qv::EnemyType::SplitterVariant, true));
+  EXPECT_EQ(drops_->curFloorLoot.back()->rarity, ItemRarity::Common);
+
+  // Before the first run is completed only the guaranteed kind drops, one item of its rarity.
+  hub_->links.ftueTutorialState = [] { return 0; };
+  drops_->OnRunStart();
+  settings_->FTUESettings.guaranteedEnemyType = qv::EnemyType::EnemyHeavy;
+  settings_->FTUESettings.guaranteedItemRarity = ItemRarity::Epic;
+  drops_->EnemyDied(Death(qv::EnemyType::Enemy));
+  EXPECT_TRUE(drops_->CurrentRunLoot().empty());
+  drops_->EnemyDied(Death(qv::EnemyType::EnemyHeavy));
+  ASSERT_EQ(drops_->CurrentRunLoot().size(), 1u);
+  EXPECT_EQ(drops_->CurrentRunLoot()[0]->rarity, ItemRarity::Epic);
+}
+
+TEST_F(Drops, AFloorsLootIsCreditedOnce) {
+  FirstRunDone();
+  drops_->OnRunStart();
+  drops_->OnLevelStart();
+  drops_->EnemyDied(Death(qv::EnemyType::Enemy));
+  const ItemPtr touched = drops_->curFloorLoot[0];
+  drops_->CollectLoot(touched, true);  // taken by touch before the clear
+  drops_->EnemyDied(Death(qv::EnemyType::Enemy));
+  drops_->OnLevelCleared(true);
+  drops_->GetRemainingLootsOnFloor();
+  drops_->GetRemainingLootsOnFloor();
+  drops_->EnemyDied(Death(qv::EnemyType::Enemy));  // a late death after the clear
+  EXPECT_EQ(drops_->CurrentRunLoot().size(), 3u);
+  drops_->CollectLoot(drops_->curFloorLoot[0], false);  // a chest arriving by itself
+  EXPECT_EQ(drops_->CurrentRunLoot().size(), 3u);
+  drops_->OnLevelStart();
+  EXPECT_TRUE(drops_->curFloorLoot.empty());
+  EXPECT_EQ(drops_->CurrentRunLoot().size(), 3u);
+}
+
+TEST_F(Drops, RunEndsPayTheWalletsUnlessCancelledAndTheLastFloorsShortfallToo) {
+  const int gemsBefore = wallets_->HardCurrency().Current();
+  const double coinsBefore = wallets_->SoftCurrency().Current().ToDouble();
+  drops_->OnRunStart();
+  drops_->OnLevelStart();
+  Coins(40)->heroPosition = [] { return platform::Vector3{0, 0, 0}; };
+  drops_->expectedEndCurrency.AddValue(140);  // 40 collected below, 100 still lying
+  for (auto* c : scene().FindObjectsOfType<qv::DroppedCurrency>()) c->Step(0.02f);
+  EXPECT_DOUBLE_EQ(drops_->CurrentRunCurrency().ToDouble(), 40);
+  drops_->HardCurrencyEarned(3);
+  drops_->OnRunEnd(true);
+  EXPECT_EQ(wallets_->HardCurrency().Current(), gemsBefore);
+  EXPECT_DOUBLE_EQ(wallets_->SoftCurrency().Current().ToDouble(), coinsBefore);
+  EXPECT_DOUBLE_EQ(drops_->CurrentRunCurrency().ToDouble(), 0);
+
+  drops_->OnRunStart();
+  drops_->OnLevelStart();
+  drops_->CurrencyEarned(40);
+  drops_->expectedEndCurrency.AddValue(140);
+  drops_->HardCurrencyEarned(2);
+  drops_->OnRunEnd(false);
+  EXPECT_DOUBLE_EQ(wallets_->SoftCurrency().Current().ToDouble(), coinsBefore + 140);
+  EXPECT_EQ(wallets_->HardCurrency().Current(), gemsBefore + 2);
+}
+
+TEST_F(Drops, AfterARestartEveryItemIsInTheInventoryOrPendingAndNoneTwice) {
+  FirstRunDone();
+  Fill(ItemSlotType::Head, 499);
+  // The run's loot, some of it for the full Head list.
+  drops_->OnRunStart();
+  drops_->OnLevelStart();
+  for (int i = 0; i < 6; ++i) drops_->EnemyDied(Death(qv::EnemyType::Enemy));
+  for (size_t i = 0; i < drops_->curFloorLoot.size(); ++i) {
+    drops_->curFloorLoot[i]->slot = i % 2 ? ItemSlotType::Head : ItemSlotType::Feet;
+    drops_->curFloorLoot[i]->name = "run" + std::to_string(i);
+  }
+  drops_->OnLevelCleared(true);
+  drops_->GetRemainingLootsOnFloor();
+  drops_->OnRunEnd(false);
+  drops_->SendLootToInventory();
+  // A lootbox of Head items, claimed on the opening screen.
+  settings_->lootboxSettings.lootBoxes = {{}};
+  settings_->lootboxSettings.lootBoxes[0].uniqueID = "SC_Box";
+  settings_->lootboxSettings.lootBoxes[0].dropTableType = qv::ItemDroptableType::Default;
+  settings_->lootboxSettings.lootBoxes[0].itemsToDrop = 3;
+  lootboxes_->AddLootbox("SC_Box");
+  auto box = lootboxes_->PopLootbox("SC_Box");
+  for (size_t i = 0; i < box->loot.size(); ++i) {
+    box->loot[i]->slot = ItemSlotType::Head;
+    box->loot[i]->name = "box" + std::to_string(i);
+  }
+  items_->onClaimContents.Invoke(*box);
+  EXPECT_EQ(lootboxes_->Count("SC_Box"), 0);
+
+  SaveAll();
+  Build();  // the game starts again from the same store
+  std::multiset<std::string> names;
+  for (auto& [slot, list] : inventory_->Items())
+    for (const ItemPtr& item : list)
+      if (item->name != "Item") names.insert(item->name);
+  for (const ItemPtr& item : pending_->Items()) names.insert(item->name);
+  const std::multiset<std::string> expected{"run0", "run1", "run2", "run3", "run4", "run5", "box0", "box1", "box2"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(inventory_->GetCountForSlot(ItemSlotType::Head), 500);
+  EXPECT_EQ(inventory_->PendingCount(), 5);
+  EXPECT_EQ(lootboxes_->Count("SC_Box"), 0);
+  EXPECT_FALSE(lootboxes_->LastOpened().ContainsKey("SC_Box"));
+}
+
+}  // namespace
