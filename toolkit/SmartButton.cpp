@@ -15,12 +15,12 @@ bool SmartCore::IsBlockingInteraction(bool isInteractable) {
 
 BlockResult SmartCore::BlockInteraction(float length) {
   float now = Clock();
-  if (now < blockUntil) return BlockResult::Failed;
-  blockUntil = now + length;
+  if (now < *blockUntil) return BlockResult::Failed;
+  *blockUntil = now + length;
   return BlockResult::Succeeded;
 }
 
-void SmartCore::ResetInteraction() { blockUntil = Clock(); }
+void SmartCore::ResetInteraction() { *blockUntil = Clock(); }
 
 void SmartCore::DoStateTransition(int state, bool /*instant*/) {
   if (!useEvents) return;

@@ -3,6 +3,7 @@
 // (real) time: on the scaled clock a guard set while the time scale is 0 (the
 // pause menu, the upgrade choice, the revive popup) would never run out, and
 // the button would take one tap and then stay blocked until the run resumed.
+#include "platform/scene/Fresh.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
 #include "toolkit/TypedEvents.h"
@@ -15,7 +16,7 @@ class SmartCore {
  public:
   bool useEvents = false;
   float delayInteraction = 0.5f;  // seconds
-  float blockUntil = 0;           // unscaled engine time
+  platform::Fresh<float> blockUntil;  // unscaled engine time; a copy is not blocked
   ActionEvent onNormal, onHighlighted, onPressed, onDisabled;
   ColorEvent onColorTint;
 

@@ -7,6 +7,7 @@
 #include "support/SceneFixture.h"
 #include "toolkit/CameraShake.h"
 #include "toolkit/LazyUnloader.h"
+#include "toolkit/SmartButton.h"
 
 using namespace platform;
 
@@ -68,6 +69,19 @@ TEST_F(RunStateCopies, AHeldButtonsCopyIsNotHeld) {
   EXPECT_FALSE(copied->isPointerDown());
   EXPECT_FALSE(copied->isPointerInside());
   EXPECT_EQ(copied->currentSelectionState(), Selectable::Normal);
+}
+
+TEST_F(RunStateCopies, AJustTappedSmartButtonsCopyTakesATapAtOnce) {
+  GameObject* go = scene().CreateGameObject("Smart");
+  auto* button = go->AddComponent<qv::SmartButton>();
+  button->core.delayInteraction = 0.75f;
+  Step();
+  ASSERT_EQ(button->BlockInteraction(10), qv::BlockResult::Succeeded);
+  ASSERT_EQ(button->BlockInteraction(10), qv::BlockResult::Failed);
+  auto* copied = scene().Instantiate(*go)->GetComponent<qv::SmartButton>();
+  EXPECT_FLOAT_EQ(copied->core.delayInteraction, 0.75f);
+  EXPECT_EQ(copied->BlockInteraction(10), qv::BlockResult::Succeeded);
+  EXPECT_EQ(button->BlockInteraction(10), qv::BlockResult::Failed);
 }
 
 TEST_F(RunStateCopies, AnUnloadersCopyListensOnItsOwnAndSwitchesOnlyItselfOff) {
