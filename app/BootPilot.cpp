@@ -41,6 +41,11 @@ bool PlayFromTheMenu() {
     platform::EventSystem::ClickByName("UIRoot/MainMenu/EnergyPopup/Panel/Close");
     return true;
   }
+  // A live event's popup is read and closed, as a player would.
+  if (Shown("UIRoot/MainMenu/EventPopup/Window")) {
+    platform::EventSystem::ClickByName("UIRoot/MainMenu/EventPopup/Window/Close");
+    return true;
+  }
   platform::EventSystem::ClickByName("UIRoot/MainMenu/BottomBar/TabWorlds");
   for (int stop = 0; stop < 16; ++stop) {
     const std::string play =

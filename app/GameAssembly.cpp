@@ -42,6 +42,7 @@
 #include "run/DamageTileBase.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EventButtonUI.h"
 #include "progression/EventSettingsController.h"
 #include "progression/KeyController.h"
 #include "progression/MilestoneController.h"
@@ -231,6 +232,10 @@ void BuildEventControllers(platform::Scene& scene, GameController& hub, RemoteSe
       return levelRef ? levelRef->CurrentLevel() : 0;
     };
   events->AttachRun(hub.runController.Get());
+  if (QV_Analytics* analytics = hub.analytics.Get())
+    events->logEventParticipation = [analyticsRef = platform::Ref<QV_Analytics>(analytics)](int count) {
+      if (analyticsRef) analyticsRef->LogEventParticipation(count);
+    };
   remoteHandler.SetHandler(RemoteController::EventFieldName,
                            [eventsRef = platform::Ref<EventSettingsController>(events)](
                                RemoteData& data, RemoteController* remote) {
@@ -780,6 +785,18 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
       // after the screens; the badge reads it again once it has.
       hub.AddRestartListener(xp);
     }
+  }
+
+  // The live events' button and popup follow the scheduler, and each menu
+  // opening replays what fell due during a run.
+  if (MainMenuUI* menu = ui->mainMenuUI.get()) {
+    if (EventSettingsController* events = hub.eventSettingsController.Get()) {
+      menu->OnOpen.AddListener([eventsRef = platform::Ref<EventSettingsController>(events)] {
+        if (eventsRef) eventsRef->HandleMenuOpen();
+      });
+    }
+    if (auto* popup = menu->gameObject()->GetComponentInChildren<EventPopupUI>(true))
+      hub.callSaveData.emplace_back(popup);
   }
 
   const platform::Ref<FadeUI> fade = ui->fadeUI;

@@ -56,6 +56,8 @@ void EventButtonUI::OnInitialize() {
     events->EventEnded.AddListener(this, &EventButtonUI::OnEventEnded);
     events->EventUpcoming.AddListener(this, &EventButtonUI::OnEventUpcoming);
   }
+  // The popup belongs with the button it opens from.
+  if (EventPopupUI* opens = popup.get()) opens->Initialize(this);
   if (button) {
     button->onClick.AddListener([self = platform::Ref<EventButtonUI>(this)] {
       if (self && self->popup) self->popup->Open();

@@ -106,6 +106,7 @@ class MainMenuUI : public UIElement {
     v("playerYPos", playerYPos);
     v("upgradePanel", upgradePanel);
     v("worldName", worldName);
+    v("eventButton", eventButton);
     v("worldNameShowAnimation", worldNameShowAnimation);
     v("worldNameHideAnimation", worldNameHideAnimation);
     v("rateUsShowDelay", rateUsShowDelay);

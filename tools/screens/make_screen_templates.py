@@ -489,6 +489,54 @@ def energy_popup():
     ], active=False)
 
 
+# --- live events -------------------------------------------------------------
+
+def event_button():
+    """The main menu's live-event button: the event's picture and a countdown;
+    hidden until the first announcement, a press opens the popup."""
+    return node("EventButton", [
+        rt((0, 1), (0, 1), (118, -668), (196, 236)),
+        image(col(0.36, 0.2, 0.62, 0.96), tex_rounded(49, 59, 6), True),
+        button(),
+        {"type": "EventButtonUI", "fields": {
+            "time": ref("Time", "Text"), "image": ref("Icon", "Image"), "button": ref("", "Button"),
+            "popup": ref("/EventPopup", "EventPopupUI"), "upcomingPrefix": "in ",
+            "timeTextHours": "{0}h {1}m", "timeTextDays": "{0}d {1}h"}}], [
+        label("Label", "EVENT", (0, -26), (190, 40), 28, GOLD, amin=(0.5, 1)),
+        icon("Icon", "Textures/EventPower", (0, 8), 116),
+        panel("TimeBack", (0, 34), (176, 48), col(0.08, 0.05, 0.16, 0.85), radius=24, amin=(0.5, 0)),
+        label("Time", "", (0, 34), (190, 48), 28, WHITE, amin=(0.5, 0)),
+    ])
+
+
+def event_popup():
+    """The live-event popup: title, picture, description and the countdown;
+    it opens by itself once per occurrence and closing it counts as taking part."""
+    return node("EventPopup", [stretch(), {"type": "EventPopupUI", "fields": {
+        "title": ref("Window/Title", "Text"), "description": ref("Window/Description", "Text"),
+        "time": ref("Window/Time", "Text"), "image": ref("Window/Icon", "Image"),
+        "closeButton": ref("Window/Close", "Button"), "backgroundButton": ref("Background", "Button"),
+        "background": ref("Background"), "window": ref("Window"),
+        "eventButton": ref("/EventButton", "EventButtonUI"), "hideAnimationDuration": 0.25}}], [
+        node("Background", [stretch(), image(col(0.02, 0.02, 0.05, 0.7), None, True), button()]),
+        panel("Window", (0, 40), (880, 1020), col(0.12, 0.1, 0.22, 0.98), radius=48, raycast=True,
+              extra=[tween("EventPopup_Show", "Scale", 0.22, (1, 1, 1), ease="OutBack"),
+                     tween("EventPopup_Hide", "Scale", 0.2, (0.85, 0.85, 0.85), ease="InQuad")],
+              children=[
+                  panel("Ribbon", (0, -70), (820, 110), col(0.55, 0.25, 0.85), radius=40, amin=(0.5, 1)),
+                  label("Kicker", "LIVE EVENT", (0, -42), (800, 40), 30, GOLD, amin=(0.5, 1)),
+                  label("Title", "", (0, -94), (800, 70), 56, WHITE, amin=(0.5, 1)),
+                  icon("Glow", "Textures/UI/Circle", (0, -330), 330, amin=(0.5, 1), color=col(1, 0.85, 0.35, 0.25)),
+                  icon("Icon", "Textures/EventPower", (0, -330), 260, amin=(0.5, 1)),
+                  node("Description", [rt((0.5, 0.5), (0.5, 0.5), (0, -120), (760, 220)),
+                                       text("", 38, col(0.9, 0.92, 1), 4, overflow=False)]),
+                  panel("TimeBack", (0, 250), (520, 80), col(0.06, 0.05, 0.12, 0.9), radius=36, amin=(0.5, 0)),
+                  label("Time", "", (0, 250), (520, 80), 44, GOLD, amin=(0.5, 0)),
+                  round_button("Close", "GOT IT", (0, 110), (420, 110), GREEN, font=46, amin=(0.5, 0)),
+              ]),
+    ])
+
+
 def main_menu():
     top = node("TopBar", [rt((0, 1), (1, 1), (0, -100), (0, 200)), image(col(0.06, 0.07, 0.13, 0.9), None, True)], [
         experience_badge(),
@@ -515,13 +563,16 @@ def main_menu():
         "worldInfoUI": ref("WorldInfo", "WorldInfoUI"),
         "upgradesRectTransform": ref("UpgradePanel", "RectTransform"),
         "upgradePanel": ref("UpgradePanel"),
-        "worldName": ref("MapHint", "Text")}}], [
+        "worldName": ref("MapHint", "Text"),
+        "eventButton": ref("EventButton", "EventButtonUI")}}], [
         top,
         world_info(),
         label("MapHint", "Drag the map to choose a world", (0, 300), (900, 50), 32, col(0.95, 0.97, 1, 0.9),
               amin=(0.5, 0)),
+        event_button(),
         upgrade_panel(),
         bottom_bar(),
+        event_popup(),
         energy_popup(),
     ])
 
