@@ -584,8 +584,15 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
   }
   if (hub.artSettings)
     controller->prefab.Reset(platform::Resources::LoadTemplate(hub.artSettings->PlayerSettings.prefab));
-  controller->joystick.Reset(
-      scene.CreateGameObject("JoyStick", hubNode)->AddComponent<JoyStick>());
+  // The stick's base and knob are drawn on the in-game canvas.
+  JoyStick* stick = nullptr;
+  if (const platform::GameObject* stickTemplate = platform::Resources::LoadTemplate("UI/JoyStick"))
+    stick = scene.Instantiate(*stickTemplate, &gameCanvas->transform())->GetComponent<JoyStick>();
+  if (!stick) {
+    DevLog::LogError(nullptr, "[Player] The stick template UI/JoyStick is missing; the stick works undrawn.");
+    stick = scene.CreateGameObject("JoyStick", hubNode)->AddComponent<JoyStick>();
+  }
+  controller->joystick.Reset(stick);
   hub.playerController.Set(controller);
   hub.callSaveData.emplace_back(controller);
   hub.callSaveData.emplace_back(controller->joystick.get());

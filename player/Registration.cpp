@@ -5,6 +5,7 @@
 #include "player/HealthBar.h"
 #include "player/Indicator.h"
 #include "player/JoyStick.h"
+#include "player/JoystickSettingsPopup.h"
 #include "player/ParticleController.h"
 #include "player/PlayerBullet.h"
 #include "player/PlayerController.h"
@@ -26,6 +27,7 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<HealthBar>("HealthBar");
   registry.Add<Indicator>("Indicator");
   registry.Add<JoyStick>("JoyStick");
+  registry.Add<JoystickSettingsPopup>("JoystickSettingsPopup");
   registry.Add<ParticleController>("ParticleController");
   registry.Add<ParticlePool>("ParticlePool");
   registry.Add<PlayerBullet>("PlayerBullet");

@@ -1,4 +1,5 @@
-// Health bars from their content templates, and the ground markers.
+// Health bars from their content templates, the ground markers, and the
+// stick-style popup.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include "platform/ui/Canvas.h"
 #include "player/HealthBar.h"
 #include "player/Indicator.h"
+#include "player/JoyStick.h"
+#include "player/JoystickSettingsPopup.h"
 #include "player/PlayerController.h"
 #include "support/SceneFixture.h"
 
@@ -195,6 +198,59 @@ TEST_F(Bars, AMarkerOnATurningParentStaysFlatAndALocalShowKeepsTheLocalHeight) {
   Step();
   const platform::Quaternion r = marker->transform()->rotation();
   EXPECT_NEAR(platform::Quaternion::Angle(r, platform::Quaternion::identity()), 0, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+class StylePopup : public Bars {};
+
+TEST_F(StylePopup, OpeningItSavesTheShownStyleAndAChoiceAppliesAtOnce) {
+  platform::GameObject* hubObject = scene().CreateGameObject("Hub");
+  auto* settings = hubObject->AddComponent<qv::GameSettings>();
+  settings->joystickSettings.joystickStyle = qv::JoyStickStyle::STATIC;
+  auto* hub = hubObject->AddComponent<qv::GameController>();
+  hub->gameSettings.Reset(settings);
+  auto* players = scene().CreateGameObject("Players")->AddComponent<qv::PlayerController>();
+  players->joystick.Reset(scene().CreateGameObject("Stick")->AddComponent<qv::JoyStick>());
+  hub->playerController.Set(players);
+  players->Initialize(hub);
+  qv::JoyStick* stick = players->joystick.get();
+  ASSERT_FALSE(stick->UsePlayerValue());
+
+  auto* popup = Make<qv::JoystickSettingsPopup>("Popups/JoystickSettingsPopup");
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->settings.size(), 4u);
+  popup->Initialize(hub);
+  popup->Initialize(hub);  // initialised again: wired once
+  popup->Show();
+  EXPECT_TRUE(stick->UsePlayerValue()) << "opening saves the shown style";
+  EXPECT_EQ(stick->Style(), qv::JoyStickStyle::STATIC);
+  for (const qv::JoystickSettingsOption& option : popup->settings) {
+    SCOPED_TRACE(static_cast<int>(option.joyStickStyle));
+    const bool shown = option.joyStickStyle == qv::JoyStickStyle::STATIC;
+    EXPECT_EQ(option.toggle->isOn(), shown);
+    EXPECT_EQ(option.isOn->activeSelf(), shown);
+  }
+
+  // Choosing another style applies it at once and switches the others off.
+  popup->settings[0].toggle->SetIsOn(true);
+  EXPECT_EQ(popup->settings[0].joyStickStyle, qv::JoyStickStyle::SKARVEL);
+  EXPECT_EQ(stick->stickStyle, qv::JoyStickStyle::SKARVEL);
+  EXPECT_EQ(stick->Style(), qv::JoyStickStyle::SKARVEL);
+  EXPECT_EQ(settings->joystickSettings.joystickStyle, qv::JoyStickStyle::SKARVEL);
+  EXPECT_FALSE(popup->settings[1].toggle->isOn());
+  EXPECT_FALSE(popup->settings[1].isOn->activeSelf());
+
+  // Save and close both hide it, once; it goes after its hide time.
+  popup->saveButton->onClick.Invoke();
+  popup->closeButton->onClick.Invoke();
+  EXPECT_TRUE(popup->isClosing);
+  Step(10);
+  EXPECT_NE(scene().FindObjectOfType<qv::JoystickSettingsPopup>(true), nullptr);
+  Step(10);
+  EXPECT_EQ(scene().FindObjectOfType<qv::JoystickSettingsPopup>(true), nullptr);
 }
 
 }  // namespace
