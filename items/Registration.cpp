@@ -7,6 +7,7 @@
 #include "items/LootboxController.h"
 #include "items/PendingLoot.h"
 #include "items/RecycleController.h"
+#include "items/pickups/DropPauseMenu.h"
 #include "items/pickups/DroppedCurrency.h"
 #include "items/pickups/DroppedHealthPack.h"
 #include "items/pickups/DroppedItem.h"
@@ -18,6 +19,7 @@ namespace qv {
 
 void RegisterItemsComponents(platform::ComponentRegistry& registry) {
   registry.Add<DropController>("DropController");
+  registry.Add<DropPauseMenu>("DropPauseMenu");
   registry.Add<DroppedCurrency>("DroppedCurrency");
   registry.Add<DroppedHardCurrency>("DroppedHardCurrency");
   registry.Add<DroppedHealthPack>("DroppedHealthPack");

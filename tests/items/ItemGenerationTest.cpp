@@ -60,7 +60,9 @@ TEST_F(Generation, StatsAreBoughtFromTheScoreBudget) {
   int total = 0;
   for (size_t i = 0; i < stats.size(); ++i) {
     total += stats[i].rank;
-    if (i > 0) EXPECT_GE(stats[i - 1].rank, stats[i].rank);
+    if (i > 0) {
+      EXPECT_GE(stats[i - 1].rank, stats[i].rank);
+    }
   }
   EXPECT_EQ(total, 60);
 }

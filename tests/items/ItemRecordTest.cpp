@@ -1,6 +1,7 @@
 // The item record, the settings' lookups and the "items_config" override.
 #include <gtest/gtest.h>
 
+#include "items/ItemContentCheck.h"
 #include "items/ItemSettings.h"
 #include "items/ItemFixtures.h"
 
@@ -147,6 +148,33 @@ TEST(ItemSettingsRemote, PayloadsAreCheckedWholeAndStatRowsLandOnTheCategorysFir
     }
     if (!c.accepted) EXPECT_EQ(s.itemDropSettings[0].rarityChances[0].rarity, ItemRarity::Common);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ItemContent, TheCheckNamesMissingModelsTwiceUsedIdsAndWorldsWithoutALook) {
+  qv::ItemSettings s;
+  qv::ItemVisuals head;
+  head.uniqueID = 1;
+  head.slotType = qv::ItemSlotType::Head;
+  head.model = "Items/HeadLook";
+  qv::ItemVisuals lost = head;
+  lost.model = "Items/Nowhere";
+  s.worldItemVisuals = {{0, {{qv::ItemRarity::Common, qv::ItemSetType::Bucket, {head, lost}}}}};
+  s.statSettings = {{qv::ItemStatCatagory::Health, qv::ItemStatType::Flat, "", 2, 0}};
+  const auto problems = qv::CheckItemContent(s, {}, {}, 1, [](const std::string& p) { return p == "Items/HeadLook"; });
+  auto has = [&](const std::string& text) {
+    for (const auto& p : problems)
+      if ((p.key + ": " + p.reason).find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("the id 1 is used twice"));
+  EXPECT_TRUE(has("no template \"Items/Nowhere\""));
+  EXPECT_TRUE(has("statSettings[0].cost: must be above 0"));
+  EXPECT_TRUE(has("world 0 has no Rare Head look"));
+  EXPECT_FALSE(has("world 0 has no Common Head look"));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "run/LevelLoader.h"
 #include "run/NewWorldSettings.h"
 #include "run/LevelFiles.h"
+#include "items/ItemContentCheck.h"
 #include "run/RunContentCheck.h"
 #include "run/WorldCollection.h"
 #include "services/remote/RemoteControllerSettings.h"
@@ -283,6 +284,13 @@ class Checker {
     if (!problem.empty()) {
       auto scope = ctx.EnterKey("permanentUpgradeSettings");
       ctx.Error("the upgrade roulette's " + problem);
+    }
+    const auto* worlds = platform::Resources::Load<qv::WorldCollection>(qv::WorldCollection::kResourcePath);
+    for (const auto& p : qv::CheckItemContent(
+             settings.itemSettings, settings.equipmentSetting, settings.lootboxSettings, worlds ? worlds->Count() : 0,
+             [this](const std::string& path) { return fs::exists(root_ / "resources" / (path + ".json")); })) {
+      auto scope = ctx.EnterKey(p.key);
+      ctx.Error(p.reason);
     }
   }
 

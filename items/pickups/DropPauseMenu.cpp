@@ -1,0 +1,28 @@
+#include "items/pickups/DropPauseMenu.h"
+
+#include <string>
+
+#include "platform/scene/GameObject.h"
+
+namespace qv {
+
+platform::RectTransform* DropPauseMenu::myRect() {
+  if (!_myRect) _myRect.Reset(gameObject()->GetComponent<platform::RectTransform>());
+  return _myRect.get();
+}
+
+void DropPauseMenu::SetUpDrop(int count, ItemRarity rarity) {
+  gameObject()->SetActive(true);
+  if (dropImage) {
+    switch (rarity) {
+      case ItemRarity::Common: dropImage->sprite = commonSprite; break;
+      case ItemRarity::Rare: dropImage->sprite = rareSprite; break;
+      case ItemRarity::Epic: dropImage->sprite = epicSprite; break;
+      case ItemRarity::Legendary: dropImage->sprite = legendarySprite; break;
+      default: break;  // keeps the current picture
+    }
+  }
+  if (countText) countText->text = std::to_string(count);
+}
+
+}  // namespace qv
