@@ -947,6 +947,10 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
     PlayerInstance* hero = players ? players->Player() : nullptr;
     return hero ? hero->GetCauseOfDeath() : std::string();
   };
+  if (PlayerController* players = hub->playerController.Get(); players && players->joystick)
+    players->joystick->LogEasterEgg = [analyticsRef] {
+      if (analyticsRef) analyticsRef->LogEasterEgg();
+    };
   BuildEffectControllers(scene, *hub, *settings);
   BuildAdServices(scene, *hub, *remoteHandler);
   BuildScreens(scene, *hub, *level);

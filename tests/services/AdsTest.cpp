@@ -204,6 +204,35 @@ TEST_F(Ads, ARewardReportedAfterTheCloseCountsOnlyWithinTheGracePeriod) {
   }
 }
 
+TEST_F(Ads, InterstitialsPreloadOnTheirScheduleAndReloadAfterAFailedLoad) {
+  network().settings.fillRate = 0;  // the first load comes back empty
+  MakeAds();
+  int failures = 0, ready = 0;
+  ads_->onPreloadFail.AddListener([&] { ++failures; });
+  ads_->onAvailable.AddListener([&] { ++ready; });
+  Step(50);
+  EXPECT_FALSE(ads_->loadingInterstitial) << "the schedule's first load starts after 1 s";
+  Step(15);
+  EXPECT_TRUE(ads_->loadingInterstitial);
+  Step(40);
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(ads_->loadingInterstitial) << "a failed load asks again at once";
+  network().settings.fillRate = 1;
+  for (int i = 0; i < 60 && !ads_->IsInterstitialAvailable(); ++i) Step();
+  ASSERT_TRUE(ads_->IsInterstitialAvailable());
+
+  hub_->SetBlockInterstitials(false);
+  hub_->onGameTime.Invoke(1300);  // the pacing timer has run out
+  ASSERT_TRUE(ads_->ShowInterstitial(AdPlacement::Debug));
+  EXPECT_TRUE(hub_->IsPaused());
+  EXPECT_FALSE(ads_->IsInterstitialAvailable()) << "a shown interstitial is used up";
+  EXPECT_EQ(network().shownPlacements().back(), "Debug");
+  for (int i = 0; i < 5 * 60 && hub_->IsPaused(); ++i) Step();
+  EXPECT_FALSE(hub_->IsPaused());
+  EXPECT_EQ(ads_->GetCount(AdType::Interstitial, EventState::Completed), 1u);
+  EXPECT_TRUE(ads_->loadingInterstitial) << "the next one loads after the close";
+}
+
 TEST_F(Ads, ACloseWithNoCurrentAdIsLoggedAndReleasesThePause) {
   MakeAds();
   hub_->PauseGame();
