@@ -5,6 +5,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "enemies/DroppableProps.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyTrigger.h"
 #include "platform/nav/NavMesh.h"
@@ -163,6 +164,8 @@ void Enemy::SetState(EnemyState newState) {
 
 platform::Routine Enemy::SetStateRoutine(EnemyState newState) {
   if (!alive) co_return;
+  // Nobody moves before the registry wakes the floor, not even to wander.
+  while (!registry || !registry->EnemiesEnabled()) co_await platform::NextFrame{};
   if (!isActive) {
     if (AnimatorContains(walkParameter)) animator->SetBool(walkParameter, true);
     while (!isActive) {
@@ -356,6 +359,20 @@ void Enemy::CheckForPropDrop(platform::GameObject* fromObject, const Projectile*
                              bool fromExplosion) {
   if (platform::Random::value() > Settings().propDropChance) return;
   DropProps(fromObject, projectile, fromExplosion);
+}
+
+void Enemy::DropProps(platform::GameObject* fromObject, const Projectile* projectile, bool fromExplosion) {
+  const EnemyArtSettings* art = Art();
+  for (auto& ref : droppablePropsList) {
+    DroppableProps* prop = ref.get();
+    if (!prop) continue;
+    // Loose from the body, so the body's fall and removal leave it tumbling.
+    prop->transform()->SetParent(transform()->parent(), true);
+    prop->DropProp(fromObject, projectile, fromExplosion);
+    if (!changeMaterialOnDeath || !art || !prop->myRenderer) continue;
+    if (const EnemyPropDeathMaterial* dead = art->propDeathMaterialList.GetPropDeathMaterial(prop->deathPropMatID))
+      if (dead->propDeathMaterial) prop->myRenderer->SetSharedMaterial(dead->propDeathMaterial);
+  }
 }
 
 void Enemy::Die(platform::GameObject* from, const Projectile* projectile, bool fromExplosion) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/DroppableProps.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyOverrides.h"
 #include "platform/anim/Animator.h"
@@ -18,6 +19,7 @@ class Collision;
 
 namespace qv {
 
+class DroppableProps;
 class LevelController;
 
 enum class EnemyState : int { idle = 0, walking = 1, attacking = 2 };
@@ -46,6 +48,7 @@ class Enemy : public EnemyBase {
   std::string attackParameter = "Attack";
   std::string hitParameter = "Hit";
   std::string attackSpeedParameter = "AttackSpeed";
+  std::vector<platform::Ref<DroppableProps>> droppablePropsList;
 
   // Run state.
   EnemyState currentState = EnemyState::idle;
@@ -115,6 +118,7 @@ class Enemy : public EnemyBase {
     v("attackParameter", attackParameter);
     v("hitParameter", hitParameter);
     v("attackSpeedParameter", attackSpeedParameter);
+    v("droppablePropsList", droppablePropsList);
   }
 
  protected:
@@ -126,8 +130,7 @@ class Enemy : public EnemyBase {
   platform::Routine DoAttacking();
   platform::Routine ReviveKnockback(platform::Vector3 force) override;
   void TakeHit(int damage, bool critical);
-  virtual void DropProps(platform::GameObject* /*fromObject*/, const Projectile* /*projectile*/,
-                         bool /*fromExplosion*/) {}
+  void DropProps(platform::GameObject* fromObject, const Projectile* projectile, bool fromExplosion);
   // Without a ragdoll rig the body tips away from the blow and is cleared later.
   void FallOver(platform::Vector3 from);
 };

@@ -153,6 +153,7 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   void InitializeNavAgent();
   const EnemySettings& Settings() const;
   const EnemyLinks& Links() const;
+  const EnemyArtSettings* Art() const;
 
   template <class V>
   void Fields(V& v) {
@@ -195,7 +196,6 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   platform::Routine DoSlowDown(float amount, float duration, int slowdownParticle);
   virtual platform::Routine ReviveKnockback(platform::Vector3 direction);
   platform::Routine HitFlashRoutine();
-  const EnemyArtSettings* Art() const;
 
 };
 

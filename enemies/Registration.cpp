@@ -1,6 +1,10 @@
 #include "enemies/Registration.h"
 
 #include "enemies/Boss.h"
+#include "enemies/DroppableProps.h"
+#include "enemies/EnemySpawner.h"
+#include "enemies/EnemySpawnerTile.h"
+#include "enemies/RigidbodyAgent.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyHealthBarController.h"
@@ -19,6 +23,10 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<BossSequence>("BossSequence");
   registry.Add<EnemyHealthBarController>("EnemyHealthBarController");
   registry.Add<EnemyHealthBarPool>("EnemyHealthBarPool");
+  registry.Add<DroppableProps>("DroppableProps");
+  registry.Add<RigidbodyAgent>("RigidbodyAgent");
+  registry.Add<EnemySpawner>("EnemySpawner");
+  registry.Add<EnemySpawnerTile>("EnemySpawnerTile");
 }
 
 }  // namespace qv

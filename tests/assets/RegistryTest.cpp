@@ -39,6 +39,7 @@ const std::set<std::string> kNotAuthored = {
     "CurrencyPickup",
     "BaseGameBehaviour",
     "EnemyBase",
+    "CustomSpawner",
     "BulletBase",
     "ProjectileBase",
     "GameBehaviour",
