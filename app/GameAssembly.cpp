@@ -452,6 +452,11 @@ void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelCon
                       EnemyLinks::kBossDeathHold);
     return camera->BossDeathAnimationAt(focus, offset);
   };
+  e.BossDeathCamera = [hubRef](platform::Vector3 focus, platform::Vector3 offset) -> platform::Routine {
+    CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
+    if (camera) return camera->BossDeathAnimationAt(focus, offset);
+    return [](float hold) -> platform::Routine { co_await platform::Wait(hold); }(EnemyLinks::kBossDeathHold);
+  };
   e.BlockLevelCompletion = [levelRef](bool block) {
     if (levelRef) levelRef->BlockLevelCompletion(block);
   };
