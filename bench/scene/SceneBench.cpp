@@ -59,6 +59,18 @@ void BM_DestroyAndCreate(benchmark::State& state) {
 }
 BENCHMARK(BM_DestroyAndCreate)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The same frames without the churn: what updating the scene costs by itself,
+// so the churn's own cost is the difference.
+void BM_FrameWithoutChurn(benchmark::State& state) {
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
+  std::vector<GameObject*> objects;
+  Populate(engine.activeScene(), static_cast<int>(state.range(0)), objects);
+  engine.Frame();
+  for (auto _ : state) engine.Frame();
+}
+BENCHMARK(BM_FrameWithoutChurn)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 // One pointer moving over a small menu while the scene holds many objects.
 void BM_PointerEvent(benchmark::State& state) {
   Screen::SetSize(1080, 1920);

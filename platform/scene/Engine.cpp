@@ -170,15 +170,17 @@ void Engine::Unregister(Component* c) {
   if (c->updateIndex_ >= 0 && static_cast<size_t>(c->updateIndex_) < registered_.size() &&
       registered_[static_cast<size_t>(c->updateIndex_)] == c) {
     registered_[static_cast<size_t>(c->updateIndex_)] = nullptr;
-    needsCompact_ = true;
+    ++registeredHoles_;
   }
   c->registered_ = false;
   c->updateIndex_ = -1;
 }
 
 void Engine::CompactLists() {
-  if (iterating_ > 0 || !needsCompact_) return;
-  needsCompact_ = false;
+  // Holes are skipped by every walk; closing them costs a pass over the list,
+  // so it waits until they are as many as the components.
+  if (iterating_ > 0 || registeredHoles_ == 0 || registeredHoles_ * 2 < registered_.size()) return;
+  registeredHoles_ = 0;
   size_t w = 0;
   for (size_t r = 0; r < registered_.size(); ++r) {
     Component* c = registered_[r];

@@ -196,7 +196,7 @@ class Engine {
   bool inFrame_ = false;
   bool loadingScene_ = false;
   int iterating_ = 0;
-  bool needsCompact_ = false;
+  size_t registeredHoles_ = 0;
 };
 
 }  // namespace platform
