@@ -1,4 +1,5 @@
 #include "platform/anim/AnimationCurve.h"
+#include "platform/serial/Json.h"
 
 #include <algorithm>
 #include <cmath>

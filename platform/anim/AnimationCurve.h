@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/serial/Json.h"
+#include "platform/serial/JsonFwd.h"
 
 namespace platform {
 

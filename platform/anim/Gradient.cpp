@@ -1,4 +1,5 @@
 #include "platform/anim/Gradient.h"
+#include "platform/serial/Json.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/math/Color.h"
-#include "platform/serial/Json.h"
+#include "platform/serial/JsonFwd.h"
 
 namespace platform {
 

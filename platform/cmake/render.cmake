@@ -3,4 +3,4 @@
 pkg_check_modules(GATERUN_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(GATERUN_EPOXY REQUIRED IMPORTED_TARGET epoxy)
 find_package(OpenGL REQUIRED)
-target_link_libraries(gaterun_platform PUBLIC PkgConfig::GATERUN_SDL2 PkgConfig::GATERUN_EPOXY OpenGL::GL)
+target_link_libraries(gaterun_platform PRIVATE PkgConfig::GATERUN_SDL2 PkgConfig::GATERUN_EPOXY OpenGL::GL)

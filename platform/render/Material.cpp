@@ -1,4 +1,5 @@
 #include "platform/render/Material.h"
+#include "platform/serial/Json.h"
 
 #include <unordered_map>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "platform/render/Mesh.h"
+#include "platform/serial/Json.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Object.h"
-#include "platform/serial/Json.h"
+#include "platform/serial/JsonFwd.h"
 
 namespace platform {
 

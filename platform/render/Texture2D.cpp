@@ -1,4 +1,5 @@
 #include "platform/render/Texture2D.h"
+#include "platform/serial/Json.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "platform/math/Color.h"
 #include "platform/scene/Object.h"
-#include "platform/serial/Json.h"
+#include "platform/serial/JsonFwd.h"
 
 namespace platform {
 
