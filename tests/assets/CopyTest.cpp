@@ -113,7 +113,9 @@ TEST(ComponentCopy, EveryRegisteredTypeKeepsEveryAuthoredFieldWhenCopied) {
     // What the template holds (a reader may clamp a value into its range)
     // moved off the defaults, and the copy holds exactly that.
     const Json held = entry->write(*original);
-    if (authored != defaults) EXPECT_NE(held, defaults) << "nothing authored was kept";
+    if (authored != defaults) {
+      EXPECT_NE(held, defaults) << "nothing authored was kept";
+    }
     platform::GameObject* copy = store.Instantiate(*root);
     platform::Component* copied = Named(*copy, name);
     if (!copied) {

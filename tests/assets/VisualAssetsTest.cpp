@@ -54,7 +54,9 @@ TEST(TextureRecipe, ShapesCoverWhatTheirNamesSay) {
     EXPECT_NEAR(t->GetPixel(16, 16).a, c.centre, 0.01f);
     EXPECT_NEAR(t->GetPixel(0, 0).a, c.corner, 0.01f);
     EXPECT_NEAR(t->GetPixel(0, 16).a, c.edge, 0.6f);  // the rim is anti-aliased
-    if (c.centre > 0) EXPECT_NEAR(t->GetPixel(16, 16).r, 1, 0.01f);
+    if (c.centre > 0) {
+      EXPECT_NEAR(t->GetPixel(16, 16).r, 1, 0.01f);
+    }
   }
 }
 

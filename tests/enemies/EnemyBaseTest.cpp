@@ -145,7 +145,9 @@ TEST_F(EnemyBaseTest, EachSlowDownIsShorterUntilNoneTakesHold) {
     while (enemy->isSlowedDown && frames < 1000) {
       Step();
       ++frames;
-      if (enemy->isSlowedDown && frames == 1) EXPECT_FLOAT_EQ(enemy->moveSpeed, 4);
+      if (enemy->isSlowedDown && frames == 1) {
+        EXPECT_FLOAT_EQ(enemy->moveSpeed, 4);
+      }
       // A request while one runs is dropped.
       if (frames == 2) enemy->TrySlowDown(0.9f, 2, 0.5f, 0);
     }

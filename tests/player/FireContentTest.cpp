@@ -50,9 +50,10 @@ TEST_F(FireContent, EveryParticleIdResolvesToATemplateWithItsEasyEmitFlag) {
     probe.CheckEasyEmit();
     EXPECT_EQ(probe.isEasyEmit, entry.isEasyEmit) << "the flag follows the template's emitter";
     // A looping copy (a slow-down shown on an enemy) is switched off by its taker.
-    if (!entry.isEasyEmit && !entry.particleSystem->main.loop)
+    if (!entry.isEasyEmit && !entry.particleSystem->main.loop) {
       EXPECT_EQ(entry.particleSystem->main.stopAction, platform::ParticleSystemStopAction::Disable)
           << "a pooled copy must switch itself off to come free";
+    }
   }
   EXPECT_EQ(authored->partEnum[static_cast<int>(qv::ParticleID::P_SlowedEffect)].name, "P_SlowedEffect");
 
@@ -65,7 +66,9 @@ TEST_F(FireContent, EveryParticleIdResolvesToATemplateWithItsEasyEmitFlag) {
     SCOPED_TRACE(id);
     for (const auto& copy : pool->pooledParticles) {
       const bool loops = copy->main.loop;
-      if (!loops) EXPECT_FALSE(copy->gameObject()->activeSelf()) << "the copy came free";
+      if (!loops) {
+        EXPECT_FALSE(copy->gameObject()->activeSelf()) << "the copy came free";
+      }
     }
   }
 }

@@ -175,7 +175,9 @@ TEST(LevelRewardPayload, TheChecksRejectBadRewardsAndKeepTheAuthoredList) {
       EXPECT_EQ(settings.levelRewards[1].level, 3);
       EXPECT_TRUE(log.Contains("Using default settings for level_reward_config."));
     }
-    if (c.log) EXPECT_TRUE(log.Contains(c.log));
+    if (c.log) {
+      EXPECT_TRUE(log.Contains(c.log));
+    }
   }
 }
 

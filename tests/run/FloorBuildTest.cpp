@@ -217,7 +217,7 @@ TEST_F(AuthoredFloors, EveryFloorBuildsAndItsSpawnPointReachesTheGateway) {
     qv::NewWorldSettings catalogue;
     catalogue.SetName("World" + std::to_string(world));
     catalogue.decorationPercentage = qv::MinMaxFloat(1, 1);
-    for (const fs::path dir : {floors / "Common", floors / ("World" + std::to_string(world))}) {
+    for (const fs::path& dir : {floors / "Common", floors / ("World" + std::to_string(world))}) {
       for (const auto& file : fs::directory_iterator(dir)) {
         const std::string path =
             fs::relative(file.path(), floors.parent_path()).replace_extension().generic_string();
