@@ -16,6 +16,7 @@
 #include "screens/PermanentUpgradeUI.h"
 #include "screens/ScreenTweens.h"
 #include "screens/WorldInfoUI.h"
+#include "services/rateus/RateUsController.h"
 #include "services/sound/MusicController.h"
 #include "services/sound/SoundSettings.h"
 #include "toolkit/DevLog.h"
@@ -106,6 +107,9 @@ void MainMenuUI::Open() {
   UpdateUpgradeValues();
   UpdateUpgradeUI();
   if (gameController)
+    if (RateUsController* rateUs = gameController->rateUsController.Get(); rateUs && rateUs->HaveAppendState())
+      gameController->StartCoroutine(ShowRateUsLater(platform::Ref<RateUsController>(rateUs), rateUsShowDelay));
+  if (gameController)
     if (MusicController* music = gameController->musicController.Get()) music->PlayMainMenuMusic();
   UIElement::Open();
 }
@@ -139,6 +143,11 @@ void MainMenuUI::DisablePlayerUpgrades(MoveDirection direction) {
                             upgradeStartPosition, true);
     closeRoutine_ = StartCoroutine(DelayedClose());
   }
+}
+
+platform::Routine MainMenuUI::ShowRateUsLater(platform::Ref<RateUsController> rateUs, float delay) {
+  co_await platform::Wait(delay);
+  if (rateUs) rateUs->ShowRateUs();
 }
 
 platform::Routine MainMenuUI::DelayedClose() {

@@ -36,6 +36,7 @@ class EnergyUICounter;
 class ExperienceUICounter;
 class EnergyPopupUI;
 class WorldInfoUI;
+class RateUsController;
 
 class MainMenuUI : public UIElement {
   PLATFORM_COMPONENT(MainMenuUI)
@@ -158,6 +159,7 @@ class MainMenuUI : public UIElement {
  private:
   platform::Routine Roulette(PermanentUpgradeType chosen);
   platform::Routine DelayedClose();
+  static platform::Routine ShowRateUsLater(platform::Ref<RateUsController> rateUs, float delay);
   void OnTabChanged(BottomBarType type);
   PermanentUpgradeController* upgradesController() const;
   platform::RoutineHandle closeRoutine_;

@@ -26,6 +26,7 @@
 #include "screens/WorldSelectCamera.h"
 #include "screens/WorldSelectSpawner.h"
 #include "screens/WorldStopComponent.h"
+#include "services/rateus/RateUsController.h"
 #include "services/sound/SoundSettings.h"
 #include "toolkit/DevLog.h"
 
@@ -357,7 +358,11 @@ platform::Routine WorldSelect::CloseLater() {
 
 bool WorldSelect::IsShown() const { return worldSelectObject && worldSelectObject->activeInHierarchy(); }
 
-void WorldSelect::OnRunEnd(bool) { Open(); }
+void WorldSelect::OnRunEnd(bool) {
+  Open();
+  // After the first boss of a world, the rate-us request may wait for the menu.
+  if (gameController) RequestRateUsAfterRun(*gameController);
+}
 
 void WorldSelect::WorldCleared() {
   WorldController* worlds = Worlds(gameController);

@@ -9,6 +9,7 @@
 #include "platform/input/Screen.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -16,7 +17,10 @@
 #include "platform/ui/TweenAnimation.h"
 #include "progression/ProgressionFixtures.h"
 #include "screens/BackgroundUI.h"
+#include "progression/CurrencyController.h"
+#include "progression/EnergyController.h"
 #include "screens/DialogBoxUI.h"
+#include "screens/EnergyPopupUI.h"
 #include "screens/FadeUI.h"
 #include "screens/NotificationUIController.h"
 #include "screens/PanelOverlayUI.h"
@@ -100,10 +104,14 @@ TEST_F(Screens, TheRootInitialisesInItsOrderAndAHiddenScreenClosesBeforeTheNextO
   EXPECT_EQ(ui->Screen<TraceScreen>("WaitForAd"), registered);
   EXPECT_EQ(ui->FindScreen("Nothing"), nullptr);
 
-  // Registered after the root's initialisation, a screen is initialised at once.
+  // Registered after the root's initialisation, a screen is initialised at
+  // once, unless its own owner initialises it.
   trace.clear();
   ui->RegisterScreen("Late", screen("LateOne", false));
   EXPECT_EQ(trace, std::vector<std::string>{"LateOne.Init"});
+  ui->RegisterScreen("Owned", screen("OwnedOne", false), false);
+  EXPECT_EQ(trace, std::vector<std::string>{"LateOne.Init"});
+  EXPECT_NE(ui->FindScreen("Owned"), nullptr);
 }
 
 TEST_F(Screens, ASecondInitialisationRegistersNoListenerTwice) {
@@ -286,6 +294,35 @@ TEST_F(Screens, ANewToastReplacesTheTextAndRestartsItsTimeAndAnUnmappedKeyShowsN
   EXPECT_NO_THROW(notifications->ShowNotification(qv::NotificationMessages::LevelNotHighEnoughToEquip));
   EXPECT_FALSE(own->gameObject()->activeSelf());
   EXPECT_TRUE(log_.Contains("[Notifications] No text for the message 2"));
+}
+
+TEST_F(Screens, TheEnergyPopupOpensOnceAndReportsOneOfferWhileEnergyIsShort) {
+  auto* energy = Add<qv::EnergyController>("Energy");
+  hub_->energyController.Set(energy);
+  energy->Initialize(hub_);
+  auto* wallets = Add<qv::CurrencyController>("Wallets");
+  hub_->currencies.Set(wallets);
+  wallets->Initialize(hub_);
+  platform::GameObject* go = UIObject("EnergyPopup");
+  auto* popup = go->AddComponent<qv::EnergyPopupUI>();
+  popup->buyEnergyBtn.Reset(UIObject("Buy", &go->transform())->AddComponent<platform::Button>());
+  popup->Initialize(hub_);
+  energy->RemoveEnergy(energy->CurrentEnergy());
+  popup->Show();
+  popup->Show();  // already open: nothing more
+  EXPECT_EQ(popup->offersReported, 1);
+  EXPECT_TRUE(popup->isOpen);
+  // 99 gems against a price of 100: the purchase cannot be pressed.
+  wallets->HardCurrency().AddHardCurrency(99);
+  popup->UpdateUI();
+  EXPECT_FALSE(popup->buyEnergyBtn->IsInteractable());
+  wallets->HardCurrency().AddHardCurrency(1);
+  popup->UpdateUI();
+  EXPECT_TRUE(popup->buyEnergyBtn->IsInteractable());
+  popup->Hide(false);
+  for (int i = 0; i < 60; ++i) StepSeconds(0.02);
+  EXPECT_FALSE(popup->isOpen);
+  EXPECT_FALSE(go->activeSelf());
 }
 
 TEST_F(Screens, TheDialogGrowsWithItsMessageAndAnswersOncePerShow) {
