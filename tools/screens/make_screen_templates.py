@@ -381,6 +381,8 @@ def world_info():
             "bossIconContainer": ref("Bosses", "RectTransform"), "bossIconPrefab": ref("BossIcon"),
             "bossUndefeatedSprite": SKULL, "bossDefeatedSprite": SKULL_DONE}},
         tween("WorldInfo_Show", "Scale", 0.2, (1, 1, 1)),
+        # Hidden while another tab is open; the show tween brings it back.
+        tween("WorldInfo_Hide", "Scale", 0.2, (0, 0, 1)),
     ], children=[
         label("Title", "World {0} - {1}", (0, 90), (900, 80), 58),
         progress_bar("Progress", (0, 0), 860),
@@ -482,7 +484,7 @@ def energy_popup():
                 label("Caption", "REFILL", (-180, 0), (260, 70), 42),
                 icon("Bolt", BOLT, (-10, 0), 70),
                 label("Amount", "+20", (70, 0), (120, 70), 42, ENERGY),
-                icon("Gem", GEM_SQUARE, (170, 0), 60),
+                icon("Gem", GEM_SQUARE, (170, 0), 50) | {"rotation": [0, 0, 45]},
                 label("Cost", "100", (255, 0), (120, 70), 40, GEM)]),
             round_button("Close", "X", (390, 390), (110, 110), RED, font=56),
         ]),
