@@ -71,6 +71,7 @@
 #include "screens/ExperienceUICounter.h"
 #include "screens/FadeUI.h"
 #include "screens/InGameUI.h"
+#include "screens/FloorProgress.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PanelOverlayUI.h"
 #include "screens/SplashScreenFade.h"
@@ -797,6 +798,15 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
       // after the screens; the badge reads it again once it has.
       hub.AddRestartListener(xp);
     }
+  }
+
+  // The floor banner and row of the in-run screen listen to the run from the
+  // hub's start, like the other additional initialisers.
+  if (InGameUI* inGame = ui->inGameUI.get()) {
+    if (auto* indicator = inGame->gameObject()->GetComponentInChildren<FloorProgressIndicatorUI>(true))
+      hub.AddRestartListener(indicator);
+    if (auto* bar = inGame->gameObject()->GetComponentInChildren<FloorProgressBar>(true))
+      hub.AddRestartListener(bar);
   }
 
   // The live events' button and popup follow the scheduler, and each menu

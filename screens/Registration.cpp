@@ -1,3 +1,4 @@
+#include "screens/FloorProgress.h"
 #include "screens/Registration.h"
 
 #include "screens/BackgroundUI.h"
@@ -32,6 +33,9 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<BackgroundUI>("BackgroundUI");
   registry.Add<BottomBarUI>("BottomBarUI");
   registry.Add<DialogBoxUI>("DialogBoxUI");
+  registry.Add<FloorProgressBar>("FloorProgressBar");
+  registry.Add<FloorProgressBarItem>("FloorProgressBarItem");
+  registry.Add<FloorProgressIndicatorUI>("FloorProgressIndicatorUI");
   registry.Add<EnergyPopupUI>("EnergyPopupUI");
   registry.Add<EnergyUICounter>("EnergyUICounter");
   registry.Add<ExperienceUICounter>("ExperienceUICounter");

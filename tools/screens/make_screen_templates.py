@@ -646,9 +646,69 @@ def root():
     ])
 
 
+def floor_indicator():
+    """The banner with floors done of the run's floors, shown at each clear."""
+    return node("FloorIndicator", [
+        rt((0.5, 1), (0.5, 1), (0, -300), (440, 96)),
+        image(col(0.08, 0.09, 0.16, 0.85), tex_rounded(110, 24, 8)),
+        {"type": "CanvasGroup"},
+        {"type": "FloorProgressIndicatorUI", "fields": {
+            "floorsReachedTxt": ref("Label", "Text"), "floorsFormat": "Floor {0}/{1}",
+            "showAnimation": "FloorIndicator_Show", "hideAnimation": "FloorIndicator_Hide"}},
+        tween("FloorIndicator_Show", "Fade", 0.25, 1.0),
+        tween("FloorIndicator_Hide", "Fade", 0.3, 0.0)], [
+        label("Label", "", (0, 0), (420, 80), 46, WHITE),
+    ])
+
+
+FLOOR_ICONS = [("Boss", "Textures/UI/IconBoss", col(0.95, 0.35, 0.35)),
+               ("Player", "Textures/UI/Circle", col(0.3, 0.65, 1.0)),
+               ("Upgrade", "Textures/UI/Arrow", col(0.55, 0.9, 0.45)),
+               ("Heal", "Textures/UI/IconHealth", col(1, 0.45, 0.55)),
+               ("Treasure", "Textures/UI/Chest", GOLD),
+               ("Key", "Textures/UI/IconKey", GOLD)]
+
+
+def floor_bar():
+    """The row of the next floors with their kind's icon and the player's marker."""
+    item = node("Item", [
+        rt((0.5, 0.5), (0.5, 0.5), (0, 0), (112, 130)),
+        {"type": "FloorProgressBarItem", "fields": {
+            "progressBarIcons": [{"type": name, "icon": ref("Icons/" + name)} for name, _, _ in FLOOR_ICONS],
+            "levelText": ref("Number", "Text")}},
+        tween("FPBItem_Hide", "Scale", 0.25, (0.8, 0.8, 0.8))], [
+        panel("Back", (0, 12), (100, 100), col(0.1, 0.12, 0.22, 0.92), radius=50),
+        node("Icons", [rt((0.5, 0.5), (0.5, 0.5), (0, 12), (100, 100))],
+             [icon(name, sprite, (0, 0), 70, color=c, extra=[tween("FPBPlayer_Show", "Scale", 0.2, (1.15, 1.15, 1.15),
+                                                                   loops=2, loop_type="Yoyo"),
+                                                             tween("FPBPlayer_Hide", "Scale", 0.2, (0.7, 0.7, 0.7))])
+              for name, sprite, c in FLOOR_ICONS]),
+        label("Number", "", (0, -52), (112, 36), 28, WHITE),
+    ])
+    divider = node("Divider", [rt((0.5, 0.5), (0.5, 0.5), (0, 12), (34, 10)), image(col(1, 1, 1, 0.45))])
+    return node("FloorProgressBar", [
+        rt((0.5, 1), (0.5, 1), (0, -150), (1000, 150)),
+        {"type": "CanvasGroup"},
+        {"type": "FloorProgressBar", "fields": {
+            "horizontalLayoutGroup": ref("Row", "HorizontalLayoutGroup"),
+            "floorProgressBarItem": ref("Item", "FloorProgressBarItem"),
+            "floorProgressBarDivider": ref("Divider")}},
+        tween("FloorProgress_Show", "Fade", 0.25, 1.0),
+        tween("FloorProgress_Hide", "Fade", 0.4, 0.45, delay=1.5)], [
+        node("Row", [stretch(), {"type": "HorizontalLayoutGroup", "fields": {
+            "spacing": 6, "childForceExpandWidth": False, "childForceExpandHeight": False, "childAlignment": 4}}]),
+        item,
+        divider,
+    ])
+
+
 def in_game():
-    # Its parts come with the in-run screens; the root opens and closes with the run.
-    return node("InGameUI", [stretch(), {"type": "InGameUI"}], active=False)
+    # The in-run screen root opens and closes with the run; its parts not
+    # built yet are empty slots it skips.
+    return node("InGameUI", [stretch(), {"type": "InGameUI"}], [
+        floor_bar(),
+        floor_indicator(),
+    ], active=False)
 
 
 # --- win-streak popups -------------------------------------------------------
