@@ -1,5 +1,6 @@
 #include "app/GameAssembly.h"
 
+#include <array>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -957,6 +958,19 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   BuildPlayer(scene, *hub, *level, *remoteHandler, playerLevel);
   BuildEnemyHealthBars(scene, *hub, *level);
   BuildFirePipeline(scene, *hub);
+  // The run's books of the drop controller feed the run reports.
+  const platform::Ref<DropController> drops(level->dropController.get());
+  analytics->links.itemsFoundByRarity = [drops] {
+    std::array<int, 4> found{};
+    if (drops)
+      for (const ItemPtr& item : drops->CurrentRunLoot()) {
+        const int rarity = item ? static_cast<int>(item->rarity) : -1;
+        if (rarity >= 0 && rarity < 4) ++found[static_cast<std::size_t>(rarity)];
+      }
+    return found;
+  };
+  analytics->links.runCoins = [drops] { return drops ? drops->CurrentRunCurrency().ToInt() : 0; };
+  analytics->links.runGems = [drops] { return drops ? drops->CurrentRunHardCurrency() : 0; };
   analytics->links.causeOfDeath = [players = platform::Ref<PlayerController>(
                                        hub->playerController.Get())]() -> std::string {
     PlayerInstance* hero = players ? players->Player() : nullptr;
