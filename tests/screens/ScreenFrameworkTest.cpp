@@ -24,6 +24,7 @@
 #include "screens/FadeUI.h"
 #include "screens/NotificationUIController.h"
 #include "screens/PanelOverlayUI.h"
+#include "screens/SplashScreenFade.h"
 #include "screens/UIController.h"
 
 namespace {
@@ -361,6 +362,47 @@ TEST_F(Screens, TheDialogGrowsWithItsMessageAndAnswersOncePerShow) {
   EXPECT_FLOAT_EQ(longHeight, dialog->FittedHeight());
   dialog->OnClickNo();
   EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Screens, TheSplashFadesItsPicturesAndTheLoadingScreenWaitsForFadeOut) {
+  platform::GameObject* go = UIObject("Splash");
+  auto* splash = go->AddComponent<qv::SplashScreenFade>();
+  auto picture = [&](const char* name) {
+    return platform::Ref<platform::Image>(UIObject(name, &go->transform())->AddComponent<platform::Image>());
+  };
+  splash->splashScreenImages.images = {picture("Logo")};
+  splash->splashScreenImages.duration = 0.2f;
+  splash->loadingScreenImages.images = {picture("Loading")};
+  splash->fadeLength = 0.5f;
+  Step();
+  EXPECT_EQ(qv::SplashScreenFade::Instance(), splash);
+  platform::Image* logo = splash->splashScreenImages.images[0].get();
+  platform::Image* loading = splash->loadingScreenImages.images[0].get();
+  // The pictures fade over 0.5 s after the hold, passing through halfway...
+  bool sawHalf = false;
+  int frames = 0;
+  while (logo->color.a > 0 && frames < 40) {
+    StepSeconds(0.05);
+    ++frames;
+    sawHalf = sawHalf || (logo->color.a > 0.2f && logo->color.a < 0.8f);
+  }
+  EXPECT_TRUE(sawHalf);
+  EXPECT_GE(frames * 0.05, 0.2 + 0.5 - 1e-6);
+  // ... and the layer's pictures go one frame after their alpha reached 0.
+  EXPECT_TRUE(logo->gameObject()->activeSelf());
+  StepSeconds(0.05);
+  EXPECT_FALSE(logo->gameObject()->activeSelf());
+  // The loading screen stays until someone fades it out.
+  for (int i = 0; i < 30; ++i) StepSeconds(0.1);
+  EXPECT_FLOAT_EQ(loading->color.a, 1);
+  qv::SplashScreenFade::FadeOutScreen();
+  for (int i = 0; i < 12; ++i) StepSeconds(0.1);
+  EXPECT_FALSE(qv::SplashScreenFade::HasInstance());
+  EXPECT_NO_THROW(qv::SplashScreenFade::FadeOutScreen());
 }
 
 }  // namespace
