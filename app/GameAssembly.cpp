@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +30,7 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
+#include "platform/thread/MainThreadQueue.h"
 #include "platform/serial/Json.h"
 #include "app/FireAssembly.h"
 #include "platform/render/Camera.h"
@@ -878,6 +880,27 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
   }
 }
 
+// Until the revive popup and the results screen exist, a hero fallen for good
+// or a run's last floor left ends the run one frame later, which brings the
+// menu back; a run ended otherwise in between is not ended twice.
+void EndRunsWithoutResults(GameController& hub) {
+  RunController* run = hub.runController.Get();
+  PlayerController* players = hub.playerController.Get();
+  if (!run) return;
+  auto live = std::make_shared<bool>(false);
+  run->OnRunStart.AddListener([live] { *live = true; });
+  run->OnRunEnd.AddListener([live](bool) { *live = false; });
+  const auto endLater = [live, runRef = platform::Ref<RunController>(run)] {
+    auto* queue = platform::Engine::CurrentSystem<platform::MainThreadQueue>();
+    if (!queue) return;
+    queue->Post([live, runRef] {
+      if (*live && runRef) runRef->EndRun();
+    });
+  };
+  run->OnRunCompleted.AddListener(endLater);
+  if (players) players->OnPlayerDeath.AddListener(endLater);
+}
+
 // The main scene: the hub with its stores and settings roots. Each later
 // issue adds its controllers here and fills their hub slots.
 void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettings) {
@@ -983,6 +1006,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   BuildEffectControllers(scene, *hub, *settings);
   BuildAdServices(scene, *hub, *remoteHandler);
   BuildScreens(scene, *hub, *level);
+  EndRunsWithoutResults(*hub);
 }
 
 SaveStoreSettings LoadSaveStoreSettings() {

@@ -1,16 +1,20 @@
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "app/AppModes.h"
 #include "app/AppOptions.h"
-#include "app/BootPilot.h"
+#include "app/AutoplaySession.h"
 #include "app/GameAssembly.h"
 #include "app/Registration.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/engine/EngineSystems.h"
 #include "platform/physics/LayerMatrix.h"
@@ -18,31 +22,50 @@
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "platform/time/Time.h"
 
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
-// Frames a headless session plays when nothing else says when to stop.
-constexpr int kDefaultAutoplayFrames = 600;
+// Frames at 60 per second an autoplayed run may take before the session gives up.
+constexpr int kAutoplayFramesPerRun = 60 * 60 * 30;
 
 int RunHeadless(platform::Engine& engine, const qv::app::AppOptions& options) {
+  // Without --frames an autoplay session ends with its runs; the limit only
+  // keeps a session whose runs never end from running forever.
   int limit = -1;
   if (options.frames) {
     limit = *options.frames;
   } else if (options.autoplay) {
-    limit = kDefaultAutoplayFrames;
+    limit = kAutoplayFramesPerRun * std::max(options.runs, 1);
   }
+  std::optional<qv::app::AutoplaySession> autoplay;
+  if (options.autoplay) autoplay.emplace(options.runs, options.seed.value_or(0), stdout);
+  const auto started = std::chrono::steady_clock::now();
   int played = 0;
   while ((limit < 0 || played < limit) && !gStop && !engine.quitRequested()) {
-    if (options.autoplay) qv::app::StepBootPilot();
+    if (autoplay) {
+      platform::Input::NewFrame();
+      autoplay->BeforeFrame();
+    }
     engine.Frame();
     ++played;
+    if (autoplay) {
+      autoplay->AfterFrame(platform::Time::deltaTime());
+      if (!options.frames && autoplay->Done()) break;
+    }
   }
   engine.SendApplicationQuit();
-  if (options.autoplay)
-    std::printf("gaterun: headless session ended after %d frames\n", played);
+  if (autoplay) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (autoplay->RunsFinished() < options.runs && !options.frames)
+      std::fprintf(stderr, "gaterun: autoplay stopped after %d frames with %d of %d runs ended\n",
+                   played, autoplay->RunsFinished(), options.runs);
+    autoplay->PrintSessionLine(wall);
+  }
   return 0;
 }
 

@@ -1,0 +1,218 @@
+#include "app/AutoplaySession.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/BootPilot.h"
+#include "core/GameController.h"
+#include "enemies/EnemyController.h"
+#include "items/DropController.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/EventSystem.h"
+#include "progression/CurrencyController.h"
+#include "run/LevelController.h"
+#include "run/RunController.h"
+#include "run/WorldController.h"
+
+namespace qv::app {
+
+namespace {
+
+// The in-run dialogs a person answers: no revive, the first card, claim.
+// Each is tapped by name once its screen is shown.
+constexpr const char* kRunScreenTaps[][2] = {
+    {"UIRoot/RevivePopup", "UIRoot/RevivePopup/Panel/NoThanks"},
+    {"UIRoot/UpgradeChoiceUI", "UIRoot/UpgradeChoiceUI/Cards/Card0"},
+    {"UIRoot/GameOverUI", "UIRoot/GameOverUI/Panel/Claim"},
+};
+
+bool Shown(const char* path) {
+  platform::GameObject* go = platform::EventSystem::Find(path);
+  return go && go->activeInHierarchy();
+}
+
+void AppendEscaped(std::string& out, const std::string& text) {
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace
+
+std::string FormatRunLine(const RunRecord& r) {
+  std::string line;
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "{\"run\":%d,\"seed\":%u,\"world\":%d,\"run_length\":%d,\"floors_cleared\":%d,"
+                "\"outcome\":\"",
+                r.run, r.seed, r.world, r.runLength, r.floorsCleared);
+  line += buf;
+  AppendEscaped(line, r.outcome);
+  // Coins are whole in the wallet; a fraction would only be rounding noise.
+  std::snprintf(buf, sizeof buf, "\",\"kills\":%d,\"coins\":%.0f,\"gems\":%d,\"items\":%d,\"upgrades\":[",
+                r.kills, std::floor(r.coins), r.gems, r.items);
+  line += buf;
+  for (size_t i = 0; i < r.upgrades.size(); ++i) {
+    if (i) line += ',';
+    line += '"';
+    AppendEscaped(line, r.upgrades[i]);
+    line += '"';
+  }
+  std::snprintf(buf, sizeof buf, "],\"game_time_s\":%.1f}", r.gameTimeS);
+  line += buf;
+  return line;
+}
+
+std::string FormatSessionLine(int runs, double gameSeconds, double wallSeconds) {
+  const double factor = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "autoplay: %d runs, %.1f s of game time in %.1f s = %.1f times real time",
+                runs, gameSeconds, wallSeconds, factor);
+  return buf;
+}
+
+AutoplaySession::AutoplaySession(int runsWanted, std::uint32_t seed, std::FILE* out)
+    : runsWanted_(std::max(runsWanted, 1)), seed_(seed), out_(out) {}
+
+AutoplaySession::~AutoplaySession() { Detach(); }
+
+void AutoplaySession::Attach(GameController& hub) {
+  Detach();
+  hub_.Reset(&hub);
+  if (RunController* run = hub.runController.Get()) {
+    run->OnRunStart.AddListener(this, "AutoplayRunStart", [this] { OnRunStart(); });
+    run->OnRunCompleted.AddListener(this, "AutoplayRunCompleted", [this] {
+      if (inRun_ && current_.outcome.empty()) current_.outcome = "completed";
+    });
+    run->OnRunEnd.AddListener(this, "AutoplayRunEnd", [this](bool cancelled) { OnRunEnd(cancelled); });
+  }
+  if (WorldController* world = hub.worldController.Get())
+    world->OnWorldClearedEvent.AddListener(this, "AutoplayWorldCleared", [this](bool first) {
+      if (inRun_ && first) current_.outcome = "world_completed";
+    });
+  if (LevelController* level = hub.levelController.Get()) {
+    level->OnLevelClear.AddListener(this, "AutoplayFloorCleared", [this](bool) {
+      if (inRun_) ++current_.floorsCleared;
+    });
+    if (EnemyController* enemies = level->enemyController.get())
+      enemies->OnEnemyDied.AddListener(this, "AutoplayKill", [this](EnemyBase*) {
+        if (inRun_) ++current_.kills;
+      });
+  }
+}
+
+void AutoplaySession::Detach() {
+  GameController* hub = hub_.get();
+  hub_.Reset();
+  if (!hub) return;
+  if (RunController* run = hub->runController.Get()) {
+    run->OnRunStart.RemoveListenersOf(this);
+    run->OnRunCompleted.RemoveListenersOf(this);
+    run->OnRunEnd.RemoveListenersOf(this);
+  }
+  if (WorldController* world = hub->worldController.Get())
+    world->OnWorldClearedEvent.RemoveListenersOf(this);
+  if (LevelController* level = hub->levelController.Get()) {
+    level->OnLevelClear.RemoveListenersOf(this);
+    if (EnemyController* enemies = level->enemyController.get())
+      enemies->OnEnemyDied.RemoveListenersOf(this);
+  }
+}
+
+void AutoplaySession::OnRunStart() {
+  GameController* hub = hub_.get();
+  inRun_ = true;
+  endPending_ = false;
+  current_ = RunRecord{};
+  current_.run = ++started_;
+  current_.seed = seed_;
+  if (WorldController* world = hub ? hub->worldController.Get() : nullptr)
+    current_.world = world->CurrentWorld() + 1;
+  if (RunController* run = hub ? hub->runController.Get() : nullptr)
+    if (const ShortRun* generated = run->CurrentRun()) current_.runLength = generated->runLength();
+  itemsSeen_.clear();
+  if (CurrencyController* wallets = hub ? hub->currencies.Get() : nullptr) {
+    coinsAtStart_ = wallets->SoftCurrency().Current();
+    gemsAtStart_ = wallets->HardCurrency().Current();
+  }
+}
+
+void AutoplaySession::OnRunEnd(bool cancelled) {
+  if (!inRun_) return;
+  if (cancelled)
+    current_.outcome = "cancelled";
+  else if (current_.outcome.empty())
+    current_.outcome = "died";
+  inRun_ = false;
+  // The wallets are paid by other listeners of the same end; read them after the frame.
+  endPending_ = true;
+}
+
+void AutoplaySession::Finish() {
+  endPending_ = false;
+  GameController* hub = hub_.get();
+  if (CurrencyController* wallets = hub ? hub->currencies.Get() : nullptr) {
+    BigValue earned = wallets->SoftCurrency().Current() - coinsAtStart_;
+    current_.coins = std::max(0.0, earned.Value());
+    current_.gems = std::max(0, wallets->HardCurrency().Current() - gemsAtStart_);
+  }
+  current_.items = static_cast<int>(itemsSeen_.size());
+  ++finished_;
+  if (out_) {
+    std::fprintf(out_, "%s\n", FormatRunLine(current_).c_str());
+    std::fflush(out_);
+  }
+}
+
+bool AutoplaySession::AnswerRunScreens() {
+  for (const auto& tap : kRunScreenTaps) {
+    if (!Shown(tap[0])) continue;
+    if (platform::EventSystem::ClickByName(tap[1])) return true;
+  }
+  return false;
+}
+
+void AutoplaySession::BeforeFrame() {
+  GameController* hub = GameController::gameController;
+  if (hub && hub->IsStarted() && hub != hub_.get()) Attach(*hub);
+  if (tapWait_ > 0) {
+    --tapWait_;
+  } else if (AnswerRunScreens()) {
+    tapWait_ = 30;
+  }
+  // No run is started beyond the wanted number.
+  if (!inRun_ && !Done()) StepBootPilot();
+  pilot_.Step(inRun_ ? hub_.get() : nullptr);
+}
+
+void AutoplaySession::AfterFrame(double deltaTime) {
+  gameSeconds_ += deltaTime;
+  if (inRun_) {
+    current_.gameTimeS += deltaTime;
+    // The run's own books: each item credited to the run counts once.
+    GameController* hub = hub_.get();
+    LevelController* level = hub ? hub->levelController.Get() : nullptr;
+    if (DropController* drops = level ? level->dropController.get() : nullptr)
+      for (const ItemPtr& item : drops->CurrentRunLoot())
+        if (item && std::find(itemsSeen_.begin(), itemsSeen_.end(), item.get()) == itemsSeen_.end())
+          itemsSeen_.push_back(item.get());
+  }
+  if (endPending_) Finish();
+}
+
+void AutoplaySession::PrintSessionLine(double wallSeconds) const {
+  if (!out_) return;
+  std::fprintf(out_, "%s\n", FormatSessionLine(finished_, gameSeconds_, wallSeconds).c_str());
+  std::fflush(out_);
+}
+
+}  // namespace qv::app

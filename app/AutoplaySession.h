@@ -1,0 +1,83 @@
+#pragma once
+// An autoplay session: the pilots at each frame, and one summary line on
+// standard output for every run that ends, taken from the run's events and
+// the books the game keeps; the last line sums up the session.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/RunPilot.h"
+#include "core/BigValue.h"
+#include "platform/scene/Ref.h"
+
+namespace qv {
+class GameController;
+struct EquipableItemData;
+}  // namespace qv
+
+namespace qv::app {
+
+struct RunRecord {
+  int run = 0;  // from 1 in the session
+  std::uint32_t seed = 0;
+  int world = 0;  // from 1, as the map numbers them
+  int runLength = 0;
+  int floorsCleared = 0;
+  std::string outcome;  // "died", "completed", "world_completed", "cancelled"
+  int kills = 0;
+  double coins = 0;
+  int gems = 0;
+  int items = 0;
+  std::vector<std::string> upgrades;
+  double gameTimeS = 0;
+};
+
+// {"run":1,"seed":7,...} with game time to a tenth of a second.
+std::string FormatRunLine(const RunRecord& record);
+// autoplay: R runs, G s of game time in W s = X times real time
+std::string FormatSessionLine(int runs, double gameSeconds, double wallSeconds);
+
+class AutoplaySession {
+ public:
+  AutoplaySession(int runsWanted, std::uint32_t seed, std::FILE* out);
+  ~AutoplaySession();
+  AutoplaySession(const AutoplaySession&) = delete;
+  AutoplaySession& operator=(const AutoplaySession&) = delete;
+
+  // Before each frame: the taps and the stick.
+  void BeforeFrame();
+  // After each frame, with the frame's game time.
+  void AfterFrame(double deltaTime);
+  // The wanted number of runs has ended.
+  bool Done() const { return finished_ >= runsWanted_; }
+  int RunsFinished() const { return finished_; }
+  double GameSeconds() const { return gameSeconds_; }
+  void PrintSessionLine(double wallSeconds) const;
+
+ private:
+  void Attach(GameController& hub);
+  void Detach();
+  void OnRunStart();
+  void OnRunEnd(bool cancelled);
+  void Finish();
+  bool AnswerRunScreens();
+
+  int runsWanted_;
+  std::uint32_t seed_;
+  std::FILE* out_;
+  platform::Ref<GameController> hub_;
+  RunPilot pilot_;
+  bool inRun_ = false;
+  bool endPending_ = false;
+  RunRecord current_;
+  BigValue coinsAtStart_;
+  int gemsAtStart_ = 0;
+  std::vector<const EquipableItemData*> itemsSeen_;
+  int started_ = 0;
+  int finished_ = 0;
+  double gameSeconds_ = 0;
+  int tapWait_ = 0;
+};
+
+}  // namespace qv::app

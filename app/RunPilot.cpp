@@ -1,0 +1,198 @@
+#include "app/RunPilot.h"
+
+#include <cmath>
+#include <algorithm>
+#include <limits>
+
+#include "core/GameController.h"
+#include "core/GameSettings.h"
+#include "enemies/EnemyBase.h"
+#include "enemies/EnemyController.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/scene/GameObject.h"
+#include "player/PlayerController.h"
+#include "player/PlayerInstance.h"
+#include "run/Gateway.h"
+#include "run/LevelController.h"
+
+namespace qv::app {
+
+namespace {
+
+using platform::Input;
+using platform::Vector2;
+using platform::Vector3;
+
+// The stick reads a drag of 100 pixels as full speed.
+constexpr float kFullDragPixels = 100;
+// The hero's preferred distance from its enemy, in metres.
+constexpr float kNearDistance = 3.5f;
+constexpr float kFarDistance = 7.0f;
+// Frames of pushing without getting anywhere before a sidestep, and its length.
+constexpr int kStuckFrames = 30;
+constexpr int kSidestepFrames = 40;
+// Frames a path over the mesh is followed before it is found again.
+constexpr int kPathFrames = 20;
+
+Vector2 Flat(Vector3 from, Vector3 to) { return {to.x - from.x, to.z - from.z}; }
+
+Vector2 Unit(Vector2 v) {
+  const float l = std::sqrt(v.x * v.x + v.y * v.y);
+  return l > 1e-4f ? Vector2{v.x / l, v.y / l} : Vector2{0, 0};
+}
+
+}  // namespace
+
+SteerChoice ChooseSteer(const PilotView& view, float nearDistance, float farDistance) {
+  SteerChoice choice;
+  if (view.hasEnemy) {
+    const Vector2 to = Flat(view.hero, view.enemy);
+    const float distance = std::sqrt(to.x * to.x + to.y * to.y);
+    if (distance > farDistance) {
+      choice.direction = Unit(to);
+      choice.reason = SteerChoice::Reason::Approach;
+      choice.aim = view.enemy;
+    } else if (distance < nearDistance) {
+      const Vector2 away = Unit({-to.x, -to.y});
+      // Right on top of it: any way out will do.
+      choice.direction = away.x == 0 && away.y == 0 ? Vector2{1, 0} : away;
+      choice.reason = SteerChoice::Reason::Retreat;
+    } else {
+      choice.reason = SteerChoice::Reason::Hold;
+    }
+    return choice;
+  }
+  if (view.gatewayOpen) {
+    // Line up with the doorway first, then walk straight through it.
+    const Vector2 through = Unit({view.gatewayForward.x, view.gatewayForward.z});
+    const Vector2 rel = Flat(view.gateway, view.hero);
+    const float along = rel.x * through.x + rel.y * through.y;
+    const float across = rel.x * -through.y + rel.y * through.x;
+    Vector3 aim = view.gateway + Vector3{through.x, 0, through.y} * 2.0f;
+    if (along < -0.2f && std::fabs(across) > 0.25f)
+      aim = view.gateway - Vector3{through.x, 0, through.y} * std::min(2.0f, -along);
+    choice.direction = Unit(Flat(view.hero, aim));
+    choice.reason = SteerChoice::Reason::Gateway;
+    choice.aim = aim;
+  }
+  return choice;
+}
+
+void RunPilot::Drag(Vector2 direction) {
+  if (!held_) {
+    // A finger on the lower middle of the screen, where no button sits.
+    anchor_ = {platform::Screen::width() * 0.5f, platform::Screen::height() * 0.3f};
+    Input::SetMousePosition(anchor_);
+    Input::SetMouseButton(0, true);
+    held_ = true;
+    return;  // the press frame only places the stick
+  }
+  Input::SetMousePosition(
+      {anchor_.x + direction.x * kFullDragPixels, anchor_.y + direction.y * kFullDragPixels});
+}
+
+void RunPilot::Release() {
+  if (!held_) return;
+  Input::SetMousePosition(anchor_);
+  Input::SetMouseButton(0, false);
+  held_ = false;
+}
+
+void RunPilot::Unstick(Vector2& direction, Vector3 hero) {
+  if (sidestepFrames_ > 0) {
+    --sidestepFrames_;
+    direction = {-direction.y * sidestepSign_, direction.x * sidestepSign_};
+    return;
+  }
+  const Vector2 moved = Flat(lastHero_, hero);
+  if (moved.x * moved.x + moved.y * moved.y < 1e-6f) {
+    if (++stuckFrames_ >= kStuckFrames) {
+      stuckFrames_ = 0;
+      sidestepFrames_ = kSidestepFrames;
+      sidestepSign_ = -sidestepSign_;
+    }
+  } else {
+    stuckFrames_ = 0;
+  }
+}
+
+void RunPilot::FollowMesh(Vector2& direction, Vector3 hero, Vector3 aim) {
+  const Vector2 moved = Flat(pathAim_, aim);
+  if (--pathAge_ <= 0 || moved.x * moved.x + moved.y * moved.y > 1.0f) {
+    pathAge_ = kPathFrames;
+    pathAim_ = aim;
+    corners_.clear();
+    platform::NavMeshPath path;
+    if (platform::NavMesh::CalculatePath(hero, aim, platform::NavMesh::AllAreas, path))
+      corners_ = path.corners();
+  }
+  for (const Vector3& corner : corners_) {
+    const Vector2 to = Flat(hero, corner);
+    if (to.x * to.x + to.y * to.y > 0.3f * 0.3f) {
+      direction = Unit(to);
+      return;
+    }
+  }
+}
+
+void RunPilot::Step(GameController* hub) {
+  PlayerController* players = hub ? hub->playerController.Get() : nullptr;
+  PlayerInstance* hero = players ? players->Player() : nullptr;
+  LevelController* level = hub ? hub->levelController.Get() : nullptr;
+  if (!hero || !hero->isAlive || !hero->canMove || !level) {
+    Release();
+    stuckFrames_ = sidestepFrames_ = 0;
+    return;
+  }
+  PilotView view;
+  view.hero = hero->transform()->position();
+  float best = std::numeric_limits<float>::max();
+  if (EnemyController* enemies = level->enemyController.get()) {
+    for (const platform::Ref<EnemyBase>& ref : enemies->activeEnemies) {
+      const EnemyBase* enemy = ref.get();
+      if (!enemy || !enemy->IsAlive() || !enemy->gameObject()->activeInHierarchy()) continue;
+      const Vector3 at = enemy->transform()->position();
+      const Vector2 to = Flat(view.hero, at);
+      const float d = to.x * to.x + to.y * to.y;
+      if (d < best) {
+        best = d;
+        view.hasEnemy = true;
+        view.enemy = at;
+      }
+    }
+  }
+  // A cleared floor's door opens as the hero comes near; the trigger behind it
+  // shows once it has.
+  const Gateway* gateway = level->currentGateway.get();
+  if (gateway && level->completedCurrentLevel) {
+    const LevelEnd* exit = gateway->levelEnd.get();
+    if (!exit || !exit->done) {
+      view.gatewayOpen = true;
+      view.gateway = gateway->transform()->position();
+      view.gatewayForward = gateway->transform()->forward();
+    }
+  }
+  SteerChoice choice = ChooseSteer(view, kNearDistance, kFarDistance);
+  if (choice.reason == SteerChoice::Reason::Hold) {
+    // A hero that fires only standing stands; one that fires moving circles.
+    const GameSettings* settings = hub->gameSettings.get();
+    if (settings && !settings->stopToShootSettings.enabled) {
+      const Vector2 to = Unit(Flat(view.hero, view.enemy));
+      choice.direction = {-to.y, to.x};
+    }
+  }
+  if (choice.direction.x == 0 && choice.direction.y == 0) {
+    Release();
+    stuckFrames_ = sidestepFrames_ = 0;
+  } else {
+    if (choice.reason == SteerChoice::Reason::Approach || choice.reason == SteerChoice::Reason::Gateway)
+      FollowMesh(choice.direction, view.hero, choice.aim);
+    Unstick(choice.direction, view.hero);
+    Drag(choice.direction);
+  }
+  lastHero_ = view.hero;
+}
+
+}  // namespace qv::app

@@ -1,0 +1,65 @@
+#pragma once
+// The autoplay pilot's part inside a run. It plays as a person does, through
+// the pointer only: a finger held on the lower screen and dragged, which the
+// stick turns into the hero's direction. It looks at what a player sees (the
+// hero, the enemies, the open gateway) to choose where to drag; it never
+// changes game state itself.
+#include <vector>
+
+#include "platform/math/Vector3.h"
+
+namespace qv {
+class GameController;
+}
+
+namespace qv::app {
+
+// Where the pilot wants the hero to go this frame; zero: stand still.
+struct SteerChoice {
+  platform::Vector2 direction{0, 0};  // unit length or zero, world x and z
+  enum class Reason { Idle, Approach, Retreat, Hold, Gateway } reason = Reason::Idle;
+  platform::Vector3 aim{0, 0, 0};  // where an approach or the gateway leads
+};
+
+// The choice from what is in view. `enemy` is the nearest living enemy, if
+// any; `gateway` the exit of a cleared floor, if any. The hero keeps between `nearDistance`
+// and `farDistance` of its enemy and stands still there (so a hero that only
+// fires standing fires); an open gateway with no enemy left draws it in.
+struct PilotView {
+  platform::Vector3 hero;
+  bool hasEnemy = false;
+  platform::Vector3 enemy;
+  bool gatewayOpen = false;
+  platform::Vector3 gateway;
+  platform::Vector3 gatewayForward{0, 0, 1};  // the way through the door
+};
+SteerChoice ChooseSteer(const PilotView& view, float nearDistance, float farDistance);
+
+class RunPilot {
+ public:
+  // Once per frame, before the frame runs, while autoplay is on. Feeds the
+  // pointer; it needs the input's frame edges cleared (Input::NewFrame) first.
+  void Step(GameController* hub);
+
+ private:
+  void Drag(platform::Vector2 direction);
+  void Release();
+  void Unstick(platform::Vector2& direction, platform::Vector3 hero);
+  // The way to `aim` around walls: toward the next corner of a path over the
+  // navigation mesh, found again every few frames; `direction` is kept where
+  // the mesh has no path.
+  void FollowMesh(platform::Vector2& direction, platform::Vector3 hero, platform::Vector3 aim);
+
+  bool held_ = false;
+  platform::Vector2 anchor_{0, 0};
+  // A hero pushing into a wall: after a while it slides sideways for a while.
+  platform::Vector3 lastHero_{0, 0, 0};
+  int stuckFrames_ = 0;
+  int sidestepFrames_ = 0;
+  float sidestepSign_ = 1;
+  std::vector<platform::Vector3> corners_;
+  platform::Vector3 pathAim_{0, 0, 0};
+  int pathAge_ = 0;
+};
+
+}  // namespace qv::app

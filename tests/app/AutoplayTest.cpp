@@ -1,0 +1,104 @@
+// The autoplay pilot's choice of where to steer, and the run summary lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/AutoplaySession.h"
+#include "app/RunPilot.h"
+
+namespace {
+
+using qv::app::ChooseSteer;
+using qv::app::PilotView;
+using qv::app::SteerChoice;
+using Reason = SteerChoice::Reason;
+
+PilotView WithEnemyAt(float x, float z) {
+  PilotView v;
+  v.hero = {0, 0, 0};
+  v.hasEnemy = true;
+  v.enemy = {x, 0, z};
+  return v;
+}
+
+TEST(RunPilotSteer, KeepsItsDistanceFromTheNearestEnemyAndHoldsBetween) {
+  struct Case {
+    float x, z;
+    Reason reason;
+    float dx, dz;  // expected direction
+  } cases[] = {
+      {0, 20, Reason::Approach, 0, 1},   // far: toward it
+      {-10, 0, Reason::Approach, -1, 0},
+      {0, 1, Reason::Retreat, 0, -1},    // too close: away
+      {2, 0, Reason::Retreat, -1, 0},
+      {0, 0, Reason::Retreat, 1, 0},     // on top of it: still a way out
+      {0, 5, Reason::Hold, 0, 0},        // in the band: stand
+  };
+  for (const Case& c : cases) {
+    const SteerChoice s = ChooseSteer(WithEnemyAt(c.x, c.z), 3.5f, 7.0f);
+    EXPECT_EQ(s.reason, c.reason) << c.x << "," << c.z;
+    EXPECT_NEAR(s.direction.x, c.dx, 1e-4) << c.x << "," << c.z;
+    EXPECT_NEAR(s.direction.y, c.dz, 1e-4) << c.x << "," << c.z;
+  }
+}
+
+TEST(RunPilotSteer, AnEnemyComesBeforeTheGatewayWhichIsEnteredStraight) {
+  PilotView v = WithEnemyAt(0, 20);
+  v.gatewayOpen = true;
+  v.gateway = {10, 0, 0};
+  EXPECT_EQ(ChooseSteer(v, 3.5f, 7.0f).reason, Reason::Approach);
+
+  // Lined up behind the door: straight through it.
+  v.hasEnemy = false;
+  v.hero = {10, 0, -5};
+  SteerChoice s = ChooseSteer(v, 3.5f, 7.0f);
+  EXPECT_EQ(s.reason, Reason::Gateway);
+  EXPECT_NEAR(s.direction.x, 0, 1e-4);
+  EXPECT_NEAR(s.direction.y, 1, 1e-4);
+  // Off to the side: first to a point in front of the door, not into its post.
+  v.hero = {4, 0, -1};
+  s = ChooseSteer(v, 3.5f, 7.0f);
+  EXPECT_GT(s.direction.x, 0.5f);
+  EXPECT_LT(s.aim.z, 0.0f);
+
+  // Nothing in view: stand still.
+  v.gatewayOpen = false;
+  s = ChooseSteer(v, 3.5f, 7.0f);
+  EXPECT_EQ(s.reason, Reason::Idle);
+  EXPECT_EQ(s.direction.x, 0);
+  EXPECT_EQ(s.direction.y, 0);
+}
+
+TEST(RunSummary, LinesHaveTheDocumentedShape) {
+  qv::app::RunRecord r;
+  r.run = 1;
+  r.seed = 7;
+  r.world = 1;
+  r.runLength = 10;
+  r.floorsCleared = 6;
+  r.outcome = "died";
+  r.kills = 43;
+  r.coins = 1250.4;
+  r.gems = 3;
+  r.items = 2;
+  r.upgrades = {"Damage", "Firerate"};
+  r.gameTimeS = 312.44;
+  EXPECT_EQ(qv::app::FormatRunLine(r),
+            "{\"run\":1,\"seed\":7,\"world\":1,\"run_length\":10,\"floors_cleared\":6,"
+            "\"outcome\":\"died\",\"kills\":43,\"coins\":1250,\"gems\":3,\"items\":2,"
+            "\"upgrades\":[\"Damage\",\"Firerate\"],\"game_time_s\":312.4}");
+  r.upgrades = {"Say \"hi\"\\"};
+  r.outcome = "cancelled";
+  const std::string line = qv::app::FormatRunLine(r);
+  EXPECT_NE(line.find("\"upgrades\":[\"Say \\\"hi\\\"\\\\\"]"), std::string::npos) << line;
+  r.upgrades.clear();
+  EXPECT_NE(qv::app::FormatRunLine(r).find("\"upgrades\":[]"), std::string::npos);
+
+  EXPECT_EQ(qv::app::FormatSessionLine(3, 900, 3),
+            "autoplay: 3 runs, 900.0 s of game time in 3.0 s = 300.0 times real time");
+  // A session too short to time does not divide by zero.
+  EXPECT_EQ(qv::app::FormatSessionLine(0, 0, 0),
+            "autoplay: 0 runs, 0.0 s of game time in 0.0 s = 0.0 times real time");
+}
+
+}  // namespace
