@@ -107,7 +107,8 @@ void RunPilot::Unstick(Vector2& direction, Vector3 hero) {
     return;
   }
   const Vector2 moved = Flat(lastHero_, hero);
-  if (moved.x * moved.x + moved.y * moved.y < 1e-6f) {
+  // Less than a centimetre a frame is standing against something.
+  if (moved.x * moved.x + moved.y * moved.y < 1e-4f) {
     if (++stuckFrames_ >= kStuckFrames) {
       stuckFrames_ = 0;
       sidestepFrames_ = kSidestepFrames;
