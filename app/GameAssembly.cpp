@@ -39,6 +39,7 @@
 #include "platform/ui/Canvas.h"
 #include "player/HealthBar.h"
 #include "player/JoyStick.h"
+#include "player/PlayerDotWorldUI.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "run/CameraController.h"
@@ -602,6 +603,9 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
     stick = scene.CreateGameObject("JoyStick", hubNode)->AddComponent<JoyStick>();
   }
   controller->joystick.Reset(stick);
+  // The stick's direction marker on the floor under the hero.
+  if (const platform::GameObject* dotTemplate = platform::Resources::LoadTemplate("Player/PlayerDot"))
+    if (auto* dot = scene.Instantiate(*dotTemplate)->GetComponent<PlayerDotWorldUI>()) hub.AddRestartListener(dot);
   hub.playerController.Set(controller);
   hub.callSaveData.emplace_back(controller);
   hub.callSaveData.emplace_back(controller->joystick.get());

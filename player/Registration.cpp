@@ -9,6 +9,7 @@
 #include "player/ParticleController.h"
 #include "player/PlayerBullet.h"
 #include "player/PlayerController.h"
+#include "player/PlayerDotWorldUI.h"
 #include "player/PlayerInstance.h"
 #include "player/PlayerTargeting.h"
 #include "player/ProjectileController.h"
@@ -33,6 +34,7 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<PlayerBullet>("PlayerBullet");
   registry.Add<PlayerCollider>("PlayerCollider");
   registry.Add<PlayerController>("PlayerController");
+  registry.Add<PlayerDotWorldUI>("PlayerDotWorldUI");
   registry.Add<PlayerHealthBar>("PlayerHealthBar");
   registry.Add<PlayerInstance>("PlayerInstance");
   registry.Add<PlayerTargeting>("PlayerTargeting");

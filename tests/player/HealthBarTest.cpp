@@ -14,6 +14,9 @@
 #include "player/Indicator.h"
 #include "player/JoyStick.h"
 #include "player/JoystickSettingsPopup.h"
+#include "player/PlayerDotWorldUI.h"
+#include "platform/time/Time.h"
+#include "platform/render/Renderer.h"
 #include "player/PlayerController.h"
 #include "support/SceneFixture.h"
 
@@ -251,6 +254,58 @@ TEST_F(StylePopup, OpeningItSavesTheShownStyleAndAChoiceAppliesAtOnce) {
   EXPECT_NE(scene().FindObjectOfType<qv::JoystickSettingsPopup>(true), nullptr);
   Step(10);
   EXPECT_EQ(scene().FindObjectOfType<qv::JoystickSettingsPopup>(true), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class StickMarker : public testsupport::SceneTest {};
+
+TEST_F(StickMarker, TheDotFollowsTheStickAndShrinksAwayInRealTimeOnRelease) {
+  platform::GameObject* root = scene().CreateGameObject("PlayerDot");
+  platform::GameObject* visuals = scene().CreateGameObject("Visuals", &root->transform());
+  auto* line = visuals->AddComponent<platform::LineRenderer>();
+  line->widthMultiplier = 0.5f;
+  platform::GameObject* dot = scene().CreateGameObject("Dot", &visuals->transform());
+  auto* marker = root->AddComponent<qv::PlayerDotWorldUI>();
+  marker->visualsParent.Reset(&visuals->transform());
+  marker->dot.Reset(&dot->transform());
+  marker->lineRenderer.Reset(line);
+  auto* stick = scene().CreateGameObject("Stick")->AddComponent<qv::JoyStick>();
+  marker->joyStick.Reset(stick);
+  platform::GameObject* hero = scene().CreateGameObject("Hero");
+  hero->transform().SetPosition({3, 0, 4});
+  marker->hero.Reset(&hero->transform());
+  marker->Initialize(static_cast<qv::GameController*>(nullptr));
+  EXPECT_FALSE(visuals->activeSelf());
+
+  struct Case {
+    Vector2 stick;
+    float distance, scale;
+  };
+  for (const Case c : {Case{{0.6f, 0.8f}, 50, 1}, Case{{0.3f, -0.4f}, 25, 0.6f}}) {
+    stick->joystickActive = true;
+    stick->trueDirection = c.stick;
+    Step();
+    ASSERT_TRUE(visuals->activeSelf());
+    EXPECT_EQ(visuals->transform().position(), (Vector3{3, 0, 4})) << "under the hero";
+    EXPECT_NEAR(dot->transform().localPosition().z, c.distance, 1e-4f);
+    EXPECT_NEAR(dot->transform().localScale().x, c.scale, 1e-4f);
+    EXPECT_NEAR(line->widthMultiplier, c.scale * 0.5f, 1e-4f);
+    const Vector3 out = dot->transform().position() - visuals->transform().position();
+    EXPECT_NEAR(out.x / c.distance, c.stick.x / (c.distance / 50), 1e-3f) << "along the stick";
+  }
+
+  // Released while the game stands still: it still shrinks away in 0.2 s.
+  platform::Time::SetTimeScale(0);
+  stick->joystickActive = false;
+  Step(6);
+  EXPECT_TRUE(visuals->activeSelf());
+  EXPECT_LT(dot->transform().localScale().x, 0.6f);
+  Step(8);
+  EXPECT_FALSE(visuals->activeSelf());
+  platform::Time::SetTimeScale(1);
 }
 
 }  // namespace
