@@ -315,6 +315,15 @@ void BuildItemControllers(platform::Scene& scene, GameController& hub, RemoteSet
     }
   }
 
+  items->links.LootboxOpened = [analytics = platform::Ref<QV_Analytics>(hub.analytics.Get())](
+                                   const LootboxDefinition& box) {
+    if (!analytics) return;
+    std::vector<int> scores;
+    for (const ItemPtr& item : box.loot)
+      if (item) scores.push_back(item->itemScore);
+    analytics->LogLootboxOpened(std::string(platform::serial::EnumToName(box.type)), scores);
+  };
+
   const platform::Ref<PlayerLevelController> level(scene.FindObjectOfType<PlayerLevelController>(true));
   items->links.PlayerLevel = [level] { return level ? level->CurrentLevel() : 1; };
   items->links.HardLevelCap = [level] { return level ? level->CurrentHardLevelCap() : 0; };

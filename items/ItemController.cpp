@@ -43,6 +43,9 @@ void ItemController::OnInitialize() {
   if (equipment) equipment->Initialize(this);
   if (recycle) recycle->Initialize(this);
   if (lootboxes) lootboxes->Initialize(this);
+  EventExtensions::AddLazyListener(onClaimContents, this, "LootboxOpened", [this](const LootboxDefinition& box) {
+    if (links.LootboxOpened) links.LootboxOpened(box);
+  });
   // Items that waited for room since the last start come in when they fit.
   if (inventory) inventory->RetryPending();
 

@@ -46,6 +46,9 @@ class ItemController : public GameBehaviour {
     std::function<int()> PlayerLevel;
     std::function<int()> HardLevelCap;
     std::function<std::vector<UpgradeType>()> UnlockedUpgrades;
+    // Analytics' report of a claimed box; it hears the claim after the
+    // inventory and the lootbox controller.
+    std::function<void(const LootboxDefinition&)> LootboxOpened;
   } links;
 
   const ItemSettings* Settings() const { return settings; }

@@ -87,6 +87,9 @@ TEST_F(Lootboxes, AClaimLandsEveryItemBeforeTheBoxGoes) {
   for (ItemPtr& item : box->loot) item->slot = ItemSlotType::Head;
   Fill(ItemSlotType::Head, 498);
   std::vector<std::string> order;
+  items_->links.LootboxOpened = [&](const qv::LootboxDefinition& b) {
+    order.push_back("analytics sees " + std::to_string(lootboxes_->Count(b.id)));
+  };
   items_->onClaimContents.AddListener([&](const qv::LootboxDefinition& b) {
     order.push_back("later sees " + std::to_string(lootboxes_->Count(b.id)));
   });
@@ -95,7 +98,7 @@ TEST_F(Lootboxes, AClaimLandsEveryItemBeforeTheBoxGoes) {
   EXPECT_EQ(inventory_->PendingCount(), 2);
   EXPECT_EQ(lootboxes_->Count("SC_SmalBox"), 1);
   EXPECT_FALSE(lootboxes_->LastOpened().ContainsKey("SC_SmalBox"));
-  EXPECT_EQ(order, std::vector<std::string>{"later sees 1"});
+  EXPECT_EQ(order, (std::vector<std::string>{"analytics sees 1", "later sees 1"}));
 
   // A kind the configuration dropped is skipped by the query, and its claim
   // still removes it.
