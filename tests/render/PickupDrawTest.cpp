@@ -12,6 +12,7 @@
 #include "items/pickups/DroppedItem.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
+#include "platform/random/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "support/WindowFixture.h"
@@ -59,6 +60,7 @@ class PickupDraw : public testsupport::WindowSceneTest {
 
 TEST_F(PickupDraw, CoinsGemsAHealthPackAndAnEpicChestAreDrawn) {
   if (NoWindow()) return;
+  platform::Random::InitState(7);
   auto* coins = Make<qv::DroppedCurrency>("Items/CoinPickup", {-2, 0, 1});
   auto* gems = Make<qv::DroppedHardCurrency>("Items/GemPickup", {2, 0, 1});
   auto* pack = Make<qv::DroppedHealthPack>("Items/HealthPack", {-1.5f, 0, -1.5f});
@@ -69,7 +71,9 @@ TEST_F(PickupDraw, CoinsGemsAHealthPackAndAnEpicChestAreDrawn) {
   gems->heroPosition = far;
   coins->Initialize(static_cast<qv::GameController*>(nullptr), qv::BigValue(50));
   gems->Initialize(static_cast<qv::GameController*>(nullptr), 5, 5);
+  pack->explosionForce = 0;
   pack->Initialize(static_cast<qv::GameController*>(nullptr));
+  pack->flyTimer = 0.05f;  // it stops in the air at once and waits for a hero
   chest->Initialize(static_cast<qv::GameController*>(nullptr));
   auto item = std::make_shared<qv::EquipableItemData>();
   item->rarity = qv::ItemRarity::Epic;
