@@ -31,8 +31,8 @@ constexpr float kFullDragPixels = 100;
 constexpr float kNearDistance = 3.5f;
 constexpr float kFarDistance = 7.0f;
 // Frames of pushing without getting anywhere before a sidestep, and its length.
-constexpr int kStuckFrames = 30;
-constexpr int kSidestepFrames = 40;
+constexpr int kStuckFrames = 60;
+constexpr int kSidestepFrames = 30;
 // Frames a path over the mesh is followed before it is found again.
 constexpr int kPathFrames = 20;
 
@@ -106,16 +106,16 @@ void RunPilot::Unstick(Vector2& direction, Vector3 hero) {
     direction = {-direction.y * sidestepSign_, direction.x * sidestepSign_};
     return;
   }
-  const Vector2 moved = Flat(lastHero_, hero);
-  // Less than a centimetre a frame is standing against something.
-  if (moved.x * moved.x + moved.y * moved.y < 1e-4f) {
-    if (++stuckFrames_ >= kStuckFrames) {
-      stuckFrames_ = 0;
+  // Pushing against something, or bouncing off it, gets nowhere: under half a
+  // metre in a second of steering is stuck.
+  if (stuckFrames_++ == 0) stuckFrom_ = hero;
+  if (stuckFrames_ >= kStuckFrames) {
+    const Vector2 moved = Flat(stuckFrom_, hero);
+    stuckFrames_ = 0;
+    if (moved.x * moved.x + moved.y * moved.y < 0.5f * 0.5f) {
       sidestepFrames_ = kSidestepFrames;
       sidestepSign_ = -sidestepSign_;
     }
-  } else {
-    stuckFrames_ = 0;
   }
 }
 

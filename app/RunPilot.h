@@ -54,6 +54,7 @@ class RunPilot {
   platform::Vector2 anchor_{0, 0};
   // A hero pushing into a wall: after a while it slides sideways for a while.
   platform::Vector3 lastHero_{0, 0, 0};
+  platform::Vector3 stuckFrom_{0, 0, 0};
   int stuckFrames_ = 0;
   int sidestepFrames_ = 0;
   float sidestepSign_ = 1;
