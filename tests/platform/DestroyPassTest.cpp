@@ -90,6 +90,7 @@ TEST_F(DestroyPass, AnOnDestroyThatDestroysAnotherDoomedObjectAtOnceIsSafe) {
   EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
   ASSERT_EQ(scene().objectCount(), 1u);
   EXPECT_EQ(scene().AllObjects().front(), c);
+  c->GetComponent<Mortal>()->order = nullptr;  // c outlives this test's list
 }
 
 TEST_F(DestroyPass, ManyRemovalsKeepTheSearchesInCreationOrder) {

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the test suites with AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-asan/ and runs them; any report fails the run.
+#   scripts/sanitize.sh            every suite
+#   scripts/sanitize.sh platform   only the suites whose labels match (ctest -L)
+# Window tests run under a virtual display when there is no real one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+labels="${1:-}"
+build=build-asan
+jobs="${JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+flags="-O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGATERUN_BUILD_BENCH=OFF \
+  "${launcher[@]}" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+if [ -n "$labels" ]; then
+  # Only the executables of the chosen suites (and what they need).
+  targets=()
+  for d in tests/*/; do
+    name="$(basename "$d")"
+    if [[ "$name" =~ ^($labels)$ ]]; then targets+=("test_$name"); fi
+  done
+  cmake --build "$build" -j"$jobs" --target levels "${targets[@]}"
+else
+  cmake --build "$build" -j"$jobs"
+fi
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest_args=(--test-dir "$build" --output-on-failure -j"$jobs")
+if [ -n "$labels" ]; then ctest_args+=(-L "^($labels)\$"); fi
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest "${ctest_args[@]}"
+fi
+exec ctest "${ctest_args[@]}"
