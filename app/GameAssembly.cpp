@@ -33,6 +33,7 @@
 #include "platform/thread/MainThreadQueue.h"
 #include "platform/serial/Json.h"
 #include "app/FireAssembly.h"
+#include "app/UpgradeAssembly.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PhysicsRaycaster.h"
@@ -1007,6 +1008,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   };
   analytics->links.runCoins = [drops] { return drops ? drops->CurrentRunCurrency().ToInt() : 0; };
   analytics->links.runGems = [drops] { return drops ? drops->CurrentRunHardCurrency() : 0; };
+  BuildUpgradeController(scene, *hub, *remoteHandler);
   analytics->links.causeOfDeath = [players = platform::Ref<PlayerController>(
                                        hub->playerController.Get())]() -> std::string {
     PlayerInstance* hero = players ? players->Player() : nullptr;

@@ -13,6 +13,7 @@
 #include "enemies/MilestoneConfiguration.h"
 #include "platform/scene/Component.h"
 #include "player/PlayerInstanceSettings.h"
+#include "player/UpgradeSettings.h"
 #include "run/LevelMetadataExtension.h"
 #include "progression/Currency.h"
 #include "progression/EnergySettings.h"
@@ -103,6 +104,7 @@ class GameSettings : public BaseGameSettings {
   LootboxSettings lootboxSettings;
   qv::HealthPackSettings healthPackSettings;
   DroppableItemGameSettings droppableItemSettings;
+  UpgradeGameSettings upgradeGameSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -126,6 +128,7 @@ class GameSettings : public BaseGameSettings {
     v("lootboxSettings", lootboxSettings);
     v("healthPackSettings", healthPackSettings);
     v("droppableItemSettings", droppableItemSettings);
+    v("upgradeGameSettings", upgradeGameSettings);
   }
 };
 

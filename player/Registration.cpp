@@ -15,6 +15,7 @@
 #include "player/ProjectileController.h"
 #include "player/RagDollController.h"
 #include "player/ReviveSequence.h"
+#include "player/UpgradeController.h"
 
 namespace qv {
 
@@ -43,6 +44,7 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<ReviveSequence>("ReviveSequence");
   registry.Add<RunSoundTrigger>("RunSoundTrigger");
   registry.Add<ScatterPlayerBullet>("ScatterPlayerBullet");
+  registry.Add<UpgradeController>("UpgradeController");
 }
 
 }  // namespace qv

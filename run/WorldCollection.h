@@ -13,6 +13,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
+#include "player/WorldUpgrades.h"
 #include "progression/MilestoneSettings.h"
 #include "run/NewWorldSettings.h"
 #include "run/WaterSettings.h"
@@ -58,6 +59,7 @@ struct WorldSettings {
   std::vector<MilestoneConfiguration> internalUpgradeSettings = DefaultInternalUpgradeList();
   MilestoneSettings milestoneSettings;
   DropTableSettings dropTableSettings;
+  platform::Ref<UpgradeSettings> upgradeSettings;  // the upgrades the world offers
 
   // The content the world plays with: the variant when it is switched on.
   WorldData* Content() const { return useVariant ? worldDataVariant.get() : worldData.get(); }
@@ -85,6 +87,7 @@ struct WorldSettings {
     v("internalUpgradeSettings", internalUpgradeSettings);
     v("milestoneSettings", milestoneSettings);
     v("dropTableSettings", dropTableSettings);
+    v("upgradeSettings", upgradeSettings);
   }
 };
 

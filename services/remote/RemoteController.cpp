@@ -156,6 +156,7 @@ void RemoteController::ReadRemoteSettings() {
     data.itemsRemoteConfig.SetNewDataFlag(*this);
     data.lootboxRemoteConfig.SetNewDataFlag(*this);
     data.worldDropTableRemoteConfig.SetNewDataFlag(*this);
+    data.upgradeDropRemoteConfig.SetNewDataFlag(*this);
     platform->ReadRemoteSettings(ReadDataTime::After);
   } catch (const std::exception& e) {
     DevLog::LogError(this, std::string(e.what()));

@@ -7,6 +7,7 @@
 #include "items/DropTableSettings.h"
 #include "items/ItemSettings.h"
 #include "items/LootboxSettings.h"
+#include "player/UpgradeSettings.h"
 #include "progression/EnergySettings.h"
 #include "progression/EventRemoteConfig.h"
 #include "progression/LevelingRewardSettings.h"
@@ -52,6 +53,7 @@ struct RemoteData : BaseRemoteData {
   ItemRemoteConfigSettings itemsRemoteConfig;
   LootboxRemoteConfigSettings lootboxRemoteConfig;
   WorldDropTableRemoteConfigSettings worldDropTableRemoteConfig;
+  UpgradeRemoteConfigSettings upgradeDropRemoteConfig;
 
   template <class V>
   void Fields(V& v) {
@@ -74,6 +76,7 @@ struct RemoteData : BaseRemoteData {
     v("itemsRemoteConfig", itemsRemoteConfig);
     v("lootboxRemoteConfig", lootboxRemoteConfig);
     v("worldDropTableRemoteConfig", worldDropTableRemoteConfig);
+    v("upgradeDropRemoteConfig", upgradeDropRemoteConfig);
   }
 };
 

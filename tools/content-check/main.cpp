@@ -40,6 +40,8 @@
 #include "items/ItemContentCheck.h"
 #include "run/RunContentCheck.h"
 #include "run/WorldCollection.h"
+#include "player/UpgradeContentCheck.h"
+#include "player/UpgradeSettings.h"
 #include "services/remote/RemoteControllerSettings.h"
 #include "services/remote/RemoteData.h"
 #include "toolkit/BuildInfoRuntime.h"
@@ -137,6 +139,10 @@ class Checker {
       CheckCatalogue(json, ctx);
     } else if (relative.starts_with("resources/Worlds/")) {
       CheckWorldAsset(relative, json, ctx);
+    } else if (relative == "resources/Upgrades/UpgradeCollection.json") {
+      ReadAs<qv::UpgradeCollection>(json, ctx);
+    } else if (relative.starts_with("resources/Upgrades/")) {
+      ReadAs<qv::UpgradeSettings>(json, ctx);
     } else if (relative.starts_with("resources/") && json.is_object() && json.contains("asset")) {
       CheckAsset(json, ctx);
     } else if (relative == "audio/sounds.json") {
@@ -212,6 +218,7 @@ class Checker {
     if (worlds->worlds.empty()) Error("resources/Worlds/WorldCollection.json", "worlds", "no worlds");
     for (const auto& p : qv::CheckWorldRuns(*worlds, settings.shortRunSettings))
       Error(p.file, p.problem.key, p.problem.reason);
+    for (const auto& p : qv::CheckUpgradeContent(settings, *worlds)) Error(p.file, p.key, p.reason);
   }
 
   // Every level source compiles, its spawn point lies inside its bounds, and

@@ -1,0 +1,72 @@
+#include "player/UpgradeContentCheck.h"
+
+#include "core/GameSettings.h"
+#include "player/UpgradeSettings.h"
+#include "run/WorldCollection.h"
+
+namespace qv {
+
+namespace {
+constexpr const char* kSettingsFile = "settings/GameSettings.json";
+constexpr const char* kCollectionFile = "resources/Upgrades/UpgradeCollection.json";
+
+std::string TypeName(UpgradeType type) {
+  const std::string_view name = platform::serial::EnumToName(type);
+  return name.empty() ? std::to_string(static_cast<int>(type)) : std::string(name);
+}
+}  // namespace
+
+std::vector<UpgradeContentProblem> CheckUpgradeContent(const GameSettings& settings,
+                                                       const WorldCollection& worlds) {
+  std::vector<UpgradeContentProblem> problems;
+  const UpgradeGameSettings& game = settings.upgradeGameSettings;
+  for (int r = 0; r < 4; ++r) {
+    int rows = 0;
+    for (const auto& row : game.upgradeRarityChance) rows += static_cast<int>(row.rarity) == r;
+    if (rows != 1)
+      problems.push_back({kSettingsFile, "upgradeGameSettings.upgradeRarityChance",
+                          "rarity " + std::to_string(r) + " has " + std::to_string(rows) + " rows, not one"});
+  }
+  const UpgradeCollection* collection = game.upgradeCollection.get();
+  if (!collection) {
+    problems.push_back({kSettingsFile, "upgradeGameSettings.upgradeCollection", "no upgrade collection"});
+    return problems;
+  }
+  auto defined = [&](UpgradeType type) {
+    for (const auto& u : collection->upgrades)
+      if (u && u->upgradeType == type) return true;
+    return false;
+  };
+  for (size_t i = 0; i < collection->upgrades.size(); ++i) {
+    const auto& u = collection->upgrades[i];
+    const std::string key = "upgrades[" + std::to_string(i) + "]";
+    if (!u) {
+      problems.push_back({kCollectionFile, key, "an empty definition"});
+      continue;
+    }
+    if (u->IsProjectile() && !u->ModifierOf())
+      problems.push_back({kCollectionFile, key, "the shot upgrade " + TypeName(u->upgradeType) + " carries no modifier"});
+    if (u->title.empty()) problems.push_back({kCollectionFile, key, "no title"});
+  }
+  for (size_t w = 0; w < worlds.worlds.size(); ++w) {
+    const UpgradeSettings* offered = worlds.worlds[w].upgradeSettings.get();
+    const std::string key = "worlds[" + std::to_string(w) + "].upgradeSettings";
+    if (!offered) {
+      problems.push_back({"resources/Worlds/WorldCollection.json", key, "the world offers no upgrades"});
+      continue;
+    }
+    for (UpgradeType type : offered->Upgrades())
+      if (!defined(type))
+        problems.push_back({"resources/Worlds/WorldCollection.json", key,
+                            "the upgrade " + TypeName(type) + " has no definition"});
+  }
+  const auto& script = settings.FTUESettings.firstTimeUpgrades;
+  for (size_t f = 0; f < script.size(); ++f)
+    for (UpgradeType type : script[f].upgrades)
+      if (!defined(type))
+        problems.push_back({kSettingsFile, "FTUESettings.firstTimeUpgrades[" + std::to_string(f) + "]",
+                            "the upgrade " + TypeName(type) + " has no definition"});
+  return problems;
+}
+
+}  // namespace qv

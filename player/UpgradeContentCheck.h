@@ -1,0 +1,22 @@
+#pragma once
+// Checks of the authored upgrade content that a file-by-file read cannot
+// see: one weight row per rarity, a modifier on every shot upgrade, and a
+// definition for every type a world or the first run offers.
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class GameSettings;
+class WorldCollection;
+
+struct UpgradeContentProblem {
+  std::string file;
+  std::string key;
+  std::string reason;
+};
+
+std::vector<UpgradeContentProblem> CheckUpgradeContent(const GameSettings& settings,
+                                                       const WorldCollection& worlds);
+
+}  // namespace qv
