@@ -20,6 +20,7 @@ void BuildUpgradeController(platform::Scene& scene, GameController& hub, RemoteS
   hub.upgradeController.Set(upgrades);
   hub.callSaveData.emplace_back(upgrades);
   const platform::Ref<UpgradeController> upgradesRef(upgrades);
+  hub.links.upgradeEventTarget = [upgradesRef]() -> IUpgradeEventTarget* { return upgradesRef.get(); };
 
   // Listeners in grant order: the fire pipeline, then analytics.
   const platform::Ref<ProjectileController> fire(hub.projectileController.Get());

@@ -17,6 +17,7 @@
 #include "core/SerializableDictionary.h"
 #include "platform/serial/Xml.h"
 #include "player/UpgradeSettings.h"
+#include "progression/EventMutators.h"
 #include "toolkit/Event.h"
 #include "toolkit/TypedEvents.h"
 
@@ -39,7 +40,7 @@ using UpgradePtr = std::shared_ptr<const UpgradeSetting>;
 // (the granted definition, applied silently)
 class UpgradeAddEvent : public Event<const UpgradeSetting&, bool> {};
 
-class UpgradeController : public PersistedGameBehaviour<UpgradeState> {
+class UpgradeController : public PersistedGameBehaviour<UpgradeState>, public IUpgradeEventTarget {
   PLATFORM_COMPONENT(UpgradeController)
 
  public:
@@ -103,11 +104,11 @@ class UpgradeController : public PersistedGameBehaviour<UpgradeState> {
   }
 
   // --- live events ---
-  void SetMultipliers(const std::map<UpgradeRarity, float>& multipliers);
-  void ResetMultipliers();
-  std::vector<UpgradeType> GetAllAvailableUpgrades();
-  bool HasUpgrade(UpgradeType type);
-  void SetEventUpgrades(std::optional<std::vector<UpgradeType>> cards);
+  void SetMultipliers(const std::map<UpgradeRarity, float>& multipliers) override;
+  void ResetMultipliers() override;
+  std::vector<UpgradeType> GetAllAvailableUpgrades() override;
+  bool HasUpgrade(UpgradeType type) override;
+  void SetEventUpgrades(std::optional<std::vector<UpgradeType>> cards) override;
   void ResetEventUpgrades() { eventUpgrades.reset(); }
 
   template <class V>

@@ -296,6 +296,29 @@ TEST_F(Upgrades, ShotUpgradesSlowShotsAndOverdriveReachTheFirePipeline) {
   EXPECT_TRUE(fire->modifiers.empty());
 }
 
+TEST_F(Upgrades, LiveEventMutatorsActThroughTheHub) {
+  hub_->links.upgradeEventTarget = [this]() -> qv::IUpgradeEventTarget* { return controller_; };
+  qv::UpgradeRarityMutator rarity;
+  rarity.rarityMultipliers = std::vector<qv::RarityWeightMultiplier>{
+      {UpgradeRarity::Common, 0}, {UpgradeRarity::Rare, 0}, {UpgradeRarity::Epic, 0}, {UpgradeRarity::Legendary, 2}};
+  rarity.EnableMutator();
+  EXPECT_EQ(controller_->GetWeightOfUpgradeRarity(UpgradeRarity::Legendary), 2);
+  auto cards = controller_->GetUpgrades(3, true);
+  ASSERT_EQ(cards.size(), 1u);  // only the legendary weighs anything
+  EXPECT_EQ(cards[0]->upgradeType, UpgradeType::InstaKill);
+  rarity.DisableMutator();
+  EXPECT_EQ(controller_->GetWeightOfUpgradeRarity(UpgradeRarity::Legendary), 1);
+
+  qv::UpgradeLimitMutator limit;
+  limit.randomUpgrades = {UpgradeType::Bounce, UpgradeType::Thorns};  // Thorns has no definition
+  limit.EnableMutator();
+  ASSERT_TRUE(controller_->eventUpgrades);
+  for (auto& card : controller_->GetUpgrades(3, false)) EXPECT_EQ(card->upgradeType, UpgradeType::Bounce);
+  limit.DisableMutator();
+  EXPECT_FALSE(controller_->eventUpgrades);
+  EXPECT_EQ(controller_->GetUpgrades(3, true).size(), 3u);
+}
+
 // ---- definitions and roll tuning ----------------------------------------------
 
 TEST(UpgradeSettings, KindsAndModifierJoinOrder) {
