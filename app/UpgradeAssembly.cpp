@@ -4,7 +4,14 @@
 #include "core/GameSettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "enemies/EnemyBase.h"
+#include "enemies/EnemyController.h"
+#include "player/HeroUpgrades.h"
+#include "player/ParticleController.h"
+#include "player/PlayerController.h"
+#include "player/PlayerInstance.h"
 #include "player/ProjectileController.h"
+#include "run/DestructibleWallScript.h"
 #include "player/UpgradeController.h"
 #include "player/UpgradeGrants.h"
 #include "run/LevelController.h"
@@ -14,6 +21,66 @@
 
 namespace qv::app {
 
+namespace {
+
+// Each new hero gets its upgrade state; the fire pipeline, the enemy
+// registry and the floors consult it.
+template <class Find>
+void WireHeroUpgrades(GameController& hub, const platform::Ref<UpgradeController>& upgrades, Find heroUpgrades) {
+  PlayerController* players = hub.playerController.Get();
+  ProjectileController* fire = hub.projectileController.Get();
+  LevelController* level = hub.levelController.Get();
+  EnemyController* enemies = level ? level->enemyController.get() : nullptr;
+  const platform::Ref<ProjectileController> fireRef(fire);
+  const platform::Ref<EnemyController> registry(enemies);
+  const platform::Ref<ParticleController> particles(hub.particleController.Get());
+  if (players) {
+    auto created = players->links.HeroCreated;
+    players->links.HeroCreated = [created, fireRef, registry, particles](PlayerInstance& hero) {
+      if (created) created(hero);
+      auto* state = hero.gameObject()->AddComponent<HeroUpgrades>();
+      state->links.BaseDamage = [fireRef] { return fireRef ? fireRef->baseProjectile.damage : 0; };
+      state->links.CurrentShotDamage = [fireRef] { return fireRef ? fireRef->GetCurrentDamage() : 0; };
+      state->links.EnemiesInRange = [registry](platform::Vector3 at, float range) {
+        return registry ? registry->GetEnemiesInRange(at, range) : std::vector<EnemyBase*>{};
+      };
+      state->links.PlayEffect = [particles](ParticleID id, platform::Vector3 at) {
+        if (particles) particles->FireParticles(id, at);
+      };
+      const platform::Ref<HeroUpgrades> stateRef(state);
+      hero.MeleeHit = [stateRef](platform::GameObject& attacker) {
+        if (stateRef) stateRef->ProcessHitUpgrades(attacker.GetComponentInParent<EnemyBase>());
+      };
+    };
+    auto used = players->links.SecondChanceUsed;
+    players->links.SecondChanceUsed = [used, upgrades](PlayerInstance& hero) {
+      if (used) used(hero);
+      if (upgrades) upgrades->RemoveUpgrade(UpgradeType::SecondChance);
+    };
+  }
+  if (fire) {
+    fire->links.ApplyDieHard = [heroUpgrades](int& damage) {
+      if (HeroUpgrades* hero = heroUpgrades()) hero->ApplyDieHard(damage);
+    };
+    fire->links.ApplyFury = [heroUpgrades](float& rate) {
+      if (HeroUpgrades* hero = heroUpgrades()) hero->ApplyFury(rate);
+    };
+  }
+  if (enemies) {
+    enemies->OnEnemyDied.AddListener([heroUpgrades](EnemyBase* enemy) {
+      if (HeroUpgrades* hero = heroUpgrades()) hero->EnemyDeath(enemy);
+    });
+  }
+  if (level) {
+    level->links.TriggerCollateralDamage = [heroUpgrades](platform::Component* wall) {
+      HeroUpgrades* hero = heroUpgrades();
+      if (hero && wall) hero->TriggerCollateralDamage(wall->gameObject(), wall->transform()->position());
+    };
+  }
+}
+
+}  // namespace
+
 void BuildUpgradeController(platform::Scene& scene, GameController& hub, RemoteSettingsHandler& remoteHandler) {
   auto* upgrades = scene.CreateGameObject("UpgradeController", &hub.gameObject()->transform())
                        ->AddComponent<UpgradeController>();
@@ -22,8 +89,16 @@ void BuildUpgradeController(platform::Scene& scene, GameController& hub, RemoteS
   const platform::Ref<UpgradeController> upgradesRef(upgrades);
   hub.links.upgradeEventTarget = [upgradesRef]() -> IUpgradeEventTarget* { return upgradesRef.get(); };
 
-  // Listeners in grant order: the fire pipeline, then analytics.
+  // Listeners in grant order: the hero, the fire pipeline, then analytics.
   const platform::Ref<ProjectileController> fire(hub.projectileController.Get());
+  const platform::Ref<PlayerController> players(hub.playerController.Get());
+  auto heroUpgrades = [players]() -> HeroUpgrades* {
+    PlayerInstance* hero = players ? players->Player() : nullptr;
+    return hero ? hero->gameObject()->GetComponent<HeroUpgrades>() : nullptr;
+  };
+  upgrades->OnUpgradeAdded.AddListener([heroUpgrades](const UpgradeSetting& upgrade, bool silently) {
+    if (HeroUpgrades* hero = heroUpgrades()) hero->OnUpgradeAdded(upgrade, silently);
+  });
   upgrades->OnUpgradeAdded.AddListener([fire](const UpgradeSetting& upgrade, bool) {
     if (fire) ApplyShotUpgrade(*fire, upgrade);
   });
@@ -31,6 +106,8 @@ void BuildUpgradeController(platform::Scene& scene, GameController& hub, RemoteS
   upgrades->OnUpgradeAdded.AddListener([analytics](const UpgradeSetting& upgrade, bool) {
     if (analytics) analytics->OnUpgradeAdded(upgrade.upgradeRarity);
   });
+
+  WireHeroUpgrades(hub, upgradesRef, heroUpgrades);
 
   const platform::Ref<GameSettings> settings = hub.gameSettings;
   remoteHandler.SetHandler(RemoteController::UpgradeDropFieldName,

@@ -214,7 +214,9 @@ void PlayerInstance::Collision(platform::Collider& other) {
   if (layer != kEnemyLayer && layer != kBossLayer && layer != kEnemyProjectileLayer) return;
   if (layer == kEnemyProjectileLayer) return;  // enemy shots come with the fire pipeline
   const int contact = ContactDamage ? ContactDamage(*go) : 0;
-  if (contact > 0) DoDamage(go, go->transform().position(), contact, false);
+  if (contact <= 0) return;
+  DoDamage(go, go->transform().position(), contact, false);
+  if (MeleeHit) MeleeHit(*go);
 }
 
 void PlayerInstance::RaiseHealthChanged() {

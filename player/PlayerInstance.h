@@ -141,6 +141,8 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   // Answers, for a contact, the damage a classic enemy's body deals (0 for
   // none) and knocks it back; set by the enemy registry.
   std::function<int(platform::GameObject& enemy)> ContactDamage;
+  // An enemy's body struck the hero: the on-hit upgrades answer it.
+  std::function<void(platform::GameObject& attacker)> MeleeHit;
 
   void Update() override;
   void FixedUpdate() override;

@@ -3,6 +3,7 @@
 #include "player/BulletBase.h"
 #include "player/EffectPool.h"
 #include "player/HealthBar.h"
+#include "player/HeroUpgrades.h"
 #include "player/Indicator.h"
 #include "player/JoyStick.h"
 #include "player/JoystickSettingsPopup.h"
@@ -27,6 +28,7 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<EffectPoolTimedObject>("EffectPoolTimedObject");
   registry.Add<ExplodingPlayerBullet>("ExplodingPlayerBullet");
   registry.Add<HealthBar>("HealthBar");
+  registry.Add<HeroUpgrades>("HeroUpgrades");
   registry.Add<Indicator>("Indicator");
   registry.Add<JoyStick>("JoyStick");
   registry.Add<JoystickSettingsPopup>("JoystickSettingsPopup");
@@ -44,6 +46,7 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<ReviveSequence>("ReviveSequence");
   registry.Add<RunSoundTrigger>("RunSoundTrigger");
   registry.Add<ScatterPlayerBullet>("ScatterPlayerBullet");
+  registry.Add<Spin>("Spin");
   registry.Add<UpgradeController>("UpgradeController");
 }
 

@@ -12,6 +12,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
+#include "player/PlayerHitUpgrade.h"
 #include "player/ProjectileController.h"
 #include "player/ShotModifiers.h"
 #include "player/UpgradeRarity.h"
@@ -92,6 +93,7 @@ class UpgradeSetting {
   std::vector<std::shared_ptr<CriticalDamageModifier>> criticalMultiplierModifier;
   std::vector<std::shared_ptr<ShotgunModifier>> shotgunModifiers;
   std::vector<std::shared_ptr<IceShotModifier>> iceShotModifiers;
+  std::vector<std::shared_ptr<ThornUpgrade>> thornUpgrades;
 
   bool IsProjectile() const {
     const int t = static_cast<int>(upgradeType);
@@ -156,6 +158,7 @@ class UpgradeSetting {
     v("criticalMultiplierModifier", criticalMultiplierModifier);
     v("shotgunModifiers", shotgunModifiers);
     v("iceShotModifiers", iceShotModifiers);
+    v("thornUpgrades", thornUpgrades);
   }
 };
 

@@ -1,0 +1,128 @@
+#pragma once
+// The hero's side of the in-run upgrades: the state each hero upgrade
+// changes, the hooks the damage path and the fire pipeline consult (Fury,
+// DieHard, on-hit upgrades, collateral damage) and the effects that act by
+// themselves (life drain, bubble shield, shells, zapping tentacles). It sits
+// on the hero's object, so a new hero starts every run without any of it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameBehaviour.h"
+#include "enemies/EnemyType.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Ref.h"
+#include "player/ParticleID.h"
+#include "player/PlayerHitUpgrade.h"
+#include "toolkit/TypedEvents.h"
+
+namespace qv {
+
+class EnemyBase;
+class PlayerInstance;
+class UpgradeSetting;
+
+// A shell circling its target.
+class Spin : public GameBehaviour {
+  PLATFORM_COMPONENT(Spin)
+
+ public:
+  platform::Ref<platform::Transform> followTarget;
+  float speed = 30;  // degrees per second
+  platform::Vector3 rotationAxis{0, 1, 0};
+
+  void Update() override;
+
+  template <class V>
+  void Fields(V& v) {
+    v("speed", speed);
+    v("rotationAxis", rotationAxis);
+  }
+
+ protected:
+  void OnInitialize() override {}
+};
+
+class HeroUpgrades : public GameBehaviour {
+  PLATFORM_COMPONENT(HeroUpgrades)
+
+ public:
+  // --- state, as a fresh hero has it ---
+  std::vector<std::pair<std::string, std::shared_ptr<PlayerHitUpgrade>>> playerHitUpgrades;
+  float furyHealthThreshold = -1;
+  float furyFirerateBoost = 0;
+  bool furyActivated = false;
+  float dieHardThreshold = -1;
+  float dieHardPercentage = 1;
+  bool dieHardActivated = false;
+  float treasurePercentage = 0;
+  float treasureDropChance = 0;
+  std::vector<EnemyType> excludeEnemiesTreasureSeeker;
+  float healthBoost = 0;
+  float bubbleShieldDuration = 0;
+  float bubbleShieldActivationTime = 0;
+  std::vector<platform::Ref<platform::GameObject>> shellShields;
+  int zappyTentacleCount = 0;
+  int zapDamage = 0;
+  float zapInterval = 0;
+  float zapRadius = 0;
+  int zapsDone = 0;
+  ParticleID zappyTentacleImpactParticle = ParticleID::P_PlayerExplosion;
+  int _collateralDamageCount = 0;
+  float _collateralDamageMultiplier = 0;
+  float _collateralDamageRadius = 0;
+  float _collateralDamageMultiplierIncrement = 0;
+  ParticleID collateralDamageParticle = ParticleID::P_PlayerExplosion;
+
+  ActionEvent OnBubbleShieldActivated;
+  ActionEvent OnBubbleShieldDeactivated;
+  ActionEvent OnDieHardActivate;
+  ActionEvent OnDieHardDeactivate;
+  ActionEvent OnFuryActivate;
+  ActionEvent OnFuryDeactivate;
+
+  // What the effects ask of the scene; the assembly fills them.
+  struct Links {
+    // The fire pipeline's base shot damage, and the damage a shot fired now carries.
+    std::function<int()> BaseDamage;
+    std::function<int()> CurrentShotDamage;
+    std::function<std::vector<EnemyBase*>(platform::Vector3 origin, float range)> EnemiesInRange;
+    std::function<void(ParticleID id, platform::Vector3 at)> PlayEffect;
+  } links;
+
+  PlayerInstance* Hero() const;
+
+  void OnUpgradeAdded(const UpgradeSetting& upgrade, bool applySilently);
+  void AddHitUpgrade(const std::shared_ptr<PlayerHitUpgrade>& upgrade);
+  void ProcessHitUpgrades(EnemyBase* enemy);
+  void ApplyFury(float& fireRate);
+  void ApplyDieHard(int& damage);
+  void EnemyDeath(EnemyBase* enemy);
+  int MultiplyBaseDamage(float factor) const;
+  struct CollateralData {
+    int damage = 0;
+    float radius = 0;
+  };
+  CollateralData GetCollateralDamageData() const;
+  // A destructible wall exploded at `at`: nearby enemies take the collateral damage.
+  void TriggerCollateralDamage(platform::GameObject* destructible, platform::Vector3 at);
+  void GiveHealthBoost(float percentage, float decrease, bool visualize);
+  void GiveShellShieldUpgrade(platform::GameObject* shellTemplate, int maxShells, float speed);
+  void GiveZappyTentacles(float interval, float radius, float factor);
+  void GiveBubbleShield(float duration, float activationTime);
+  // One zap at a random enemy in range; false when none is in range.
+  bool Zap();
+
+  void OnDestroy() override;
+
+ protected:
+  void OnInitialize() override {}
+
+ private:
+  platform::Routine BubbleShieldRoutine();
+  platform::Routine ZapRoutine();
+  platform::RoutineHandle zapRoutine_;
+};
+
+}  // namespace qv
