@@ -6,6 +6,8 @@
 #include "platform/scene/Scene.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
+#include "items/EquipmentController.h"
+#include "items/ItemController.h"
 #include "player/HeroUpgrades.h"
 #include "player/ParticleController.h"
 #include "player/PlayerController.h"
@@ -108,6 +110,12 @@ void BuildUpgradeController(platform::Scene& scene, GameController& hub, RemoteS
   });
 
   WireHeroUpgrades(hub, upgradesRef, heroUpgrades);
+  if (ItemController* items = hub.itemController.Get()) {
+    const platform::Ref<EquipmentController> equipment = items->equipment;
+    upgrades->links.GetEquipedItemUpgrades = [equipment] {
+      return equipment ? equipment->GetEquipedItemUpgrades() : std::vector<UpgradeType>{};
+    };
+  }
 
   const platform::Ref<GameSettings> settings = hub.gameSettings;
   remoteHandler.SetHandler(RemoteController::UpgradeDropFieldName,
