@@ -264,6 +264,10 @@ void Enemy::OnContact(const platform::Collision& contact) {
   platform::GameObject* other = contact.gameObject();
   if (other && (other->layer() == kWallsLayer || other->layer() == kDestructibleWallsLayer))
     SetState(EnemyState::idle);
+  const bool touching = contact.contactCount() > 0;
+  collisionEffects.DoPizzazz(transform(), other ? other->layer() : -1, true,
+                             touching ? contact.GetContact(0).point : platform::Vector3{},
+                             touching ? contact.GetContact(0).normal : platform::Vector3{});
 }
 
 void Enemy::SetTarget(PlayerInstance* hero) {
@@ -383,6 +387,7 @@ void Enemy::Die(platform::GameObject* from, const Projectile* projectile, bool f
   }
   CheckForPropDrop(from, projectile, fromExplosion);
   alive = false;
+  deathEffects.DoPizzazz(transform(), from ? from->layer() : -1, true);
   RemoveHealthBar();
   if (registry) registry->EnemyDestroyed(this);
   ApplyDeathMaterial();

@@ -48,6 +48,8 @@ class Enemy : public EnemyBase {
   std::string attackParameter = "Attack";
   std::string hitParameter = "Hit";
   std::string attackSpeedParameter = "AttackSpeed";
+  PizzazzOnEvent collisionEffects;
+  PizzazzOnEvent deathEffects;
   std::vector<platform::Ref<DroppableProps>> droppablePropsList;
 
   // Run state.
@@ -118,6 +120,8 @@ class Enemy : public EnemyBase {
     v("attackParameter", attackParameter);
     v("hitParameter", hitParameter);
     v("attackSpeedParameter", attackSpeedParameter);
+    v("collisionEffects", collisionEffects);
+    v("deathEffects", deathEffects);
     v("droppablePropsList", droppablePropsList);
   }
 

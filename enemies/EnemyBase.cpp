@@ -231,6 +231,8 @@ void EnemyBase::HandleBossDeath(bool forceActivate, platform::Transform* overrid
   const EnemyLinks& l = Links();
   if (l.CameraInBossDeath && l.CameraInBossDeath()) return;
   if (registry) registry->KillRemainingEnemies();
+  if (const EnemyArtSettings* art = Art())
+    art->bossDeathAnimation.onDeathPizzaz.DoPizzazz(overrideTransform ? overrideTransform : transform(), -1, true);
   const platform::Vector3 focus = overrideTransform ? overrideTransform->position() : GetPosition();
   // The hub (or, without one, the registry) outlives the boss.
   platform::Component* host = gameController ? static_cast<platform::Component*>(gameController)

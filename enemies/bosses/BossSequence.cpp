@@ -101,6 +101,7 @@ void BossSequence::DropBoss(EnemyBase* boss) {
 
 void BossSequence::HandleLanding(EnemyBase* enemy, platform::SpriteRenderer* shadow) {
   if (enemy->animator) enemy->animator->SetTrigger(landAnimation);
+  bossLandEffects.DoPizzazz(enemy->transform(), -1, true);
   if (HapticController* haptics = gameController ? gameController->hapticController.Get() : nullptr)
     haptics->Vibrate(haptics->HapticNamed("bossLanding"));
   if (shadow) platform::Tweens::Fade(*shadow, 0, kShadowFadeOut);

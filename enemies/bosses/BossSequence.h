@@ -11,6 +11,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
+#include "player/PizzazzOnEvent.h"
 #include "toolkit/SimpleTweenSettings.h"
 
 namespace qv {
@@ -32,6 +33,7 @@ class BossSequence : public GameBehaviour {
   float startBossYPosition = 30;
   std::string jumpAnimation = "ForceJump";
   std::string landAnimation = "ForceLand";
+  PizzazzOnEvent bossLandEffects;
   platform::Ref<platform::SpriteRenderer> dropShadow;
   platform::Ref<platform::Transform> cameraTarget;
   platform::Ref<platform::NavMeshAgent> navMeshAgent;
@@ -57,6 +59,7 @@ class BossSequence : public GameBehaviour {
     v("startBossYPosition", startBossYPosition);
     v("jumpAnimation", jumpAnimation);
     v("landAnimation", landAnimation);
+    v("bossLandEffects", bossLandEffects);
     v("dropShadow", dropShadow);
     v("cameraTarget", cameraTarget);
     v("navMeshAgent", navMeshAgent);
