@@ -8,6 +8,7 @@
 #include "core/GameController.h"
 #include "core/ISaveController.h"
 #include "enemies/InternalUpgradeManager.h"
+#include "progression/EventSettingsController.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
 #include "progression/PermanentUpgradeController.h"
@@ -75,7 +76,8 @@ void QV_Analytics::GameSpecificInit() {
   SetStart_Version(gameController->FirstVersion());
   SetUserProperty("first_seen", FirstSeen().ToString(DATE_FORMAT), AnalyticPlatforms::NONE);
   if (remote) SetSegment(segment());
-  // The live events are not built yet; their property comes with them.
+  if (EventSettingsController* events = gameController->eventSettingsController.Get())
+    SetUserProperty("current_events", events->GetActiveEventsStrings(), kFirebaseAmplitude);
   InitializeGameUserPropertyCallbacks();
 
   if (RunController* run = gameController->runController.Get()) {
