@@ -162,7 +162,10 @@ void AutoplaySession::Finish() {
   GameController* hub = hub_.get();
   if (CurrencyController* wallets = hub ? hub->currencies.Get() : nullptr) {
     BigValue earned = wallets->SoftCurrency().Current() - coinsAtStart_;
-    current_.coins = std::max(0.0, earned.Value());
+    earned.Value();  // normalised: mantissa times ten to the exponent
+    const double coins =
+        earned.CoreValue() * std::pow(10.0, static_cast<double>(earned.CoreExponent()));
+    current_.coins = std::max(0.0, coins);
     current_.gems = std::max(0, wallets->HardCurrency().Current() - gemsAtStart_);
   }
   current_.items = static_cast<int>(itemsSeen_.size());
