@@ -200,6 +200,7 @@ TEST_F(ClassicEnemyTest, ARevivePushMakesAKinematicBodyDynamicOnlyWhileItLasts) 
 TEST_F(ClassicEnemyTest, OnlyTheLastBossToDieStartsTheCinematic) {
   Boss* first = Make<Boss>({0, 0, 0}, 10);
   Boss* second = Make<Boss>({4, 0, 0}, 10);
+  const platform::Ref<Boss> secondRef(second);  // taken while it lives
   Enemy* minion = Make({8, 0, 0}, 10);
   registry_->SetupEnemies({first, second, minion}, false);
   int allDied = 0;
@@ -216,7 +217,7 @@ TEST_F(ClassicEnemyTest, OnlyTheLastBossToDieStartsTheCinematic) {
   EXPECT_TRUE(minion->IsAlive()) << "classic enemies are not killed off";
   // The boss object is gone long before the cinematic ends.
   Step(2);
-  EXPECT_FALSE(platform::Ref<Boss>(second));
+  EXPECT_FALSE(secondRef);
   for (int i = 0; i < 6; ++i) StepSeconds(0.3);
   EXPECT_EQ(blocks_, (std::vector<bool>{true, false}));
   EXPECT_FALSE(hero_->Invincible());

@@ -132,10 +132,11 @@ TEST_F(EnemyControllerTest, EnemiesWakeAfterTheDelayAndAResetCancelsAPendingWake
   // A floor rebuilt from saved progress registers nothing and clears its enemies.
   registry_->ResetEnemies();
   Enemy* saved = Make("Saved", {2, 0, 0});
+  const platform::Ref<Enemy> savedRef(saved);  // taken while it lives
   registry_->SetupEnemies({saved}, true);
   Step();
   EXPECT_TRUE(All().empty());
-  EXPECT_FALSE(platform::Ref<Enemy>(saved));
+  EXPECT_FALSE(savedRef);
 }
 
 TEST_F(EnemyControllerTest, TheHitForwarderIsAddedOnceHoweverOftenAnEnemyIsInitialised) {
@@ -162,6 +163,7 @@ TEST_F(EnemyControllerTest, ReplacementSwapsKindsAndKeepsAnEnemyWhoseReplacement
   registry_->SetEnemyOverrides(overrides);
 
   Enemy* rangedA = Make("RangedA", {-3, 0, 0}, EnemyType::RangedEnemy);
+  const platform::Ref<Enemy> rangedARef(rangedA);  // taken while it lives
   Enemy* shield = Make("Shield", {0, 0, 0}, EnemyType::ShieldEnemy);
   Enemy* rangedB = Make("RangedB", {3, 0, 0}, EnemyType::RangedEnemy);
   registry_->SetupEnemies({rangedA, shield, rangedB}, false);
@@ -178,7 +180,7 @@ TEST_F(EnemyControllerTest, ReplacementSwapsKindsAndKeepsAnEnemyWhoseReplacement
     EXPECT_TRUE(now[i]->IsAlive()) << "copies are initialised like the rest: " << i;
   }
   EXPECT_NEAR(now[0]->transform()->eulerAngles().y, 90, 1e-3f) << "the template's rotation";
-  EXPECT_FALSE(platform::Ref<Enemy>(rangedA));
+  EXPECT_FALSE(rangedARef);
 
   // An empty list replaces every kind but a classic boss; a kind with no
   // template keeps the floor's enemy.
