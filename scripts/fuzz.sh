@@ -12,7 +12,11 @@ build=build-fuzz
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" >/dev/null
+if ! cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" >"$build/build.log" 2>&1; then
+  grep -E "error|FAILED" -A3 "$build/build.log" | head -40
+  echo "fuzz: the harnesses did not build (full log $build/build.log)"
+  exit 1
+fi
 
 rm -rf "$build/seeds"
 "$build/fuzz_seeds" "$build/seeds" content
