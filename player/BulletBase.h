@@ -25,7 +25,7 @@ class BulletBase : public ProjectileBase {
   virtual void SetProjectile(const Projectile& shot);
   void FixedUpdate() override { bouncedThisFrame = false; }
   void ResetTrailRenderers();
-  // The muzzle or impact spec of its kind, when it has one.
+  // The muzzle or impact effect of its kind, when it has one.
   void PlayMuzzle();
   void PlayImpact(int layer);
 

@@ -23,7 +23,7 @@ void PizzazzOnEvent::DoPizzazz(platform::Transform* at, int layer, bool conditio
   if (!enabled) return;
   const PizzazzOnLayer* entry = EntryFor(layer);
   if (!entry) return;
-  // A spec can be played from any object: the hub is the single instance.
+  // An effect can be played from any object: the hub is the single instance.
   auto* hub = dynamic_cast<GameController*>(AbstractGameController::AbstractGC());
 
   if (const int shake = GetShake(*entry, condition); shake != -1 && hub && hub->artSettings) {

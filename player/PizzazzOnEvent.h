@@ -1,5 +1,5 @@
 #pragma once
-// One authored feedback spec (camera shake, haptic pulse, particles), chosen
+// One authored feedback effect (camera shake, haptic pulse, particles), chosen
 // per physics layer of what was touched.
 #include <string>
 #include <vector>
@@ -72,7 +72,7 @@ class PizzazzOnEvent {
   }();
 
   // layer: the other object's physics layer, -1 for none (only an all-layers
-  // spec answers it). position and rotation matter only for CollisionPoint.
+  // effect answers it). position and rotation matter only for CollisionPoint.
   void DoPizzazz(platform::Transform* at, int layer, bool condition,
                  platform::Vector3 position = {0, 0, 0},
                  platform::Vector3 rotation = {0, 0, 0}) const;

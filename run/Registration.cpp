@@ -16,7 +16,7 @@
 #include "run/RandomRunGenerator.h"
 #include "run/RunEndBanner.h"
 #include "run/RunController.h"
-#include "run/Spectator.h"
+#include "run/CrowdMember.h"
 #include "run/WorldController.h"
 
 namespace qv {

@@ -1,5 +1,5 @@
 // The hero's bullets in flight: bounces, pierces, ricochets, explosions and
-// bursts, the pools they return to, and the effect specs they play.
+// bursts, the pools they return to, and the feedback effects they play.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -304,7 +304,7 @@ TEST_F(BulletTest, AfterTenThousandShotsEveryPoolHoldsEachBulletOnce) {
   }
 }
 
-// ---- effect specs and particles -------------------------------------------------
+// ---- feedback effects and particles -------------------------------------------------
 
 class EffectTest : public FireTest {
  protected:
@@ -363,16 +363,16 @@ TEST_F(EffectTest, ASpecPlaysOnlyWhenEnabledAskedAndAnsweringTheLayer) {
   platform::GameObject* at = scene().CreateGameObject("At");
   at->transform().SetPosition({7, 0, 7});
   auto layered = [] {
-    qv::PizzazzOnEvent spec;
-    spec.enabled = true;
-    spec.allLayers = false;
+    qv::PizzazzOnEvent feedback;
+    feedback.enabled = true;
+    feedback.allLayers = false;
     qv::PizzazzOnLayer wall;
     wall.targetLayers = {qv::LayerSelector{10}};
     wall.emitParticles = true;
     wall.particleID = 0;
     wall.emitFrom = qv::EmissionSource::CollisionPoint;
-    spec.effects.push_back(wall);
-    return spec;
+    feedback.effects.push_back(wall);
+    return feedback;
   };
   qv::PizzazzOnEvent all;
   all.enabled = true;
@@ -380,7 +380,7 @@ TEST_F(EffectTest, ASpecPlaysOnlyWhenEnabledAskedAndAnsweringTheLayer) {
   all.allLayerEffects.particleID = 1;
   struct Case {
     const char* what;
-    qv::PizzazzOnEvent spec;
+    qv::PizzazzOnEvent feedback;
     int layer;
     bool condition;
     int copies0, copies1;
@@ -393,13 +393,13 @@ TEST_F(EffectTest, ASpecPlaysOnlyWhenEnabledAskedAndAnsweringTheLayer) {
       {"all layers answers -1", all, -1, true, 0, 1},
       {"a layer entry answers its layer", layered(), 10, true, 1, 0},
       {"no entry for the layer", layered(), 12, true, 0, 0},
-      {"-1 reaches only all-layer specs", layered(), -1, true, 0, 0},
+      {"-1 reaches only all-layer effects", layered(), -1, true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (auto& [id, pool] : particles_->pools)
       for (auto& p : pool->pooledParticles) p->gameObject()->SetActive(false);
-    c.spec.DoPizzazz(&at->transform(), c.layer, c.condition);
+    c.feedback.DoPizzazz(&at->transform(), c.layer, c.condition);
     EXPECT_EQ(Playing(0), c.copies0);
     EXPECT_EQ(Playing(1), c.copies1);
   }

@@ -18,7 +18,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "run/CameraController.h"
-#include "run/Spectator.h"
+#include "run/CrowdMember.h"
 #include "platform/anim/Animator.h"
 #include "run/LevelLoader.h"
 #include "run/NewWorldSettings.h"

@@ -1,4 +1,4 @@
-#include "run/Spectator.h"
+#include "run/CrowdMember.h"
 
 #include "platform/random/Random.h"
 
