@@ -26,6 +26,7 @@
 #include "services/remote/IRemoteController.h"
 #include "services/remote/RemoteData.h"
 #include "support/SceneFixture.h"
+#include "support/FakeRemote.h"
 
 namespace {
 
@@ -131,21 +132,7 @@ TEST_F(HeroDamage, ADelayedReviveOfAHeroDestroyedMeanwhileDoesNothing) {
 
 // ---- remote payloads --------------------------------------------------------
 
-class FakeRemote : public qv::IRemoteController {
- public:
-  std::map<std::string, std::string> texts;
-  qv::RemoteData data;
-  bool IsInitialized() const override { return true; }
-  bool HasData() const override { return true; }
-  qv::RemoteData& Data() override { return data; }
-  std::string RemoteText(const std::string& key) override {
-    auto it = texts.find(key);
-    return it == texts.end() ? std::string() : it->second;
-  }
-  bool IsRemoteConfigDataNew(const std::string& key) override { return texts.count(key) > 0; }
-  void OnRemoteChanges() override {}
-  void OnRemoteFailed() override {}
-};
+using testsupport::FakeRemote;
 
 TEST(HeroPayloads, PlayerSpeedFrom5To25AndJoystickStylesUpTo3) {
   for (auto [text, expected] : {std::pair{"{\"baseMoveSpeed\": 25}", 25.0f},
