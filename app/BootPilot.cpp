@@ -37,6 +37,11 @@ bool AnswerRateUs() {
 // On the main menu: the map's tab, then the play button of the stop in view.
 bool PlayFromTheMenu() {
   if (!Shown("UIRoot/MainMenu")) return false;
+  // After a won run the map asks before the next one; the player plays on.
+  if (Shown("UIRoot/WinStreakRunStart/Panel/PlayOn")) {
+    platform::EventSystem::ClickByName("UIRoot/WinStreakRunStart/Panel/PlayOn");
+    return true;
+  }
   if (Shown("UIRoot/MainMenu/EnergyPopup")) {
     platform::EventSystem::ClickByName("UIRoot/MainMenu/EnergyPopup/Panel/Close");
     return true;
