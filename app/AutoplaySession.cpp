@@ -7,6 +7,7 @@
 #include "core/GameController.h"
 #include "enemies/EnemyController.h"
 #include "items/DropController.h"
+#include "app/PilotLook.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventSystem.h"
 #include "progression/CurrencyController.h"
@@ -26,10 +27,8 @@ constexpr const char* kRunScreenTaps[][2] = {
     {"UIRoot/GameOverUI", "UIRoot/GameOverUI/Panel/Claim"},
 };
 
-bool Shown(const char* path) {
-  platform::GameObject* go = platform::EventSystem::Find(path);
-  return go && go->activeInHierarchy();
-}
+// Frames between two looks at the screens.
+constexpr int kGlanceFrames = 6;
 
 void AppendEscaped(std::string& out, const std::string& text) {
   for (char c : text) {
@@ -187,13 +186,15 @@ bool AutoplaySession::AnswerRunScreens() {
 void AutoplaySession::BeforeFrame() {
   GameController* hub = GameController::gameController;
   if (hub && hub->IsStarted() && hub != hub_.get()) Attach(*hub);
+  // A person glances at the screen a few times a second, not every frame;
+  // looking up screens by name is what costs.
   if (tapWait_ > 0) {
     --tapWait_;
-  } else if (AnswerRunScreens()) {
-    tapWait_ = 30;
+  } else {
+    tapWait_ = AnswerRunScreens() ? 30 : kGlanceFrames;
+    // No run is started beyond the wanted number.
+    if (!inRun_ && !Done()) StepBootPilot();
   }
-  // No run is started beyond the wanted number.
-  if (!inRun_ && !Done()) StepBootPilot();
   pilot_.Step(inRun_ ? hub_.get() : nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/PilotLook.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Toggle.h"
@@ -10,13 +11,8 @@ namespace qv::app {
 
 namespace {
 
-bool Shown(const char* path) {
-  platform::GameObject* go = platform::EventSystem::Find(path);
-  return go && go->activeInHierarchy();
-}
-
 bool AnswerConsent() {
-  platform::GameObject* agree = platform::EventSystem::Find("BootCanvas/GDPRPopup/Panel/Agree");
+  platform::GameObject* agree = FindOnScreen("BootCanvas/GDPRPopup/Panel/Agree");
   if (!agree || !agree->activeInHierarchy()) return false;
   platform::Toggle* box = agree->GetComponent<platform::Toggle>();
   if (box && !box->isOn()) {
@@ -55,7 +51,7 @@ bool PlayFromTheMenu() {
   for (int stop = 0; stop < 16; ++stop) {
     const std::string play =
         "WorldSelectSpawner/WorldSelect/Map/Line/Point" + std::to_string(stop) + "/Stop/PlayButton";
-    platform::GameObject* go = platform::EventSystem::Find(play);
+    platform::GameObject* go = FindOnScreen(play);
     if (!go) break;
     if (!go->activeInHierarchy()) continue;
     platform::EventSystem::ClickByName(play);
@@ -67,13 +63,14 @@ bool PlayFromTheMenu() {
 }  // namespace
 
 void StepBootPilot() {
-  // A tap starts a fade and a run; the next one waits until that has settled.
+  // A tap starts a fade and a run; the next one waits until that has settled
+  // (called every few frames).
   static int wait = 0;
   if (wait > 0) {
     --wait;
     return;
   }
-  if (AnswerConsent() || AnswerRateUs() || PlayFromTheMenu()) wait = 60;
+  if (AnswerConsent() || AnswerRateUs() || PlayFromTheMenu()) wait = 10;
 }
 
 }  // namespace qv::app

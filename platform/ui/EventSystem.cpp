@@ -226,9 +226,6 @@ GameObject* EventSystem::ClickAt(Vector2 screen, int pointerId) {
 GameObject* EventSystem::Find(std::string_view pathOrName) {
   Engine* e = Engine::Current();
   if (!e || pathOrName.empty()) return nullptr;
-  std::vector<Canvas*> canvases;
-  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
-    for (Canvas* c : s->FindObjectsOfType<Canvas>(true)) canvases.push_back(c);
   std::string_view first = pathOrName.substr(0, pathOrName.find('/'));
   // A path from a canvas ("Canvas/Menu/Play"), or from any root.
   for (Scene* s : {&e->activeScene(), &e->persistentScene()})
@@ -238,7 +235,11 @@ GameObject* EventSystem::Find(std::string_view pathOrName) {
       if (Transform* t = root->transform().Find(pathOrName.substr(first.size() + 1)))
         return t->gameObject();
     }
-  // A path below a canvas, or a plain name anywhere in the UI.
+  // A path below a canvas, or a plain name anywhere in the UI. The canvases
+  // are only gathered here: a path from a root is the common, cheap case.
+  std::vector<Canvas*> canvases;
+  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
+    for (Canvas* c : s->FindObjectsOfType<Canvas>(true)) canvases.push_back(c);
   for (Canvas* c : canvases) {
     if (Transform* t = c->transform()->Find(pathOrName)) return t->gameObject();
   }

@@ -252,11 +252,13 @@ void ContentSizeFitter::Fit() {
 namespace {
 void Visit(RectTransform& rt) {
   GameObject* go = rt.gameObject();
-  if (auto* f = go->GetComponent<ContentSizeFitter>(); f && f->enabled() && go->activeInHierarchy())
-    f->Fit();
+  // A switched-off branch shows nothing and takes no pointer; it is laid out
+  // by the first pass after it is switched on (every draw and pointer pass
+  // lays out first), so the many hidden screens cost nothing per frame.
+  if (!go->activeInHierarchy() && go->scene()) return;
+  if (auto* f = go->GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Fit();
   rt.Apply();
-  if (auto* g = go->GetComponent<LayoutGroup>(); g && g->enabled() && go->activeInHierarchy())
-    g->Arrange();
+  if (auto* g = go->GetComponent<LayoutGroup>(); g && g->enabled()) g->Arrange();
   for (Transform* c : go->transform().children())
     if (auto* crt = c->gameObject()->GetComponent<RectTransform>()) Visit(*crt);
 }

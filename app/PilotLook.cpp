@@ -1,0 +1,29 @@
+#include "app/PilotLook.h"
+
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+
+namespace qv::app {
+
+platform::GameObject* FindOnScreen(std::string_view path) {
+  platform::Engine* engine = platform::Engine::Current();
+  if (!engine || path.empty()) return nullptr;
+  const std::string_view first = path.substr(0, path.find('/'));
+  for (platform::Scene* scene : {&engine->activeScene(), &engine->persistentScene()})
+    for (platform::GameObject* root : scene->roots()) {
+      if (root->isDestroying() || root->name() != first) continue;
+      if (first.size() == path.size()) return root;
+      if (platform::Transform* t = root->transform().Find(path.substr(first.size() + 1)))
+        if (!t->gameObject()->isDestroying()) return t->gameObject();
+    }
+  return nullptr;
+}
+
+bool Shown(std::string_view path) {
+  platform::GameObject* go = FindOnScreen(path);
+  return go && go->activeInHierarchy();
+}
+
+}  // namespace qv::app
