@@ -12,6 +12,7 @@
 #include "items/pickups/DroppedHealthPack.h"
 #include "items/pickups/DroppedItem.h"
 #include "items/screens/LootContentUI.h"
+#include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/LootNotificationUI.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -28,7 +29,9 @@ void RegisterItemsComponents(platform::ComponentRegistry& registry) {
   registry.Add<EquipmentController>("EquipmentController");
   registry.Add<InventoryController>("InventoryController");
   registry.Add<ItemController>("ItemController");
+  registry.Add<LootboxCardUI>("LootboxCardUI");
   registry.Add<LootboxController>("LootboxController");
+  registry.Add<LootboxOpeningUI>("LootboxOpeningUI");
   registry.Add<LootContentUI>("LootContentUI");
   registry.Add<LootItem>("LootItem");
   registry.Add<LootNotificationStack>("LootNotificationStack");

@@ -636,9 +636,11 @@ def root():
                                "fadeUI": ref("Fade", "FadeUI"), "notifications": ref("Notifications",
                                                                                      "NotificationUIController"),
                                "panelOverlayUI": ref("Overlay", "PanelOverlayUI"),
-                               "dialogBox": ref("DialogBox", "DialogBoxUI")}}], [
+                               "dialogBox": ref("DialogBox", "DialogBoxUI"),
+                               "lootboxOpening": ref("LootboxOpening", "LootboxOpeningUI")}}], [
         {"template": "Screens/InGameUI", "name": "InGameUI"},
         {"template": "Screens/MainMenu", "name": "MainMenu"},
+        {"template": "Screens/LootboxOpening", "name": "LootboxOpening"},
         {"template": "Screens/DialogBox", "name": "DialogBox"},
         {"template": "Screens/Overlay", "name": "Overlay"},
         {"template": "Screens/Notifications", "name": "Notifications"},
@@ -1000,6 +1002,8 @@ def main():
     write("Screens/Overlay", overlay())
     write("Screens/Notifications", notifications())
     write("Screens/DialogBox", dialog())
+    import lootbox
+    lootbox.write_all()
     write("Screens/UIRoot", root())
     write("Screens/Splash", splash())
     write("Screens/WinStreakRunStart", win_streak_start())

@@ -1,0 +1,228 @@
+"""The lootbox screens: the opening screen with its chest and card, the
+chest pictures of each art pack. Called from make_screen_templates.main()."""
+from make_screen_templates import (GOLD, GREEN, GREY, INK, PANEL, PANEL_LIGHT, WHITE, R, box, call, circle, col,
+                                   image, label, node, panel, recipe, ref, round_button, rt, stretch, text, write)
+
+# The art packs of content/settings/ArtSettings.json, in order: name, wood
+# or metal of the chest, its trim and the coin on its lock.
+PACKS = [
+    ("Wood", col(0.55, 0.36, 0.2), col(0.78, 0.58, 0.3), col(1.0, 0.8, 0.22)),
+    ("Silver", col(0.5, 0.56, 0.68), col(0.82, 0.86, 0.95), col(0.35, 0.85, 1.0)),
+    ("Royal", col(0.42, 0.18, 0.58), col(1.0, 0.75, 0.2), col(1.0, 0.3, 0.45)),
+    ("Streak", col(0.78, 0.5, 0.1), col(1.0, 0.88, 0.35), col(1.0, 0.95, 0.7)),
+]
+RARITY = [("Common", col(0.62, 0.66, 0.72)), ("Rare", col(0.25, 0.55, 1.0)),
+          ("Epic", col(0.68, 0.3, 0.95)), ("Legendary", col(1.0, 0.68, 0.15))]
+DARK_WOOD = col(0.16, 0.1, 0.06)
+
+
+def pack_pictures(name, body, trim, coin_color):
+    """The chest bottom, its lid, the coin that flies up and the lock coin."""
+    base = "Lootbox/" + name
+    bottom = recipe(base + "Bottom", [box(R(0, 0, 128, 80), trim, 10), box(R(6, 6, 116, 68), body, 8),
+                                      box(R(28, 0, 12, 80), trim), box(R(88, 0, 12, 80), trim)], 128, 80)
+    top = recipe(base + "Top", [box(R(0, 0, 128, 56), trim, 22), box(R(6, 6, 116, 44), body, 18),
+                                box(R(28, 0, 12, 56), trim), box(R(88, 0, 12, 56), trim)], 128, 56)
+    coin = recipe(base + "Coin", [circle(R(0, 0, 64, 64), coin_color),
+                                  {"shape": "Ring", "thickness": 6, "color": col(1, 1, 1, 0.6)},
+                                  circle(R(22, 22, 20, 20), col(1, 1, 1, 0.5))])
+    front = recipe(base + "Lock", [box(R(8, 0, 48, 56), trim, 10), box(R(16, 8, 32, 40), DARK_WOOD, 6),
+                                   circle(R(22, 24, 20, 20), coin_color)])
+    chest_icon = recipe(base + "Icon", [box(R(4, 4, 88, 44), trim, 8), box(R(8, 8, 80, 36), body, 6),
+                                        box(R(4, 44, 88, 32), trim, 14), box(R(8, 48, 80, 24), body, 10),
+                                        box(R(40, 30, 16, 26), coin_color, 3)], 96, 80)
+    return {"chestBottom": bottom, "chestTop": top, "coin": coin, "coinFront": front, "chestIcon": chest_icon}
+
+
+def state(name, length, tracks=None, events=None, transitions=None, loop=False, speed_parameter=None):
+    s = {"name": name, "length": length, "loop": loop}
+    if tracks:
+        s["tracks"] = tracks
+    if events:
+        s["events"] = [{"time": t, "functionName": f} for t, f in events]
+    if transitions:
+        s["transitions"] = transitions
+    if speed_parameter:
+        s["speedParameter"] = speed_parameter
+    return s
+
+
+def on(trigger, destination, self_ok=True):
+    t = {"destination": destination, "conditions": [{"mode": "If", "parameter": trigger}]}
+    if not self_ok:
+        t["canTransitionToSelf"] = False
+    return t
+
+
+def after(destination, exit_time=1.0):
+    return {"destination": destination, "hasExitTime": True, "exitTime": exit_time}
+
+
+def keys(*pairs):
+    return {"keys": [{"time": t, "value": v} for t, v in pairs]}
+
+
+def active(path, value):
+    return {"path": path, "property": "Active", "x": keys((0, value))}
+
+
+def scale(path, *pairs):
+    return {"path": path, "property": "Scale", "x": keys(*pairs), "y": keys(*pairs), "z": keys((0, 1))}
+
+
+def move(path, x, ys):
+    return {"path": path, "property": "Position", "x": keys((0, x)), "y": keys(*ys), "z": keys((0, 0))}
+
+
+def triggers(*names):
+    return [{"name": n, "type": "Trigger"} for n in names]
+
+
+CHEST_LID_Y = 95
+COIN_Y = 60
+
+
+def opening_animator():
+    """Hidden -> Appear ("Show") -> Opening (the pack's "OpenChest": coin
+    flip, burst, cards) -> Overview; "Skip" jumps to the overview, "Hide"
+    leaves from anywhere."""
+    shown = [active("Content", 1)]
+    chest_up = [active("Content/Chest", 1), active("Content/Overview", 0)]
+    overview = shown + [active("Content/Chest", 0), active("Content/Hint", 0), active("Content/Overview", 1),
+                        scale("Content/Overview", (0, 0.6), (0.25, 1.05), (0.35, 1))]
+    return {"type": "Animator", "fields": {"updateMode": "UnscaledTime", "controller": {
+        "name": "LootboxOpening",
+        "parameters": triggers("Show", "Hide", "Overview", "Skip", "OpenChest"),
+        "layers": [{"name": "Base Layer", "defaultState": "Hidden",
+                    "anyStateTransitions": [on("Show", "Appear", False), on("Skip", "Skipped", False),
+                                            on("Hide", "Closing", False)],
+                    "states": [
+                        state("Hidden", 1, [active("Content", 0)], loop=True),
+                        state("Appear", 0.35, shown + chest_up + [
+                            active("Content/Hint", 1),
+                            scale("Content/Chest", (0, 0.2), (0.25, 1.1), (0.35, 1)),
+                            move("Content/Chest/ChestTop", 0, [(0, CHEST_LID_Y)]),
+                            move("Content/Chest/Coin", 0, [(0, COIN_Y)]),
+                            scale("Content/Chest/Coin", (0, 0))],
+                              transitions=[on("OpenChest", "Opening")]),
+                        state("Opening", 1.1, shown + chest_up + [
+                            active("Content/Hint", 0),
+                            scale("Content/Chest", (0, 1), (0.1, 0.9), (0.2, 1.12), (0.45, 1)),
+                            move("Content/Chest/ChestTop", 0, [(0, CHEST_LID_Y), (0.35, CHEST_LID_Y),
+                                                               (0.55, CHEST_LID_Y + 260), (1.1, CHEST_LID_Y + 900)]),
+                            move("Content/Chest/Coin", 0, [(0, COIN_Y), (0.4, COIN_Y), (0.8, COIN_Y + 420)]),
+                            scale("Content/Chest/Coin", (0, 0), (0.4, 0.2), (0.7, 1.4), (1.0, 0))],
+                              events=[(0.15, "PlayCoinFlipSound"), (0.45, "PlayChestBurstSound"),
+                                      (1.0, "StartCardReveal")],
+                              transitions=[on("Overview", "Overview")]),
+                        state("Overview", 0.45, overview, events=[(0.4, "EnableClaimButton")]),
+                        state("Skipped", 0.45, overview, events=[(0.4, "EnableClaimButton")]),
+                        state("Closing", 0.3, shown + [scale("Content", (0, 1), (0.3, 0.01))],
+                              transitions=[after("Hidden")]),
+                    ]}]}}}
+
+
+def card_animator():
+    """The card's reveals (hurried by "HurrySpeed") end in
+    RevealAnimationDone; "CardClose" shrinks it and ends in Remove and Hide."""
+    body = "Body"
+
+    def reveal(name, length, glow):
+        return state(name, length, [active(body, 1), scale(body, (0, 0.05), (length * 0.8, 1.1), (length, 1)),
+                                    active("Body/Glow", 1 if glow else 0)],
+                     events=[(length * 0.97, "RevealAnimationDone")], speed_parameter="HurrySpeed")
+
+    return {"type": "Animator", "fields": {"updateMode": "UnscaledTime", "controller": {
+        "name": "LootboxCard",
+        "parameters": triggers("Show", "ShowEpic", "ShowLegendary", "CardClose") +
+        [{"name": "HurrySpeed", "type": "Float", "defaultFloat": 1}],
+        "layers": [{"name": "Base Layer", "defaultState": "CardHidden",
+                    "anyStateTransitions": [on("Show", "Reveal"), on("ShowEpic", "RevealEpic"),
+                                            on("ShowLegendary", "RevealLegendary"),
+                                            on("CardClose", "CardClosing", False)],
+                    "states": [
+                        state("CardHidden", 1, [active(body, 0)], loop=True),
+                        reveal("Reveal", 0.5, False),
+                        reveal("RevealEpic", 0.8, True),
+                        reveal("RevealLegendary", 1.1, True),
+                        state("CardClosing", 0.25, [active(body, 1), scale(body, (0, 1), (0.25, 0.05))],
+                              events=[(0.22, "Remove"), (0.24, "Hide")]),
+                    ]}]}}}
+
+
+def card(slot_template):
+    """The one card: banner in the rarity's colour, the item's slot, its name
+    and rarity."""
+    slot = ({"template": slot_template, "name": "ItemSlot"} if slot_template else
+            node("ItemSlot", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (300, 300)), image(PANEL_LIGHT, None)]))
+    body = node("Body", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (640, 820))], [
+        node("Glow", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (900, 900)), image(col(1, 0.9, 0.5, 0.25), None)],
+             active=False),
+        panel("Frame", (0, 0), (640, 820), PANEL, radius=48),
+        panel("Banner", (0, 330), (640, 150), WHITE, radius=40),
+        node("Title", [rt((0.5, 0.5), (0.5, 0.5), (0, 330), (600, 120)), text("Item", 48, INK, 4, overflow=False)]),
+        node("SlotHolder", [rt((0.5, 0.5), (0.5, 0.5), (0, 20), (320, 320))], [slot]),
+        node("Rarity", [rt((0.5, 0.5), (0.5, 0.5), (0, -250), (600, 80)), text("Common", 52, WHITE, 4)]),
+        label("TapHint", "Tap to continue", (0, -350), (600, 60), 30, col(0.8, 0.84, 1, 0.8)),
+    ], active=False)
+    fields = {"animator": ref("", "Animator"), "titleText": ref("Body/Title", "Text"),
+              "rarityText": ref("Body/Rarity", "Text"), "bannerImage": ref("Body/Banner", "Image"),
+              "rarityColors": [{"rarity": n, "mainColor": c, "gradientColor": c} for n, c in RARITY],
+              "rarityParticles": [ref("Body/Particles/" + n) for n, _ in RARITY]}
+    if slot_template:
+        fields["itemSlot"] = ref("Body/SlotHolder/ItemSlot", "ItemSlotUI")
+    body["children"].append(node("Particles", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10))], [
+        node(n, [rt((0.5, 0.5), (0.5, 0.5), (0, 20), (420 + 40 * i, 420 + 40 * i)),
+                 image(col(c["r"], c["g"], c["b"], 0.3), None)], active=False)
+        for i, (n, c) in enumerate(RARITY)]))
+    body["children"].insert(0, body["children"].pop())  # the glow rings stand behind the frame
+    return node("Card", [rt((0.5, 0.5), (0.5, 0.5), (0, 60), (640, 820)), {"type": "LootboxCardUI", "fields": fields},
+                         card_animator()], [body])
+
+
+def opening_screen(pictures, overview_template=None, slot_template=None):
+    first = pictures[0]
+    chest = node("Chest", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (560, 440))], [
+        node("Coin", [rt((0.5, 0.5), (0.5, 0.5), (0, COIN_Y), (180, 180)), image(WHITE, first["coin"])]),
+        node("ChestBottom", [rt((0.5, 0.5), (0.5, 0.5), (0, -60), (560, 350)), image(WHITE, first["chestBottom"])]),
+        node("ChestTop", [rt((0.5, 0.5), (0.5, 0.5), (0, CHEST_LID_Y), (580, 250)), image(WHITE, first["chestTop"])]),
+        node("CoinFront", [rt((0.5, 0.5), (0.5, 0.5), (0, 10), (120, 140)), image(WHITE, first["coinFront"])]),
+    ])
+    if overview_template:
+        grid = {"template": overview_template, "name": "Grid"}
+    else:
+        grid = node("Grid", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (900, 1000))])
+    overview = node("Overview", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (1000, 1500))], [
+        panel("Frame", (0, 0), (1000, 1500), PANEL, radius=56),
+        label("Title", "YOUR LOOT", (0, 650), (900, 100), 64, GOLD),
+        node("GridHolder", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (900, 1000))], [grid]),
+        round_button("ClaimButton", "CLAIM", (0, -620), (460, 150), GREEN, [call("ClickClaimLootbox", "/")], font=56),
+    ], active=False)
+    fields = {"animator": ref("", "Animator"), "lootCard": ref("Content/Card", "LootboxCardUI"),
+              "skipButton": ref("Content/SkipButton", "Button"),
+              "ClaimButton": ref("Content/Overview/ClaimButton", "Button"),
+              "chestTop": ref("Content/Chest/ChestTop", "Image"),
+              "chestBottom": ref("Content/Chest/ChestBottom", "Image"),
+              "coin": ref("Content/Chest/Coin", "Image"), "coinFront": ref("Content/Chest/CoinFront", "Image")}
+    if overview_template:
+        fields["Inventory"] = ref("Content/Overview/GridHolder/Grid", "InventoryUIController")
+    skip = round_button("SkipButton", "SKIP", (-150, 150), (220, 100), GREY, font=40, amin=(1, 0))
+    content = node("Content", [stretch()], [
+        node("Backdrop", [stretch(), image(col(0.03, 0.03, 0.08, 0.92), None, True),
+                          {"type": "Button", "fields": {"transition": 0, "onClick": {
+                              "calls": [call("OnLootboxScreenClick", "/")]}}}]),
+        node("Rays", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (1000, 1000)), image(col(1, 0.85, 0.4, 0.12), None)]),
+        chest,
+        label("Hint", "Tap to open!", (0, -360), (800, 90), 56, WHITE),
+        card(slot_template),
+        overview,
+        skip,
+    ], active=False)
+    return node("LootboxOpening", [stretch(), {"type": "LootboxOpeningUI", "fields": fields}, opening_animator()],
+                [content])
+
+
+def write_all(overview_template=None, slot_template=None):
+    pictures = [pack_pictures(*p) for p in PACKS]
+    write("Screens/LootboxOpening", opening_screen(pictures, overview_template, slot_template))
+    return pictures
