@@ -10,6 +10,7 @@
 #include "app/PilotLook.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventSystem.h"
+#include "player/UpgradeController.h"
 #include "progression/CurrencyController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
@@ -23,7 +24,7 @@ namespace {
 // Each is tapped by name once its screen is shown.
 constexpr const char* kRunScreenTaps[][2] = {
     {"UIRoot/RevivePopup", "UIRoot/RevivePopup/Panel/NoThanks"},
-    {"UIRoot/UpgradeChoiceUI", "UIRoot/UpgradeChoiceUI/Cards/Card0"},
+    {"UIRoot/InGameUI/UpgradeChoiceUI", "UIRoot/InGameUI/UpgradeChoiceUI/Cards/Card0"},
     {"UIRoot/GameOverUI", "UIRoot/GameOverUI/Panel/Claim"},
 };
 
@@ -98,6 +99,11 @@ void AutoplaySession::Attach(GameController& hub) {
     world->OnWorldClearedEvent.AddListener(this, "AutoplayWorldCleared", [this](bool first) {
       if (inRun_ && first) current_.outcome = "world_completed";
     });
+  // The cards taken in the run; silent grants come from equipment.
+  if (UpgradeController* upgrades = hub.upgradeController.Get())
+    upgrades->OnUpgradeAdded.AddListener(this, "AutoplayUpgrade", [this](const UpgradeSetting& upgrade, bool silently) {
+      if (inRun_ && !silently) current_.upgrades.push_back(upgrade.title);
+    });
   if (LevelController* level = hub.levelController.Get()) {
     level->OnLevelClear.AddListener(this, "AutoplayFloorCleared", [this](bool) {
       if (inRun_) ++current_.floorsCleared;
@@ -120,6 +126,7 @@ void AutoplaySession::Detach() {
   }
   if (WorldController* world = hub->worldController.Get())
     world->OnWorldClearedEvent.RemoveListenersOf(this);
+  if (UpgradeController* upgrades = hub->upgradeController.Get()) upgrades->OnUpgradeAdded.RemoveListenersOf(this);
   if (LevelController* level = hub->levelController.Get()) {
     level->OnLevelClear.RemoveListenersOf(this);
     if (EnemyController* enemies = level->enemyController.get())

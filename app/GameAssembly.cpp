@@ -81,6 +81,7 @@
 #include "screens/PanelOverlayUI.h"
 #include "screens/SplashScreenFade.h"
 #include "screens/UIController.h"
+#include "screens/UpgradeArrow.h"
 #include "screens/WorldSelect.h"
 #include "screens/WorldSelectSpawner.h"
 #include "services/analytics/QV_Analytics.h"
@@ -396,13 +397,13 @@ LevelController* BuildLevelControllers(platform::Scene& scene, GameController& h
       scene.CreateGameObject("ObstacleController", &levelObject->transform())
           ->AddComponent<ObstacleController>());
   level->levelParent.Reset(scene.CreateGameObject("Level"));
-  // The pickup's own behaviour comes with the upgrade screens; its look
-  // already stands in front of the gateway.
   level->links.ShowUpgradeArrow = [level = platform::Ref<LevelController>(level)](
                                       platform::Vector3 gateway) {
-    if (!level || !level->upgradeArrow) return;
-    level->upgradeArrow->transform().SetPosition(gateway + platform::Vector3{0, 0, -3});
-    level->upgradeArrow->SetActive(true);
+    UpgradeArrow* pickup = level && level->upgradeArrow ? level->upgradeArrow->GetComponent<UpgradeArrow>() : nullptr;
+    if (pickup)
+      pickup->ShowUpgradeArrow(gateway);
+    else
+      DevLog::LogError(nullptr, "[Upgrades] The floors' upgrade pickup has no UpgradeArrow; no upgrade is offered.");
   };
   hub.levelController.Set(level);
   return level;

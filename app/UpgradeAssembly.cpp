@@ -124,18 +124,6 @@ void BuildUpgradeController(platform::Scene& scene, GameController& hub, RemoteS
                                settings->upgradeGameSettings.HandleUpgradeDropRemoteConfig(
                                    &data.upgradeDropRemoteConfig, remote);
                            });
-
-  // Until the choice screen exists the pickup takes the first card, where
-  // the floor already goes on by itself.
-  if (LevelController* level = hub.levelController.Get()) {
-    auto showArrow = level->links.ShowUpgradeArrow;
-    level->links.ShowUpgradeArrow = [showArrow, upgradesRef](platform::Vector3 gateway) {
-      if (showArrow) showArrow(gateway);
-      if (!upgradesRef) return;
-      const std::vector<UpgradePtr> cards = upgradesRef->GetUpgrades(3, false);
-      if (!cards.empty()) upgradesRef->AddUpgradeToRun(cards.front(), true, false);
-    };
-  }
 }
 
 }  // namespace qv::app

@@ -44,6 +44,9 @@ void LevelController::OnInitialize() {
     copy->SetActive(false);
     upgradeArrow.Reset(copy);
   }
+  // The pickup is a child of the floors: initialised with them.
+  if (upgradeArrow)
+    if (auto* pickup = upgradeArrow->GetComponent<GameBehaviour>()) pickup->Initialize(this);
 }
 
 void LevelController::OnRunStart() {

@@ -16,6 +16,9 @@
 #include "screens/PermanentUpgradeUI.h"
 #include "screens/SplashScreenFade.h"
 #include "screens/UIController.h"
+#include "screens/UpgradeArrow.h"
+#include "screens/UpgradeSelection.h"
+#include "screens/UpgradeUIController.h"
 #include "screens/WinStreakScreens.h"
 #include "screens/WorldInfoUI.h"
 #include "screens/WorldLine.h"
@@ -51,6 +54,10 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<SplashScreenFade>("SplashScreenFade");
   registry.Add<TallScreenAdjustment>("TallScreenAdjustment");
   registry.Add<UIController>("UIController");
+  registry.Add<UpgradeArrow>("UpgradeArrow");
+  registry.Add<UpgradePauseMenu>("UpgradePauseMenu");
+  registry.Add<UpgradeSelection>("UpgradeSelection");
+  registry.Add<UpgradeUIController>("UpgradeUIController");
   registry.Add<WinStreakChest>("WinStreakChest");
   registry.Add<WinStreakChestOverworld>("WinStreakChestOverworld");
   registry.Add<WinStreakLosePopup>("WinStreakLosePopup");

@@ -707,9 +707,12 @@ def floor_bar():
 def in_game():
     # The in-run screen root opens and closes with the run; its parts not
     # built yet are empty slots it skips.
-    return node("InGameUI", [stretch(), {"type": "InGameUI"}], [
+    return node("InGameUI", [stretch(), {"type": "InGameUI", "fields": {
+        "upgradeUIController": ref("UpgradeChoiceUI", "UpgradeUIController"),
+    }}], [
         floor_bar(),
         floor_indicator(),
+        {"template": "Screens/UpgradeChoiceUI", "name": "UpgradeChoiceUI"},
     ], active=False)
 
 
@@ -1010,6 +1013,8 @@ def main():
     write("Screens/WinStreakLosePopup", streak_popup("Lose"))
     write("Screens/WinStreakWinPopup", streak_popup("Win"))
     write_map_pieces()
+    import upgrade_choice
+    upgrade_choice.write_all()
     write("WorldMap/WorldSelect", world_map())
     print("wrote %d files under %s" % (len(WRITTEN), os.path.normpath(ROOT)))
 
