@@ -51,6 +51,7 @@
 #include "progression/EventSettingsController.h"
 #include "progression/KeyController.h"
 #include "progression/MilestoneController.h"
+#include "player/UpgradeController.h"
 #include "progression/PermanentUpgradeController.h"
 #include "progression/PlayerLevelController.h"
 #include "progression/RewardController.h"
@@ -79,6 +80,7 @@
 #include "screens/FloorProgress.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PanelOverlayUI.h"
+#include "screens/PauseMenuUI.h"
 #include "screens/SplashScreenFade.h"
 #include "screens/UIController.h"
 #include "screens/UpgradeArrow.h"
@@ -779,6 +781,27 @@ void BuildAdServices(platform::Scene& scene, GameController& hub,
   hub.callSaveData.emplace_back(rateUs);
 }
 
+// The pause menu opens from the HUD and when the game goes to the
+// background mid-run, and lists the upgrades the run gains and loses.
+void WireRunEndScreens(GameController& hub, UIController& ui) {
+  InGameUI* inGame = ui.inGameUI.get();
+  auto* pause = inGame ? dynamic_cast<PauseMenuUIController*>(inGame->pauseMenu.get()) : nullptr;
+  if (!pause) return;
+  const platform::Ref<PauseMenuUIController> pauseRef(pause);
+  if (RunController* run = hub.runController.Get())
+    run->links.OpenPauseMenu = [pauseRef] {
+      if (pauseRef) pauseRef->Open();
+    };
+  if (UpgradeController* upgrades = hub.upgradeController.Get()) {
+    upgrades->links.AddCurrentUpgrade = [pauseRef](const UpgradeSetting& setting) {
+      if (pauseRef) pauseRef->AddCurrentUpgrade(setting);
+    };
+    upgrades->links.RemoveCurrentUpgrade = [pauseRef](const UpgradeSetting& setting) {
+      if (pauseRef) pauseRef->RemoveUpgrade(setting.upgradeType);
+    };
+  }
+}
+
 // The screens: the UI root from its template (the main menu, the shared
 // popups and the fade), the world map's spawner and the background behind
 // it. The fade carries the floors' hand-overs; the run asks the screens
@@ -887,6 +910,7 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
         if (hubRef) RequestRateUsAfterRun(*hubRef);
       });
   }
+  WireRunEndScreens(hub, *ui);
   if (WorldController* world = hub.worldController.Get()) {
     const platform::Ref<WorldSelectSpawner> map(spawner);
     world->worldSelectWorldCleared = [map] {

@@ -13,6 +13,7 @@
 #include "screens/MainMenuUI.h"
 #include "screens/NotificationUIController.h"
 #include "screens/PanelOverlayUI.h"
+#include "screens/PauseMenuUI.h"
 #include "screens/PermanentUpgradeUI.h"
 #include "screens/SplashScreenFade.h"
 #include "screens/UIController.h"
@@ -50,6 +51,7 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<NotificationUIController>("NotificationUIController");
   registry.Add<OverworldCastle>("OverworldCastle");
   registry.Add<PanelOverlayUI>("PanelOverlayUI");
+  registry.Add<PauseMenuUIController>("PauseMenuUIController");
   registry.Add<PermanentUpgradeUI>("PermanentUpgradeUI");
   registry.Add<SplashScreenFade>("SplashScreenFade");
   registry.Add<TallScreenAdjustment>("TallScreenAdjustment");

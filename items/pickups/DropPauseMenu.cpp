@@ -7,7 +7,9 @@
 namespace qv {
 
 platform::RectTransform* DropPauseMenu::myRect() {
-  if (!_myRect) _myRect.Reset(gameObject()->GetComponent<platform::RectTransform>());
+  // A copy made from another row carries that row's cached rectangle.
+  if (!_myRect || _myRect->gameObject() != gameObject())
+    _myRect.Reset(gameObject()->GetComponent<platform::RectTransform>());
   return _myRect.get();
 }
 

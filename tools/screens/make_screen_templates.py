@@ -709,10 +709,12 @@ def in_game():
     # built yet are empty slots it skips.
     return node("InGameUI", [stretch(), {"type": "InGameUI", "fields": {
         "upgradeUIController": ref("UpgradeChoiceUI", "UpgradeUIController"),
+        "pauseMenu": ref("PauseMenu", "PauseMenuUIController"),
     }}], [
         floor_bar(),
         floor_indicator(),
         {"template": "Screens/UpgradeChoiceUI", "name": "UpgradeChoiceUI"},
+        {"template": "Screens/PauseMenu", "name": "PauseMenu"},
     ], active=False)
 
 
@@ -999,6 +1001,8 @@ def splash():
 
 
 def main():
+    import run_end
+    run_end.write_all()
     write("Screens/InGameUI", in_game())
     write("Screens/MainMenu", main_menu())
     write("Screens/Fade", fade())

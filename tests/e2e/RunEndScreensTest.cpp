@@ -1,0 +1,299 @@
+// The screens that stop or end a run, in the whole game: a run is started
+// from the map's play button, then paused, quit, revived or ended as a
+// player would, tapping the screens' buttons by name.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/GameAssembly.h"
+#include "app/Registration.h"
+#include "core/GameController.h"
+#include "items/DropController.h"
+#include "items/pickups/DropPauseMenu.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/Resources.h"
+#include "platform/engine/EngineSystems.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/time/Time.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+#include "player/UpgradeController.h"
+#include "progression/WinStreakController.h"
+#include "run/LevelController.h"
+#include "run/RunController.h"
+#include "screens/InGameUI.h"
+#include "screens/PauseMenuUI.h"
+#include "screens/UIController.h"
+#include "screens/WorldSelect.h"
+#include "screens/WorldSelectCamera.h"
+#include "screens/WorldSelectSpawner.h"
+#include "services/analytics/QV_Analytics.h"
+#include "services/effects/EffectsController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPlay0 = "WorldSelectSpawner/WorldSelect/Map/Line/Point0/Stop/PlayButton";
+constexpr const char* kPause = "UIRoot/InGameUI/PauseMenu/Menu";
+constexpr const char* kPanel = "UIRoot/InGameUI/PauseMenu/Menu/Panel";
+constexpr const char* kConfirm = "UIRoot/InGameUI/PauseMenu/Menu/QuitConfirmation/Panel/Confirm";
+
+bool Shown(const std::string& path) {
+  platform::GameObject* go = platform::EventSystem::Find(path);
+  return go && go->activeInHierarchy();
+}
+
+int CountLines(const fs::path& file, const std::string& needle) {
+  std::ifstream in(file);
+  int n = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(needle) != std::string::npos) ++n;
+  return n;
+}
+
+class RunEndScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "XYZ-4", 1);  // outside the consent window: no popup to answer
+    tzset();
+    saves_ = fs::path(testing::TempDir()) / ("gaterun-run-end-" + std::to_string(getpid()));
+    fs::remove_all(saves_);
+    platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
+    platform::storage::SetDataFolder(saves_);
+    platform::Preferences::ResetDevice();
+    platform::Resources::Clear();
+    qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
+    engine_ =
+        std::make_unique<platform::Engine>(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+    platform::StartEngineSystems(*engine_);
+    qv::app::RegisterScenes(*engine_);
+    engine_->LoadScene(qv::app::kBootScene);
+  }
+  void TearDown() override {
+    if (engine_) engine_->SendApplicationQuit();
+    engine_.reset();
+    platform::Resources::Clear();
+    platform::Preferences::ResetDevice();
+    platform::storage::SetDataFolder({});
+    fs::remove_all(saves_);
+  }
+
+  template <class F>
+  bool StepUntil(F done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) engine_->Frame();
+    return done();
+  }
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) engine_->Frame();
+  }
+
+  // Boots into the main menu and starts a run on world 0 from the map.
+  void StartRun() {
+    ASSERT_TRUE(StepUntil([&] { return engine_->activeSceneName() == qv::app::kMainScene; }, 300));
+    ASSERT_TRUE(StepUntil(
+        [] {
+          qv::GameController* h = qv::GameController::gameController;
+          return h && h->IsStarted() && Shown("UIRoot/MainMenu");
+        },
+        120));
+    hub_ = qv::GameController::gameController;
+    ui_ = hub_->uiController.Get();
+    run_ = hub_->runController.Get();
+    ASSERT_TRUE(ui_ && run_ && ui_->worldSelect && ui_->worldSelect->activeWorldSelect);
+    Step(5);
+    ui_->worldSelect->activeWorldSelect->worldSelectCamera->MoveToWorld(0);
+    ASSERT_TRUE(StepUntil([] { return Shown(kPlay0); }, 120));
+    ASSERT_TRUE(platform::EventSystem::ClickByName(kPlay0));
+    ASSERT_TRUE(StepUntil(
+        [&] { return run_->CurrentRun() && !run_->paused && Shown("UIRoot/InGameUI"); }, 240));
+    Step(30);
+    pause_ = dynamic_cast<qv::PauseMenuUIController*>(ui_->inGameUI->pauseMenu.get());
+    ASSERT_NE(pause_, nullptr) << "the in-run screen holds the pause menu";
+  }
+
+  fs::path saves_;
+  std::unique_ptr<platform::Engine> engine_;
+  qv::GameController* hub_ = nullptr;
+  qv::UIController* ui_ = nullptr;
+  qv::RunController* run_ = nullptr;
+  qv::PauseMenuUIController* pause_ = nullptr;
+};
+
+TEST_F(RunEndScreens, PausingTwiceStacksNothingAndOneResumeRestoresTheTimeScale) {
+  StartRun();
+  pause_->Open();
+  pause_->Open();
+  EXPECT_TRUE(Shown(kPause));
+  EXPECT_TRUE(run_->paused);
+  EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+  // The hide takes a quarter second of real time while the run stands still.
+  ASSERT_TRUE(platform::EventSystem::ClickByName(std::string(kPanel) + "/Resume"));
+  platform::EventSystem::ClickByName(std::string(kPanel) + "/Resume");
+  Step(5);
+  EXPECT_TRUE(run_->paused);
+  ASSERT_TRUE(StepUntil([&] { return !run_->paused; }, 60));
+  EXPECT_FALSE(Shown(kPause));
+  EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+  // The application sent to the background mid-run opens it again.
+  engine_->SendApplicationPause(true);
+  EXPECT_TRUE(Shown(kPause));
+  EXPECT_TRUE(run_->paused);
+}
+
+TEST_F(RunEndScreens, TheSameUpgradeCountsUpOnOneIconAndTheIconsGoWithTheRun) {
+  StartRun();
+  qv::UpgradeController* upgrades = hub_->upgradeController.Get();
+  ASSERT_TRUE(upgrades && upgrades->links.AddCurrentUpgrade &&
+              upgrades->links.RemoveCurrentUpgrade);
+  qv::UpgradeSetting bounce;
+  bounce.upgradeType = static_cast<qv::UpgradeType>(1002);
+  bounce.upgradeIcon.shape = "diamond";
+  bounce.upgradeRarity = qv::UpgradeRarity::Epic;
+  qv::UpgradeSetting health;
+  health.upgradeType = static_cast<qv::UpgradeType>(2001);
+  health.upgradeIcon.shape = "cross";
+  health.upgradeIcon.color = {1, 0, 0, 1};
+  pause_->Open();
+  const std::string panel = kPanel;
+  EXPECT_TRUE(Shown(panel + "/NoUpgrades"));
+  EXPECT_FALSE(Shown(panel + "/Upgrades"));
+
+  struct Case {
+    const qv::UpgradeSetting* add;
+    std::size_t icons;
+    std::string firstCount;  // "" while the counter is hidden
+  };
+  const Case cases[] = {{&bounce, 1, ""}, {&bounce, 1, "2"}, {&health, 2, "2"}, {&bounce, 2, "3"}};
+  for (const Case& c : cases) {
+    upgrades->links.AddCurrentUpgrade(*c.add);
+    ASSERT_EQ(pause_->currentUpgrades.size(), c.icons);
+    qv::UpgradePauseMenu* first = pause_->currentUpgrades.front().get();
+    const bool counterShown = first->levelText->gameObject()->activeInHierarchy();
+    EXPECT_EQ(counterShown ? first->levelText->text : std::string(), c.firstCount);
+    EXPECT_FALSE(Shown(panel + "/NoUpgrades"));
+  }
+  // The epic frame alone is lit on the bounce icon.
+  qv::UpgradePauseMenu* first = pause_->currentUpgrades.front().get();
+  ASSERT_EQ(first->rarities.size(), 4u);
+  for (int r = 0; r < 4; ++r)
+    EXPECT_EQ(first->rarities[static_cast<std::size_t>(r)]->activeSelf(), r == 2);
+
+  upgrades->links.RemoveCurrentUpgrade(bounce);
+  ASSERT_EQ(pause_->currentUpgrades.size(), 1u);
+  EXPECT_EQ(pause_->currentUpgrades.front()->GetSettings()->upgradeType, health.upgradeType);
+  upgrades->links.RemoveCurrentUpgrade(bounce);  // none left of that kind: nothing
+  EXPECT_EQ(pause_->currentUpgrades.size(), 1u);
+  upgrades->links.RemoveCurrentUpgrade(health);
+  EXPECT_TRUE(pause_->currentUpgrades.empty());
+  EXPECT_TRUE(Shown(panel + "/NoUpgrades"));
+
+  upgrades->links.AddCurrentUpgrade(health);
+  run_->EndRun();
+  EXPECT_TRUE(pause_->currentUpgrades.empty());
+  Step(1);
+  EXPECT_EQ(pause_->upgradeParent->childCount(), 0);
+}
+
+TEST_F(RunEndScreens, TheLootPanelCountsTheRunsItemsByRarityInRarityOrder) {
+  StartRun();
+  qv::DropController* drops = hub_->levelController->dropController.get();
+  ASSERT_NE(drops, nullptr);
+  pause_->Open();
+  const std::string loot = std::string(kPanel) + "/Loot";
+  EXPECT_TRUE(Shown(loot + "/NoLoot"));
+  EXPECT_FALSE(Shown(loot + "/Row0"));
+  pause_->Close();
+  ASSERT_TRUE(StepUntil([&] { return !run_->paused; }, 60));
+
+  for (qv::ItemRarity r : {qv::ItemRarity::Epic, qv::ItemRarity::Common, qv::ItemRarity::Common,
+                           qv::ItemRarity::Common}) {
+    auto item = std::make_shared<qv::EquipableItemData>();
+    item->rarity = r;
+    drops->curRunLoot.push_back(item);
+  }
+  pause_->Open();
+  EXPECT_FALSE(Shown(loot + "/NoLoot"));
+  ASSERT_EQ(pause_->lootPauseList.size(), 2u);
+  qv::DropPauseMenu* common = pause_->lootPauseList[0].get();
+  qv::DropPauseMenu* epic = pause_->lootPauseList[1].get();
+  ASSERT_TRUE(common->commonSprite && epic->epicSprite && common->commonSprite != epic->epicSprite);
+  EXPECT_EQ(common->countText->text, "3");
+  EXPECT_EQ(common->dropImage->sprite, common->commonSprite);
+  EXPECT_EQ(epic->countText->text, "1");
+  EXPECT_EQ(epic->dropImage->sprite, epic->epicSprite);
+  const float w = common->myRect()->sizeDelta().x;
+  const float h = pause_->lootPanelPadding / 2;
+  EXPECT_FLOAT_EQ(common->myRect()->anchoredPosition().x, h);
+  EXPECT_FLOAT_EQ(epic->myRect()->anchoredPosition().x, h + h + w);
+  EXPECT_FLOAT_EQ(pause_->lootPanel->rect().width, pause_->lootPanelPadding + 2 * w + h);
+}
+
+TEST_F(RunEndScreens, ASwitchChangedOutsideIsShownAtTheNextOpening) {
+  StartRun();
+  qv::EffectsController* fx = hub_->effectsController.Get();
+  ASSERT_NE(fx, nullptr);
+  const bool music = fx->Music();
+  fx->ToggleMusic(!music);
+  pause_->Open();
+  EXPECT_EQ(pause_->musicToggle->isOn(), !music);
+  EXPECT_EQ(pause_->musicToggleOn->activeSelf(), !music);
+  // And a tap on the switch reaches the settings.
+  ASSERT_TRUE(platform::EventSystem::ClickByName(std::string(kPanel) + "/Toggles/Music"));
+  EXPECT_EQ(fx->Music(), music);
+  EXPECT_EQ(pause_->musicToggleOn->activeSelf(), music);
+}
+
+TEST_F(RunEndScreens, AQuitConfirmedTwiceCancelsTheRunOnceAndTheMenuComesBack) {
+  StartRun();
+  qv::QV_Analytics* analytics = hub_->analytics.Get();
+  qv::WinStreakController* streak = hub_->winStreakController.Get();
+  ASSERT_TRUE(analytics && streak);
+  const int runsBefore = analytics->RunsPlayed();
+  int ends = 0, cancelled = 0;
+  run_->OnRunEnd.AddListener([&](bool c) {
+    ++ends;
+    cancelled += c ? 1 : 0;
+  });
+  hub_->upgradeController->links.AddCurrentUpgrade(qv::UpgradeSetting{});
+
+  pause_->Open();
+  ASSERT_TRUE(platform::EventSystem::ClickByName(std::string(kPanel) + "/Quit"));
+  const std::string warning = pause_->warningText->text;
+  EXPECT_EQ(warning, streak->CheckWinStreak() ? pause_->winstreakText : pause_->progressText);
+  // Back, then quit again: the confirmation returns.
+  ASSERT_TRUE(platform::EventSystem::ClickByName(
+      "UIRoot/InGameUI/PauseMenu/Menu/QuitConfirmation/Panel/Cancel"));
+  ASSERT_TRUE(
+      StepUntil([] { return !Shown("UIRoot/InGameUI/PauseMenu/Menu/QuitConfirmation"); }, 60));
+  ASSERT_TRUE(platform::EventSystem::ClickByName(std::string(kPanel) + "/Quit"));
+  EXPECT_TRUE(Shown("UIRoot/InGameUI/PauseMenu/Menu/QuitConfirmation"));
+
+  // A double tap, and a third while the screen darkens.
+  ASSERT_TRUE(platform::EventSystem::ClickByName(kConfirm));
+  platform::EventSystem::ClickByName(kConfirm);
+  Step(3);
+  platform::EventSystem::ClickByName(kConfirm);
+  ASSERT_TRUE(StepUntil([] { return Shown("UIRoot/MainMenu"); }, 240));
+  Step(120);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(analytics->RunsPlayed(), runsBefore + 1);
+  EXPECT_EQ(CountLines(saves_ / "analytics-outbox.jsonl", "\"name\":\"run_end\""), 1);
+  EXPECT_FALSE(Shown("UIRoot/InGameUI"));
+  EXPECT_FALSE(run_->paused);
+  EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+  EXPECT_TRUE(pause_->currentUpgrades.empty());
+}
+
+}  // namespace
