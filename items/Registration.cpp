@@ -11,6 +11,11 @@
 #include "items/pickups/DroppedCurrency.h"
 #include "items/pickups/DroppedHealthPack.h"
 #include "items/pickups/DroppedItem.h"
+#include "items/screens/EquipmentUIController.h"
+#include "items/screens/InventoryModuleUIController.h"
+#include "items/screens/InventoryModules.h"
+#include "items/screens/InventoryUIController.h"
+#include "items/screens/ItemSlotUI.h"
 #include "items/screens/LootContentUI.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/LootNotificationUI.h"
@@ -26,8 +31,18 @@ void RegisterItemsComponents(platform::ComponentRegistry& registry) {
   registry.Add<DroppedHealthPack>("DroppedHealthPack");
   registry.Add<DroppedItem>("DroppedItem");
   registry.Add<DroppedItemChecker>("DroppedItemChecker");
+  registry.Add<DynamicButtonsModuleUIController>("DynamicButtonsModuleUIController");
+  registry.Add<EquipmentUIController>("EquipmentUIController");
   registry.Add<EquipmentController>("EquipmentController");
   registry.Add<InventoryController>("InventoryController");
+  registry.Add<InventoryModuleUIController>("InventoryModuleUIController");
+  registry.Add<InventoryTabUI>("InventoryTabUI");
+  registry.Add<InventoryUIController>("InventoryUIController");
+  registry.Add<ItemInfoModuleUIController>("ItemInfoModuleUIController");
+  registry.Add<ItemSkillUI>("ItemSkillUI");
+  registry.Add<ItemSlotPool>("ItemSlotPool");
+  registry.Add<ItemSlotUI>("ItemSlotUI");
+  registry.Add<ItemStatUI>("ItemStatUI");
   registry.Add<ItemController>("ItemController");
   registry.Add<LootboxCardUI>("LootboxCardUI");
   registry.Add<LootboxController>("LootboxController");
@@ -38,6 +53,7 @@ void RegisterItemsComponents(platform::ComponentRegistry& registry) {
   registry.Add<LootNotificationUI>("LootNotificationUI");
   registry.Add<PendingLoot>("PendingLoot");
   registry.Add<RecycleController>("RecycleController");
+  registry.Add<StatTotalsModuleUIController>("StatTotalsModuleUIController");
 }
 
 }  // namespace qv

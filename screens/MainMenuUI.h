@@ -108,6 +108,7 @@ class MainMenuUI : public UIElement {
     v("upgradePanel", upgradePanel);
     v("worldName", worldName);
     v("eventButton", eventButton);
+    v("inventoryUI", inventoryUI);
     v("worldNameShowAnimation", worldNameShowAnimation);
     v("worldNameHideAnimation", worldNameHideAnimation);
     v("rateUsShowDelay", rateUsShowDelay);

@@ -37,6 +37,7 @@ const std::set<std::string> kNotAuthored = {
     "AbstractGameController",
     "AppProcess",
     "CurrencyPickup",
+    "InventoryModuleBase",
     "BaseGameBehaviour",
     "EnemyBase",
     "CustomSpawner",

@@ -429,7 +429,7 @@ def bottom_bar():
 def upgrade_card(i):
     names = ["HEALTH", "DAMAGE", "FIRE RATE", "COINS"]
     x = -245 + 490 * (i % 2)
-    y = 240 - 460 * (i // 2)
+    y = 20 - 320 * (i // 2)
     bump_id = "UpgradeCard_Bump_%d" % i
     land_id = "UpgradeCard_Land_%d" % i
     return panel("Card%d" % i, (x, y), (460, 430), PANEL_LIGHT, radius=40, extra=[
@@ -449,8 +449,11 @@ def upgrade_card(i):
 
 
 def upgrade_panel():
+    import inventory
     cards = [upgrade_card(i) for i in range(4)]
-    return node("UpgradePanel", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (1000, 1300))], cards + [
+    for card in cards:
+        card["scale"] = [0.72, 0.72, 1]  # the equipment panel sits above them
+    return node("UpgradePanel", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (1000, 1300))], [inventory.equipment_panel()] + cards + [
         round_button("UpgradeButton", "", (0, -560), (620, 150), GREEN, [call("OnUpgradeButton", "/")], children=[
             label("Caption", "UPGRADE", (0, 28), (600, 60), 48),
             icon("Coin", COIN, (-80, -30), 56),
@@ -566,7 +569,8 @@ def main_menu():
         "upgradesRectTransform": ref("UpgradePanel", "RectTransform"),
         "upgradePanel": ref("UpgradePanel"),
         "worldName": ref("MapHint", "Text"),
-        "eventButton": ref("EventButton", "EventButtonUI")}}], [
+        "eventButton": ref("EventButton", "EventButtonUI"),
+        "inventoryUI": ref("UpgradePanel/EquipmentPanel", "EquipmentUIController")}}], [
         top,
         world_info(),
         label("MapHint", "Drag the map to choose a world", (0, 300), (900, 50), 32, col(0.95, 0.97, 1, 0.9),
@@ -637,13 +641,15 @@ def root():
                                                                                      "NotificationUIController"),
                                "panelOverlayUI": ref("Overlay", "PanelOverlayUI"),
                                "dialogBox": ref("DialogBox", "DialogBoxUI"),
-                               "lootboxOpening": ref("LootboxOpening", "LootboxOpeningUI")}}], [
+                               "lootboxOpening": ref("LootboxOpening", "LootboxOpeningUI"),
+                               "inventoryPopup": ref("InventoryPopup", "InventoryUIController")}}], [
         {"template": "Screens/InGameUI", "name": "InGameUI"},
         {"template": "Screens/MainMenu", "name": "MainMenu"},
         {"template": "Screens/LootboxOpening", "name": "LootboxOpening"},
         {"template": "Screens/DialogBox", "name": "DialogBox"},
         {"template": "Screens/Overlay", "name": "Overlay"},
         {"template": "Screens/Notifications", "name": "Notifications"},
+        {"template": "Screens/InventoryPopup", "name": "InventoryPopup"},
         {"template": "Screens/Fade", "name": "Fade"},
     ])
 
@@ -1011,6 +1017,8 @@ def main():
     write("Screens/DialogBox", dialog())
     import lootbox
     lootbox.write_all()
+    import inventory
+    inventory.main()
     write("Screens/UIRoot", root())
     write("Screens/Splash", splash())
     write("Screens/WinStreakRunStart", win_streak_start())
