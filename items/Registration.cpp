@@ -11,6 +11,7 @@
 #include "items/pickups/DroppedCurrency.h"
 #include "items/pickups/DroppedHealthPack.h"
 #include "items/pickups/DroppedItem.h"
+#include "items/screens/ChestBase.h"
 #include "items/screens/EquipmentUIController.h"
 #include "items/screens/InventoryModuleUIController.h"
 #include "items/screens/InventoryModules.h"
@@ -24,6 +25,7 @@
 namespace qv {
 
 void RegisterItemsComponents(platform::ComponentRegistry& registry) {
+  registry.Add<CurrencyChest>("CurrencyChest");
   registry.Add<DropController>("DropController");
   registry.Add<DropPauseMenu>("DropPauseMenu");
   registry.Add<DroppedCurrency>("DroppedCurrency");

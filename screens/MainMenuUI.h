@@ -109,6 +109,7 @@ class MainMenuUI : public UIElement {
     v("worldName", worldName);
     v("eventButton", eventButton);
     v("inventoryUI", inventoryUI);
+    v("pendingChest", pendingChest);
     v("worldNameShowAnimation", worldNameShowAnimation);
     v("worldNameHideAnimation", worldNameHideAnimation);
     v("rateUsShowDelay", rateUsShowDelay);

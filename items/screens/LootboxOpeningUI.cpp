@@ -11,6 +11,7 @@
 #include "platform/serial/Fields.h"
 #include "platform/ui/TweenAnimation.h"
 #include "screens/ScreenTweens.h"
+#include "screens/UIController.h"
 #include "services/sound/SoundSettings.h"
 #include "toolkit/DevLog.h"
 
@@ -138,6 +139,11 @@ void LootboxOpeningUI::OnInitialize() {
                                      [itemsRef = platform::Ref<ItemController>(items)](const LootboxDefinition& box) {
                                        if (itemsRef) itemsRef->onClaimContents.Invoke(box);
                                      });
+}
+
+LootboxOpeningUI* LootboxOpeningUI::Shared(GameController* hub) {
+  UIController* ui = hub ? hub->uiController.Get() : nullptr;
+  return ui ? dynamic_cast<LootboxOpeningUI*>(ui->lootboxOpening.get()) : nullptr;
 }
 
 const LootboxArtPack* LootboxOpeningUI::ArtPackFor(const LootboxSettings* kinds,

@@ -161,6 +161,8 @@ class LootboxOpeningUI : public GameBehaviour {
   // the kind is not configured or names no pack (logged); none without packs.
   static const LootboxArtPack* ArtPackFor(const LootboxSettings* kinds, const std::vector<LootboxArtPack>& packs,
                                           const std::string& id);
+  // The UI root's shared screen; none before the screens exist.
+  static LootboxOpeningUI* Shared(GameController* hub);
   bool IsRevealing() const { return reveal_.IsRunning(); }
 
   bool ReceiveMessage(std::string_view name, const std::any& arg) override;

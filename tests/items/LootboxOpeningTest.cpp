@@ -6,7 +6,10 @@
 
 #include "core/ArtSettings.h"
 #include "items/ItemFixtures.h"
+#include "items/screens/ChestBase.h"
 #include "items/screens/LootboxOpeningUI.h"
+#include "platform/ui/Canvas.h"
+#include "screens/UIController.h"
 #include "platform/assets/Resources.h"
 #include "platform/time/Time.h"
 
@@ -203,6 +206,75 @@ TEST_F(LootboxOpening, InTutorialModeTheSkipButtonStaysHidden) {
     screen_->OpenLootbox(Box({}));
     EXPECT_EQ(screen_->skipButton->gameObject()->activeSelf(), !tutorial);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class Chests : public LootboxOpening {
+ protected:
+  void SetUp() override {
+    LootboxOpening::SetUp();
+    settings_->lootboxSettings.lootBoxes = {Kind("SC_Box", 0), Kind("HC_Box", 2), Kind("R_Box", 1)};
+    settings_->lootboxSettings.lootBoxes[1].type = LootboxType::HardCurrency;
+    settings_->lootboxSettings.lootBoxes[2].type = LootboxType::Recycle;
+    for (auto& kind : settings_->lootboxSettings.lootBoxes) {
+      kind.dropTableType = qv::ItemDroptableType::Default;
+      kind.itemsToDrop = 1;
+    }
+    art_->lootboxSettings.artPacks[0].chestIcon = "Textures/UI/Lootbox/WoodIcon";
+    art_->lootboxSettings.artPacks[2].chestIcon = "Textures/UI/Lootbox/RoyalIcon";
+    // The chest reaches the opening screen through the UI root.
+    ui_ = scene().CreateGameObject("UIRoot")->AddComponent<qv::UIController>();
+    ui_->lootboxOpening.Reset(screen_);
+    hub_->uiController.Set(ui_);
+    platform::GameObject* object = platform::CreateUIObject(scene(), "Chest", nullptr);
+    chest_ = object->AddComponent<qv::CurrencyChest>();
+    chest_->lootboxType = LootboxType::SoftCurrency | LootboxType::HardCurrency;
+    chest_->counter.Reset(platform::CreateUIObject(scene(), "Count", &object->transform())
+                              ->AddComponent<platform::Text>());
+    chest_->chestIcon.Reset(platform::CreateUIObject(scene(), "Icon", &object->transform())
+                                ->AddComponent<platform::Image>());
+  }
+  qv::UIController* ui_ = nullptr;
+  qv::CurrencyChest* chest_ = nullptr;
+};
+
+TEST_F(Chests, TheChestSumsItsKindsOpensTheLastKeyAndHidesWithTheLastClaim) {
+  lootboxes_->AddLootbox("R_Box");
+  chest_->Initialize(hub_);
+  EXPECT_EQ(chest_->totalCount(), 0);  // a Recycle box is not this chest's
+  EXPECT_FALSE(chest_->nextBox);
+
+  lootboxes_->AddLootbox("HC_Box");
+  lootboxes_->AddLootbox("SC_Box");
+  lootboxes_->AddLootbox("SC_Box");
+  lootboxes_->AddLootbox("R_Box");
+  lootboxes_->RemoveLootbox("R_Box");
+  EXPECT_EQ(chest_->totalCount(), 3);
+  EXPECT_EQ(chest_->counter->text, "3");
+  ASSERT_TRUE(chest_->nextBox);
+  EXPECT_EQ(chest_->nextBox->id, "SC_Box");  // counted after HC_Box: last in key order
+  EXPECT_EQ(chest_->chestIcon->sprite, platform::Resources::LoadSprite("Textures/UI/Lootbox/WoodIcon"));
+
+  // Open and claim the three boxes one after another.
+  std::vector<std::string> opened;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(chest_->nextBox) << i;
+    opened.push_back(chest_->nextBox->id);
+    chest_->ButtonPressed();
+    EXPECT_FALSE(chest_->nextBox);  // taken until the claim counts again
+    screen_->skipButton->onClick.Invoke();
+    ASSERT_TRUE(StepUntil([&] { return ClaimInteractable(); })) << i;
+    screen_->ClickClaimLootbox();
+    Step(40);
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"SC_Box", "SC_Box", "HC_Box"}));
+  EXPECT_EQ(chest_->totalCount(), 0);
+  EXPECT_FALSE(chest_->isVisible);
+  EXPECT_EQ(lootboxes_->Count("R_Box"), 1);
+  EXPECT_EQ(inventory_->GetTotalCount(), 3);
 }
 
 }  // namespace

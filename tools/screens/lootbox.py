@@ -226,3 +226,25 @@ def write_all(overview_template=None, slot_template=None):
     pictures = [pack_pictures(*p) for p in PACKS]
     write("Screens/LootboxOpening", opening_screen(pictures, overview_template, slot_template))
     return pictures
+
+
+def pending_chest():
+    """The main menu's chest of waiting coin and gem boxes (kinds 1 | 2)."""
+    from make_screen_templates import tween
+    return node("PendingChest", [rt((1, 0), (1, 0), (-140, 470), (220, 240)),
+                                 {"type": "CurrencyChest", "fields": {
+                                     "lootboxType": 3, "counter": ref("Chest/Badge/Count", "Text"),
+                                     "button": ref("Chest", "Button"), "chest": ref("Chest"),
+                                     "chestIcon": ref("Chest/Icon", "Image")}}], [
+        node("Chest", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (220, 240)), image(col(0, 0, 0, 0), None, True),
+                       {"type": "Button"},
+                       tween("Chest_Show", "Scale", 0.3, (1, 1, 1), ease="OutBack"),
+                       tween("Chest_Hide", "Scale", 0.2, (0, 0, 0), ease="InQuad")], [
+            node("Glow", [rt((0.5, 0.5), (0.5, 0.5), (0, 10), (230, 230)), image(col(1, 0.85, 0.35, 0.35),
+                                                                                 "Textures/UI/Circle")]),
+            node("Icon", [rt((0.5, 0.5), (0.5, 0.5), (0, 10), (200, 168)), image(WHITE, "Textures/UI/Lootbox/WoodIcon")]),
+            node("Badge", [rt((1, 1), (1, 1), (-30, -30), (76, 76)), image(col(0.9, 0.2, 0.25), "Textures/UI/Circle")],
+                 [node("Count", [stretch(), text("0", 40, WHITE, 4)])]),
+            label("Caption", "OPEN", (0, -100), (200, 50), 34, GOLD),
+        ], scale=[0, 0, 1]),
+    ])
