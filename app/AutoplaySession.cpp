@@ -105,14 +105,18 @@ void AutoplaySession::Attach(GameController& hub) {
       if (inRun_ && !silently) current_.upgrades.push_back(upgrade.title);
     });
   if (LevelController* level = hub.levelController.Get()) {
-    level->OnLevelClear.AddListener(this, "AutoplayFloorCleared", [this](bool) {
-      if (inRun_) ++current_.floorsCleared;
+    level->OnLevelClear.AddListener(this, "AutoplayFloorCleared", [this, level](bool) {
+      // The first run's tutorial floors are not floors of the run.
+      if (inRun_ && !level->IsTutorialMode()) ++current_.floorsCleared;
     });
     if (EnemyController* enemies = level->enemyController.get())
       enemies->OnEnemyDied.AddListener(this, "AutoplayKill", [this](EnemyBase*) {
         if (inRun_) ++current_.kills;
       });
   }
+  // A new player's first run starts during the hub's start, before the session hears of it.
+  if (RunController* run = hub.runController.Get(); run && run->canPause && run->CurrentRun() && !inRun_)
+    OnRunStart();
 }
 
 void AutoplaySession::Detach() {

@@ -33,6 +33,7 @@
 #include "platform/thread/MainThreadQueue.h"
 #include "platform/serial/Json.h"
 #include "app/FireAssembly.h"
+#include "app/TutorialAssembly.h"
 #include "app/UpgradeAssembly.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
@@ -1046,6 +1047,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   BuildEffectControllers(scene, *hub, *settings);
   BuildAdServices(scene, *hub, *remoteHandler);
   BuildScreens(scene, *hub, *level);
+  BuildTutorials(scene, *hub);
   EndRunsWithoutResults(*hub);
 }
 

@@ -167,7 +167,9 @@ void RunPilot::Step(GameController* hub) {
   // A cleared floor's door opens as the hero comes near; the trigger behind it
   // shows once it has.
   const Gateway* gateway = level->currentGateway.get();
-  if (gateway && level->completedCurrentLevel) {
+  // A tutorial floor is done once nobody is left on it.
+  const bool cleared = level->completedCurrentLevel || (level->IsTutorialMode() && !view.hasEnemy);
+  if (gateway && cleared) {
     const LevelEnd* exit = gateway->levelEnd.get();
     if (!exit || !exit->done) {
       view.gatewayOpen = true;

@@ -6,17 +6,10 @@
 
 #include "core/BigValue.h"
 #include "progression/RewardController.h"
+#include "screens/TutorialStep.h"
 #include "services/remote/BaseRemoteConfig.h"
 
 namespace qv {
-
-enum class TutorialStep : int {
-  BasicControls = 0,
-  LootboxTutorial = 1,
-  PlayerUpgrade = 2,
-  RecycleTutorial = 3,
-  PlayerEquip = 4,
-};
 
 struct LevelingReward {
   RewardTypes type = RewardTypes::Energy;

@@ -15,6 +15,7 @@
 #include "run/RunController.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
+#include "screens/TutorialController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -61,6 +62,9 @@ void FloorProgressIndicatorUI::OnInitialize() {
     level->OnLevelClear.AddListener(this, &FloorProgressIndicatorUI::OnLevelClear);
     level->OnLevelExit.AddListener(this, &FloorProgressIndicatorUI::OnLevelExit);
   }
+  // The run goes on from its first real floor once the tutorial floors are behind it.
+  if (TutorialController* tutorials = gameController ? gameController->tutorialController.Get() : nullptr)
+    tutorials->OnTutorialComplete.AddListener(this, &FloorProgressIndicatorUI::ResetProgress);
   ForceHide();
 }
 
@@ -187,6 +191,8 @@ void FloorProgressBar::OnInitialize() {
   }
   if (WorldController* world = gameController ? gameController->worldController.Get() : nullptr)
     world->OnWorldClearedEvent.AddListener(this, "floors", [this](bool) { ReadWorld(); });
+  if (TutorialController* tutorials = gameController ? gameController->tutorialController.Get() : nullptr)
+    tutorials->OnTutorialComplete.AddListener(this, "floors", [this] { UpdateProgressBarVisuals(1); });
 }
 
 int FloorProgressBar::CurrentFloor() const {

@@ -1,5 +1,6 @@
 #include "screens/FloorProgress.h"
 #include "screens/Registration.h"
+#include "screens/FTUETutorial.h"
 
 #include "screens/BackgroundUI.h"
 #include "screens/BottomBarUI.h"
@@ -16,6 +17,7 @@
 #include "screens/PauseMenuUI.h"
 #include "screens/PermanentUpgradeUI.h"
 #include "screens/SplashScreenFade.h"
+#include "screens/TutorialController.h"
 #include "screens/UIController.h"
 #include "screens/UpgradeArrow.h"
 #include "screens/UpgradeSelection.h"
@@ -40,6 +42,7 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<FloorProgressBar>("FloorProgressBar");
   registry.Add<FloorProgressBarItem>("FloorProgressBarItem");
   registry.Add<FloorProgressIndicatorUI>("FloorProgressIndicatorUI");
+  registry.Add<FTUETutorial>("FTUETutorial");
   registry.Add<EnergyPopupUI>("EnergyPopupUI");
   registry.Add<EnergyUICounter>("EnergyUICounter");
   registry.Add<ExperienceUICounter>("ExperienceUICounter");
@@ -55,6 +58,8 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<PermanentUpgradeUI>("PermanentUpgradeUI");
   registry.Add<SplashScreenFade>("SplashScreenFade");
   registry.Add<TallScreenAdjustment>("TallScreenAdjustment");
+  registry.Add<TutorialController>("TutorialController");
+  registry.Add<TutorialExplanationPopup>("TutorialExplanationPopup");
   registry.Add<UIController>("UIController");
   registry.Add<UpgradeArrow>("UpgradeArrow");
   registry.Add<UpgradePauseMenu>("UpgradePauseMenu");

@@ -17,6 +17,7 @@
 #include "services/ads/IAdController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
+#include "screens/TutorialController.h"
 #include "services/consent/CheckForGDPR.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "toolkit/DevLog.h"
@@ -90,6 +91,8 @@ void QV_Analytics::GameSpecificInit() {
                                      [this](bool) { LogRunComplete(); });
   if (RunController* run = gameController->runController.Get())
     EventExtensions::AddLazyListener(run->OnRunStart, this, &QV_Analytics::OnRunStartReset);
+  if (TutorialController* tutorials = gameController->tutorialController.Get())
+    EventExtensions::AddLazyListener(tutorials->OnTutorialComplete, this, &QV_Analytics::LogTutorialComplete);
   if (WorldController* world = gameController->worldController.Get())
     EventExtensions::AddLazyListener(world->OnWorldClearedEvent, this, &QV_Analytics::OnWorldCleared);
 }

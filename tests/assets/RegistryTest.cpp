@@ -57,6 +57,7 @@ const std::set<std::string> kNotAuthored = {
     "IAdController",
     "BaseGameSettings",
     "BaseGameController",
+    "Tutorial",
 };
 
 const char* const kGameFolders[] = {"platform", "toolkit",  "core",        "run",     "player",

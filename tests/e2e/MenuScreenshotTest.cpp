@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/ReturningPlayer.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -53,6 +55,8 @@ TEST(MenuScreenshot, TheMainMenuShowsItsBarsPanelTextsAndTheMapWithAPlayButton) 
   if (!fs::exists(exe)) GTEST_SKIP() << "gaterun is not built";
   const fs::path dir = fs::temp_directory_path() / ("gaterun-menu-shot-" + std::to_string(::getpid()));
   fs::create_directories(dir);
+  // A player past the first run, whom the game greets with the menu.
+  testsupport::SaveFirstRunCompleted(dir);
   const fs::path png = dir / "menu.png";
   // Outside the consent window, so no consent popup covers the menu; past
   // the splash and loading fades.

@@ -27,6 +27,7 @@
 #include "screens/WorldSelect.h"
 #include "screens/WorldSelectSpawner.h"
 #include "screens/WorldStopComponent.h"
+#include "support/ReturningPlayer.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ class MenuToRun : public ::testing::Test {
     tzset();
     saves_ = std::filesystem::path(testing::TempDir()) / ("gaterun-menu-run-" + std::to_string(getpid()));
     std::filesystem::remove_all(saves_);
+    // A player past the first run, whom the game greets with the menu.
+    testsupport::SaveFirstRunCompleted(saves_);
     platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
     platform::storage::SetDataFolder(saves_);
     platform::Preferences::ResetDevice();

@@ -12,6 +12,7 @@
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
 #include "screens/FloorProgress.h"
+#include "screens/TutorialController.h"
 
 namespace {
 
@@ -174,6 +175,29 @@ TEST_F(FloorProgressTest, TheMarkerWalksAShortRowAndALongOneScrolls) {
   EXPECT_EQ(bar->progressBarItems.back()->levelText->text, "7");
   for (int i = 0; i < 20; ++i) StepSeconds(0.02);
   EXPECT_EQ(bar->dividers.size(), 5u);
+}
+
+TEST_F(FloorProgressTest, TheFirstRunTutorialsEndResetsTheBannerAndTheRowToFloorOne) {
+  auto* tutorials = Add<TutorialController>("Tutorials");
+  hub_->tutorialController.Set(tutorials);
+  World({LevelType::Normal, LevelType::Boss, LevelType::Normal}, 2);
+  Run(5, false);
+  FloorProgressIndicatorUI* indicator = Indicator();
+  FloorProgressBar* bar = Bar();
+  bar->UpdateProgressBarVisuals(1);
+  level_->OnLevelExit.Invoke();
+  Step(3);
+  ASSERT_EQ(bar->moveIndex, 1);
+  level_->currentLevel = 3;
+  indicator->UpdateProgress();
+  ASSERT_EQ(indicator->floorsReachedTxt->text, "Floor 2/4");
+
+  tutorials->OnTutorialComplete.Invoke();
+  EXPECT_EQ(indicator->floorsReachedTxt->text, "Floor 1/4");
+  EXPECT_EQ(indicator->currentFloor, 1);
+  EXPECT_EQ(bar->moveIndex, 0);
+  ASSERT_EQ(bar->progressBarItems.size(), 3u);
+  EXPECT_EQ(bar->progressBarItems[0]->currentIcon, FloorIconType::Player);
 }
 
 }  // namespace
