@@ -39,6 +39,7 @@
 #include "screens/WorldSelectSpawner.h"
 #include "services/analytics/QV_Analytics.h"
 #include "services/effects/EffectsController.h"
+#include "support/ReturningPlayer.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ class RunEndScreens : public ::testing::Test {
     tzset();
     saves_ = fs::path(testing::TempDir()) / ("gaterun-run-end-" + std::to_string(getpid()));
     fs::remove_all(saves_);
+    // A player past the first run, whom the game greets with the menu.
+    testsupport::SaveFirstRunCompleted(saves_);
     platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
     platform::storage::SetDataFolder(saves_);
     platform::Preferences::ResetDevice();
