@@ -1,0 +1,210 @@
+// A new player's first launch, played through as a person would: the game
+// boots straight into the first-run tutorial, the pilot steers the hero with
+// the stick (the hero aims and fires by itself) through the tutorial floors
+// and the first-run floors, the cards of the upgrade floors are tapped, the
+// results are claimed, and the main menu comes up with the tutorial stored
+// as done. The next launch from the same save folder does not play it again.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/GameAssembly.h"
+#include "app/Registration.h"
+#include "app/RunPilot.h"
+#include "core/GameController.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/Resources.h"
+#include "platform/engine/EngineSystems.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/EventSystem.h"
+#include "player/UpgradeController.h"
+#include "progression/EnergyController.h"
+#include "run/LevelController.h"
+#include "run/RunController.h"
+#include "screens/FTUETutorial.h"
+#include "screens/TutorialController.h"
+#include "services/analytics/AnalyticsOutbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCard = "UIRoot/InGameUI/UpgradeChoiceUI/Cards/Card0";
+constexpr const char* kChoice = "UIRoot/InGameUI/UpgradeChoiceUI";
+constexpr const char* kResults = "UIRoot/GameOverUI";
+constexpr const char* kClaim = "UIRoot/GameOverUI/Panel/Claim";
+// 20 minutes of game time: the first run takes about six.
+constexpr int kFrameLimit = 60 * 60 * 20;
+
+bool Shown(const std::string& path) {
+  platform::GameObject* go = platform::EventSystem::Find(path);
+  return go && go->activeInHierarchy();
+}
+
+int CountLines(const fs::path& file, const std::string& needle) {
+  std::ifstream in(file);
+  int n = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(needle) != std::string::npos) ++n;
+  return n;
+}
+
+class FirstRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "XYZ-4", 1);  // outside the consent window: no popup to answer
+    tzset();
+    saves_ = fs::path(testing::TempDir()) / ("gaterun-first-run-" + std::to_string(getpid()));
+    fs::remove_all(saves_);
+    platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
+    platform::storage::SetDataFolder(saves_);
+    qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
+  }
+  void TearDown() override {
+    Quit();
+    platform::storage::SetDataFolder({});
+    fs::remove_all(saves_);
+  }
+
+  // A launch: the boot scene, then the main scene with its hub started.
+  qv::GameController* Launch() {
+    platform::Preferences::ResetDevice();
+    platform::Resources::Clear();
+    engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+    platform::StartEngineSystems(*engine_);
+    qv::app::RegisterScenes(*engine_);
+    engine_->LoadScene(qv::app::kBootScene);
+    const bool started = StepUntil(
+        [] {
+          qv::GameController* h = qv::GameController::gameController;
+          return h && h->IsStarted();
+        },
+        600);
+    return started ? qv::GameController::gameController : nullptr;
+  }
+  void Quit() {
+    if (engine_) engine_->SendApplicationQuit();
+    engine_.reset();
+    platform::Resources::Clear();
+    platform::Preferences::ResetDevice();
+  }
+  template <class F>
+  bool StepUntil(F done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) engine_->Frame();
+    return done();
+  }
+
+  fs::path saves_;
+  std::unique_ptr<platform::Engine> engine_;
+};
+
+TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNotReplayIt) {
+  qv::GameController* hub = Launch();
+  ASSERT_NE(hub, nullptr);
+  qv::TutorialController* tutorials = hub->tutorialController.Get();
+  qv::RunController* run = hub->runController.Get();
+  qv::LevelController* level = hub->levelController.Get();
+  qv::EnergyController* energy = hub->energyController.Get();
+  ASSERT_TRUE(tutorials && run && level && energy);
+
+  // No menu first: the tutorial's run is on, in the tutorial world.
+  ASSERT_TRUE(tutorials->IsActive());
+  EXPECT_NE(dynamic_cast<qv::FTUETutorial*>(tutorials->Current()), nullptr);
+  EXPECT_TRUE(level->IsTutorialMode());
+  EXPECT_TRUE(hub->IsTutorial());
+  EXPECT_TRUE(Shown("UIRoot/InGameUI"));
+  EXPECT_FALSE(Shown("UIRoot/MainMenu"));
+  const int energyAtStart = energy->CurrentEnergy();
+
+  int tutorialEnds = 0, runEnds = 0, taps = 0, cards = 0, claims = 0, tutorialFloorsLeft = 0;
+  bool energyKeptDuringTutorial = true;
+  int energyAtTutorialEnd = -1;
+  tutorials->OnTutorialComplete.AddListener([&] {
+    ++tutorialEnds;
+    energyAtTutorialEnd = energy->CurrentEnergy();
+  });
+  run->OnRunEnd.AddListener([&](bool cancelled) {
+    EXPECT_FALSE(cancelled);
+    ++runEnds;
+  });
+  level->OnLevelExit.AddListener([&] {
+    if (level->IsTutorialMode()) ++tutorialFloorsLeft;
+  });
+  if (qv::UpgradeController* upgrades = hub->upgradeController.Get())
+    upgrades->OnUpgradeAdded.AddListener([&](const qv::UpgradeSetting&, bool silently) {
+      if (!silently) ++cards;
+    });
+  const bool resultsScreen = platform::EventSystem::Find(kResults) != nullptr;
+
+  qv::app::RunPilot pilot;
+  int frames = 0;
+  int tapWait = 0;
+  for (; frames < kFrameLimit; ++frames) {
+    if (runEnds > 0 && Shown("UIRoot/MainMenu") && !Shown(kResults)) break;
+    platform::Input::NewFrame();
+    if (tapWait > 0) {
+      --tapWait;
+    } else if (Shown(kChoice) && platform::EventSystem::ClickByName(kCard)) {
+      ++taps;
+      tapWait = 30;
+    } else if (Shown(kResults) && platform::EventSystem::ClickByName(kClaim)) {
+      ++claims;
+      tapWait = 30;
+    }
+    pilot.Step(runEnds == 0 ? hub : nullptr);
+    if (tutorials->IsActive() && energy->CurrentEnergy() != energyAtStart) energyKeptDuringTutorial = false;
+    engine_->Frame();
+  }
+  ASSERT_LT(frames, kFrameLimit) << "the first run did not reach the main menu";
+
+  // Three tutorial floors, then the first-run floors with their upgrade cards.
+  EXPECT_EQ(tutorialFloorsLeft, 3);
+  EXPECT_EQ(tutorialEnds, 1);
+  EXPECT_TRUE(energyKeptDuringTutorial);
+  // The run's energy is paid as the tutorial ends (it refills over the run).
+  EXPECT_EQ(energyAtTutorialEnd, energyAtStart - energy->settings.costPerRun);
+  EXPECT_EQ(cards, 3);  // the upgrade floors 3, 6 and 9
+  EXPECT_GE(taps, cards);
+  EXPECT_EQ(runEnds, 1);
+  if (resultsScreen) EXPECT_EQ(claims, 1);
+  EXPECT_FALSE(tutorials->IsActive());
+  EXPECT_FALSE(level->IsTutorialMode());
+  EXPECT_FALSE(hub->IsTutorial());
+  EXPECT_EQ(tutorials->FTUETutorial(), qv::TutorialState::Completed);
+  EXPECT_TRUE(Shown("UIRoot/MainMenu"));
+  const fs::path outbox = saves_ / qv::AnalyticsOutbox::kFileName;
+  EXPECT_EQ(CountLines(outbox, "\"tutorial_complete\""), 1);
+  EXPECT_EQ(CountLines(outbox, "\"tutorial_step_started\""), 3);
+  EXPECT_EQ(CountLines(outbox, "\"tutorial_step_completed\""), 3);
+  Quit();
+
+  // The next launch greets the player with the menu.
+  hub = Launch();
+  ASSERT_NE(hub, nullptr);
+  tutorials = hub->tutorialController.Get();
+  ASSERT_NE(tutorials, nullptr);
+  int runsStarted = 0;
+  hub->runController.Get()->OnRunStart.AddListener([&] { ++runsStarted; });
+  EXPECT_TRUE(StepUntil([] { return Shown("UIRoot/MainMenu"); }, 300));
+  for (int i = 0; i < 60; ++i) engine_->Frame();
+  EXPECT_EQ(tutorials->FTUETutorial(), qv::TutorialState::Completed);
+  EXPECT_FALSE(tutorials->IsActive());
+  EXPECT_FALSE(hub->IsTutorial());
+  EXPECT_FALSE(hub->levelController.Get()->IsTutorialMode());
+  EXPECT_FALSE(Shown("UIRoot/InGameUI"));
+  EXPECT_EQ(runsStarted, 0);
+  EXPECT_EQ(CountLines(outbox, "\"tutorial_complete\""), 1);
+}
+
+}  // namespace
