@@ -7,6 +7,8 @@
 #include "core/GameSettings.h"
 #include "items/ItemController.h"
 #include "items/LootboxArtSettings.h"
+#include "items/screens/InventoryUIController.h"
+#include "items/screens/ItemSlotUI.h"
 #include "platform/assets/Resources.h"
 #include "platform/serial/Fields.h"
 #include "platform/ui/TweenAnimation.h"
@@ -32,7 +34,7 @@ void SetSprite(const platform::Ref<platform::Image>& image, const std::string& p
 // --- the card -----------------------------------------------------------------
 
 void LootboxCardUI::OnInitialize() {
-  if (GameBehaviour* slot = itemSlot.get()) slot->Initialize(this);
+  if (ItemSlotUI* slot = itemSlot.get()) slot->Initialize(this);
 }
 
 void LootboxCardUI::Spawn(const ItemPtr& item) {
@@ -106,9 +108,13 @@ void LootboxCardUI::Hide() {
 
 void LootboxCardUI::Remove() { EmptySlot(); }
 
-void LootboxCardUI::ShowItemInSlot(const ItemPtr&) {}
+void LootboxCardUI::ShowItemInSlot(const ItemPtr& item) {
+  if (ItemSlotUI* slot = itemSlot.get()) slot->Equip(item);
+}
 
-void LootboxCardUI::EmptySlot() {}
+void LootboxCardUI::EmptySlot() {
+  if (ItemSlotUI* slot = itemSlot.get()) slot->UnEquip();
+}
 
 bool LootboxCardUI::ReceiveMessage(std::string_view name, const std::any&) {
   if (name == "RevealAnimationDone") RevealAnimationDone();
@@ -126,7 +132,7 @@ bool LootboxCardUI::AnswersMessage(std::string_view name) const {
 
 void LootboxOpeningUI::OnInitialize() {
   if (LootboxCardUI* card = lootCard.get()) card->Initialize(this);
-  if (GameBehaviour* grid = Inventory.get()) grid->Initialize(this);
+  if (InventoryUIController* grid = Inventory.get()) grid->Initialize(this);
   if (!bound_) {
     bound_ = true;
     if (skipButton) skipButton->onClick.AddListener([this] { OnSkipClick(); });
@@ -290,7 +296,9 @@ platform::Routine LootboxOpeningUI::CloseLater(float seconds) {
   onClose.Invoke();
 }
 
-void LootboxOpeningUI::FillOverview() {}
+void LootboxOpeningUI::FillOverview() {
+  if (InventoryUIController* grid = Inventory.get()) grid->InitializeItems(boxToOpen.loot);
+}
 
 bool LootboxOpeningUI::ReceiveMessage(std::string_view name, const std::any&) {
   if (name == "OnLootboxScreenClick") OnLootboxScreenClick();

@@ -11,6 +11,8 @@
 
 #include "core/GameBehaviour.h"
 #include "items/LootboxSettings.h"
+#include "items/screens/InventoryUIController.h"
+#include "items/screens/ItemSlotUI.h"
 #include "platform/anim/Animator.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
@@ -55,7 +57,7 @@ class LootboxCardUI : public GameBehaviour {
   AnimatorParameter animCardClose{"CardClose"};
   AnimatorParameter animHurrySpeed{"HurrySpeed"};
   float hurrySpeed = 50;
-  platform::Ref<GameBehaviour> itemSlot;  // the item slot widget
+  platform::Ref<ItemSlotUI> itemSlot;
   platform::Ref<platform::Text> titleText;
   platform::Ref<platform::Text> rarityText;
   platform::Ref<platform::Image> bannerImage;
@@ -110,7 +112,7 @@ class LootboxOpeningUI : public GameBehaviour {
   AnimatorParameter overviewTrigger{"Overview"};
   platform::Ref<platform::Button> skipButton;
   AnimatorParameter skipTrigger{"Skip"};
-  platform::Ref<GameBehaviour> Inventory;  // the overview grid's own inventory popup
+  platform::Ref<InventoryUIController> Inventory;  // the overview's own popup instance
   LootboxContentEvent onClaimContents;
   ActionEvent onOverviewShown;
   ActionEvent onUserFirstClick;

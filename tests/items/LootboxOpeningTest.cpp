@@ -76,6 +76,13 @@ class LootboxOpening : public ItemTest {
     }
     return done();
   }
+  // The items the overview grid shows, in cell order.
+  std::vector<ItemPtr> OverviewItems() const {
+    std::vector<ItemPtr> shown;
+    for (const auto& slot : screen_->Inventory->inventoryModule->itemSlotPool->Active())
+      if (slot && slot->GetItem()) shown.push_back(slot->GetItem());
+    return shown;
+  }
   bool ClaimInteractable() const { return screen_->ClaimButton && screen_->ClaimButton->interactable(); }
 
   qv::ArtSettings* art_ = nullptr;
@@ -95,6 +102,7 @@ TEST_F(LootboxOpening, AnEmptyBoxGoesStraightToTheOverviewAndIsClaimedOnce) {
   screen_->OnLootboxScreenClick();
   ASSERT_TRUE(StepUntil([&] { return overviews_ == 1; }));
   EXPECT_EQ(card_->isSpawning, -1);  // no card came out
+  EXPECT_TRUE(OverviewItems().empty());
   ASSERT_TRUE(StepUntil([&] { return ClaimInteractable(); }, 1));
 
   screen_->ClickClaimLootbox();
@@ -157,6 +165,7 @@ TEST_F(LootboxOpening, SkipEndsTheRevealAndLeadsToTheClaimWithoutTheOverviewEven
   Step(120);
   EXPECT_EQ(overviews_, 0);
   EXPECT_EQ(card_->titleText->text, loot[0]->name);  // no further card came out
+  EXPECT_EQ(OverviewItems(), loot);                   // the unrevealed ones too
   screen_->ClickClaimLootbox();
   EXPECT_EQ(claims_, 1);
   EXPECT_TRUE(claimedLanded_);  // every item, the unrevealed ones too

@@ -109,7 +109,7 @@ def opening_animator():
                             active("Content/Hint", 0),
                             scale("Content/Chest", (0, 1), (0.1, 0.9), (0.2, 1.12), (0.45, 1)),
                             move("Content/Chest/ChestTop", 0, [(0, CHEST_LID_Y), (0.35, CHEST_LID_Y),
-                                                               (0.55, CHEST_LID_Y + 260), (1.1, CHEST_LID_Y + 900)]),
+                                                               (0.55, CHEST_LID_Y + 260), (1.1, CHEST_LID_Y + 1600)]),
                             move("Content/Chest/Coin", 0, [(0, COIN_Y), (0.4, COIN_Y), (0.8, COIN_Y + 420)]),
                             scale("Content/Chest/Coin", (0, 0), (0.4, 0.2), (0.7, 1.4), (1.0, 0))],
                               events=[(0.15, "PlayCoinFlipSound"), (0.45, "PlayChestBurstSound"),
@@ -158,10 +158,10 @@ def card(slot_template):
     body = node("Body", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (640, 820))], [
         node("Glow", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (900, 900)), image(col(1, 0.9, 0.5, 0.25), None)],
              active=False),
-        panel("Frame", (0, 0), (640, 820), PANEL, radius=48),
+        panel("Frame", (0, 0), (640, 820), col(0.11, 0.13, 0.22), radius=48),
         panel("Banner", (0, 330), (640, 150), WHITE, radius=40),
         node("Title", [rt((0.5, 0.5), (0.5, 0.5), (0, 330), (600, 120)), text("Item", 48, INK, 4, overflow=False)]),
-        node("SlotHolder", [rt((0.5, 0.5), (0.5, 0.5), (0, 20), (320, 320))], [slot]),
+        node("SlotHolder", [rt((0.5, 0.5), (0.5, 0.5), (0, 20), (160, 160))], [slot], scale=[2, 2, 1]),
         node("Rarity", [rt((0.5, 0.5), (0.5, 0.5), (0, -250), (600, 80)), text("Common", 52, WHITE, 4)]),
         label("TapHint", "Tap to continue", (0, -350), (600, 60), 30, col(0.8, 0.84, 1, 0.8)),
     ], active=False)
@@ -188,10 +188,7 @@ def opening_screen(pictures, overview_template=None, slot_template=None):
         node("ChestTop", [rt((0.5, 0.5), (0.5, 0.5), (0, CHEST_LID_Y), (580, 250)), image(WHITE, first["chestTop"])]),
         node("CoinFront", [rt((0.5, 0.5), (0.5, 0.5), (0, 10), (120, 140)), image(WHITE, first["coinFront"])]),
     ])
-    if overview_template:
-        grid = {"template": overview_template, "name": "Grid"}
-    else:
-        grid = node("Grid", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (900, 1000))])
+    grid = overview_template or node("Grid", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (900, 1000))])
     overview = node("Overview", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (1000, 1500))], [
         panel("Frame", (0, 0), (1000, 1500), PANEL, radius=56),
         label("Title", "YOUR LOOT", (0, 650), (900, 100), 64, GOLD),
@@ -211,7 +208,8 @@ def opening_screen(pictures, overview_template=None, slot_template=None):
         node("Backdrop", [stretch(), image(col(0.03, 0.03, 0.08, 0.92), None, True),
                           {"type": "Button", "fields": {"transition": 0, "onClick": {
                               "calls": [call("OnLootboxScreenClick", "/")]}}}]),
-        node("Rays", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (1000, 1000)), image(col(1, 0.85, 0.4, 0.12), None)]),
+        node("Rays", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (900, 900)),
+                      image(col(1, 0.85, 0.4, 0.18), "Textures/UI/Circle")]),
         chest,
         label("Hint", "Tap to open!", (0, -360), (800, 90), 56, WHITE),
         card(slot_template),
@@ -222,9 +220,18 @@ def opening_screen(pictures, overview_template=None, slot_template=None):
                 [content])
 
 
-def write_all(overview_template=None, slot_template=None):
+def overview_grid():
+    """The overview's own inventory popup: only its item grid."""
+    from inventory import item_grid
+    grid = item_grid("ItemGrid", (900, 1000), with_equipped=False)
+    return node("Grid", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (900, 1000)),
+                         {"type": "InventoryUIController", "fields": {
+                             "inventoryModule": ref("ItemGrid", "InventoryModuleUIController")}}], [grid])
+
+
+def write_all():
     pictures = [pack_pictures(*p) for p in PACKS]
-    write("Screens/LootboxOpening", opening_screen(pictures, overview_template, slot_template))
+    write("Screens/LootboxOpening", opening_screen(pictures, overview_grid(), "Items/ItemSlot"))
     return pictures
 
 
