@@ -2,6 +2,7 @@
 // Shot modifiers: small plain objects that the projectile controller holds
 // for a run and calls while it builds, fires and lands the hero's shots.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/serial/Fields.h"
@@ -15,7 +16,8 @@ class ProjectileBase;
 // Hands an extra shot record back to the controller.
 using NewProjectile = std::function<void(const Projectile&)>;
 
-class Modifier {
+// Held by shared pointer, so a burst it starts can hold it weakly.
+class Modifier : public std::enable_shared_from_this<Modifier> {
  public:
   virtual ~Modifier() = default;
 

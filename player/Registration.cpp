@@ -16,22 +16,27 @@
 #include "player/ProjectileController.h"
 #include "player/RagDollController.h"
 #include "player/ReviveSequence.h"
+#include "player/SpecialProjectiles.h"
 #include "player/UpgradeController.h"
 
 namespace qv {
 
 void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
+  registry.Add<AddExplosionForceOnEnable>("AddExplosionForceOnEnable");
   registry.Add<AimIndicator>("AimIndicator");
   registry.Add<BulletPool>("BulletPool");
   registry.Add<EffectPool>("EffectPool");
   registry.Add<EffectPoolArray>("EffectPoolArray");
   registry.Add<EffectPoolTimedObject>("EffectPoolTimedObject");
   registry.Add<ExplodingPlayerBullet>("ExplodingPlayerBullet");
+  registry.Add<Grenade>("Grenade");
   registry.Add<HealthBar>("HealthBar");
   registry.Add<HeroUpgrades>("HeroUpgrades");
+  registry.Add<HomingMissile>("HomingMissile");
   registry.Add<Indicator>("Indicator");
   registry.Add<JoyStick>("JoyStick");
   registry.Add<JoystickSettingsPopup>("JoystickSettingsPopup");
+  registry.Add<Mine>("Mine");
   registry.Add<ParticleController>("ParticleController");
   registry.Add<ParticlePool>("ParticlePool");
   registry.Add<PlayerBullet>("PlayerBullet");
@@ -41,8 +46,11 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<PlayerHealthBar>("PlayerHealthBar");
   registry.Add<PlayerInstance>("PlayerInstance");
   registry.Add<PlayerTargeting>("PlayerTargeting");
+  registry.Add<Popsicle>("Popsicle");
   registry.Add<ProjectileController>("ProjectileController");
+  registry.Add<PuddleGrenade>("PuddleGrenade");
   registry.Add<RagDollController>("RagDollController");
+  registry.Add<RainOfBullets>("RainOfBullets");
   registry.Add<ReviveSequence>("ReviveSequence");
   registry.Add<RunSoundTrigger>("RunSoundTrigger");
   registry.Add<ScatterPlayerBullet>("ScatterPlayerBullet");

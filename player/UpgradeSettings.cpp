@@ -26,10 +26,19 @@ std::vector<std::shared_ptr<Modifier>> UpgradeSetting::GetModifiers() const {
   Join(out, damageModifiers);
   Join(out, kockbackModifier);
   Join(out, instaKillModifier);
+  Join(out, grenadeLobModifier);
+  Join(out, homingMissileModifier);
   Join(out, criticalChanceModifier);
   Join(out, criticalMultiplierModifier);
+  Join(out, deathBombModifiers);
+  Join(out, mineModifiers);
   Join(out, shotgunModifiers);
   Join(out, iceShotModifiers);
+  Join(out, rainOfBulletsModifiers);
+  Join(out, popsicleShotModifiers);
+  Join(out, bouncingCapModifiers);
+  Join(out, sodaRocketModifiers);
+  Join(out, icicleModifiers);
   return out;
 }
 

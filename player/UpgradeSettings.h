@@ -15,6 +15,7 @@
 #include "player/PlayerHitUpgrade.h"
 #include "player/ProjectileController.h"
 #include "player/ShotModifiers.h"
+#include "player/SpawningModifiers.h"
 #include "player/UpgradeRarity.h"
 #include "player/UpgradeType.h"
 #include "player/WorldUpgrades.h"
@@ -93,6 +94,15 @@ class UpgradeSetting {
   std::vector<std::shared_ptr<CriticalDamageModifier>> criticalMultiplierModifier;
   std::vector<std::shared_ptr<ShotgunModifier>> shotgunModifiers;
   std::vector<std::shared_ptr<IceShotModifier>> iceShotModifiers;
+  std::vector<std::shared_ptr<GrenadeModifier>> grenadeLobModifier;
+  std::vector<std::shared_ptr<HomingMissileModifier>> homingMissileModifier;
+  std::vector<std::shared_ptr<DeathBombModifier>> deathBombModifiers;
+  std::vector<std::shared_ptr<MineModifier>> mineModifiers;
+  std::vector<std::shared_ptr<RainOfBulletsModifier>> rainOfBulletsModifiers;
+  std::vector<std::shared_ptr<PopsicleShotModifier>> popsicleShotModifiers;
+  std::vector<std::shared_ptr<BouncingCapModifier>> bouncingCapModifiers;
+  std::vector<std::shared_ptr<SodaRocketModifier>> sodaRocketModifiers;
+  std::vector<std::shared_ptr<ShatterModifier>> icicleModifiers;
   std::vector<std::shared_ptr<ThornUpgrade>> thornUpgrades;
 
   bool IsProjectile() const {
@@ -158,6 +168,15 @@ class UpgradeSetting {
     v("criticalMultiplierModifier", criticalMultiplierModifier);
     v("shotgunModifiers", shotgunModifiers);
     v("iceShotModifiers", iceShotModifiers);
+    v("grenadeLobModifier", grenadeLobModifier);
+    v("homingMissileModifier", homingMissileModifier);
+    v("deathBombModifiers", deathBombModifiers);
+    v("mineModifiers", mineModifiers);
+    v("rainOfBulletsModifiers", rainOfBulletsModifiers);
+    v("popsicleShotModifiers", popsicleShotModifiers);
+    v("bouncingCapModifiers", bouncingCapModifiers);
+    v("sodaRocketModifiers", sodaRocketModifiers);
+    v("icicleModifiers", icicleModifiers);
     v("thornUpgrades", thornUpgrades);
   }
 };
