@@ -78,6 +78,7 @@
 #include "screens/ExperienceUICounter.h"
 #include "screens/FadeUI.h"
 #include "screens/InGameUI.h"
+#include "screens/LevelUpPopupUI.h"
 #include "screens/FloorProgress.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PanelOverlayUI.h"
@@ -839,6 +840,14 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
       // The level controller comes to life among the additional initialisers,
       // after the screens; the badge reads it again once it has.
       hub.AddRestartListener(xp);
+      // A level counted up on the badge is announced; the badge waits for it.
+      if (auto* popup = dynamic_cast<LevelUpPopupUI*>(ui->levelUpPopup.get())) {
+        const platform::Ref<LevelUpPopupUI> popupRef(popup);
+        xp->openLevelUpPopup = [popupRef](int level) {
+          if (popupRef) popupRef->Show(level);
+        };
+        xp->levelUpPopupOpen = [popupRef] { return popupRef && popupRef->IsShown(); };
+      }
     }
   }
 

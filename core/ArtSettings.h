@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/scene/Component.h"
 #include "player/Projectile.h"
+#include "screens/LevelUpArtSettings.h"
 #include "toolkit/CameraShake.h"
 #include "toolkit/MinMaxFloat.h"
 
@@ -135,6 +136,7 @@ class ArtSettings : public platform::Component {
   LootboxArtSettings lootboxSettings;
   RewardArtSettings rewards;
   LootNotificationArtSettings lootNotificationArtSettings;
+  LevelUpArtSettings levelUpArtSettings;
 
   int LootboxArtPackCount() const { return static_cast<int>(lootboxSettings.artPacks.size()); }
 
@@ -152,6 +154,7 @@ class ArtSettings : public platform::Component {
     v("lootboxSettings", lootboxSettings);
     v("rewards", rewards);
     v("lootNotificationArtSettings", lootNotificationArtSettings);
+    v("levelUpArtSettings", levelUpArtSettings);
   }
 };
 

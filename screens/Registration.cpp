@@ -11,6 +11,7 @@
 #include "screens/FadeUI.h"
 #include "screens/GenericUICounter.h"
 #include "screens/InGameUI.h"
+#include "screens/LevelUpPopupUI.h"
 #include "screens/MainMenuUI.h"
 #include "screens/NotificationUIController.h"
 #include "screens/PanelOverlayUI.h"
@@ -49,6 +50,7 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<FadeUI>("FadeUI");
   registry.Add<GenericUICounter>("GenericUICounter");
   registry.Add<InGameUI>("InGameUI");
+  registry.Add<LevelUpPopupUI>("LevelUpPopupUI");
   registry.Add<MainMenuUI>("MainMenuUI");
   registry.Add<NotificationMessage>("NotificationMessage");
   registry.Add<NotificationUIController>("NotificationUIController");

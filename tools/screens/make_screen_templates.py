@@ -644,10 +644,12 @@ def root():
                                "panelOverlayUI": ref("Overlay", "PanelOverlayUI"),
                                "dialogBox": ref("DialogBox", "DialogBoxUI"),
                                "lootboxOpening": ref("LootboxOpening", "LootboxOpeningUI"),
-                               "inventoryPopup": ref("InventoryPopup", "InventoryUIController")}}], [
+                               "inventoryPopup": ref("InventoryPopup", "InventoryUIController"),
+                               "levelUpPopup": ref("LevelUpPopup", "LevelUpPopupUI")}}], [
         {"template": "Screens/InGameUI", "name": "InGameUI"},
         {"template": "Screens/MainMenu", "name": "MainMenu"},
         {"template": "Screens/LootboxOpening", "name": "LootboxOpening"},
+        {"template": "Screens/LevelUpPopup", "name": "LevelUpPopup"},
         {"template": "Screens/DialogBox", "name": "DialogBox"},
         {"template": "Screens/Overlay", "name": "Overlay"},
         {"template": "Screens/Notifications", "name": "Notifications"},
@@ -1029,6 +1031,8 @@ def main():
     write_map_pieces()
     import upgrade_choice
     upgrade_choice.write_all()
+    import level_up
+    level_up.write_all()
     write("WorldMap/WorldSelect", world_map())
     print("wrote %d files under %s" % (len(WRITTEN), os.path.normpath(ROOT)))
 

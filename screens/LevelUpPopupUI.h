@@ -1,0 +1,87 @@
+#pragma once
+// Announces a new player level: its number and what the level pays (energy,
+// coins, gems, lootboxes, items, an unlocked feature). It only shows them;
+// the level controller grants them. The experience counter opens it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/GameBehaviour.h"
+#include "items/screens/LootContentUI.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
+#include "progression/LevelingRewardSettings.h"
+
+namespace qv {
+
+class PlayerLevelController;
+
+class LevelUpPopupUI : public GameBehaviour {
+  PLATFORM_COMPONENT(LevelUpPopupUI)
+
+ public:
+  static constexpr const char* kInventoryShow = "LevelUp_Inventory_Show";
+  static constexpr const char* kInventoryHide = "LevelUp_Inventory_Hide";
+
+  std::string showAnimation = "LevelUp_Show";
+  std::string hideAnimation = "LevelUp_Hide";
+  platform::Ref<platform::Text> levelText;
+  platform::Ref<platform::GameObject> unlockedFeatureContainer;
+  platform::Ref<platform::Text> unlockedFeatureText;
+  platform::Ref<platform::Image> unlockedFeatureImage;
+  // The reward grid and the holder its rows go into (newest first).
+  platform::Ref<platform::GameObject> inventory;
+  platform::Ref<platform::Transform> rewardRows;
+  platform::Ref<LootItem> softLootItemPrefab;
+  platform::Ref<LootItem> hardLootItemPrefab;
+  platform::Ref<LootItem> energyLootItemPrefab;
+  platform::Ref<LootItem> lootboxLootItemPrefab;
+  platform::Ref<platform::Button> closeButton;
+  std::vector<LevelingReward> currentRewards;
+  platform::Ref<PlayerLevelController> levelController;
+
+  // The item slots of the reward grid; unset, a level's items show no slots.
+  std::function<void(const std::vector<EquipableItemData>&)> setupItemGrid;
+
+  template <class V>
+  void Fields(V& v) {
+    v("showAnimation", showAnimation);
+    v("hideAnimation", hideAnimation);
+    v("levelText", levelText);
+    v("unlockedFeatureContainer", unlockedFeatureContainer);
+    v("unlockedFeatureText", unlockedFeatureText);
+    v("unlockedFeatureImage", unlockedFeatureImage);
+    v("inventory", inventory);
+    v("rewardRows", rewardRows);
+    v("softLootItemPrefab", softLootItemPrefab);
+    v("hardLootItemPrefab", hardLootItemPrefab);
+    v("energyLootItemPrefab", energyLootItemPrefab);
+    v("lootboxLootItemPrefab", lootboxLootItemPrefab);
+    v("closeButton", closeButton);
+  }
+
+  void Show(int level);
+  void OnClick();
+  void Hide();
+  bool IsShown() const;
+  // The rows shown now, top first.
+  std::vector<LootItem*> Rows() const;
+
+  bool ReceiveMessage(std::string_view name, const std::any& arg) override;
+  bool AnswersMessage(std::string_view name) const override;
+
+ protected:
+  void OnInitialize() override;
+
+ private:
+  LootItem* AddRow(const platform::Ref<LootItem>& prefab, const std::string& amount);
+  void ShowLootbox(const LevelingReward& reward);
+  void ShowFeature(const LevelingReward& reward);
+  bool bound_ = false;
+};
+
+}  // namespace qv
