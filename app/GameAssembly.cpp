@@ -80,6 +80,9 @@
 #include "screens/InGameUI.h"
 #include "screens/LevelUpPopupUI.h"
 #include "screens/FloorProgress.h"
+#include "screens/HUDUI.h"
+#include "screens/UpgradeUIController.h"
+#include "screens/WorldTextController.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PanelOverlayUI.h"
 #include "screens/PauseMenuUI.h"
@@ -316,7 +319,6 @@ void BuildItemControllers(platform::Scene& scene, GameController& hub, RemoteSet
       if (auto* stack = hud->GetComponentInChildren<LootNotificationStack>()) {
         if (hub.artSettings) stack->settings = hub.artSettings->lootNotificationArtSettings;
         drops->lootNotifications.Reset(stack);
-        hub.AddRestartListener(stack);
       }
     }
   }
@@ -804,6 +806,71 @@ void WireRunEndScreens(GameController& hub, UIController& ui) {
   }
 }
 
+// What the floors, enemies and hero show on the in-run screen: damage and
+// heal numbers, "Blocked!", the hit flash, the pause block of the boss-death
+// cinematic and the pickup banners (made by the HUD). Without a HUD the
+// banners are made at the hub's start.
+void BindInRunScreens(GameController& hub, LevelController& level, InGameUI& inGame) {
+  const platform::Ref<HUDUI> hud(dynamic_cast<HUDUI*>(inGame.hud.get()));
+  const platform::Ref<WorldTextController> texts(dynamic_cast<WorldTextController*>(inGame.worldTextController.get()));
+  const platform::Ref<ArtSettings> art = hub.artSettings;
+  auto colours = [art] { return art ? art->colorSettings.textPopupColors : TextPopupArtSettings{}; };
+  if (DropController* drops = level.dropController.get(); drops && drops->lootNotifications) {
+    if (hud)
+      hud->lootNotifications.Reset(drops->lootNotifications.get());
+    else
+      hub.AddRestartListener(drops->lootNotifications.get());
+  }
+  if (EnemyController* enemies = level.enemyController.get()) {
+    enemies->links.ShowDamageText = [texts, colours](const std::string& text, bool critical,
+                                                     platform::RectTransform* bar, platform::Transform* at) {
+      if (!texts) return;
+      WorldTextPopup* popup = critical ? texts->GetCriticalTextPopup() : texts->GetBasicTextPopup();
+      if (!popup) return;
+      const platform::Color colour = critical ? colours().criticalDamage : colours().enemyDamage;
+      if (bar)
+        popup->SetTextHealthbar(text, texts.get(), bar, colour);
+      else
+        popup->SetText(text, texts.get(), at, colour);
+    };
+    enemies->links.BlockPauseMenu = [hud](bool block) {
+      if (!hud) return;
+      if (block)
+        hud->BlockPauseMenu();
+      else
+        hud->UnblockPauseMenu();
+    };
+  }
+  if (auto* choice = dynamic_cast<UpgradeUIController*>(inGame.upgradeUIController.get()))
+    choice->setHudUpgrade = [hud](const UpgradeSetting& upgrade) {
+      if (hud) hud->SetUpgrade(upgrade);
+    };
+  level.links.ShowWorldText = [texts](const std::string& text, platform::Color colour, platform::Transform* at) {
+    if (WorldTextPopup* popup = texts ? texts->GetBasicTextPopup() : nullptr)
+      popup->SetText(text, texts.get(), at, colour);
+  };
+  PlayerController* players = hub.playerController.Get();
+  if (!players) return;
+  const platform::Ref<PlayerController> playersRef(players);
+  players->links.PlayerHit = [hud](PlayerInstance&) {
+    if (hud) hud->OnPlayerHit();
+  };
+  players->links.ShowHealthText = [texts, playersRef](PlayerInstance& hero, const std::string& text,
+                                                      platform::Color colour) {
+    WorldTextPopup* popup = texts ? texts->GetBasicTextPopup() : nullptr;
+    if (!popup) return;
+    PlayerHealthBar* bar = playersRef ? playersRef->playerHealthBar.get() : nullptr;
+    if (bar && bar->rect)
+      popup->SetTextHealthbar(text, texts.get(), bar->rect.get(), colour);
+    else
+      popup->SetText(text, texts.get(), hero.transform(), colour);
+  };
+  players->links.ShowBlocked = [texts, colours](PlayerInstance& hero) {
+    if (WorldTextPopup* popup = texts ? texts->GetBasicTextPopup() : nullptr)
+      popup->SetText(colours().playerBlockedText, texts.get(), hero.transform(), colours().playerBlockedColor);
+  };
+}
+
 // The screens: the UI root from its template (the main menu, the shared
 // popups and the fade), the world map's spawner and the background behind
 // it. The fade carries the floors' hand-overs; the run asks the screens
@@ -851,13 +918,13 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
     }
   }
 
-  // The floor banner and row of the in-run screen listen to the run from the
-  // hub's start, like the other additional initialisers.
+  // The floor row of the in-run screen listens to the run from the hub's
+  // start, like the other additional initialisers; the HUD initialises the
+  // floor banner.
   if (InGameUI* inGame = ui->inGameUI.get()) {
-    if (auto* indicator = inGame->gameObject()->GetComponentInChildren<FloorProgressIndicatorUI>(true))
-      hub.AddRestartListener(indicator);
     if (auto* bar = inGame->gameObject()->GetComponentInChildren<FloorProgressBar>(true))
       hub.AddRestartListener(bar);
+    BindInRunScreens(hub, level, *inGame);
   }
 
   // The live events' button and popup follow the scheduler, and each menu

@@ -23,15 +23,15 @@ namespace qv {
 
 // Colours of the floating texts.
 struct TextPopupArtSettings {
-  platform::Color playerBlockedColor{1, 1, 1, 1};
+  platform::Color playerBlockedColor{0, 1, 1, 1};
   std::string playerBlockedText = "Blocked!";
-  platform::Color criticalDamage{1, 0.85f, 0.2f, 1};
-  platform::Color playerHeal{0.3f, 1, 0.3f, 1};
-  platform::Color playerDamage{1, 0.3f, 0.3f, 1};
-  platform::Color enemyDamage{1, 1, 1, 1};
-  platform::Color shieldDamage{0.4f, 0.7f, 1, 1};
-  platform::Color armorDamage{0.7f, 0.7f, 0.7f, 1};
-  platform::Color destructibleWall{1, 1, 1, 1};
+  platform::Color criticalDamage{1, 0.92f, 0.016f, 1};
+  platform::Color playerHeal{0, 1, 0, 1};
+  platform::Color playerDamage{1, 0, 0, 1};
+  platform::Color enemyDamage{1, 0, 0, 1};
+  platform::Color shieldDamage{1, 0, 0, 1};
+  platform::Color armorDamage{1, 0, 0, 1};
+  platform::Color destructibleWall{1, 0, 0, 1};
 
   template <class V>
   void Fields(V& v) {

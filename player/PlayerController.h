@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/PersistedGameBehaviour.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
 #include "platform/time/DateTime.h"
@@ -67,6 +68,9 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
     std::function<void(PlayerInstance&)> HeroCreated;
     // The floating "blocked" notice over the hero (the in-run screens').
     std::function<void(PlayerInstance&)> ShowBlocked;
+    // The in-run screen's hit flash, and a floating text over the hero's bar.
+    std::function<void(PlayerInstance&)> PlayerHit;
+    std::function<void(PlayerInstance&, const std::string& text, platform::Color colour)> ShowHealthText;
     // The second chance was used: its effect and the upgrade's removal.
     std::function<void(PlayerInstance&)> SecondChanceUsed;
     // The enemies' own revive push; the sequence finds whom to push.

@@ -186,12 +186,21 @@ void PlayerInstance::DoDamage(platform::GameObject* hitBy, platform::Vector3 hit
   const BarelySurviveSettings rule = settings ? settings->playerSettings.barelySurviveSettings
                                               : BarelySurviveSettings{};
   health = rule.CalculateDamage(damage, health, maxHealth, lastSurvivalTime, localNow());
+  ShowHealthText("-" + std::to_string(damage), false);
   health = std::max(0, health);
   RaiseHealthChanged();
   if (health == 0) {
     causeOfDeath = hitBy ? hitBy->name() : std::string("None");
     Death(hitBy ? hitBy->layer() : 0, hitPosition);
   }
+  if (playerController && playerController->links.PlayerHit) playerController->links.PlayerHit(*this);
+}
+
+void PlayerInstance::ShowHealthText(const std::string& text, bool heal) {
+  if (!playerController || !playerController->links.ShowHealthText) return;
+  const qv::ArtSettings* art = gameController ? ArtSettings() : nullptr;
+  const TextPopupArtSettings colours = art ? art->colorSettings.textPopupColors : TextPopupArtSettings{};
+  playerController->links.ShowHealthText(*this, text, heal ? colours.playerHeal : colours.playerDamage);
 }
 
 bool PlayerInstance::CheckBulletProof() {
@@ -223,10 +232,11 @@ void PlayerInstance::RaiseHealthChanged() {
   if (playerController) playerController->OnPlayerHealthChanged.Invoke(health, maxHealth);
 }
 
-void PlayerInstance::HealPlayer(int amount, bool /*visualize*/) {
+void PlayerInstance::HealPlayer(int amount, bool visualize) {
   if (amount <= 0) return;
   health = std::min(maxHealth, health + amount);
   RaiseHealthChanged();
+  if (visualize) ShowHealthText("+" + std::to_string(amount), true);
 }
 
 void PlayerInstance::HealPercentage(float fraction) {

@@ -183,6 +183,8 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
 
  private:
   void RaiseHealthChanged();
+  // The damage or heal number over the hero's bar, in the art settings' colour.
+  void ShowHealthText(const std::string& text, bool heal);
   void Death(int onLayer, platform::Vector3 hitPosition);
   platform::Routine DeathRoutine();
   platform::Routine CheerRoutine();

@@ -3,6 +3,7 @@
 #include "screens/FTUETutorial.h"
 
 #include "screens/BackgroundUI.h"
+#include "screens/BossHealthBar.h"
 #include "screens/BottomBarUI.h"
 #include "screens/DialogBoxUI.h"
 #include "screens/EnergyPopupUI.h"
@@ -10,6 +11,7 @@
 #include "screens/ExperienceUICounter.h"
 #include "screens/FadeUI.h"
 #include "screens/GenericUICounter.h"
+#include "screens/HUDUI.h"
 #include "screens/InGameUI.h"
 #include "screens/LevelUpPopupUI.h"
 #include "screens/MainMenuUI.h"
@@ -32,13 +34,16 @@
 #include "screens/WorldSelectSpawner.h"
 #include "screens/WorldSpaceButton.h"
 #include "screens/WorldStopComponent.h"
+#include "screens/WorldTextController.h"
 #include "screens/WorldUIController.h"
 
 namespace qv {
 
 void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<BackgroundUI>("BackgroundUI");
+  registry.Add<BossHealthBar>("BossHealthBar");
   registry.Add<BottomBarUI>("BottomBarUI");
+  registry.Add<CriticalWorldTextPopup>("CriticalWorldTextPopup");
   registry.Add<DialogBoxUI>("DialogBoxUI");
   registry.Add<FloorProgressBar>("FloorProgressBar");
   registry.Add<FloorProgressBarItem>("FloorProgressBarItem");
@@ -49,6 +54,7 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<ExperienceUICounter>("ExperienceUICounter");
   registry.Add<FadeUI>("FadeUI");
   registry.Add<GenericUICounter>("GenericUICounter");
+  registry.Add<HUDUI>("HUDUI");
   registry.Add<InGameUI>("InGameUI");
   registry.Add<LevelUpPopupUI>("LevelUpPopupUI");
   registry.Add<MainMenuUI>("MainMenuUI");
@@ -67,6 +73,9 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<UpgradePauseMenu>("UpgradePauseMenu");
   registry.Add<UpgradeSelection>("UpgradeSelection");
   registry.Add<UpgradeUIController>("UpgradeUIController");
+  registry.Add<WorldTextController>("WorldTextController");
+  registry.Add<WorldTextPool>("WorldTextPool");
+  registry.Add<WorldTextPopup>("WorldTextPopup");
   registry.Add<WinStreakChest>("WinStreakChest");
   registry.Add<WinStreakChestOverworld>("WinStreakChestOverworld");
   registry.Add<WinStreakLosePopup>("WinStreakLosePopup");

@@ -720,9 +720,14 @@ def in_game():
     return node("InGameUI", [stretch(), {"type": "InGameUI", "fields": {
         "upgradeUIController": ref("UpgradeChoiceUI", "UpgradeUIController"),
         "pauseMenu": ref("PauseMenu", "PauseMenuUIController"),
+        "bossHealthBar": ref("BossHealthBar", "BossHealthBar"),
+        "worldTextController": ref("WorldTexts", "WorldTextController"),
+        "hud": ref("HUD", "HUDUI"),
     }}], [
+        {"template": "Screens/WorldTexts", "name": "WorldTexts"},
         floor_bar(),
-        floor_indicator(),
+        {"template": "Screens/BossHealthBar", "name": "BossHealthBar"},
+        {"template": "Screens/HUD", "name": "HUD"},
         {"template": "Screens/UpgradeChoiceUI", "name": "UpgradeChoiceUI"},
         {"template": "Screens/PauseMenu", "name": "PauseMenu"},
     ], active=False)
@@ -1028,6 +1033,7 @@ def main():
     write("Screens/WinStreakRunStart", win_streak_start())
     write("Screens/WinStreakLosePopup", streak_popup("Lose"))
     write("Screens/WinStreakWinPopup", streak_popup("Win"))
+    __import__("hud").main()
     write_map_pieces()
     import upgrade_choice
     upgrade_choice.write_all()
