@@ -19,6 +19,7 @@
 #include "items/screens/ItemSlotUI.h"
 #include "items/screens/LootContentUI.h"
 #include "items/screens/LootboxOpeningUI.h"
+#include "items/screens/RecycleShopUI.h"
 #include "items/screens/LootNotificationUI.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -55,6 +56,9 @@ void RegisterItemsComponents(platform::ComponentRegistry& registry) {
   registry.Add<LootNotificationUI>("LootNotificationUI");
   registry.Add<PendingLoot>("PendingLoot");
   registry.Add<RecycleController>("RecycleController");
+  registry.Add<RecycleItemPool>("RecycleItemPool");
+  registry.Add<RecycleItemSlotUI>("RecycleItemSlotUI");
+  registry.Add<RecycleShopUI>("RecycleShopUI");
   registry.Add<StatTotalsModuleUIController>("StatTotalsModuleUIController");
 }
 

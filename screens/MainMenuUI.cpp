@@ -5,6 +5,7 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "items/screens/RecycleShopUI.h"
 #include "platform/text/Format.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
@@ -168,9 +169,14 @@ void MainMenuUI::OpenShopMenu(MoveDirection) {
   SetWidgetVisibility(false);
 }
 
-void MainMenuUI::OpenRecycleShop(MoveDirection) { SetWidgetVisibility(false); }
+void MainMenuUI::OpenRecycleShop(MoveDirection direction) {
+  SetWidgetVisibility(false);
+  if (auto* recycle = dynamic_cast<RecycleShopUI*>(recycleShopUI.get())) recycle->Open(direction);
+}
 void MainMenuUI::CloseShopMenu(MoveDirection) {}
-void MainMenuUI::CloseRecycleShop(MoveDirection) {}
+void MainMenuUI::CloseRecycleShop(MoveDirection direction) {
+  if (auto* recycle = dynamic_cast<RecycleShopUI*>(recycleShopUI.get())) recycle->Close(direction);
+}
 
 void MainMenuUI::SetWidgetVisibility(bool visible) {
   for (auto* w : {&eventButton, &pendingChest, &ShopOffer})

@@ -110,6 +110,7 @@ class MainMenuUI : public UIElement {
     v("eventButton", eventButton);
     v("inventoryUI", inventoryUI);
     v("pendingChest", pendingChest);
+    v("recycleShopUI", recycleShopUI);
     v("worldNameShowAnimation", worldNameShowAnimation);
     v("worldNameHideAnimation", worldNameHideAnimation);
     v("rateUsShowDelay", rateUsShowDelay);

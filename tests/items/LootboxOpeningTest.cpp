@@ -8,6 +8,7 @@
 #include "items/ItemFixtures.h"
 #include "items/screens/ChestBase.h"
 #include "items/screens/LootboxOpeningUI.h"
+#include "items/screens/RecycleShopUI.h"
 #include "platform/ui/Canvas.h"
 #include "screens/UIController.h"
 #include "platform/assets/Resources.h"
@@ -284,6 +285,171 @@ TEST_F(Chests, TheChestSumsItsKindsOpensTheLastKeyAndHidesWithTheLastClaim) {
   EXPECT_FALSE(chest_->isVisible);
   EXPECT_EQ(lootboxes_->Count("R_Box"), 1);
   EXPECT_EQ(inventory_->GetTotalCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+using qv::RecycleShopUI;
+
+class RecycleScreen : public Chests {
+ protected:
+  void SetUp() override {
+    Chests::SetUp();
+    platform::GameObject* canvas = platform::CreateUIObject(scene(), "Canvas", nullptr);
+    canvas->AddComponent<platform::Canvas>();
+    platform::GameObject* source = platform::Resources::LoadTemplate("Screens/RecycleShop");
+    ASSERT_NE(source, nullptr);
+    recycleScreen_ = scene().Instantiate(*source, &canvas->transform())->GetComponent<RecycleShopUI>();
+    ASSERT_NE(recycleScreen_, nullptr);
+    recycleScreen_->Initialize(hub_);
+  }
+  // Items of one slot whose grid shows them in this order of scores (the
+  // grid lists the highest level first).
+  void GiveHeads(const std::vector<int>& scoresInGridOrder) {
+    const int n = static_cast<int>(scoresInGridOrder.size());
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(inventory_->AddItem(MakeItem(ItemSlotType::Head, ItemRarity::Common, n - i,
+                                                                         scoresInGridOrder[i])));
+  }
+  void Progress(int target, int amount) { recycle_->Progress(std::make_shared<qv::RecycleProgress>(target, amount)); }
+  void OpenScreen() {
+    recycleScreen_->Open(qv::MoveDirection::Right);
+    Step();
+  }
+  qv::ItemSlotUI* SlotWithScore(int score) {
+    for (const auto& cell : recycleScreen_->inventoryGrid->Cells())
+      if (cell && cell->GetItem() && cell->GetItem()->itemScore == score) return cell.get();
+    return nullptr;
+  }
+  std::vector<int> PickedScores() {
+    std::vector<int> scores;
+    for (const auto& slot : recycleScreen_->RecycleList()) scores.push_back(slot->GetItem()->itemScore);
+    std::sort(scores.begin(), scores.end());
+    return scores;
+  }
+  bool Clickable(int score) { return SlotWithScore(score)->slotButton->interactable(); }
+  void Tap(int score) { recycleScreen_->inventoryGrid->ItemTapped(SlotWithScore(score)); }
+  bool Blocked() { return recycleScreen_->rayBlocker->activeSelf(); }
+
+  RecycleShopUI* recycleScreen_ = nullptr;
+};
+
+TEST_F(RecycleScreen, SelectAllPicksUpToTheTargetAndTrimsWhatItCanDoWithout) {
+  struct Case {
+    int target, stored;
+    std::vector<int> candidates;  // lowest first, as Select All walks them
+    std::vector<int> picked;
+    std::vector<int> unclickable;
+  } cases[] = {
+      {500, 0, {100, 50, 400, 30}, {100, 400}, {50, 30}},
+      {500, 450, {100, 20}, {100}, {20}},
+  };
+  for (const Case& c : cases) {
+    for (auto& [slot, list] : inventory_->Items()) list.clear();
+    std::vector<int> grid(c.candidates.rbegin(), c.candidates.rend());
+    GiveHeads(grid);
+    Progress(c.target, c.stored);
+    OpenScreen();
+    recycleScreen_->OnClickSelectButton();
+    EXPECT_EQ(PickedScores(), [&] { auto p = c.picked; std::sort(p.begin(), p.end()); return p; }()) << c.stored;
+    for (int score : c.unclickable) EXPECT_FALSE(Clickable(score)) << score;
+    for (int score : c.picked) EXPECT_TRUE(Clickable(score)) << score;
+    EXPECT_EQ(recycleScreen_->selectButtonText->text, "Deselect All");
+    EXPECT_EQ(recycleScreen_->percentageText->text, "100%");
+    EXPECT_FLOAT_EQ(recycleScreen_->currentFillBar->fillAmount(), static_cast<float>(c.stored) / c.target);
+    // A tap on an unpicked item past the target is undone at once.
+    recycleScreen_->inventoryGrid->ItemTapped(SlotWithScore(c.unclickable[0]));
+    EXPECT_FALSE(SlotWithScore(c.unclickable[0])->selected());
+    EXPECT_EQ(PickedScores().size(), c.picked.size());
+    // Deselect All drops every pick and the grid is clickable again.
+    recycleScreen_->OnClickSelectButton();
+    EXPECT_TRUE(recycleScreen_->RecycleList().empty());
+    for (int score : c.candidates) EXPECT_TRUE(Clickable(score)) << score;
+    EXPECT_EQ(recycleScreen_->selectButtonText->text, "Select All");
+  }
+}
+
+TEST_F(RecycleScreen, ConfirmedItemsLeaveAtOnceAndTheBarFollowsTheLandingCopies) {
+  GiveHeads({300, 200, 100, 5});
+  Progress(1000, 0);
+  OpenScreen();
+  for (int score : {100, 200, 300}) Tap(score);
+  EXPECT_EQ(recycleScreen_->CurExtraScore(), 600);
+  EXPECT_EQ(recycleScreen_->percentageText->text, "60%");  // expected bar
+  recycleScreen_->TryRecycle(true);
+  EXPECT_EQ(inventory_->GetTotalCount(), 1);
+  EXPECT_EQ(recycle_->GetProgress().currentAmount, 600);
+  EXPECT_EQ(recycleScreen_->percentageText->text, "0%");
+  EXPECT_EQ(recycleScreen_->ItemsFloating(), 3);
+  std::vector<std::string> shown{"0%"};
+  ASSERT_TRUE(StepUntil([&] {
+    if (recycleScreen_->percentageText->text != shown.back()) shown.push_back(recycleScreen_->percentageText->text);
+    return recycleScreen_->ItemsFloating() == 0;
+  }));
+  // The landed sums in some landing order, then the stored 60%.
+  std::vector<std::vector<std::string>> orders;
+  std::vector<int> scores{100, 200, 300};
+  do {
+    orders.push_back({"0%", RecycleShopUI::PercentText(scores[0] / 1000.0f),
+                      RecycleShopUI::PercentText((scores[0] + scores[1]) / 1000.0f), "60%"});
+  } while (std::next_permutation(scores.begin(), scores.end()));
+  EXPECT_NE(std::find(orders.begin(), orders.end(), shown), orders.end()) << ::testing::PrintToString(shown);
+  EXPECT_EQ(RecycleShopUI::PercentText(0.4567f), "45.6%");
+}
+
+TEST_F(RecycleScreen, AFullBarIsClaimedTwoSecondsAfterTheLastCopyLandsAndTheNewItemsShow) {
+  GiveHeads({200, 100});
+  Progress(300, 0);
+  OpenScreen();
+  recycleScreen_->OnClickSelectButton();
+  recycleScreen_->TryRecycle(true);
+  EXPECT_TRUE(Blocked());
+  ASSERT_TRUE(StepUntil([&] { return recycleScreen_->ItemsFloating() == 0; }));
+  EXPECT_FALSE(screen_->boxToOpen.id == "R_Box");
+  Step(110);  // 1.83 s
+  EXPECT_NE(screen_->boxToOpen.id, "R_Box");
+  ASSERT_TRUE(StepUntil([&] { return screen_->boxToOpen.id == "R_Box"; }, 0.3));
+  EXPECT_FALSE(recycleScreen_->myCanvas->activeSelf());  // the recycle screen gives way to the box
+  EXPECT_FALSE(Blocked());
+  EXPECT_EQ(recycle_->GetProgress().currentAmount, 0);
+  screen_->skipButton->onClick.Invoke();
+  ASSERT_TRUE(StepUntil([&] { return ClaimInteractable(); }));
+  screen_->ClickClaimLootbox();
+  EXPECT_TRUE(recycleScreen_->myCanvas->activeSelf());
+  ASSERT_EQ(screen_->boxToOpen.loot.size(), 1u);
+  // The grid was rebuilt from the inventory, which holds the new item.
+  const ItemPtr got = screen_->boxToOpen.loot.front();
+  EXPECT_TRUE(inventory_->Holds(got));
+  recycleScreen_->inventoryGrid->SwitchTab(got->slot, false);
+  const auto& shown = recycleScreen_->inventoryGrid->items;
+  EXPECT_NE(std::find(shown.begin(), shown.end(), got), shown.end());
+  EXPECT_EQ(lootboxes_->Count("R_Box"), 0);
+}
+
+TEST_F(RecycleScreen, AClaimNeverWaitsForEver) {
+  // Closing while the copies fly: they are recalled and the claim goes on.
+  GiveHeads({200, 100});
+  Progress(300, 0);
+  OpenScreen();
+  recycleScreen_->OnClickSelectButton();
+  recycleScreen_->TryRecycle(true);
+  Step();
+  recycleScreen_->Close(qv::MoveDirection::Left);
+  EXPECT_EQ(recycleScreen_->ItemsFloating(), 0);
+  ASSERT_TRUE(StepUntil([&] { return screen_->boxToOpen.id == "R_Box"; }, 2.5));
+  EXPECT_FALSE(Blocked());
+
+  // A manual claim below the target: the blocker goes down again.
+  settings_->itemSettings.recycleSettings.triggerManually = true;
+  OpenScreen();
+  recycleScreen_->OnClickBox();
+  EXPECT_TRUE(Blocked());
+  EXPECT_TRUE(recycleScreen_->ShowingContent());
+  ASSERT_TRUE(StepUntil([&] { return !Blocked(); }, 2.5));
+  EXPECT_EQ(lootboxes_->Count("R_Box"), 1);  // the earlier box, nothing new
+  recycleScreen_->OnClickBox();
+  EXPECT_FALSE(recycleScreen_->ShowingContent());
 }
 
 }  // namespace

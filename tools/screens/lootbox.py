@@ -232,6 +232,7 @@ def overview_grid():
 def write_all():
     pictures = [pack_pictures(*p) for p in PACKS]
     write("Screens/LootboxOpening", opening_screen(pictures, overview_grid(), "Items/ItemSlot"))
+    write("Screens/RecycleShop", recycle_screen())
     return pictures
 
 
@@ -255,3 +256,164 @@ def pending_chest():
             label("Caption", "OPEN", (0, -100), (200, 50), 34, GOLD),
         ], scale=[0, 0, 1]),
     ])
+
+
+# --- the recycle screen ---------------------------------------------------------------
+
+SLOT_TABS = [("Head", 0), ("Body", 3), ("Gun", 2), ("Feet", 1)]
+
+
+def rarity_gems():
+    return {n: recipe("Lootbox/Rarity" + n, [box(R(4, 4, 56, 56), c, 14), box(R(14, 30, 36, 20), col(1, 1, 1, 0.35), 8)])
+            for n, c in RARITY}
+
+
+def loot_row(gems):
+    return node("Row", [rt((0.5, 1), (0.5, 1), (0, 0), (520, 70)),
+                        {"type": "LootContentUI", "fields": {
+                            "rarityImage": ref("Badge", "Image"), "percentageText": ref("Share", "Text"),
+                            "commonRaritySprite": gems["Common"], "rareRaritySprite": gems["Rare"],
+                            "epicRaritySprite": gems["Epic"], "legendaryRaritySprite": gems["Legendary"]}}], [
+        node("Badge", [rt((0, 0.5), (0, 0.5), (50, 0), (56, 56)), image(WHITE, gems["Common"])]),
+        node("Share", [rt((0.5, 0.5), (0.5, 0.5), (40, 0), (400, 60)), text("0%", 38, WHITE, 5)]),
+    ])
+
+
+def host():
+    """The host beside the chest: four idle bobs and a celebration jump."""
+    def bob(name, length, pairs):
+        return state(name, length, [scale("Body", *pairs)])
+    idle = [bob("Idle%d" % i, 0.6, [(0, 1), (0.3, 1 + 0.05 * (i + 1)), (0.6, 1)]) for i in range(4)]
+    for i, s in enumerate(idle):
+        s["transitions"] = [after("Rest")]
+    return node("Host", [rt((0.5, 0.5), (0.5, 0.5), (-330, 560), (200, 220)), {"type": "Animator", "fields": {
+        "updateMode": "UnscaledTime", "controller": {
+            "name": "RecycleHost",
+            "parameters": triggers("PlayRandom", "Complete") + [{"name": "Random", "type": "Int"}],
+            "layers": [{"name": "Base Layer", "defaultState": "Rest",
+                        "anyStateTransitions": [on("Complete", "Celebrate")] + [
+                            {"destination": "Idle%d" % i, "conditions": [
+                                {"mode": "If", "parameter": "PlayRandom"},
+                                {"mode": "Equals", "parameter": "Random", "threshold": i}]} for i in range(4)],
+                        "states": [state("Rest", 1, loop=True)] + idle + [
+                            state("Celebrate", 0.8, [move("Body", 0, [(0, 0), (0.3, 60), (0.6, 0)]),
+                                                     scale("Body", (0, 1), (0.3, 1.15), (0.8, 1))],
+                                  transitions=[after("Rest")])]}]}}}], [
+        node("Body", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 220))], [
+            node("Torso", [rt((0.5, 0), (0.5, 0), (0, 60), (150, 120)), image(col(0.25, 0.6, 0.45), "Textures/UI/Circle")]),
+            node("Head", [rt((0.5, 1), (0.5, 1), (0, -60), (120, 120)), image(col(0.98, 0.82, 0.65), "Textures/UI/Circle")]),
+            node("EyeL", [rt((0.5, 1), (0.5, 1), (-22, -55), (18, 18)), image(INK, "Textures/UI/Circle")]),
+            node("EyeR", [rt((0.5, 1), (0.5, 1), (22, -55), (18, 18)), image(INK, "Textures/UI/Circle")]),
+            node("Cap", [rt((0.5, 1), (0.5, 1), (0, -10), (130, 40)), image(col(0.2, 0.45, 0.85), None)]),
+        ]),
+    ])
+
+
+def flying_item(gems):
+    return node("FlyingItem", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150)), image(WHITE, gems["Common"]),
+                               {"type": "RecycleItemSlotUI", "fields": {
+                                   "levelRequirementText": ref("Level", "Text"), "backgroundImage": ref("", "Image"),
+                                   "itemImage": ref("Icon", "Image"),
+                                   "explosionForce": {"min": 300, "max": 700}, "vacuumAcceleration": 5,
+                                   "sqrDistance": 3600, "maxVacuumSpeed": 4000,
+                                   "commonBackground": gems["Common"], "rareBackground": gems["Rare"],
+                                   "epicBackground": gems["Epic"], "legendaryBackground": gems["Legendary"]}}], [
+        node("Icon", [rt((0.5, 0.5), (0.5, 0.5), (0, 8), (110, 110)), image(WHITE, None)]),
+        node("Level", [rt((0.5, 0), (0.5, 0), (0, 22), (100, 40)), text("1", 30, WHITE, 4)]),
+    ], active=False)
+
+
+def recycle_screen():
+    from inventory import item_grid, item_info
+    from make_screen_templates import tween
+    gems = rarity_gems()
+    grid = item_grid("ItemGrid", (920, 620), with_equipped=False)
+    tabs = []
+    for i, (name, slot) in enumerate(SLOT_TABS):
+        tabs.append(node("Tab" + name, [rt((0.5, 0.5), (0.5, 0.5), (-345 + 230 * i, 0), (215, 84)),
+                                        image(PANEL_LIGHT, "Textures/UI/Round_55_25_8", True), {"type": "Button"},
+                                        {"type": "InventoryTabUI", "fields": {
+                                            "tabImage": ref("", "Image"), "tabSlotType": slot,
+                                            "tabButton": ref("", "Button"), "activeColor": col(0.35, 0.45, 0.85),
+                                            "inactiveColor": col(0.2, 0.22, 0.32)}}],
+                         [node("Label", [stretch(), text(name.upper(), 34, WHITE, 4)])]))
+    fields = grid["components"][1]["fields"]
+    fields.update({"allowMultiSelect": True, "showNotifications": False,
+                   "inventoryTabs": [ref("/Content/Tabs/Tab" + n, "InventoryTabUI") for n, _ in SLOT_TABS]})
+    grid["components"][0] = rt((0.5, 0.5), (0.5, 0.5), (0, -90), (920, 620))
+    info = item_info()
+    info["components"][0] = rt((0.5, 0.5), (0.5, 0.5), (0, -250), (960, 400))
+    info["active"] = False
+    content_box = node("ContentBox", [rt((0.5, 0.5), (0.5, 0.5), (0, 250), (560, 340)),
+                                      image(col(0.06, 0.07, 0.13, 0.96), "Textures/UI/Round_55_25_8", True),
+                                      {"type": "VerticalLayoutGroup", "fields": {
+                                          "spacing": 6, "padding": {"left": 20, "right": 20, "top": 20, "bottom": 20},
+                                          "childControlHeight": False, "childControlWidth": False,
+                                          "childAlignment": 1}},
+                                      tween("ContentFoldout_Show", "Scale", 0.2, (1, 1, 1), ease="OutBack"),
+                                      tween("ContentFoldout_Hide", "Scale", 0.15, (0, 0, 0), ease="InQuad")],
+                       [loot_row(gems)], scale=[0, 0, 1])
+    chest = node("Chest", [rt((0.5, 0.5), (0.5, 0.5), (0, 560), (280, 240)), image(col(0, 0, 0, 0), None, True),
+                           {"type": "Button"},
+                           {"type": "TweenAnimation", "fields": {
+                               "id": "Box_Shake", "animationType": "ShakeRotation", "duration": 0.2,
+                               "endValueV3": [0, 0, 90], "vibrato": 10, "randomness": 90, "fadeOut": True,
+                               "autoPlay": False, "ignoreTimeScale": True}}], [
+        node("Glow", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (330, 330)), image(col(0.5, 1, 0.55, 0.45), "Textures/UI/Circle")],
+             active=False),
+        node("Icon", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (260, 216)), image(WHITE, "Textures/UI/Lootbox/SilverIcon")]),
+        node("Burst", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (300, 300)), image(col(1, 1, 0.8, 0.5), "Textures/UI/Ring_14"),
+                       tween("Burst_Fade", "Fade", 0.3, 0.0, ease="Linear")], active=False),
+    ])
+    bar = node("Bar", [rt((0.5, 0.5), (0.5, 0.5), (0, 390), (820, 56)),
+                       image(col(0.05, 0.06, 0.11), "Textures/UI/BarFill")], [
+        node("Expected", [stretch(4), image(col(0.55, 0.95, 0.55, 0.45), "Textures/UI/BarFill", False,
+                                            {"type": 3, "fillMethod": 0, "fillOrigin": 0, "fillAmount": 0})]),
+        node("Current", [stretch(4), image(GREEN, "Textures/UI/BarFill", False,
+                                           {"type": 3, "fillMethod": 0, "fillOrigin": 0, "fillAmount": 0})]),
+        node("Percent", [stretch(), text("0%", 36, WHITE, 4)]),
+    ])
+    select = round_button("SelectAll", "Select All", (-230, -500), (420, 120), PANEL_LIGHT, font=42)
+    recycle = round_button("RecycleButton", "RECYCLE", (230, -500), (420, 120), GREEN, font=44, children=[
+        node("Count", [rt((1, 1), (1, 1), (-20, -20), (70, 70)), image(col(0.9, 0.2, 0.25), "Textures/UI/Circle")],
+             [node("Text", [stretch(), text("0", 34, WHITE, 4)])]),
+        node("Border", [stretch(-8), image(GOLD, "Textures/UI/Ring_14")], active=False)])
+    content = node("Content", [stretch()], [
+        panel("Backdrop", (0, 0), (1040, 1460), PANEL, radius=48, children=[]),
+        label("Title", "RECYCLE", (-330, 690), (400, 70), 48, GOLD),
+        host(), chest,
+        round_button("InfoButton", "?", (190, 640), (70, 70), PANEL_LIGHT, font=40),
+        label("ItemCount", "2 items", (330, 560), (300, 60), 36, WHITE),
+        bar,
+        node("Tabs", [rt((0.5, 0.5), (0.5, 0.5), (0, 290), (940, 90))], tabs),
+        grid, info, select, recycle, content_box,
+    ])
+    pool = node("AnimationCanvas", [stretch()], [
+        node("MovingPool", [stretch(), {"type": "RecycleItemPool", "fields": {"prefab": ref("FlyingItem", "RecycleItemSlotUI")}}],
+             [flying_item(gems)])])
+    blocker = node("RayBlocker", [stretch(), image(col(0, 0, 0, 0.01), None, True)], active=False)
+    return node("RecycleShop", [rt((0, 0), (1, 1), (0, 10), (0, -420)),
+                                {"type": "RecycleShopUI", "fields": {
+                                    "inventoryGrid": ref("Content/ItemGrid", "InventoryModuleUIController"),
+                                    "itemInfo": ref("Content/ItemInfo", "ItemInfoModuleUIController"),
+                                    "movingItemPool": ref("AnimationCanvas/MovingPool", "RecycleItemPool"),
+                                    "boxParticle": ref("Content/Chest/Glow"), "hitBoxParticle": ref("Content/Chest/Burst"),
+                                    "animationCanvas": ref("AnimationCanvas"),
+                                    "boxRect": ref("Content/Chest", "RectTransform"),
+                                    "contentBox": ref("Content/ContentBox"),
+                                    "lootContentTemplate": ref("Content/ContentBox/Row", "LootContentUI"),
+                                    "myCanvas": ref("Content"), "rayBlocker": ref("RayBlocker"),
+                                    "showHostAnimator": ref("Content/Host", "Animator"),
+                                    "toggleAllButton": ref("Content/SelectAll", "Button"),
+                                    "recycleButton": ref("Content/RecycleButton", "Button"),
+                                    "boxButton": ref("Content/Chest", "Button"),
+                                    "boxInfoButton": ref("Content/InfoButton", "Button"),
+                                    "percentageText": ref("Content/Bar/Percent", "Text"),
+                                    "selectButtonText": ref("Content/SelectAll/Label", "Text"),
+                                    "recycleTextCount": ref("Content/RecycleButton/Count/Text", "Text"),
+                                    "itemCountText": ref("Content/ItemCount", "Text"),
+                                    "currentFillBar": ref("Content/Bar/Current", "Image"),
+                                    "expectedFillBar": ref("Content/Bar/Expected", "Image"),
+                                    "selectButtonImage": ref("Content/SelectAll", "Image"),
+                                    "recycleButtonNotificationBorder": ref("Content/RecycleButton/Border")}}],
+                [content, blocker, pool], active=False)

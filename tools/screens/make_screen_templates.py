@@ -571,13 +571,15 @@ def main_menu():
         "worldName": ref("MapHint", "Text"),
         "eventButton": ref("EventButton", "EventButtonUI"),
         "inventoryUI": ref("UpgradePanel/EquipmentPanel", "EquipmentUIController"),
-        "pendingChest": ref("PendingChest", "CurrencyChest")}}], [
+        "pendingChest": ref("PendingChest", "CurrencyChest"),
+        "recycleShopUI": ref("RecycleShop", "RecycleShopUI")}}], [
         top,
         world_info(),
         label("MapHint", "Drag the map to choose a world", (0, 300), (900, 50), 32, col(0.95, 0.97, 1, 0.9),
               amin=(0.5, 0)),
         event_button(),
         __import__("lootbox").pending_chest(),
+        {"template": "Screens/RecycleShop", "name": "RecycleShop"},
         upgrade_panel(),
         bottom_bar(),
         event_popup(),
