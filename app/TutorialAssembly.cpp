@@ -1,11 +1,13 @@
 #include "app/TutorialAssembly.h"
 
 #include "core/GameController.h"
+#include "core/SettingsFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "screens/FTUETutorial.h"
 #include "screens/FloorProgress.h"
 #include "screens/InGameUI.h"
+#include "screens/MainMenuUI.h"
 #include "screens/TutorialController.h"
 #include "screens/UIController.h"
 
@@ -14,6 +16,8 @@ namespace qv::app {
 void BuildTutorials(platform::Scene& scene, GameController& hub) {
   platform::GameObject* object = scene.CreateGameObject("TutorialController", &hub.gameObject()->transform());
   auto* controller = object->AddComponent<TutorialController>();
+  // The explanation popup's blueprint and texts.
+  ReadSettingsFile(*controller, "settings/Tutorials.json");
   auto* firstRun = scene.CreateGameObject("FTUETutorial", &object->transform())->AddComponent<FTUETutorial>();
   controller->tutorials.emplace_back(firstRun);
   hub.tutorialController.Set(controller);
@@ -26,6 +30,10 @@ void BuildTutorials(platform::Scene& scene, GameController& hub) {
   };
 
   UIController* ui = hub.uiController.Get();
+  // Explanations stand on the main menu.
+  controller->popupParent = [menu = platform::Ref<MainMenuUI>(ui ? ui->mainMenuUI.get() : nullptr)]() {
+    return menu ? menu->transform() : nullptr;
+  };
   InGameUI* inGame = ui ? ui->inGameUI.get() : nullptr;
   if (auto* indicator = inGame ? inGame->gameObject()->GetComponentInChildren<FloorProgressIndicatorUI>(true) : nullptr)
     firstRun->links.ShowFloorIndicator = [indicatorRef = platform::Ref<FloorProgressIndicatorUI>(indicator)](bool show) {

@@ -1041,6 +1041,7 @@ def main():
     upgrade_choice.write_all()
     import level_up
     level_up.write_all()
+    __import__("tutorial").write_tutorial_templates()
     write("WorldMap/WorldSelect", world_map())
     print("wrote %d files under %s" % (len(WRITTEN), os.path.normpath(ROOT)))
 
