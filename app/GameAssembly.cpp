@@ -83,6 +83,7 @@
 #include "screens/HUDUI.h"
 #include "screens/UpgradeUIController.h"
 #include "screens/WorldTextController.h"
+#include "screens/MainMenuPlayer.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PanelOverlayUI.h"
 #include "screens/PauseMenuUI.h"
@@ -902,6 +903,12 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
   spawner->worldSelectPrefab.Reset(platform::Resources::LoadTemplate("WorldMap/WorldSelect"));
   ui->worldSelect.Reset(spawner);
   if (MainMenuUI* menu = ui->mainMenuUI.get()) {
+    // The upgrades tab's hero wears the equipment; the main menu initialises it.
+    if (const platform::GameObject* heroTemplate = platform::Resources::LoadTemplate("Player/MenuHero"))
+      if (auto* hero = scene.Instantiate(*heroTemplate)->GetComponent<MainMenuPlayer>()) {
+        menu->mainMenuPlayer.Reset(hero);
+        if (menu->inventoryUI) hero->shownWith.Reset(menu->inventoryUI->gameObject());
+      }
     if (ExperienceUICounter* xp = menu->experienceCounter.get()) {
       xp->controller.Reset(scene.FindObjectOfType<PlayerLevelController>(true));
       // The level controller comes to life among the additional initialisers,

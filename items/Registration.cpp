@@ -4,6 +4,7 @@
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
+#include "items/ItemSocketController.h"
 #include "items/LootboxController.h"
 #include "items/PendingLoot.h"
 #include "items/RecycleController.h"
@@ -43,6 +44,8 @@ void RegisterItemsComponents(platform::ComponentRegistry& registry) {
   registry.Add<InventoryUIController>("InventoryUIController");
   registry.Add<ItemInfoModuleUIController>("ItemInfoModuleUIController");
   registry.Add<ItemSkillUI>("ItemSkillUI");
+  registry.Add<ItemSocket>("ItemSocket");
+  registry.Add<ItemSocketController>("ItemSocketController");
   registry.Add<ItemSlotPool>("ItemSlotPool");
   registry.Add<ItemSlotUI>("ItemSlotUI");
   registry.Add<ItemStatUI>("ItemStatUI");

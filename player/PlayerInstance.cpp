@@ -33,6 +33,7 @@ constexpr int kBossLayer = 14;
 }  // namespace
 
 void PlayerInstance::OnInitialize() {
+  if (GameBehaviour* worn = sockets.get()) worn->Initialize(gameController);
   if (gameController && !listening_) {
     listening_ = true;
     if (LevelController* level = gameController->levelController.Get()) {

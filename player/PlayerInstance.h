@@ -55,6 +55,8 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   platform::Ref<platform::Rigidbody> body;
   platform::Ref<platform::Collider> bodyCollider;
   platform::Ref<platform::Transform> playerVisuals;
+  // Wears the equipped items (initialised with the hero).
+  platform::Ref<GameBehaviour> sockets;
   platform::Ref<platform::Transform> shootFrom;  // the muzzle point
   platform::Ref<RagDollController> ragDollController;
   platform::Ref<platform::GameObject> reviveSequence;  // the ReviveSequence template
@@ -176,6 +178,7 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
     v("reviveSequence", reviveSequence);
     v("invincibleParticles", invincibleParticles);
     v("clearInvincibleParticles", clearInvincibleParticles);
+    v("sockets", sockets);
   }
 
  protected:

@@ -14,6 +14,7 @@
 #include "screens/HUDUI.h"
 #include "screens/InGameUI.h"
 #include "screens/LevelUpPopupUI.h"
+#include "screens/MainMenuPlayer.h"
 #include "screens/MainMenuUI.h"
 #include "screens/NotificationUIController.h"
 #include "screens/PanelOverlayUI.h"
@@ -57,6 +58,7 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<HUDUI>("HUDUI");
   registry.Add<InGameUI>("InGameUI");
   registry.Add<LevelUpPopupUI>("LevelUpPopupUI");
+  registry.Add<MainMenuPlayer>("MainMenuPlayer");
   registry.Add<MainMenuUI>("MainMenuUI");
   registry.Add<NotificationMessage>("NotificationMessage");
   registry.Add<NotificationUIController>("NotificationUIController");

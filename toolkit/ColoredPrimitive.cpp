@@ -34,4 +34,10 @@ void ColoredPrimitive::Awake() {
   renderer->SetSharedMaterial(MaterialOf(color));
 }
 
+void ColoredPrimitive::SetColor(platform::Color c) {
+  color = c;
+  if (auto* renderer = gameObject() ? gameObject()->GetComponent<platform::MeshRenderer>() : nullptr)
+    renderer->SetSharedMaterial(MaterialOf(color));
+}
+
 }  // namespace qv

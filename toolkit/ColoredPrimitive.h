@@ -17,6 +17,8 @@ class ColoredPrimitive : public platform::Component {
   platform::Color color{1, 1, 1, 1};
 
   void Awake() override;
+  // Recolours a primitive already drawn (a worn item takes its look's colours).
+  void SetColor(platform::Color c);
 
   template <class V>
   void Fields(V& v) {

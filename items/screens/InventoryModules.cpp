@@ -175,7 +175,9 @@ void DynamicButtonsModuleUIController::OnEquipButton() {
     return;
   }
   ItemController* items = ItemsOf(gameController);
-  if (EquipmentController* equipment = items ? items->equipment.get() : nullptr) equipment->Equip(currentItem);
+  // A copy: the unequip half of a swap reselects, and so replaces currentItem.
+  const ItemPtr item = currentItem;
+  if (EquipmentController* equipment = items ? items->equipment.get() : nullptr) equipment->Equip(item);
   *hide_ = StartCoroutine(HideAfterDelay());
 }
 

@@ -65,6 +65,16 @@ def write_item_icons():
 
 # --- the slot widget --------------------------------------------------------------
 
+FRAME = "Textures/Items/Frame"
+
+
+def write_frame():
+    """A square outline: the selection mark and the empty slot's border."""
+    t = 4
+    write(FRAME, {"asset": "Texture", "width": 64, "height": 64, "shapes": [
+        box(R(0, 0, 64, t), WHITE), box(R(0, 64 - t, 64, t), WHITE), box(R(0, 0, t, 64), WHITE),
+        box(R(64 - t, 0, t, 64), WHITE)]})
+
 def slot_style(name, fill, frame, active=False):
     return node(name, [stretch(), image(frame, tex_rounded(50, 50, 8))], [
         node("Fill", [stretch(8), image(fill, tex_rounded(46, 46, 7))])], active=active)
@@ -90,7 +100,7 @@ def item_slot():
     ], [
         node("Styles", [stretch()], styles),
         node("Icon", [rt((0.5, 0.5), (0.5, 0.5), (0, 8), (150, 150)), image(WHITE)], active=False),
-        node("Selected", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (SLOT + 22, SLOT + 22)), image(GOLD, tex_ring(8))],
+        node("Selected", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (SLOT + 24, SLOT + 24)), image(GOLD, FRAME)],
              active=False),
         panel("Level", (0, 22), (96, 44), col(0.05, 0.05, 0.1, 0.85), radius=20, amin=(0.5, 0), active=False,
               children=[node("Text", [stretch(), text("1", 32, WHITE, 4)])]),
@@ -104,11 +114,12 @@ def item_slot():
 def rarity_banners(with_empty):
     banners = []
     if with_empty:
-        banners.append(panel("BannerNone", (0, 0), (900, 90), col(0.2, 0.22, 0.32), radius=30, children=[
-            label("Text", "NOTHING EQUIPPED", (0, 0), (880, 70), 38, col(0.8, 0.82, 0.9))]))
+        banners.append(panel("BannerNone", (0, 0), (640, 90), col(0.2, 0.22, 0.32), radius=30, children=[
+            label("Text", "NOTHING EQUIPPED", (0, 0), (620, 70), 38, col(0.8, 0.82, 0.9))]))
     for i, c in enumerate(RARITY_COLOURS):
-        banners.append(panel("Banner" + RARITY_NAMES[i].title(), (0, 0), (900, 90), c, radius=30, active=False,
-                             children=[label("Text", RARITY_NAMES[i], (0, 0), (880, 70), 40, WHITE)]))
+        banners.append(panel("Banner" + RARITY_NAMES[i].title(), (0, 0), (640, 90), c, radius=30, active=False,
+                             children=[label("Text", "EQUIPPED: " + RARITY_NAMES[i], (0, 0), (620, 70), 38,
+                                             WHITE)]))
     return banners
 
 
@@ -124,9 +135,10 @@ def item_grid(name="ItemGrid", size=(920, 900), with_equipped=True, tabs=False):
         banners = rarity_banners(True)
         fields["rarityBanners"] = [ref("Banners/" + b["name"]) for b in banners]
         fields["equippedItemSlot"] = ref("Equipped", "ItemSlotUI")
-        kids.append(node("Banners", [rt((0.5, 1), (0.5, 1), (0, -45), (900, 90))], banners))
-        kids.append({"template": "Items/ItemSlot", "name": "Equipped", "active": False})
-    scroll_top = 260 if with_equipped else 0
+        kids.append(node("Banners", [rt((0.5, 1), (0.5, 1), (120, -120), (640, 90))], banners))
+        kids.append({"template": "Items/ItemSlot", "name": "Equipped", "active": False,
+                     "position": [-size[0] / 2 + 110, size[1] / 2 - 120, 0]})
+    scroll_top = 250 if with_equipped else 0
     kids.append(node("Scroll", [rt((0, 0), (1, 1), (0, -scroll_top / 2), (0, -scroll_top)),
                                 image(col(0.05, 0.06, 0.11, 0.6), tex_rounded(40, 40, 8), True),
                                 {"type": "RectMask2D"},
@@ -161,7 +173,7 @@ def stat_row(name, category, stat_type, sprite, pos, width=400):
                            "upArrow": ref("Up"), "downArrow": ref("Down")}}], [
         icon("Icon", sprite, (-width / 2 + 32, 0), 56),
         label("Name", name, (-width / 2 + 160, 0), (190, 56), 30, col(0.82, 0.86, 1), align=3),
-        label("Amount", "+0", (width / 2 - 90, 0), (150, 56), 34, WHITE, align=5),
+        label("Amount", "+0", (width / 2 - 100, 0), (150, 56), 34, WHITE, align=5),
         node("Up", [rt((0.5, 0.5), (0.5, 0.5), (width / 2 - 6, 0), (26, 40)), image(arrow_up, tex_rounded(8, 12, 3)),
                     tween("Arrow_Bob", "Scale", 0.2, (1.3, 1.3, 1), loops=2, loop_type="Yoyo")], active=False),
         node("Down", [rt((0.5, 0.5), (0.5, 0.5), (width / 2 - 6, 0), (26, 40)),
@@ -173,10 +185,10 @@ def stat_row(name, category, stat_type, sprite, pos, width=400):
 def stat_totals():
     rows = [stat_row(n, c, t, s, (-230 + 460 * (i % 2), 40 - 76 * (i // 2)))
             for i, (n, c, t, s) in enumerate(STAT_ROWS)]
-    return panel("StatTotals", (0, -110), (960, 210), PANEL_LIGHT, radius=30, amin=(0.5, 1), extra=[
+    return panel("StatTotals", (0, -185), (960, 210), PANEL_LIGHT, radius=30, amin=(0.5, 1), extra=[
         {"type": "StatTotalsModuleUIController", "fields": {
             "itemStats": [ref(r["name"], "ItemStatUI") for r in rows]}}],
-        children=[label("Title", "HERO", (0, 84), (400, 40), 28, GOLD)] + rows)
+        children=[label("Title", "HERO", (0, 90), (400, 34), 26, GOLD)] + rows)
 
 
 def item_info():
@@ -185,7 +197,7 @@ def item_info():
     for i, c in enumerate(RARITY_COLOURS):
         banners.append(label("Rarity" + RARITY_NAMES[i].title(), RARITY_NAMES[i], (120, 120), (480, 44), 32, c,
                              active=(i == 0)))
-    return panel("ItemInfo", (0, -440), (960, 400), PANEL_LIGHT, radius=30, amin=(0.5, 1), extra=[
+    return panel("ItemInfo", (0, -510), (960, 400), PANEL_LIGHT, radius=30, amin=(0.5, 1), extra=[
         {"type": "ItemInfoModuleUIController", "fields": {
             "itemSlot": ref("Slot", "ItemSlotUI"), "itemNameText": ref("Name", "Text"),
             "itemLevelText": ref("LevelValue", "Text"),
@@ -229,8 +241,8 @@ def buttons_module():
 def inventory_popup():
     """The item panel over the main menu: stat totals, item detail, grid and
     buttons in one window; a close button hides it."""
-    grid = item_grid("Grid", (920, 860))
-    grid["components"][0] = rt((0.5, 0), (0.5, 0), (0, 650), (920, 860))
+    grid = item_grid("Grid", (920, 810))
+    grid["components"][0] = rt((0.5, 0), (0.5, 0), (0, 605), (920, 810))
     window = panel("Window", (0, -40), (1010, 1720), col(0.09, 0.1, 0.18, 0.98), radius=48, raycast=True,
                    extra=[tween("Inventory_Show", "Scale", 0.2, (1, 1, 1), ease="OutBack"),
                           tween("Inventory_Hide", "Scale", 0.15, (0.9, 0.9, 0.9), ease="InQuad")],
@@ -257,8 +269,11 @@ def equipment_panel():
     """Four slots around the hero's place, each with its skill icon and name;
     a tap opens the inventory popup for that slot."""
     places = [("Head", 0, (-330, 110)), ("Body", 3, (-330, -130)), ("Gun", 2, (330, 110)), ("Feet", 1, (330, -130))]
-    kids = [panel("Backdrop", (0, 0), (1000, 500), col(0.08, 0.09, 0.17, 0.85), radius=44),
-            label("Title", "EQUIPMENT", (0, 210), (600, 50), 36, GOLD)]
+    # Two side backdrops: the middle is the hero's camera picture, which the
+    # canvas would otherwise cover.
+    kids = [panel("BackdropLeft", (-305, 0), (390, 500), col(0.08, 0.09, 0.17, 0.85), radius=44),
+            panel("BackdropRight", (305, 0), (390, 500), col(0.08, 0.09, 0.17, 0.85), radius=44),
+            label("Title", "EQUIPMENT", (0, 275), (600, 50), 36, GOLD)]
     slots, skills = [], []
     for name, kind, (x, y) in places:
         widget = item_slot()
@@ -268,7 +283,7 @@ def equipment_panel():
         # The empty-slot outline that tells a new item waits for this slot.
         widget["components"][4]["fields"]["notificationBorder"] = ref("Border")
         widget["children"].append(node("Border", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (SLOT + 16, SLOT + 16)),
-                                                  image(GOLD, tex_ring(6))], active=False))
+                                                  image(col(1, 0.85, 0.3, 0.8), FRAME)], active=False))
         kids.append(widget)
         slots.append(ref(name, "ItemSlotUI"))
         side = 1 if x < 0 else -1
@@ -291,6 +306,55 @@ def equipment_panel():
 def main():
     write_item_icons()
     write_button_faces()
+    write_frame()
     write("Items/ItemSlot", item_slot())
     write("Items/ItemGrid", item_grid())
     write("Screens/InventoryPopup", inventory_popup())
+    write("Player/MenuHero", menu_hero())
+
+
+# --- the menu's hero ------------------------------------------------------------------
+
+MENU_HERO_LAYER = 30  # only the preview camera draws it
+# Socket places on the hero's body, shared with the run's hero: parent, local position, local scale.
+SOCKETS = {"Head": ("Head", [0, 0.17, 0], [1.667, 1.667, 1.667]),
+           "Body": ("Body", [0, 0.11, 0], [1.44, 1.44, 2.44]),
+           "Gun": ("", [0.5, 1.0, 0.35], [1, 1, 1]),
+           "Feet": ("", [0, 0.02, 0], [1, 1, 1])}
+
+
+def prim3d(name, shape, color, pos, scale, children=None):
+    return {"name": name, "layer": MENU_HERO_LAYER, "position": pos, "scale": scale,
+            "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"},
+                           {"type": "ColoredPrimitive", "fields": {"shape": shape, "color": color}}],
+            "children": children or []}
+
+
+def socket3d(slot):
+    _, pos, scale = SOCKETS[slot]
+    return {"name": slot + "Socket", "layer": MENU_HERO_LAYER, "position": pos, "scale": scale,
+            "components": [{"type": "ItemSocket"}]}
+
+
+def menu_hero():
+    """The hero of the upgrades tab, far below the map, drawn by its own
+    camera into the middle of the equipment panel."""
+    body = prim3d("Body", "Cylinder", col(0.18, 0.55, 0.95), [0, 0.9, 0], [0.8, 0.9, 0.8], [
+        prim3d("Facing", "Cube", col(1.0, 0.85, 0.15), [0, 0.33, 0.6], [0.31, 0.28, 0.5]), socket3d("Body")])
+    head = prim3d("Head", "Sphere", col(0.98, 0.82, 0.62), [0, 1.95, 0], [0.6, 0.6, 0.6], [socket3d("Head")])
+    model = {"name": "Model", "layer": MENU_HERO_LAYER, "rotation": [0, 0, 0], "components": [],
+             "children": [body, head, socket3d("Gun"), socket3d("Feet")]}
+    sockets = [{"slot": s, "socket": {"path": p, "component": "ItemSocket"}}
+               for s, p in (("Head", "Model/Head/HeadSocket"), ("Body", "Model/Body/BodySocket"),
+                            ("Gun", "Model/GunSocket"), ("Feet", "Model/FeetSocket"))]
+    camera = {"name": "Camera", "position": [0, 1.35, 7.6], "rotation": [4, 180, 0],
+              "components": [{"type": "Camera", "fields": {
+                  "fieldOfView": 28, "clearFlags": 1, "backgroundColor": col(0.1, 0.12, 0.22, 1), "depth": 5,
+                  "cullingMask": 1 << MENU_HERO_LAYER,
+                  "rect": {"x": 0.398, "y": 0.63, "width": 0.204, "height": 0.26}}}]}
+    return {"name": "MenuHero", "layer": MENU_HERO_LAYER, "position": [0, -500, 0], "components": [
+        {"type": "ItemSocketController", "fields": {"skinnedMesh": {"path": "Model/Body"}, "sockets": sockets}},
+        {"type": "MainMenuPlayer", "fields": {
+            "playerTransform": {"path": "Model"}, "sockets": {"path": "", "component": "ItemSocketController"},
+            "previewCamera": {"path": "Camera", "component": "Camera"}}}],
+        "children": [model, camera]}
