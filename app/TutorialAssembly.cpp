@@ -6,6 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "screens/FTUETutorial.h"
 #include "screens/FloorProgress.h"
+#include "screens/HUDUI.h"
 #include "screens/InGameUI.h"
 #include "screens/MainMenuUI.h"
 #include "screens/TutorialController.h"
@@ -38,6 +39,14 @@ void BuildTutorials(platform::Scene& scene, GameController& hub) {
   if (auto* indicator = inGame ? inGame->gameObject()->GetComponentInChildren<FloorProgressIndicatorUI>(true) : nullptr)
     firstRun->links.ShowFloorIndicator = [indicatorRef = platform::Ref<FloorProgressIndicatorUI>(indicator)](bool show) {
       if (indicatorRef) indicatorRef->gameObject()->SetActive(show);
+    };
+  if (auto* hud = inGame ? dynamic_cast<HUDUI*>(inGame->hud.get()) : nullptr)
+    firstRun->links.ShowPauseButton = [hudRef = platform::Ref<HUDUI>(hud)](bool show) {
+      if (!hudRef) return;
+      if (show)
+        hudRef->EnablePauseButton();
+      else
+        hudRef->DisablePauseButton();
     };
 }
 

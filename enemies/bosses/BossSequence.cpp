@@ -12,6 +12,9 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "run/CameraController.h"
+#include "screens/HUDUI.h"
+#include "screens/InGameUI.h"
+#include "screens/UIController.h"
 #include "services/effects/HapticController.h"
 
 namespace qv {
@@ -39,6 +42,7 @@ void BossSequence::OnInitialize() {
   for (auto& boss : bosses) sum = sum + boss->transform()->position();
   if (cameraTarget) cameraTarget->SetPosition(sum / static_cast<float>(bosses.size()));
   if (player) player->SetMove(false);
+  BlockPause(true);
   for (auto& boss : bosses) {
     boss->StopAllCoroutines();
     if (auto* classic = dynamic_cast<Boss*>(boss.get())) classic->ToggleFreedom(false);
@@ -65,7 +69,21 @@ platform::Routine BossSequence::Intro() {
     if (auto* classic = dynamic_cast<Boss*>(boss.get())) classic->ToggleFreedom(true);
   }
   if (player) player->SetMove(true);
+  BlockPause(false);
   gameObject()->scene()->Destroy(this);
+}
+
+void BossSequence::BlockPause(bool block) {
+  if (pauseBlocked_ == block) return;
+  pauseBlocked_ = block;
+  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
+  InGameUI* inGame = ui ? ui->inGameUI.get() : nullptr;
+  auto* hud = inGame ? dynamic_cast<HUDUI*>(inGame->hud.get()) : nullptr;
+  if (!hud) return;
+  if (block)
+    hud->BlockPauseMenu();
+  else
+    hud->UnblockPauseMenu();
 }
 
 void BossSequence::DropBoss(EnemyBase* boss) {
@@ -108,8 +126,9 @@ void BossSequence::HandleLanding(EnemyBase* enemy, platform::SpriteRenderer* sha
 }
 
 void BossSequence::OnDestroy() {
-  // A floor torn down mid-intro never leaves the hero frozen.
+  // A floor torn down mid-intro never leaves the hero frozen or the pause blocked.
   if (player) player->SetMove(true);
+  BlockPause(false);
 }
 
 }  // namespace qv

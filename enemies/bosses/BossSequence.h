@@ -71,6 +71,10 @@ class BossSequence : public GameBehaviour {
  private:
   platform::Routine Intro();
   void DropBoss(EnemyBase* boss);
+  // The intro's waits run in real time: a pause opened during it would let
+  // the fight start behind the menu, so the HUD's pause button waits too.
+  void BlockPause(bool block);
+  bool pauseBlocked_ = false;
 };
 
 }  // namespace qv

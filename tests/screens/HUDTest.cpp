@@ -2,7 +2,9 @@
 // room-cleared banner, the pause button and the pickup banners; the boss bar.
 #include <gtest/gtest.h>
 
+#include "enemies/Boss.h"
 #include "enemies/EnemyController.h"
+#include "enemies/bosses/BossSequence.h"
 #include "items/DropController.h"
 #include "items/screens/LootNotificationUI.h"
 #include "platform/ui/Graphic.h"
@@ -230,6 +232,30 @@ TEST_F(HudTest, TheHudMakesFiveBannersAndTheSixthPickupReusesTheOldestOnTop) {
   hud->ShowLootPickUpNotification(ItemRarity::Rare, {}, 1);
   EXPECT_FLOAT_EQ(oldest->myRect->anchoredPosition().y, 0);
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(stack->banners[static_cast<size_t>(i)]->IsActive()) << i;
+}
+
+TEST_F(HudTest, ABossIntroHoldsThePauseButtonUntilItEndsOrIsTornDown) {
+  HUDUI* hud = Hud();
+  auto* ui = Add<UIController>("UI");
+  auto* inGame = Add<InGameUI>("InGame");
+  ui->inGameUI.Reset(inGame);
+  inGame->hud.Reset(hud);
+  hub_->uiController.Set(ui);
+  Add<Boss>("Boss");
+  for (bool finish : {true, false}) {
+    auto* intro = Add<BossSequence>("Intro");
+    intro->Initialize(hub_);
+    EXPECT_TRUE(hud->pauseMenuBlocked) << finish;
+    if (finish) {
+      Seconds(2);  // its real-time waits: 0.5 + 1 + the drop
+      EXPECT_TRUE(hud->pauseMenuBlocked);
+      Seconds(2);
+    } else {
+      scene().Destroy(intro->gameObject());  // the floor is left mid-intro
+      Step();
+    }
+    EXPECT_FALSE(hud->pauseMenuBlocked) << finish;
+  }
 }
 
 // ---- the boss bar ----
