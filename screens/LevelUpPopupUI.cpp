@@ -3,11 +3,14 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "items/screens/InventoryModuleUIController.h"
+#include "items/screens/ItemSlotUI.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Scene.h"
 #include "player/PlayerController.h"
 #include "progression/PlayerLevelController.h"
 #include "screens/ScreenTweens.h"
+#include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -16,6 +19,7 @@ void LevelUpPopupUI::OnInitialize() {
   if (!levelController && gameController)
     if (PlayerController* players = gameController->playerController.Get())
       levelController = players->playerLevelController;
+  if (inventory) inventory->Initialize(this);
   if (!bound_) {
     bound_ = true;
     if (closeButton) closeButton->onClick.AddListener([this] { OnClick(); });
@@ -29,11 +33,17 @@ void LevelUpPopupUI::OnInitialize() {
 
 bool LevelUpPopupUI::IsShown() const { return gameObject() && gameObject()->activeSelf(); }
 
+InventoryModuleUIController* LevelUpPopupUI::Grid() const {
+  return inventory ? inventory->inventoryModule.get() : nullptr;
+}
+
 std::vector<LootItem*> LevelUpPopupUI::Rows() const {
   std::vector<LootItem*> rows;
-  if (!rewardRows) return rows;
-  for (int i = 0; i < rewardRows->childCount(); ++i)
-    if (auto* row = rewardRows->GetChild(i)->gameObject()->GetComponent<LootItem>())
+  InventoryModuleUIController* grid = Grid();
+  ItemSlotPool* pool = grid ? grid->itemSlotPool.get() : nullptr;
+  if (!pool) return rows;
+  for (platform::Transform* child : pool->transform()->children())
+    if (auto* row = child->gameObject()->GetComponent<LootItem>())
       if (row->gameObject()->activeSelf()) rows.push_back(row);
   return rows;
 }
@@ -43,23 +53,18 @@ void LevelUpPopupUI::Show(int level) {
   RestartTweens(gameObject(), showAnimation);
   if (levelText) levelText->text = std::to_string(level);
   SetActive(unlockedFeatureContainer.get(), false);
-  if (rewardRows) {
-    rewardRows->SetLocalPosition({0, 0, 0});
-    platform::Scene* scene = gameObject()->scene();
-    for (int i = rewardRows->childCount(); i-- > 0;) {
-      platform::GameObject* row = rewardRows->GetChild(i)->gameObject();
-      // Destroyed at the frame's end: out of the way at once.
-      row->SetActive(false);
-      if (scene) scene->Destroy(row);
-    }
+  if (InventoryModuleUIController* grid = Grid()) {
+    grid->ResetRect();
+    grid->ResetGrid();
   }
-  SetActive(inventory.get(), false);
+  platform::GameObject* gridObject = inventory ? inventory->gameObject() : nullptr;
+  SetActive(gridObject, false);
 
   currentRewards.clear();
   const std::vector<LevelingReward>* rewards = levelController ? levelController->GetRewards(level) : nullptr;
   if (!rewards) return;
   currentRewards = *rewards;
-  std::vector<EquipableItemData> items;
+  std::vector<ItemPtr> items;
   bool grid = false;
   for (const LevelingReward& reward : currentRewards) {
     switch (reward.type) {
@@ -68,28 +73,25 @@ void LevelUpPopupUI::Show(int level) {
       case RewardTypes::UnlimitedEnergy: break;
       case RewardTypes::HardCurrency: AddRow(hardLootItemPrefab, reward.amount.ValueString()); break;
       case RewardTypes::Lootbox: ShowLootbox(reward); break;
-      case RewardTypes::Item: items.push_back(reward.item); break;
+      case RewardTypes::Item: items.push_back(std::make_shared<EquipableItemData>(reward.item)); break;
       case RewardTypes::TutorialStep: ShowFeature(reward); break;
     }
     if (reward.type != RewardTypes::TutorialStep) grid = true;
   }
-  if (grid) SetActive(inventory.get(), true);
-  if (!items.empty() && setupItemGrid) setupItemGrid(items);
+  if (grid) SetActive(gridObject, true);
+  if (!items.empty())
+    if (InventoryModuleUIController* module = Grid())
+      module->SetupGrid(items, [self = platform::Ref<LevelUpPopupUI>(this)](ItemSlotUI* slot) {
+        if (self) self->InventoryItemPressed(slot);
+      });
   if (grid) RestartTweens(gameObject(), kInventoryShow);
 }
 
-LootItem* LevelUpPopupUI::AddRow(const platform::Ref<LootItem>& prefab, const std::string& amount) {
-  platform::Scene* scene = gameObject() ? gameObject()->scene() : nullptr;
-  if (!prefab || !rewardRows || !scene) {
-    DevLog::LogWarning(this, "[LevelUp] A reward row has no template or holder; it is not shown.");
-    return nullptr;
-  }
-  platform::GameObject* copy = scene->Instantiate(*prefab->gameObject(), rewardRows.get());
-  copy->SetActive(true);
-  // Each new row goes first.
-  copy->transform().SetAsFirstSibling();
-  auto* row = copy->GetComponent<LootItem>();
-  if (row) row->SetLootText(amount);
+LootItem* LevelUpPopupUI::AddRow(const platform::Ref<LootItem>& prefab, const std::string& amount,
+                                 std::shared_ptr<platform::Sprite> sprite, std::optional<platform::Color> frame) {
+  InventoryModuleUIController* grid = Grid();
+  LootItem* row = grid && prefab ? grid->AddLootItem(*prefab, amount, std::move(sprite), frame) : nullptr;
+  if (!row) DevLog::LogWarning(this, "[LevelUp] A reward row has no template or grid; it is not shown.");
   return row;
 }
 
@@ -101,14 +103,13 @@ void LevelUpPopupUI::ShowLootbox(const LevelingReward& reward) {
     AddRow(lootboxLootItemPrefab, reward.lootboxID);
     return;
   }
-  LootItem* row = AddRow(lootboxLootItemPrefab, box->displayName);
-  if (!row) return;
+  std::shared_ptr<platform::Sprite> chest;
   const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr;
   if (art && box->artPack >= 0 && box->artPack < art->LootboxArtPackCount()) {
-    const std::string& chest = art->lootboxSettings.artPacks[static_cast<size_t>(box->artPack)].chestIcon;
-    if (!chest.empty()) row->SetLootImage(platform::Resources::LoadSprite(chest));
+    const std::string& icon = art->lootboxSettings.artPacks[static_cast<size_t>(box->artPack)].chestIcon;
+    if (!icon.empty()) chest = platform::Resources::LoadSprite(icon);
   }
-  row->SetFrameColor(box->lootboxColor);
+  AddRow(lootboxLootItemPrefab, box->displayName, std::move(chest), box->lootboxColor);
 }
 
 void LevelUpPopupUI::ShowFeature(const LevelingReward& reward) {
@@ -128,6 +129,16 @@ void LevelUpPopupUI::OnClick() {
 }
 
 void LevelUpPopupUI::Hide() { SetActive(gameObject(), false); }
+
+void LevelUpPopupUI::InventoryItemPressed(ItemSlotUI* itemSlot) {
+  const ItemPtr item = itemSlot ? itemSlot->GetItem() : nullptr;
+  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
+  auto* popup = ui ? dynamic_cast<InventoryUIController*>(ui->inventoryPopup.get()) : nullptr;
+  if (!item || !popup) return;
+  // The item's information only, over every inventory item of its slot.
+  popup->Show(itemSlot, item, InventoryUIController::InventoryProvider(gameController, item->slot), false, true,
+              false, false);
+}
 
 bool LevelUpPopupUI::ReceiveMessage(std::string_view name, const std::any&) {
   if (name == "OnClick") OnClick();

@@ -3,10 +3,13 @@
 // coins, gems, lootboxes, items, an unlocked feature). It only shows them;
 // the level controller grants them. The experience counter opens it.
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/GameBehaviour.h"
+#include "items/screens/InventoryUIController.h"
 #include "items/screens/LootContentUI.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -33,9 +36,9 @@ class LevelUpPopupUI : public GameBehaviour {
   platform::Ref<platform::GameObject> unlockedFeatureContainer;
   platform::Ref<platform::Text> unlockedFeatureText;
   platform::Ref<platform::Image> unlockedFeatureImage;
-  // The reward grid and the holder its rows go into (newest first).
-  platform::Ref<platform::GameObject> inventory;
-  platform::Ref<platform::Transform> rewardRows;
+  // The popup's own reward grid: an inventory view of which only the grid
+  // module is used; rows go in newest first, items after them.
+  platform::Ref<InventoryUIController> inventory;
   platform::Ref<LootItem> softLootItemPrefab;
   platform::Ref<LootItem> hardLootItemPrefab;
   platform::Ref<LootItem> energyLootItemPrefab;
@@ -43,9 +46,6 @@ class LevelUpPopupUI : public GameBehaviour {
   platform::Ref<platform::Button> closeButton;
   std::vector<LevelingReward> currentRewards;
   platform::Ref<PlayerLevelController> levelController;
-
-  // The item slots of the reward grid; unset, a level's items show no slots.
-  std::function<void(const std::vector<EquipableItemData>&)> setupItemGrid;
 
   template <class V>
   void Fields(V& v) {
@@ -56,7 +56,6 @@ class LevelUpPopupUI : public GameBehaviour {
     v("unlockedFeatureText", unlockedFeatureText);
     v("unlockedFeatureImage", unlockedFeatureImage);
     v("inventory", inventory);
-    v("rewardRows", rewardRows);
     v("softLootItemPrefab", softLootItemPrefab);
     v("hardLootItemPrefab", hardLootItemPrefab);
     v("energyLootItemPrefab", energyLootItemPrefab);
@@ -67,6 +66,8 @@ class LevelUpPopupUI : public GameBehaviour {
   void Show(int level);
   void OnClick();
   void Hide();
+  // A tapped item of the grid opens the shared inventory popup on it.
+  void InventoryItemPressed(ItemSlotUI* itemSlot);
   bool IsShown() const;
   // The rows shown now, top first.
   std::vector<LootItem*> Rows() const;
@@ -78,7 +79,10 @@ class LevelUpPopupUI : public GameBehaviour {
   void OnInitialize() override;
 
  private:
-  LootItem* AddRow(const platform::Ref<LootItem>& prefab, const std::string& amount);
+  InventoryModuleUIController* Grid() const;
+  LootItem* AddRow(const platform::Ref<LootItem>& prefab, const std::string& amount,
+                   std::shared_ptr<platform::Sprite> sprite = nullptr,
+                   std::optional<platform::Color> frame = std::nullopt);
   void ShowLootbox(const LevelingReward& reward);
   void ShowFeature(const LevelingReward& reward);
   bool bound_ = false;

@@ -3,12 +3,15 @@
 // the unlocked feature's art.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/ArtSettings.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
+#include "items/screens/InventoryModuleUIController.h"
+#include "items/screens/ItemSlotUI.h"
 #include "progression/PlayerLevelController.h"
 #include "progression/ProgressionFixtures.h"
 #include "screens/LevelUpPopupUI.h"
@@ -103,8 +106,10 @@ TEST_F(LevelUpPopup, ShowsTheLevelsRewardsNewestFirstAndTheGridOnlyForRewards) {
        {"Gold Box", "10", "500"}, true, nullptr},
       {"recycle unlocked",
        {Reward(RewardTypes::TutorialStep, 0, {}, qv::TutorialStep::RecycleTutorial)}, {}, false, "Recycle"},
+      {"coins and an item", {Reward(RewardTypes::Item), Reward(RewardTypes::SoftCurrency, 50)}, {"50"}, true,
+       nullptr},
   };
-  Rewards({{3, cases[1].rewards}, {4, cases[2].rewards}, {5, cases[3].rewards}});
+  Rewards({{3, cases[1].rewards}, {4, cases[2].rewards}, {5, cases[3].rewards}, {6, cases[4].rewards}});
   int level = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,8 +118,15 @@ TEST_F(LevelUpPopup, ShowsTheLevelsRewardsNewestFirstAndTheGridOnlyForRewards) {
     EXPECT_TRUE(popup_->IsShown());
     EXPECT_EQ(popup_->levelText->text, std::to_string(level));
     EXPECT_EQ(RowTexts(), c.rows);
-    EXPECT_EQ(popup_->inventory->activeSelf(), c.grid);
+    EXPECT_EQ(popup_->inventory->gameObject()->activeSelf(), c.grid);
     EXPECT_EQ(popup_->unlockedFeatureContainer->activeSelf(), c.feature != nullptr);
+    // Items take the grid's slots; the popup's grid shows no empty cells.
+    const size_t items = std::count_if(c.rewards.begin(), c.rewards.end(),
+                                       [](const LevelingReward& r) { return r.type == RewardTypes::Item; });
+    size_t filled = 0;
+    for (const auto& cell : popup_->inventory->inventoryModule->Cells())
+      if (cell && cell->gameObject()->activeSelf()) ++filled;
+    EXPECT_EQ(filled, items);
     if (c.feature) {
       EXPECT_EQ(popup_->unlockedFeatureText->text, c.feature);
     }

@@ -3,35 +3,40 @@ feature it unlocks. Called from make_screen_templates.main()."""
 from make_screen_templates import (ENERGY, GEM, GOLD, GREEN, WHITE, col, icon, image, label, node, panel,
                                    ref, round_button, rt, shade, stretch, text, tween, write)
 
-ROW_W, ROW_H = 700, 110
+from inventory import SLOT, item_grid
+
+GRID_W, GRID_H = 920, 500
 
 
 def row(name, sprite, amount_color, rotation=None):
-    """One reward row: a frame, the reward's picture and its amount."""
-    pic = icon("Icon", sprite, (-ROW_W / 2 + 70, 0), 84)
+    """One reward cell of the grid: a frame, the reward's picture and its amount."""
+    pic = icon("Icon", sprite, (0, 22), 104)
     if rotation:
         pic["rotation"] = [0, 0, rotation]
-    return node(name, [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (ROW_W, ROW_H)),
+    return node(name, [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (SLOT, SLOT)),
                        {"type": "LootItem", "fields": {"lootAmount": ref("Amount", "Text"),
                                                        "lootImage": ref("Icon", "Image"),
                                                        "frameImage": ref("Frame", "Image")}}], [
-        panel("Frame", (0, 0), (ROW_W, ROW_H), col(0.2, 0.24, 0.38), radius=30),
-        panel("Inner", (0, 0), (ROW_W - 16, ROW_H - 16), col(0.08, 0.09, 0.16, 0.95), radius=26),
+        panel("Frame", (0, 0), (SLOT, SLOT), col(0.2, 0.24, 0.38), radius=30),
+        panel("Inner", (0, 0), (SLOT - 16, SLOT - 16), col(0.08, 0.09, 0.16, 0.95), radius=26),
         pic,
-        node("Amount", [rt((0.5, 0.5), (0.5, 0.5), (60, 0), (ROW_W - 200, ROW_H)),
-                        text("0", 48, amount_color, 3)]),
+        node("Amount", [rt((0.5, 0), (0.5, 0), (0, 34), (SLOT - 10, 56)), text("0", 40, amount_color, 4)]),
     ], active=False)
+
+
+def reward_grid():
+    grid = item_grid("Grid", (GRID_W, GRID_H), with_equipped=False)
+    grid["components"][1]["fields"].update({"allowEmptySlots": False, "showSelectedRing": False,
+                                            "showNotifications": False})
+    return node("Rewards", [rt((0.5, 0.5), (0.5, 0.5), (0, -70), (GRID_W, GRID_H)),
+                            {"type": "InventoryUIController", "fields": {
+                                "inventoryModule": ref("Grid", "InventoryModuleUIController")}},
+                            tween("LevelUp_Inventory_Show", "Scale", 0.25, (1, 1, 1), ease="OutBack"),
+                            tween("LevelUp_Inventory_Hide", "Scale", 0.2, (0, 0, 1))], [grid], active=False)
 
 
 def popup():
-    rows = node("Rewards", [rt((0.5, 0.5), (0.5, 0.5), (0, -60), (ROW_W, 4 * ROW_H + 60)),
-                            tween("LevelUp_Inventory_Show", "Scale", 0.25, (1, 1, 1), ease="OutBack"),
-                            tween("LevelUp_Inventory_Hide", "Scale", 0.2, (0, 0, 1))], [
-        node("Rows", [stretch(), {"type": "VerticalLayoutGroup", "fields": {
-            "spacing": 14, "childForceExpandWidth": False, "childForceExpandHeight": False,
-            "childAlignment": 1}}]),
-    ], active=False)
-    feature = panel("Feature", (0, -470), (ROW_W, 150), col(0.3, 0.2, 0.55), radius=36, active=False, children=[
+    feature = panel("Feature", (0, -420), (760, 150), col(0.3, 0.2, 0.55), radius=36, active=False, children=[
         label("Caption", "UNLOCKED", (-110, 30), (420, 50), 32, GOLD),
         label("Title", "", (-110, -22), (420, 60), 44, WHITE),
         icon("Icon", "Textures/UI/Circle", (250, 0), 110),
@@ -43,8 +48,7 @@ def popup():
             "unlockedFeatureContainer": ref("Panel/Feature"),
             "unlockedFeatureText": ref("Panel/Feature/Title", "Text"),
             "unlockedFeatureImage": ref("Panel/Feature/Icon", "Image"),
-            "inventory": ref("Panel/Rewards"),
-            "rewardRows": ref("Panel/Rewards/Rows", "Transform"),
+            "inventory": ref("Panel/Rewards", "InventoryUIController"),
             "softLootItemPrefab": ref("Rows/Coins", "LootItem"),
             "hardLootItemPrefab": ref("Rows/Gems", "LootItem"),
             "energyLootItemPrefab": ref("Rows/Energy", "LootItem"),
@@ -63,7 +67,7 @@ def popup():
                 node("Level", [stretch(), text("2", 110, WHITE, 4)]),
             ]),
             label("Hint", "Rewards", (0, 210), (880, 60), 38, col(0.8, 0.85, 1)),
-            rows,
+            reward_grid(),
             feature,
             round_button("Continue", "CONTINUE", (0, -590), (520, 130), GREEN),
         ]),
