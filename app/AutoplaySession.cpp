@@ -20,12 +20,18 @@ namespace qv::app {
 
 namespace {
 
-// The in-run dialogs a person answers: no revive, the first card, claim.
-// Each is tapped by name once its screen is shown.
+// The in-run dialogs a person answers: no revive (close, then confirm), the
+// first card, claim, and the win-streak popups on the way out. Each is
+// tapped by name once its screen is shown; the first shown in this order is
+// answered.
 constexpr const char* kRunScreenTaps[][2] = {
-    {"UIRoot/RevivePopup", "UIRoot/RevivePopup/Panel/NoThanks"},
+    {"UIRoot/InGameUI/RevivePopup/QuitPopup", "UIRoot/InGameUI/RevivePopup/QuitPopup/Panel/Confirm"},
+    {"UIRoot/InGameUI/RevivePopup", "UIRoot/InGameUI/RevivePopup/Panel/Close"},
     {"UIRoot/InGameUI/UpgradeChoiceUI", "UIRoot/InGameUI/UpgradeChoiceUI/Cards/Card0"},
-    {"UIRoot/GameOverUI", "UIRoot/GameOverUI/Panel/Claim"},
+    {"UIRoot/InGameUI/GameOverUI/Screen/Panel/Claim", "UIRoot/InGameUI/GameOverUI/Screen/Panel/Claim"},
+    {"UIRoot/InGameUI/GameOverUI/WinStreakLosePopup",
+     "UIRoot/InGameUI/GameOverUI/WinStreakLosePopup/Panel/Continue"},
+    {"UIRoot/InGameUI/GameOverUI/WinStreakWinPopup", "UIRoot/InGameUI/GameOverUI/WinStreakWinPopup/Panel/Continue"},
 };
 
 // Frames between two looks at the screens.

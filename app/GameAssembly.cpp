@@ -68,6 +68,7 @@
 #include "run/WorldController.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "services/ads/IAdController.h"
 #include "services/ads/AdServicesSettings.h"
 #include "services/ads/FreeEnergyVideo.h"
 #include "services/ads/IronSourceController.h"
@@ -86,7 +87,9 @@
 #include "screens/MainMenuPlayer.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PanelOverlayUI.h"
+#include "screens/GameOverUI.h"
 #include "screens/PauseMenuUI.h"
+#include "screens/RevivePopupUI.h"
 #include "screens/SplashScreenFade.h"
 #include "screens/UIController.h"
 #include "screens/UpgradeArrow.h"
@@ -790,7 +793,28 @@ void BuildAdServices(platform::Scene& scene, GameController& hub,
 // background mid-run, and lists the upgrades the run gains and loses.
 void WireRunEndScreens(GameController& hub, UIController& ui) {
   InGameUI* inGame = ui.inGameUI.get();
-  auto* pause = inGame ? dynamic_cast<PauseMenuUIController*>(inGame->pauseMenu.get()) : nullptr;
+  if (!inGame) return;
+  auto* revive = dynamic_cast<RevivePopupUI*>(inGame->revivePopup.get());
+  auto* results = dynamic_cast<GameOverUIController*>(inGame->gameOverUIController.get());
+  if (RunController* run = hub.runController.Get()) {
+    const platform::Ref<RevivePopupUI> reviveRef(revive);
+    const platform::Ref<GameOverUIController> resultsRef(results);
+    run->links.RevivePopupActive = [reviveRef] { return reviveRef && reviveRef->isOpen; };
+    run->links.GameOverScreenActive = [resultsRef] { return resultsRef && resultsRef->IsShown(); };
+  }
+  if (revive) {
+    // The hero stands up once the popup's success and hide are over.
+    if (PlayerController* players = hub.playerController.Get())
+      players->reviveDelay = revive->tweenReviveDuration + revive->tweenHideDuration;
+    revive->trackAdOffered = [] {
+      if (IAdController* ads = IAdController::Instance) ads->TrackAdOffered(AdType::Incentivized, AdPlacement::RevivePlayer);
+    };
+  }
+  if (ExperienceUICounter* xp = results ? results->experienceCounter.get() : nullptr) {
+    xp->controller.Reset(hub.playerController ? hub.playerController->playerLevelController.get() : nullptr);
+    hub.AddRestartListener(xp);
+  }
+  auto* pause = dynamic_cast<PauseMenuUIController*>(inGame->pauseMenu.get());
   if (!pause) return;
   const platform::Ref<PauseMenuUIController> pauseRef(pause);
   if (RunController* run = hub.runController.Get())
@@ -1003,27 +1027,6 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
   }
 }
 
-// Until the revive popup and the results screen exist, a hero fallen for good
-// or a run's last floor left ends the run one frame later, which brings the
-// menu back; a run ended otherwise in between is not ended twice.
-void EndRunsWithoutResults(GameController& hub) {
-  RunController* run = hub.runController.Get();
-  PlayerController* players = hub.playerController.Get();
-  if (!run) return;
-  auto live = std::make_shared<bool>(false);
-  run->OnRunStart.AddListener([live] { *live = true; });
-  run->OnRunEnd.AddListener([live](bool) { *live = false; });
-  const auto endLater = [live, runRef = platform::Ref<RunController>(run)] {
-    auto* queue = platform::Engine::CurrentSystem<platform::MainThreadQueue>();
-    if (!queue) return;
-    queue->Post([live, runRef] {
-      if (*live && runRef) runRef->EndRun();
-    });
-  };
-  run->OnRunCompleted.AddListener(endLater);
-  if (players) players->OnPlayerDeath.AddListener(endLater);
-}
-
 // The main scene: the hub with its stores and settings roots. Each later
 // issue adds its controllers here and fills their hub slots.
 void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettings) {
@@ -1131,7 +1134,6 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   BuildAdServices(scene, *hub, *remoteHandler);
   BuildScreens(scene, *hub, *level);
   BuildTutorials(scene, *hub);
-  EndRunsWithoutResults(*hub);
 }
 
 SaveStoreSettings LoadSaveStoreSettings() {

@@ -14,6 +14,7 @@
 #include "progression/PlayerLevelController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
+#include "services/ads/IAdController.h"
 
 namespace qv {
 
@@ -113,6 +114,21 @@ bool PlayerController::BuyRevive() {
   if (!wallets || !wallets->HardCurrency().Spend(cost, "Revive")) return false;
   GrantRevive();
   return true;
+}
+
+void PlayerController::TryShowReviveAd(std::function<void(bool)> resultCallback) {
+  IAdController* ads = IAdController::Instance;
+  const platform::Ref<PlayerController> self(this);
+  auto done = [self, resultCallback](bool watched) {
+    if (watched && self) {
+      self->ReviveAdsViewedToday(self->ReviveAdsViewedToday() + 1);
+      self->OnReviveAdsViewedChanged.Invoke(self->ReviveAdsViewedToday());
+      self->GrantRevive();
+    }
+    if (resultCallback) resultCallback(watched);
+  };
+  if (!ads || !ads->ShowIncentivized(AdPlacement::RevivePlayer, done, [done](bool) { done(false); }))
+    done(false);
 }
 
 void PlayerController::GrantRevive() {

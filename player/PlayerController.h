@@ -89,6 +89,8 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
   void ResetReviveThisRun();
   bool DidReviveThisRun() { return State().revivedThisRun; }
   bool BuyRevive();
+  // A rewarded video for a revive; the callback hears whether it was watched.
+  void TryShowReviveAd(std::function<void(bool watched)> resultCallback);
   void GrantRevive();
 
   int ReviveAdsViewedToday() { return State().reviveAdsViewedToday; }

@@ -10,6 +10,7 @@
 #include "screens/EnergyUICounter.h"
 #include "screens/ExperienceUICounter.h"
 #include "screens/FadeUI.h"
+#include "screens/GameOverUI.h"
 #include "screens/GenericUICounter.h"
 #include "screens/HUDUI.h"
 #include "screens/InGameUI.h"
@@ -19,6 +20,7 @@
 #include "screens/NotificationUIController.h"
 #include "screens/PanelOverlayUI.h"
 #include "screens/PauseMenuUI.h"
+#include "screens/RevivePopupUI.h"
 #include "screens/PermanentUpgradeUI.h"
 #include "screens/SplashScreenFade.h"
 #include "screens/TutorialController.h"
@@ -54,6 +56,7 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<EnergyUICounter>("EnergyUICounter");
   registry.Add<ExperienceUICounter>("ExperienceUICounter");
   registry.Add<FadeUI>("FadeUI");
+  registry.Add<GameOverUIController>("GameOverUIController");
   registry.Add<GenericUICounter>("GenericUICounter");
   registry.Add<HUDUI>("HUDUI");
   registry.Add<InGameUI>("InGameUI");
@@ -65,6 +68,7 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<OverworldCastle>("OverworldCastle");
   registry.Add<PanelOverlayUI>("PanelOverlayUI");
   registry.Add<PauseMenuUIController>("PauseMenuUIController");
+  registry.Add<RevivePopupUI>("RevivePopupUI");
   registry.Add<PermanentUpgradeUI>("PermanentUpgradeUI");
   registry.Add<SplashScreenFade>("SplashScreenFade");
   registry.Add<TallScreenAdjustment>("TallScreenAdjustment");

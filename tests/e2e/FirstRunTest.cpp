@@ -42,8 +42,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCard = "UIRoot/InGameUI/UpgradeChoiceUI/Cards/Card0";
 constexpr const char* kChoice = "UIRoot/InGameUI/UpgradeChoiceUI";
-constexpr const char* kResults = "UIRoot/GameOverUI";
-constexpr const char* kClaim = "UIRoot/GameOverUI/Panel/Claim";
+constexpr const char* kResults = "UIRoot/InGameUI/GameOverUI/Screen";
+constexpr const char* kClaim = "UIRoot/InGameUI/GameOverUI/Screen/Panel/Claim";
+// The won streak's popup on the way out of the results.
+constexpr const char* kStreak = "UIRoot/InGameUI/GameOverUI/WinStreakWinPopup";
+constexpr const char* kStreakContinue = "UIRoot/InGameUI/GameOverUI/WinStreakWinPopup/Panel/Continue";
 // 20 minutes of game time: the first run takes about six.
 constexpr int kFrameLimit = 60 * 60 * 20;
 
@@ -158,8 +161,10 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
     } else if (Shown(kChoice) && platform::EventSystem::ClickByName(kCard)) {
       ++taps;
       tapWait = 30;
-    } else if (Shown(kResults) && platform::EventSystem::ClickByName(kClaim)) {
+    } else if (Shown(kClaim) && platform::EventSystem::ClickByName(kClaim)) {
       ++claims;
+      tapWait = 30;
+    } else if (Shown(kStreak) && platform::EventSystem::ClickByName(kStreakContinue)) {
       tapWait = 30;
     }
     pilot.Step(runEnds == 0 ? hub : nullptr);

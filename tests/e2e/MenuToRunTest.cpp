@@ -125,10 +125,13 @@ TEST_F(MenuToRun, ThePlayButtonOfWorldZeroSpendsARunsEnergyOrOpensTheEnergyPopup
   // The floor's fade-out has ended and the run plays.
   EXPECT_FALSE(run->paused);
 
-  // The run's end brings the menu and the map back.
-  run->CancelRun();
-  engine.Frame();
-  EXPECT_TRUE(Shown("UIRoot/MainMenu"));
+  // Quitting the run from the pause menu brings the menu and the map back.
+  ASSERT_TRUE(ui->inGameUI->pauseMenu);
+  run->links.OpenPauseMenu();
+  ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/InGameUI/PauseMenu/Menu/Panel/Quit"));
+  ASSERT_TRUE(
+      platform::EventSystem::ClickByName("UIRoot/InGameUI/PauseMenu/Menu/QuitConfirmation/Panel/Confirm"));
+  ASSERT_TRUE(stepUntil([] { return Shown("UIRoot/MainMenu"); }, 240));
   EXPECT_TRUE(map->IsShown());
   engine.SendApplicationQuit();
 }

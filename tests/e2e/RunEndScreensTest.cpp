@@ -11,12 +11,18 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameAssembly.h"
 #include "app/Registration.h"
 #include "core/GameController.h"
+#include "core/GameSettings.h"
 #include "items/DropController.h"
+#include "items/InventoryController.h"
+#include "items/ItemController.h"
 #include "items/pickups/DropPauseMenu.h"
+#include "items/screens/InventoryModuleUIController.h"
+#include "items/screens/LootContentUI.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
@@ -24,15 +30,23 @@
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "platform/text/Format.h"
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
+#include "player/PlayerController.h"
 #include "player/UpgradeController.h"
+#include "progression/CurrencyController.h"
+#include "progression/KeyController.h"
 #include "progression/WinStreakController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
+#include "run/WorldController.h"
+#include "screens/ExperienceUICounter.h"
+#include "screens/GameOverUI.h"
 #include "screens/InGameUI.h"
 #include "screens/PauseMenuUI.h"
+#include "screens/RevivePopupUI.h"
 #include "screens/UIController.h"
 #include "screens/WorldSelect.h"
 #include "screens/WorldSelectCamera.h"
@@ -124,6 +138,34 @@ class RunEndScreens : public ::testing::Test {
     pause_ = dynamic_cast<qv::PauseMenuUIController*>(ui_->inGameUI->pauseMenu.get());
     ASSERT_NE(pause_, nullptr) << "the in-run screen holds the pause menu";
   }
+
+  qv::RevivePopupUI* Revive() const {
+    return dynamic_cast<qv::RevivePopupUI*>(ui_->inGameUI->revivePopup.get());
+  }
+  qv::GameOverUIController* Results() const {
+    return dynamic_cast<qv::GameOverUIController*>(ui_->inGameUI->gameOverUIController.get());
+  }
+  // A player who has finished a run before, so a revive may be offered.
+  void NotTheFirstRun() { hub_->analytics->TotalRunsPlayed(1); }
+  void SetGems(int gems) {
+    qv::HardCurrency& wallet = hub_->currencies->HardCurrency();
+    wallet.RemoveHardCurrency(wallet.Current());
+    wallet.AddHardCurrency(gems);
+  }
+  // The hero falls for good, as its death sequence reports it.
+  void Die() { hub_->playerController->OnPlayerDeath.Invoke(); }
+  // The loot rows' texts, first to last.
+  std::vector<std::string> LootRows() const {
+    std::vector<std::string> rows;
+    qv::InventoryModuleUIController* grid = Results()->inventoryGrid.get();
+    if (!grid || !grid->itemSlotPool) return rows;
+    for (platform::Transform* child : grid->itemSlotPool->transform()->children())
+      if (auto* row = child->gameObject()->GetComponent<qv::LootItem>();
+          row && child->gameObject()->activeSelf())
+        rows.push_back(row->lootAmount->text);
+    return rows;
+  }
+  bool ClaimShown() const { return Shown("UIRoot/InGameUI/GameOverUI/Screen/Panel/Claim"); }
 
   fs::path saves_;
   std::unique_ptr<platform::Engine> engine_;
@@ -297,6 +339,158 @@ TEST_F(RunEndScreens, AQuitConfirmedTwiceCancelsTheRunOnceAndTheMenuComesBack) {
   EXPECT_FALSE(run_->paused);
   EXPECT_EQ(platform::Time::timeScale(), 1.0f);
   EXPECT_TRUE(pause_->currentUpgrades.empty());
+}
+
+TEST_F(RunEndScreens, TheFirstRunsDeathGoesStraightToTheResultsAndALostStreakComesFirst) {
+  StartRun();
+  qv::WinStreakController* streak = hub_->winStreakController.Get();
+  ASSERT_TRUE(streak->CheckWinStreak());
+  streak->CurrentStreak(2);
+  Die();
+  Step(2);
+  EXPECT_FALSE(Revive()->isOpen) << "no revive in the first run";
+  // The lost streak is shown and reset before any result.
+  EXPECT_EQ(streak->CurrentStreak(), 0);
+  EXPECT_FALSE(Results()->IsShown());
+  const std::string popup = "UIRoot/InGameUI/GameOverUI/WinStreakLosePopup";
+  ASSERT_TRUE(Shown(popup));
+  ASSERT_TRUE(platform::EventSystem::ClickByName(popup + "/Panel/Continue"));
+  ASSERT_TRUE(StepUntil([&] { return Results()->IsShown(); }, 10));
+  EXPECT_EQ(Results()->cause, qv::GameOverUIController::GameOverType::Death);
+  EXPECT_TRUE(Shown("UIRoot/InGameUI/GameOverUI/Screen/Panel/Lost"));
+  EXPECT_FALSE(Shown("UIRoot/InGameUI/GameOverUI/Screen/Panel/Won"));
+}
+
+TEST_F(RunEndScreens, NinetyNineGemsCannotBuyTheReviveAndAHundredCanOnce) {
+  StartRun();
+  NotTheFirstRun();
+  qv::KeyController* keys = hub_->KeyController.Get();
+  struct Case {
+    int gems;
+    bool canBuy;
+  };
+  for (const Case c : {Case{99, false}, Case{100, true}}) {
+    SCOPED_TRACE(c.gems);
+    SetGems(c.gems);
+    Die();
+    ASSERT_TRUE(Revive()->isOpen);
+    EXPECT_TRUE(Shown("UIRoot/InGameUI/RevivePopup/Panel"));
+    EXPECT_EQ(Revive()->buyReviveBtn->IsInteractable(), c.canBuy);
+    EXPECT_EQ(Revive()->loseKeysTxt->text,
+              "-" + std::to_string(keys->settings.loseKeysPerWorld[0]));
+    if (!c.canBuy) {
+      // A refused purchase leaves the offer standing; the close and its
+      // confirmation hand over to the results.
+      platform::EventSystem::ClickByName("UIRoot/InGameUI/RevivePopup/Panel/Buy");
+      EXPECT_TRUE(Revive()->isActive);
+      ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/InGameUI/RevivePopup/Panel/Close"));
+      ASSERT_TRUE(platform::EventSystem::ClickByName(
+          "UIRoot/InGameUI/RevivePopup/QuitPopup/Panel/Confirm"));
+      EXPECT_EQ(hub_->currencies->HardCurrency().Current(), 99);
+      ASSERT_TRUE(StepUntil([&] { return Results()->IsShown() && !Revive()->isOpen; }, 120));
+      // Back to an open results screen's run: reset for the next case.
+      Results()->gameOverScreen->SetActive(false);
+      continue;
+    }
+    EXPECT_LT(keys->PendingKeys(), 0) << "the death records a key loss";
+    ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/InGameUI/RevivePopup/Panel/Buy"));
+    EXPECT_EQ(hub_->currencies->HardCurrency().Current(), 0);
+    EXPECT_TRUE(hub_->playerController->DidReviveThisRun());
+    EXPECT_EQ(keys->PendingKeys(), 0) << "a revive clears the loss of this death";
+    EXPECT_TRUE(Shown("UIRoot/InGameUI/RevivePopup/Success"));
+    ASSERT_TRUE(StepUntil([&] { return !Revive()->isOpen; }, 200));
+    EXPECT_FALSE(Results()->IsShown());
+  }
+  // A second death after the revive goes straight to the results.
+  SetGems(500);
+  Die();
+  Step(2);
+  EXPECT_FALSE(Revive()->isOpen);
+  ASSERT_TRUE(StepUntil([&] { return Results()->IsShown(); }, 10));
+}
+
+TEST_F(RunEndScreens, TheCountdownShowsFiveToZeroThenTheResults) {
+  StartRun();
+  NotTheFirstRun();
+  SetGems(0);
+  Die();
+  ASSERT_TRUE(Revive()->isOpen) << "the video button alone keeps the offer open";
+  std::vector<std::string> shown{Revive()->countdownTxt->text};
+  for (int i = 0; i < 8 * 60 && !Results()->IsShown(); ++i) {
+    engine_->Frame();
+    if (Revive()->countdownTxt->text != shown.back()) shown.push_back(Revive()->countdownTxt->text);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+  EXPECT_TRUE(Results()->IsShown());
+  EXPECT_EQ(Results()->cause, qv::GameOverUIController::GameOverType::Death);
+}
+
+TEST_F(RunEndScreens, ADeathOnFloorFourOfTenReadsThreeOfTenAndOnlyTheCoinTileWithoutGems) {
+  StartRun();
+  hub_->gameSettings->shortRunSettings.runLength[0] = 10;
+  hub_->levelController->currentLevel = 4;
+  Die();
+  ASSERT_TRUE(StepUntil([&] { return Results()->IsShown(); }, 10));
+  Step(1);
+  const std::string expected = platform::Fmt(Results()->originalFloorText, 3, 10);
+  EXPECT_EQ(Results()->floorText->text, expected);
+  EXPECT_NE(expected.find('3'), std::string::npos);
+  EXPECT_NE(expected.find("10"), std::string::npos);
+  // No gems earned: the coin tile alone, also for 0 coins.
+  EXPECT_EQ(LootRows(), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(RunEndScreens,
+       AFirstClearOfWorldZeroShowsWorldOneAndTheWorldTwoTileThenTheClaimEndsTheRunOnce) {
+  StartRun();
+  qv::DropController* drops = hub_->levelController->dropController.get();
+  drops->HardCurrencyEarned(7);
+  auto item = std::make_shared<qv::EquipableItemData>();
+  item->rarity = qv::ItemRarity::Rare;
+  item->slot = qv::ItemSlotType::Head;
+  item->levelReq = 1;
+  drops->curRunLoot.push_back(item);
+  int ends = 0;
+  run_->OnRunEnd.AddListener([&](bool cancelled) { ends += cancelled ? 100 : 1; });
+
+  hub_->worldController->OnWorldClearedEvent.Invoke(true);
+  run_->OnRunCompleted.Invoke();  // comes inside the clear; ignored
+  ASSERT_TRUE(StepUntil([&] { return Results()->IsShown(); }, 10));
+  Step(3);
+  EXPECT_EQ(Results()->cause, qv::GameOverUIController::GameOverType::WorldFirstComplete);
+  EXPECT_EQ(Results()->worldText->text, platform::Fmt(Results()->originalWorldText, 1));
+  EXPECT_TRUE(Shown("UIRoot/InGameUI/GameOverUI/Screen/Panel/Won/WorldTexts"));
+  // The world tile first, then gems, then coins, then the item's cell.
+  const std::vector<std::string> rows = LootRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "WORLD 2");
+  EXPECT_EQ(rows[1], "7");
+  ASSERT_EQ(Results()->inventoryGrid->Cells().size(), 1u);
+
+  // The claim comes even when a widget never reports that it finished.
+  qv::ExperienceUICounter* xp = Results()->experienceCounter.get();
+  ASSERT_NE(xp, nullptr);
+  for (int i = 0; i < 30 * 60 && !ClaimShown(); ++i) {
+    xp->finishedAnimating = false;
+    engine_->Frame();
+  }
+  ASSERT_TRUE(ClaimShown());
+  EXPECT_FALSE(hub_->itemController->inventory->Holds(item)) << "items land only after the claim";
+  const std::string claim = "UIRoot/InGameUI/GameOverUI/Screen/Panel/Claim";
+  ASSERT_TRUE(platform::EventSystem::ClickByName(claim));
+  platform::EventSystem::ClickByName(claim);
+  // A streak popup may stand on the way out.
+  const std::string streak = "UIRoot/InGameUI/GameOverUI/WinStreakWinPopup";
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (Shown(streak)) platform::EventSystem::ClickByName(streak + "/Panel/Continue");
+        return Shown("UIRoot/MainMenu");
+      },
+      600));
+  Step(60);
+  EXPECT_EQ(ends, 1) << "one claim, one run end, not cancelled";
+  EXPECT_FALSE(Shown("UIRoot/InGameUI"));
+  EXPECT_TRUE(hub_->itemController->inventory->Holds(item));
 }
 
 }  // namespace

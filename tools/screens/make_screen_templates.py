@@ -725,6 +725,8 @@ def in_game():
         "bossHealthBar": ref("BossHealthBar", "BossHealthBar"),
         "worldTextController": ref("WorldTexts", "WorldTextController"),
         "hud": ref("HUD", "HUDUI"),
+        "gameOverUIController": ref("GameOverUI", "GameOverUIController"),
+        "revivePopup": ref("RevivePopup", "RevivePopupUI"),
     }}], [
         {"template": "Screens/WorldTexts", "name": "WorldTexts"},
         floor_bar(),
@@ -732,6 +734,8 @@ def in_game():
         {"template": "Screens/HUD", "name": "HUD"},
         {"template": "Screens/UpgradeChoiceUI", "name": "UpgradeChoiceUI"},
         {"template": "Screens/PauseMenu", "name": "PauseMenu"},
+        {"template": "Screens/GameOverUI", "name": "GameOverUI"},
+        {"template": "Screens/RevivePopup", "name": "RevivePopup"},
     ], active=False)
 
 
@@ -809,6 +813,7 @@ def streak_popup(kind):
         kids = [label("Title", "STREAK UP!", (0, 260), (800, 90), 64, GOLD), chest("Old", (-200, 40)),
                 label("Arrow", ">", (0, 40), (120, 120), 90), chest("New", (200, 40), 260),
                 label("Body", "Your chest got better.", (0, -190), (800, 80), 34)]
+    kids.append(round_button("Continue", "CONTINUE", (0, -290), (480, 120), GREEN))
     name = "WinStreak" + kind + "Popup"
     return node(name, [stretch(), {"type": name, "fields": fields},
                        tween("WinStreak%s_Show" % kind, "Scale", 0.25, (1, 1, 1)),
