@@ -47,6 +47,7 @@ constexpr const char* kClaim = "UIRoot/InGameUI/GameOverUI/Screen/Panel/Claim";
 // The won streak's popup on the way out of the results.
 constexpr const char* kStreak = "UIRoot/InGameUI/GameOverUI/WinStreakWinPopup";
 constexpr const char* kStreakContinue = "UIRoot/InGameUI/GameOverUI/WinStreakWinPopup/Panel/Continue";
+constexpr const char* kPauseButton = "UIRoot/InGameUI/HUD/PauseButton";
 // 20 minutes of game time: the first run takes about six.
 constexpr int kFrameLimit = 60 * 60 * 20;
 
@@ -132,6 +133,8 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
 
   int tutorialEnds = 0, runEnds = 0, taps = 0, cards = 0, claims = 0, tutorialFloorsLeft = 0;
   bool energyKeptDuringTutorial = true;
+  // The pause button is hidden exactly while the tutorial floors are played.
+  int pauseShownInTutorial = 0, pauseShownAfter = 0;
   int energyAtTutorialEnd = -1;
   tutorials->OnTutorialComplete.AddListener([&] {
     ++tutorialEnds;
@@ -148,7 +151,7 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
     upgrades->OnUpgradeAdded.AddListener([&](const qv::UpgradeSetting&, bool silently) {
       if (!silently) ++cards;
     });
-  const bool resultsScreen = platform::EventSystem::Find(kResults) != nullptr;
+  ASSERT_NE(platform::EventSystem::Find(kResults), nullptr) << "no results screen";
 
   qv::app::RunPilot pilot;
   int frames = 0;
@@ -169,6 +172,7 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
     }
     pilot.Step(runEnds == 0 ? hub : nullptr);
     if (tutorials->IsActive() && energy->CurrentEnergy() != energyAtStart) energyKeptDuringTutorial = false;
+    if (Shown(kPauseButton)) ++(tutorials->IsActive() ? pauseShownInTutorial : pauseShownAfter);
     engine_->Frame();
   }
   ASSERT_LT(frames, kFrameLimit) << "the first run did not reach the main menu";
@@ -177,12 +181,14 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
   EXPECT_EQ(tutorialFloorsLeft, 3);
   EXPECT_EQ(tutorialEnds, 1);
   EXPECT_TRUE(energyKeptDuringTutorial);
+  EXPECT_EQ(pauseShownInTutorial, 0);
+  EXPECT_GT(pauseShownAfter, 0);
   // The run's energy is paid as the tutorial ends (it refills over the run).
   EXPECT_EQ(energyAtTutorialEnd, energyAtStart - energy->settings.costPerRun);
   EXPECT_EQ(cards, 3);  // the upgrade floors 3, 6 and 9
   EXPECT_GE(taps, cards);
   EXPECT_EQ(runEnds, 1);
-  if (resultsScreen) EXPECT_EQ(claims, 1);
+  EXPECT_GE(claims, 1);  // the results were claimed; the run ended once
   EXPECT_FALSE(tutorials->IsActive());
   EXPECT_FALSE(level->IsTutorialMode());
   EXPECT_FALSE(hub->IsTutorial());
