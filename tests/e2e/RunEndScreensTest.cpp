@@ -51,6 +51,8 @@
 #include "screens/WorldSelect.h"
 #include "screens/WorldSelectCamera.h"
 #include "screens/WorldSelectSpawner.h"
+#include "services/ads/IAdController.h"
+#include "services/ads/LocalAdNetwork.h"
 #include "services/analytics/QV_Analytics.h"
 #include "services/effects/EffectsController.h"
 #include "support/ReturningPlayer.h"
@@ -90,6 +92,7 @@ class RunEndScreens : public ::testing::Test {
     platform::storage::SetDataFolder(saves_);
     platform::Preferences::ResetDevice();
     platform::Resources::Clear();
+    qv::LocalAdNetwork::ResetForTesting();
     qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
     engine_ =
         std::make_unique<platform::Engine>(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
@@ -103,6 +106,7 @@ class RunEndScreens : public ::testing::Test {
     platform::Resources::Clear();
     platform::Preferences::ResetDevice();
     platform::storage::SetDataFolder({});
+    qv::LocalAdNetwork::ResetForTesting();
     fs::remove_all(saves_);
   }
 
@@ -491,6 +495,42 @@ TEST_F(RunEndScreens,
   EXPECT_EQ(ends, 1) << "one claim, one run end, not cancelled";
   EXPECT_FALSE(Shown("UIRoot/InGameUI"));
   EXPECT_TRUE(hub_->itemController->inventory->Holds(item));
+}
+
+TEST_F(RunEndScreens, AVideoClosedEarlyResumesTheCountdownAndAWatchedOneRevives) {
+  StartRun();
+  NotTheFirstRun();
+  SetGems(0);
+  qv::IAdController* ads = qv::IAdController::Instance;
+  ASSERT_NE(ads, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return ads->IsIncentivizedAvailable(); }, 5 * 60))
+      << "no video filled";
+  qv::RevivePopupUI* revive = Revive();
+  qv::PlayerController* players = hub_->playerController.Get();
+  const int viewed = players->ReviveAdsViewedToday();
+  Die();
+  ASSERT_TRUE(revive->isOpen);
+  Step(60);  // a second of the countdown goes
+  const float left = revive->reviveTimer;
+  ASSERT_LT(left, 4.5f);
+
+  // Closed early: no revive, the countdown goes on from where it stood.
+  ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/InGameUI/RevivePopup/Panel/Video"));
+  ASSERT_TRUE(StepUntil([] { return qv::LocalAdNetwork::Agent().VideoPlaying(); }, 3 * 60));
+  EXPECT_FALSE(revive->isActive);
+  qv::LocalAdNetwork::Agent().CloseVideo();
+  ASSERT_TRUE(StepUntil([&] { return revive->isActive; }, 3 * 60));
+  EXPECT_FALSE(players->DidReviveThisRun());
+  EXPECT_NEAR(revive->reviveTimer, left, 0.05f);
+
+  // Watched to the end: the revive is granted and counted.
+  ASSERT_TRUE(StepUntil([&] { return ads->IsIncentivizedAvailable(); }, 5 * 60));
+  ASSERT_TRUE(revive->isOpen) << "the countdown must not have run out meanwhile";
+  ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/InGameUI/RevivePopup/Panel/Video"));
+  ASSERT_TRUE(StepUntil([&] { return players->DidReviveThisRun(); }, 40 * 60));
+  EXPECT_EQ(players->ReviveAdsViewedToday(), viewed + 1);
+  ASSERT_TRUE(StepUntil([&] { return !revive->isOpen; }, 5 * 60));
+  EXPECT_FALSE(Results()->IsShown());
 }
 
 }  // namespace
