@@ -380,7 +380,7 @@ def recycle_screen():
         node("Border", [stretch(-8), image(GOLD, "Textures/UI/Ring_14")], active=False)])
     content = node("Content", [stretch()], [
         panel("Backdrop", (0, 0), (1040, 1460), PANEL, radius=48, children=[]),
-        label("Title", "RECYCLE", (-330, 690), (400, 70), 48, GOLD),
+        label("Title", "RECYCLE", (330, 660), (300, 70), 48, GOLD),
         host(), chest,
         round_button("InfoButton", "?", (190, 640), (70, 70), PANEL_LIGHT, font=40),
         label("ItemCount", "2 items", (330, 560), (300, 60), 36, WHITE),
