@@ -10,6 +10,7 @@
 #include "items/EquipmentSettings.h"
 #include "items/ItemSettings.h"
 #include "items/LootboxSettings.h"
+#include "items/screens/LootboxOfferUI.h"
 #include "enemies/MilestoneConfiguration.h"
 #include "platform/scene/Component.h"
 #include "player/PlayerInstanceSettings.h"
@@ -102,6 +103,7 @@ class GameSettings : public BaseGameSettings {
   ItemSettings itemSettings;
   EquipmentSettings equipmentSetting;
   LootboxSettings lootboxSettings;
+  IAPSettings iapSettings;
   qv::HealthPackSettings healthPackSettings;
   DroppableItemGameSettings droppableItemSettings;
   UpgradeGameSettings upgradeGameSettings;
@@ -126,6 +128,7 @@ class GameSettings : public BaseGameSettings {
     v("itemSettings", itemSettings);
     v("equipmentSetting", equipmentSetting);
     v("lootboxSettings", lootboxSettings);
+    v("iapSettings", iapSettings);
     v("healthPackSettings", healthPackSettings);
     v("droppableItemSettings", droppableItemSettings);
     v("upgradeGameSettings", upgradeGameSettings);

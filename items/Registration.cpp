@@ -19,6 +19,7 @@
 #include "items/screens/InventoryUIController.h"
 #include "items/screens/ItemSlotUI.h"
 #include "items/screens/LootContentUI.h"
+#include "items/screens/LootboxOfferUI.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/RecycleShopUI.h"
 #include "items/screens/LootNotificationUI.h"
@@ -52,6 +53,8 @@ void RegisterItemsComponents(platform::ComponentRegistry& registry) {
   registry.Add<ItemController>("ItemController");
   registry.Add<LootboxCardUI>("LootboxCardUI");
   registry.Add<LootboxController>("LootboxController");
+  registry.Add<LootboxItemUI>("LootboxItemUI");
+  registry.Add<LootboxOfferUI>("LootboxOfferUI");
   registry.Add<LootboxOpeningUI>("LootboxOpeningUI");
   registry.Add<LootContentUI>("LootContentUI");
   registry.Add<LootItem>("LootItem");

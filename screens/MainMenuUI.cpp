@@ -5,6 +5,7 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "items/screens/LootboxOfferUI.h"
 #include "items/screens/RecycleShopUI.h"
 #include "platform/text/Format.h"
 #include "progression/CurrencyController.h"
@@ -164,16 +165,18 @@ void MainMenuUI::OpenWorldSelect() {
   SetWidgetVisibility(true);
 }
 
-void MainMenuUI::OpenShopMenu(MoveDirection) {
-  // The shop tab comes later; its button switches tabs and opens nothing yet.
+void MainMenuUI::OpenShopMenu(MoveDirection direction) {
   SetWidgetVisibility(false);
+  if (auto* shop = dynamic_cast<LootboxOfferUI*>(iapMenuUI.get())) shop->Open(direction);
 }
 
 void MainMenuUI::OpenRecycleShop(MoveDirection direction) {
   SetWidgetVisibility(false);
   if (auto* recycle = dynamic_cast<RecycleShopUI*>(recycleShopUI.get())) recycle->Open(direction);
 }
-void MainMenuUI::CloseShopMenu(MoveDirection) {}
+void MainMenuUI::CloseShopMenu(MoveDirection direction) {
+  if (auto* shop = dynamic_cast<LootboxOfferUI*>(iapMenuUI.get())) shop->Close(direction);
+}
 void MainMenuUI::CloseRecycleShop(MoveDirection direction) {
   if (auto* recycle = dynamic_cast<RecycleShopUI*>(recycleShopUI.get())) recycle->Close(direction);
 }

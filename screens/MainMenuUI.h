@@ -111,6 +111,7 @@ class MainMenuUI : public UIElement {
     v("inventoryUI", inventoryUI);
     v("pendingChest", pendingChest);
     v("recycleShopUI", recycleShopUI);
+    v("iapMenuUI", iapMenuUI);
     v("worldNameShowAnimation", worldNameShowAnimation);
     v("worldNameHideAnimation", worldNameHideAnimation);
     v("rateUsShowDelay", rateUsShowDelay);

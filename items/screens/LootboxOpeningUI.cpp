@@ -198,7 +198,10 @@ void LootboxOpeningUI::OpenMenu() {
   platform::Animator* anim = animator.get();
   AnimatorExtension::ResetTrigger(anim, openChestTrigger);
   AnimatorExtension::ResetTrigger(anim, overviewTrigger);
-  if (anim) anim->SetTrigger("Show");
+  if (anim) {
+    anim->ResetTrigger("Hide");
+    anim->SetTrigger("Show");
+  }
   if (skipButton) {
     SetActive(skipButton->gameObject(), !isTutorial);
     for (platform::TweenAnimation* t : skipButton->gameObject()->GetComponents<platform::TweenAnimation>())

@@ -8,7 +8,10 @@
 #include "items/ItemFixtures.h"
 #include "items/screens/ChestBase.h"
 #include "items/screens/LootboxOpeningUI.h"
+#include "items/screens/LootboxOfferUI.h"
 #include "items/screens/RecycleShopUI.h"
+#include "progression/CurrencyController.h"
+#include "screens/PanelOverlayUI.h"
 #include "platform/ui/Canvas.h"
 #include "screens/UIController.h"
 #include "platform/assets/Resources.h"
@@ -450,6 +453,109 @@ TEST_F(RecycleScreen, AClaimNeverWaitsForEver) {
   EXPECT_EQ(lootboxes_->Count("R_Box"), 1);  // the earlier box, nothing new
   recycleScreen_->OnClickBox();
   EXPECT_FALSE(recycleScreen_->ShowingContent());
+}
+
+}  // namespace
+
+namespace {
+
+using qv::LootboxItemUI;
+
+class ShopCards : public Chests {
+ protected:
+  void SetUp() override {
+    Chests::SetUp();
+    wallets_ = scene().CreateGameObject("Wallets")->AddComponent<qv::CurrencyController>();
+    hub_->currencies.Set(wallets_);
+    wallets_->Initialize(hub_);
+    platform::GameObject* canvas = platform::CreateUIObject(scene(), "Canvas", nullptr);
+    canvas->AddComponent<platform::Canvas>();
+    platform::GameObject* overlay = platform::Resources::LoadTemplate("Screens/Overlay");
+    ASSERT_NE(overlay, nullptr);
+    bar_ = scene().Instantiate(*overlay, &canvas->transform())->GetComponent<qv::PanelOverlayUI>();
+    bar_->Initialize(hub_);
+    ui_->panelOverlayUI.Reset(bar_);
+    qv::ItemSettings& s = settings_->itemSettings;
+    s.itemDropSettings.push_back({});
+    s.itemDropSettings.back().droptableType = qv::ItemDroptableType::LootboxSmall;
+    s.itemDropSettings.back().itemLevelChances = {{0, 1}};
+    s.itemDropSettings.back().rarityChances = {{ItemRarity::Common, 0}, {ItemRarity::Rare, 0}};
+    s.itemDropSettings[0].rarityChances = {{ItemRarity::Common, 3}, {ItemRarity::Rare, 1}};
+    s.upgradeableItemDropSettings = {{}};
+    s.upgradeableItemDropSettings[0].droptableType = qv::ItemDroptableType::WinStreakLootbox;
+    s.upgradeableItemDropSettings[0].itemLevelChances = {{0, 1}};
+    s.upgradeableItemDropSettings[0].tiers = {{{{ItemRarity::Epic, 2}, {ItemRarity::Legendary, 2}}, 3}};
+    settings_->lootboxSettings.lootBoxes[2].dropTableType = qv::ItemDroptableType::LootboxSmall;
+    qv::LootboxConfig tiered = Kind("WS_Box", 0);
+    tiered.type = LootboxType::WinStreakLootbox;
+    tiered.dropTableType = qv::ItemDroptableType::WinStreakLootbox;
+    settings_->lootboxSettings.lootBoxes.push_back(tiered);
+  }
+  LootboxItemUI* Card(const std::string& id, int cost) {
+    platform::GameObject* source = platform::Resources::LoadTemplate("Items/LootboxCard");
+    EXPECT_NE(source, nullptr);
+    auto* card = scene().Instantiate(*source)->GetComponent<LootboxItemUI>();
+    card->Initialize(hub_);
+    qv::LootboxItem entry;
+    entry.lootboxID = id;
+    entry.cost = cost;
+    card->InitItemUI(entry, {});
+    card->onPurchase = [this](bool ok) { purchases_.push_back(ok); };
+    return card;
+  }
+  qv::CurrencyController* wallets_ = nullptr;
+  qv::PanelOverlayUI* bar_ = nullptr;
+  std::vector<bool> purchases_;
+};
+
+TEST_F(ShopCards, ACardShowsItsTablesSharesAlsoForATieredBoxAndZeroWeights) {
+  struct Case {
+    const char* id;
+    std::vector<std::pair<ItemRarity, float>> shares;
+  } cases[] = {
+      {"SC_Box", {{ItemRarity::Common, 0.75f}, {ItemRarity::Rare, 0.25f}}},
+      {"WS_Box", {{ItemRarity::Epic, 0.5f}, {ItemRarity::Legendary, 0.5f}}},  // its first tier
+      {"R_Box", {{ItemRarity::Common, 0.0f}, {ItemRarity::Rare, 0.0f}}},      // weights summing to 0
+  };
+  for (const Case& c : cases) {
+    LootboxItemUI* card = Card(c.id, 10);
+    EXPECT_EQ(card->Shares(), c.shares) << c.id;
+    EXPECT_EQ(card->lootContentTemplate->percentageText->text,
+              qv::LootContentUI::FormatShare(c.shares[0].second, card->lootContentTemplate->stringFormat))
+        << c.id;
+  }
+}
+
+TEST_F(ShopCards, ASecondTapWhilePurchasingBuysNothingAndAPendingBoxOpensFirst) {
+  wallets_->HardCurrency().AddHardCurrency(150);
+  LootboxItemUI* card = Card("HC_Box", 100);
+  card->purchaseButton->onClick.Invoke();
+  EXPECT_TRUE(card->Purchasing());
+  card->purchaseButton->onClick.Invoke();  // "Purchasing..." is still up
+  ASSERT_TRUE(StepUntil([&] { return !card->Purchasing(); }, 2));
+  EXPECT_EQ(wallets_->HardCurrency().Current(), 50);
+  EXPECT_EQ(purchases_, std::vector<bool>{true});
+  EXPECT_EQ(screen_->boxToOpen.id, "HC_Box");
+  EXPECT_EQ(lootboxes_->Count("HC_Box"), 1);
+
+  // Unclaimed, the box waits: the next tap opens it and takes no gems.
+  screen_->boxToOpen = {};
+  card->purchaseButton->onClick.Invoke();
+  ASSERT_TRUE(StepUntil([&] { return screen_->boxToOpen.id == "HC_Box"; }, 2));
+  EXPECT_EQ(wallets_->HardCurrency().Current(), 50);
+  EXPECT_EQ(lootboxes_->Count("HC_Box"), 1);
+
+  // Claimed, the next tap buys, and 50 gems do not cover it.
+  screen_->OnLootboxScreenClick();
+  screen_->skipButton->onClick.Invoke();
+  ASSERT_TRUE(StepUntil([&] { return ClaimInteractable(); })) << screen_->animator->GetCurrentAnimatorStateInfo(0).name;
+  screen_->ClickClaimLootbox();
+  EXPECT_EQ(lootboxes_->Count("HC_Box"), 0);
+  card->purchaseButton->onClick.Invoke();
+  ASSERT_TRUE(StepUntil([&] { return !card->Purchasing(); }, 3));
+  EXPECT_EQ(purchases_, (std::vector<bool>{true, false}));
+  EXPECT_EQ(wallets_->HardCurrency().Current(), 50);
+  EXPECT_EQ(lootboxes_->Count("HC_Box"), 0);
 }
 
 }  // namespace

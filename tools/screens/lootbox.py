@@ -94,8 +94,8 @@ def opening_animator():
         "name": "LootboxOpening",
         "parameters": triggers("Show", "Hide", "Overview", "Skip", "OpenChest"),
         "layers": [{"name": "Base Layer", "defaultState": "Hidden",
-                    "anyStateTransitions": [on("Show", "Appear", False), on("Skip", "Skipped", False),
-                                            on("Hide", "Closing", False)],
+                    "anyStateTransitions": [on("Show", "Appear"), on("Skip", "Skipped", False),
+                                            on("Hide", "Closing")],
                     "states": [
                         state("Hidden", 1, [active("Content", 0)], loop=True),
                         state("Appear", 0.35, shown + chest_up + [
@@ -233,6 +233,8 @@ def write_all():
     pictures = [pack_pictures(*p) for p in PACKS]
     write("Screens/LootboxOpening", opening_screen(pictures, overview_grid(), "Items/ItemSlot"))
     write("Screens/RecycleShop", recycle_screen())
+    write("Items/LootboxCard", shop_card())
+    write("Screens/Shop", shop_section())
     return pictures
 
 
@@ -417,3 +419,54 @@ def recycle_screen():
                                     "selectButtonImage": ref("Content/SelectAll", "Image"),
                                     "recycleButtonNotificationBorder": ref("Content/RecycleButton/Border")}}],
                 [content, blocker, pool], active=False)
+
+
+# --- the shop's lootbox cards -----------------------------------------------------------
+
+def shop_card():
+    from make_screen_templates import tween
+    gems = rarity_gems()
+    content = node("ContentBox", [rt((0.5, 0), (0.5, 0), (180, -130), (540, 300)),
+                                  image(col(0.06, 0.07, 0.13, 0.97), "Textures/UI/Round_55_25_8", True),
+                                  {"type": "VerticalLayoutGroup", "fields": {
+                                      "spacing": 4, "padding": {"left": 10, "right": 10, "top": 14, "bottom": 10},
+                                      "childControlHeight": False, "childControlWidth": False, "childAlignment": 1}},
+                                  tween("ContentFoldout_Show", "Scale", 0.2, (1, 1, 1), ease="OutBack"),
+                                  tween("ContentFoldout_Hide", "Scale", 0.15, (0, 0, 0), ease="InQuad")],
+                   [loot_row(gems)], scale=[0, 0, 1])
+    return node("LootboxCard", [rt((0.5, 1), (0.5, 1), (0, 0), (940, 300)),
+                                {"type": "LootboxItemUI", "fields": {
+                                    "purchaseButton": ref("Buy", "Button"), "priceText": ref("Buy/Price", "Text"),
+                                    "titleText": ref("Title", "Text"), "iapImage": ref("Picture", "Image"),
+                                    "contentBox": ref("ContentBox"), "notificationBorder": ref("Border"),
+                                    "itemCountText": ref("Count/Text", "Text"),
+                                    "lootContentTemplate": ref("ContentBox/Row", "LootContentUI"),
+                                    "lootboxButtons": [ref("Info", "Button")], "rayImage": ref("Ray", "Image")}}], [
+        panel("Frame", (0, 0), (940, 300), PANEL_LIGHT, radius=40),
+        node("Ray", [rt((0, 0.5), (0, 0.5), (170, 0), (280, 280)), image(WHITE, "Textures/UI/Circle")]),
+        node("Picture", [rt((0, 0.5), (0, 0.5), (170, 0), (240, 200)), image(WHITE, None)]),
+        node("Title", [rt((0.5, 1), (0.5, 1), (130, -60), (560, 70)), text("Box", 46, WHITE, 3)]),
+        node("Count", [rt((0.5, 0.5), (0.5, 0.5), (-20, -10), (260, 60))], [
+            node("Label", [rt((0, 0.5), (0, 0.5), (90, 0), (180, 50)), text("ITEMS", 30, col(0.8, 0.84, 1), 3)]),
+            node("Text", [rt((1, 0.5), (1, 0.5), (-40, 0), (80, 56)), text("2", 44, GOLD, 5)])]),
+        round_button("Info", "?", (-300, -95), (70, 70), PANEL, font=40, amin=(1, 0.5)),
+        round_button("Buy", "", (-150, -70), (240, 110), GREEN, amin=(1, 0.5), children=[
+            node("Gem", [rt((0.5, 0.5), (0.5, 0.5), (-70, 0), (56, 56)), image(WHITE, "Textures/UI/IconGem")],
+                 rotation=[0, 0, 45], scale=[0.8, 0.8, 1]),
+            node("Price", [rt((0.5, 0.5), (0.5, 0.5), (30, 0), (140, 70)), text("0", 44, WHITE, 4)])]),
+        node("Border", [stretch(-6), image(GOLD, "Textures/UI/Ring_14")], active=False),
+        content,
+    ])
+
+
+def shop_section():
+    return node("Shop", [rt((0, 0), (1, 1), (0, 10), (0, -420)),
+                         {"type": "LootboxOfferUI", "fields": {"lootboxHolder": ref("Frame/Cards", "RectTransform")}}], [
+        panel("Frame", (0, 0), (1040, 1460), PANEL, radius=48, children=[
+            label("Title", "LOOTBOXES", (0, 650), (800, 80), 56, GOLD),
+            node("Cards", [rt((0.5, 1), (0.5, 1), (0, -150), (960, 1200)),
+                           {"type": "VerticalLayoutGroup", "fields": {
+                               "spacing": 40, "childControlHeight": False, "childControlWidth": False,
+                               "childAlignment": 1}}]),
+        ]),
+    ], active=False)

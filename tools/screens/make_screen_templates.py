@@ -572,7 +572,8 @@ def main_menu():
         "eventButton": ref("EventButton", "EventButtonUI"),
         "inventoryUI": ref("UpgradePanel/EquipmentPanel", "EquipmentUIController"),
         "pendingChest": ref("PendingChest", "CurrencyChest"),
-        "recycleShopUI": ref("RecycleShop", "RecycleShopUI")}}], [
+        "recycleShopUI": ref("RecycleShop", "RecycleShopUI"),
+        "iapMenuUI": ref("Shop", "LootboxOfferUI")}}], [
         top,
         world_info(),
         label("MapHint", "Drag the map to choose a world", (0, 300), (900, 50), 32, col(0.95, 0.97, 1, 0.9),
@@ -580,6 +581,7 @@ def main_menu():
         event_button(),
         __import__("lootbox").pending_chest(),
         {"template": "Screens/RecycleShop", "name": "RecycleShop"},
+        {"template": "Screens/Shop", "name": "Shop"},
         upgrade_panel(),
         bottom_bar(),
         event_popup(),
