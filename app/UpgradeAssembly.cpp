@@ -1,5 +1,6 @@
 #include "app/UpgradeAssembly.h"
 
+#include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "platform/scene/GameObject.h"
@@ -40,7 +41,9 @@ void WireHeroUpgrades(GameController& hub, const platform::Ref<UpgradeController
     auto created = players->links.HeroCreated;
     players->links.HeroCreated = [created, fireRef, registry, particles](PlayerInstance& hero) {
       if (created) created(hero);
-      auto* state = hero.gameObject()->AddComponent<HeroUpgrades>();
+      // The hero template carries the upgrades' looks; a bare hero gets the state alone.
+      auto* state = hero.gameObject()->GetComponent<HeroUpgrades>();
+      if (!state) state = hero.gameObject()->AddComponent<HeroUpgrades>();
       state->links.BaseDamage = [fireRef] { return fireRef ? fireRef->baseProjectile.damage : 0; };
       state->links.CurrentShotDamage = [fireRef] { return fireRef ? fireRef->GetCurrentDamage() : 0; };
       state->links.EnemiesInRange = [registry](platform::Vector3 at, float range) {
@@ -48,6 +51,12 @@ void WireHeroUpgrades(GameController& hub, const platform::Ref<UpgradeController
       };
       state->links.PlayEffect = [particles](ParticleID id, platform::Vector3 at) {
         if (particles) particles->FireParticles(id, at);
+      };
+      state->links.Shake = [](int id) { PizzazzOnEvent::ShakeCamera(id); };
+      state->links.EnemiesCleared = [registry] { return !registry || registry->EnemiesCleared(); };
+      state->links.DropCoins = [](platform::Vector3 at, const BigValue& amount, platform::Transform* parent) {
+        auto* hub = dynamic_cast<GameController*>(AbstractGameController::AbstractGC());
+        if (hub && hub->artSettings) hub->artSettings->rewards.DropCurrencyReward(*hub, at, amount, parent);
       };
       const platform::Ref<HeroUpgrades> stateRef(state);
       hero.MeleeHit = [stateRef](platform::GameObject& attacker) {
@@ -57,6 +66,8 @@ void WireHeroUpgrades(GameController& hub, const platform::Ref<UpgradeController
     auto used = players->links.SecondChanceUsed;
     players->links.SecondChanceUsed = [used, upgrades](PlayerInstance& hero) {
       if (used) used(hero);
+      if (auto* state = hero.gameObject()->GetComponent<HeroUpgrades>())
+        state->secondChanceEffect.DoPizzazz(hero.transform(), -1, true);
       if (upgrades) upgrades->RemoveUpgrade(UpgradeType::SecondChance);
     };
   }

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GameController.h"
 #include "enemies/EnemyBase.h"
+#include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "player/PlayerInstance.h"
+#include "player/RagDollController.h"
+#include "player/SpawningModifiers.h"
 #include "player/UpgradeSettings.h"
 #include "toolkit/DevLog.h"
 
@@ -74,7 +78,7 @@ void HeroUpgrades::OnUpgradeAdded(const UpgradeSetting& upgrade, bool applySilen
       excludeEnemiesTreasureSeeker = upgrade.excludeEnemies;
       break;
     case UpgradeType::HardSkin:
-      if (links.PlayEffect) links.PlayEffect(ParticleID::P_PlayerExplosion, transform()->position());
+      hardSkinEffect.DoPizzazz(transform(), -1, true);
       hero->damageReductionPercentage += upgrade.damageReduction;
       break;
     case UpgradeType::BubbleShield:
@@ -92,6 +96,11 @@ void HeroUpgrades::OnUpgradeAdded(const UpgradeSetting& upgrade, bool applySilen
       _collateralDamageMultiplier = upgrade.collateralDamageMultiplier;
       _collateralDamageRadius = upgrade.collateralDamageRadius;
       _collateralDamageMultiplierIncrement = upgrade.collateralDamageMultiplierIncrement;
+      break;
+    case UpgradeType::BrokenGlass:
+      GiveBrokenGlass(upgrade.brokenGlassInterval,
+                      upgrade.brokenGlassPrefab ? upgrade.brokenGlassPrefab->GetComponent<PuddleGrenade>() : nullptr,
+                      upgrade.brokenGlassDamageMultiplier);
       break;
     default: break;  // shot upgrades, slowed shots and Overdrive: the fire pipeline
   }
@@ -145,9 +154,21 @@ void HeroUpgrades::ApplyDieHard(int& damage) {
   dieHardActivated = acts;
 }
 
-void HeroUpgrades::EnemyDeath(EnemyBase* /*enemy*/) {
+void HeroUpgrades::EnemyDeath(EnemyBase* enemy) {
   PlayerInstance* hero = Hero();
-  if (hero && hero->lifestealPercentage > 0) hero->HealPercentage(hero->lifestealPercentage);
+  if (!hero || hero->lifestealPercentage <= 0) return;
+  if (!lifeDrainPrefab || !enemy) {
+    // Without the drain's look the heal still comes, at once.
+    if (!lifeDrainPrefab) DevLog::LogError(this, "[Upgrades] No life-drain template; the kill heals at once.");
+    hero->HealPercentage(hero->lifestealPercentage);
+    return;
+  }
+  platform::GameObject* go = gameObject()->scene()->Instantiate(*lifeDrainPrefab->gameObject(),
+                                                                enemy->transform()->parent());
+  go->transform().SetPosition(enemy->transform()->position());
+  go->transform().SetRotation(platform::Quaternion::identity());
+  go->SetActive(true);
+  if (LifeDrain* drain = go->GetComponent<LifeDrain>()) drain->Initialize(hero->gameController, hero);
 }
 
 int HeroUpgrades::MultiplyBaseDamage(float factor) const {
@@ -170,6 +191,7 @@ void HeroUpgrades::TriggerCollateralDamage(platform::GameObject* destructible, p
   for (EnemyBase* enemy : near)
     if (enemy) enemy->DoDamage(data.damage, destructible ? destructible : gameObject(), true);
   if (links.PlayEffect) links.PlayEffect(collateralDamageParticle, at);
+  if (links.Shake) links.Shake(collateralShakeID);
 }
 
 void HeroUpgrades::GiveHealthBoost(float percentage, float decrease, bool visualize) {
@@ -249,10 +271,84 @@ bool HeroUpgrades::Zap() {
   EnemyBase* target = near[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(near.size())))];
   const platform::Vector3 at = target->transform()->position();
   target->DoDamage(zapDamage, gameObject(), true);
+  StartCoroutine(BoltRoutine(platform::Ref<EnemyBase>(target)));
   if (links.PlayEffect) links.PlayEffect(zappyTentacleImpactParticle, at);
+  if (links.Shake) links.Shake(zappyTentacleScreenShakeID);
   ++zapsDone;
   DevLog::Log(this, "ZAP");
   return true;
+}
+
+platform::Routine HeroUpgrades::BoltRoutine(platform::Ref<EnemyBase> target) {
+  float left = zappyTentacleBoltDuration;
+  while (left > 0 && target && target->IsAlive() && zappyTentacleBolt) {
+    zappyTentacleBolt->SetEnabled(true);
+    zappyTentacleBolt->SetPositions({transform()->position() + platform::Vector3{0, 1, 0},
+                                     target->transform()->position() + platform::Vector3{0, 0.8f, 0}});
+    co_await platform::NextFrame();
+    left -= platform::Time::deltaTime();
+  }
+  if (zappyTentacleBolt) zappyTentacleBolt->SetEnabled(false);
+}
+
+void HeroUpgrades::GiveBrokenGlass(float interval, PuddleGrenade* puddleTemplate, float factor) {
+  if (!puddleTemplate) {
+    DevLog::LogError(this, "[Upgrades] Broken glass has no puddle template; nothing is thrown.");
+    return;
+  }
+  brokenGlassPrefab.Reset(puddleTemplate);
+  ++brokenGlassCount;
+  brokenGlassInterval = interval / static_cast<float>(brokenGlassCount);
+  brokenGlassDamage = MultiplyBaseDamage(factor);
+  if (!brokenGlassRoutine_) {
+    brokenGlassRoutine_ = StartCoroutine(BrokenGlassRoutine());
+    DevLog::Log(this, "Activated broken glass");
+  }
+  DevLog::Log(this, "Gave broken glass");
+}
+
+platform::Routine HeroUpgrades::BrokenGlassRoutine() {
+  while (true) {
+    float waited = 0;
+    while (waited <= brokenGlassInterval) {
+      co_await platform::NextFrame();
+      waited += platform::Time::deltaTime();
+    }
+    if (!links.EnemiesCleared || links.EnemiesCleared()) continue;
+    PlayerInstance* hero = Hero();
+    if (!hero || !brokenGlassPrefab) continue;
+    const platform::Vector3 muzzle = hero->shootFrom ? hero->shootFrom->position() : transform()->position();
+    if (PuddleGrenade* glass = SpawnContext::Spawn(brokenGlassPrefab.get(), muzzle + platform::Vector3::up(), hero)) {
+      glass->Throw(brokenGlassDamage);
+      ++brokenGlassThrown;
+    }
+  }
+}
+
+void HeroUpgrades::FixedUpdate() {
+  if (treasureDropChance <= 0) return;
+  std::erase_if(touchedRagdolls_, [](const platform::Ref<RagDollController>& r) { return !r; });
+  for (platform::Collider* c : platform::Physics::OverlapSphere(transform()->position(), treasureTouchRadius,
+                                                                1 << RagDollController::kRagdollLayer)) {
+    RagDollController* ragdoll = c && c->gameObject() ? c->gameObject()->GetComponentInParent<RagDollController>() : nullptr;
+    if (!ragdoll) continue;
+    const bool seen = std::any_of(touchedRagdolls_.begin(), touchedRagdolls_.end(),
+                                  [ragdoll](const platform::Ref<RagDollController>& r) { return r.get() == ragdoll; });
+    if (seen) continue;
+    touchedRagdolls_.emplace_back(ragdoll);
+    DropTreasure(ragdoll, c->transform()->position());
+  }
+}
+
+void HeroUpgrades::DropTreasure(RagDollController* fromRagdoll, platform::Vector3 onPosition) {
+  if (!fromRagdoll || treasureDropChance <= 0) return;
+  const auto& excluded = excludeEnemiesTreasureSeeker;
+  if (std::find(excluded.begin(), excluded.end(), fromRagdoll->enemyType) != excluded.end()) return;
+  const BigValue worth = fromRagdoll->GetCurrency();
+  if (!(worth > BigValue(0))) return;
+  if (platform::Random::value() > treasureDropChance) return;
+  if (links.DropCoins)
+    links.DropCoins(onPosition, worth * BigValue(treasurePercentage), fromRagdoll->transform()->parent());
 }
 
 void HeroUpgrades::OnDestroy() {

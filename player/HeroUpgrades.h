@@ -9,18 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "core/BigValue.h"
 #include "core/GameBehaviour.h"
 #include "enemies/EnemyType.h"
+#include "platform/render/Renderer.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
+#include "player/LifeDrain.h"
 #include "player/ParticleID.h"
+#include "player/PizzazzOnEvent.h"
 #include "player/PlayerHitUpgrade.h"
+#include "player/SpecialProjectiles.h"
 #include "toolkit/TypedEvents.h"
 
 namespace qv {
 
 class EnemyBase;
 class PlayerInstance;
+class RagDollController;
 class UpgradeSetting;
 
 // A shell circling its target.
@@ -74,6 +80,20 @@ class HeroUpgrades : public GameBehaviour {
   float _collateralDamageRadius = 0;
   float _collateralDamageMultiplierIncrement = 0;
   ParticleID collateralDamageParticle = ParticleID::P_PlayerExplosion;
+  int collateralShakeID = -1;
+  float zappyTentacleBoltDuration = 0.3f;
+  platform::Ref<platform::LineRenderer> zappyTentacleBolt;
+  int zappyTentacleScreenShakeID = -1;
+  int brokenGlassCount = 0;
+  int brokenGlassDamage = 0;
+  float brokenGlassInterval = 0;
+  platform::Ref<PuddleGrenade> brokenGlassPrefab;
+  int brokenGlassThrown = 0;
+  platform::Ref<LifeDrain> lifeDrainPrefab;
+  PizzazzOnEvent hardSkinEffect;
+  PizzazzOnEvent secondChanceEffect;
+  // The hero's reach for touching a ragdoll (the physics layers keep the two apart).
+  float treasureTouchRadius = 0.9f;
 
   ActionEvent OnBubbleShieldActivated;
   ActionEvent OnBubbleShieldDeactivated;
@@ -89,6 +109,10 @@ class HeroUpgrades : public GameBehaviour {
     std::function<int()> CurrentShotDamage;
     std::function<std::vector<EnemyBase*>(platform::Vector3 origin, float range)> EnemiesInRange;
     std::function<void(ParticleID id, platform::Vector3 at)> PlayEffect;
+    std::function<void(int shakeId)> Shake;
+    std::function<bool()> EnemiesCleared;
+    // A coin pickup of the amount at the position, under the parent.
+    std::function<void(platform::Vector3 at, const BigValue& amount, platform::Transform* parent)> DropCoins;
   } links;
 
   PlayerInstance* Hero() const;
@@ -111,10 +135,28 @@ class HeroUpgrades : public GameBehaviour {
   void GiveShellShieldUpgrade(platform::GameObject* shellTemplate, int maxShells, float speed);
   void GiveZappyTentacles(float interval, float radius, float factor);
   void GiveBubbleShield(float duration, float activationTime);
+  void GiveBrokenGlass(float interval, PuddleGrenade* puddleTemplate, float factor);
   // One zap at a random enemy in range; false when none is in range.
   bool Zap();
+  // The first touch of a dead enemy's ragdoll may drop a share of its worth.
+  void DropTreasure(RagDollController* fromRagdoll, platform::Vector3 onPosition);
 
+  void FixedUpdate() override;
   void OnDestroy() override;
+
+  template <class V>
+  void Fields(V& v) {
+    v("zappyTentacleImpactParticle", zappyTentacleImpactParticle);
+    v("zappyTentacleBoltDuration", zappyTentacleBoltDuration);
+    v("zappyTentacleBolt", zappyTentacleBolt);
+    v("zappyTentacleScreenShakeID", zappyTentacleScreenShakeID);
+    v("collateralDamageParticle", collateralDamageParticle);
+    v("collateralShakeID", collateralShakeID);
+    v("lifeDrainPrefab", lifeDrainPrefab);
+    v("hardSkinEffect", hardSkinEffect);
+    v("secondChanceEffect", secondChanceEffect);
+    v("treasureTouchRadius", treasureTouchRadius);
+  }
 
  protected:
   void OnInitialize() override {}
@@ -122,7 +164,11 @@ class HeroUpgrades : public GameBehaviour {
  private:
   platform::Routine BubbleShieldRoutine();
   platform::Routine ZapRoutine();
+  platform::Routine BoltRoutine(platform::Ref<EnemyBase> target);
+  platform::Routine BrokenGlassRoutine();
   platform::RoutineHandle zapRoutine_;
+  platform::RoutineHandle brokenGlassRoutine_;
+  std::vector<platform::Ref<RagDollController>> touchedRagdolls_;
 };
 
 }  // namespace qv

@@ -18,6 +18,14 @@ const PizzazzOnLayer* PizzazzOnEvent::EntryFor(int layer) const {
   return nullptr;
 }
 
+void PizzazzOnEvent::ShakeCamera(int shakeId) {
+  auto* hub = dynamic_cast<GameController*>(AbstractGameController::AbstractGC());
+  if (shakeId == -1 || !hub || !hub->artSettings) return;
+  if (CameraShake::ShakeDataPtr data = hub->artSettings->cameraShakeSettings.GetShakeData(shakeId))
+    if (CameraController* camera = hub->cameraController.Get())
+      if (auto* shaker = camera->gameObject()->GetComponentInChildren<CameraShake>()) shaker->Shake(data);
+}
+
 void PizzazzOnEvent::DoPizzazz(platform::Transform* at, int layer, bool condition,
                                platform::Vector3 position, platform::Vector3 rotation) const {
   if (!enabled) return;
@@ -26,12 +34,7 @@ void PizzazzOnEvent::DoPizzazz(platform::Transform* at, int layer, bool conditio
   // An effect can be played from any object: the hub is the single instance.
   auto* hub = dynamic_cast<GameController*>(AbstractGameController::AbstractGC());
 
-  if (const int shake = GetShake(*entry, condition); shake != -1 && hub && hub->artSettings) {
-    if (CameraShake::ShakeDataPtr data = hub->artSettings->cameraShakeSettings.GetShakeData(shake))
-      if (CameraController* camera = hub->cameraController.Get())
-        if (auto* shaker = camera->gameObject()->GetComponentInChildren<CameraShake>())
-          shaker->Shake(data);
-  }
+  if (const int shake = GetShake(*entry, condition); shake != -1) ShakeCamera(shake);
   if (const int haptic = Gethaptic(*entry, condition); haptic != -1 && hub)
     if (HapticController* haptics = hub->hapticController.Get())
       haptics->Vibrate(static_cast<Haptic>(haptic));

@@ -77,6 +77,9 @@ class PizzazzOnEvent {
                  platform::Vector3 position = {0, 0, 0},
                  platform::Vector3 rotation = {0, 0, 0}) const;
 
+  // Shakes the game camera with the art settings' shake of that id (-1: none).
+  static void ShakeCamera(int shakeId);
+
   static int GetShake(const PizzazzOnLayer& entry, bool condition) {
     return condition && entry.shake ? entry.shakeID : -1;
   }

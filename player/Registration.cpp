@@ -7,6 +7,8 @@
 #include "player/Indicator.h"
 #include "player/JoyStick.h"
 #include "player/JoystickSettingsPopup.h"
+#include "player/LifeDrain.h"
+#include "player/ParticleAttractor.h"
 #include "player/ParticleController.h"
 #include "player/PlayerBullet.h"
 #include "player/PlayerController.h"
@@ -36,7 +38,10 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<Indicator>("Indicator");
   registry.Add<JoyStick>("JoyStick");
   registry.Add<JoystickSettingsPopup>("JoystickSettingsPopup");
+  registry.Add<LifeDrain>("LifeDrain");
   registry.Add<Mine>("Mine");
+  registry.Add<ParticleAttractorLinear>("ParticleAttractorLinear");
+  registry.Add<ParticleAttractorMove>("ParticleAttractorMove");
   registry.Add<ParticleController>("ParticleController");
   registry.Add<ParticlePool>("ParticlePool");
   registry.Add<PlayerBullet>("PlayerBullet");

@@ -1,0 +1,158 @@
+#include "player/ParticleAttractor.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+#include "toolkit/DevLog.h"
+
+namespace qv {
+
+// ---- linear -----------------------------------------------------------------------
+
+int ParticleAttractorLinear::Clamped(int amount) const {
+  return std::clamp(amount, 0, emitLimit == -1 ? std::max(amount, 0) : std::max(emitLimit, 0));
+}
+
+void ParticleAttractorLinear::Emit(platform::Vector3 at, int amount) {
+  if (!ps) ps.Reset(gameObject()->GetComponent<platform::ParticleSystem>());
+  StartCoroutine(EmitOneByOne(amount));
+  from = at;
+}
+
+void ParticleAttractorLinear::Burst(platform::Vector3 at, int amount) {
+  if (!ps) ps.Reset(gameObject()->GetComponent<platform::ParticleSystem>());
+  from = at;
+  StartCoroutine(BurstThenPull(amount));
+}
+
+platform::Routine ParticleAttractorLinear::EmitOneByOne(int amount) {
+  isActive = true;
+  transform()->SetPosition(from);
+  const int n = Clamped(amount);
+  for (int i = 0; i < n; ++i) {
+    ++emitCount;
+    if (ps) ps->Emit(1);
+    co_await platform::Wait(emitDelay);
+  }
+}
+
+platform::Routine ParticleAttractorLinear::BurstThenPull(int amount) {
+  transform()->SetPosition(from);
+  emitCount = Clamped(amount);
+  if (ps) ps->Emit(amount);
+  co_await platform::Wait(emitDelay + 0.5f);
+  isActive = true;
+}
+
+void ParticleAttractorLinear::Update() {
+  if (!isActive || !ps) return;
+  if (static_cast<int>(m_Particles.size()) != emitCount) m_Particles.resize(static_cast<size_t>(std::max(emitCount, 0)));
+  numParticlesAlive = ps->GetParticles(std::span<platform::Particle>(m_Particles));
+  const platform::Vector3 to = target ? target->position() : transform()->position();
+  const float dt = platform::Time::deltaTime();
+  for (int i = 0; i < numParticlesAlive; ++i) {
+    platform::Particle& p = m_Particles[static_cast<size_t>(i)];
+    if (delay > 0 && p.remainingLifetime >= p.startLifetime - delay) continue;
+    const platform::Vector3 world = ps->ToWorld(p.position);
+    const platform::Vector3 moved = world + (to - world) * (speed * dt);
+    p.position = ps->FromWorld(moved);
+    if (p.remainingLifetime < 0.1f || platform::Vector3::Distance(moved, to) < maxDistanceFromTarget) {
+      OnAttractFinished.Invoke();
+      p.remainingLifetime = 0;
+      --emitCount;
+    }
+  }
+  ps->SetParticles(m_Particles, numParticlesAlive);
+  if (numParticlesAlive <= 0) isActive = false;
+}
+
+// ---- moving -----------------------------------------------------------------------
+
+void ParticleAttractorMove::PrepParticles() {
+  if (!particleSystem) return;
+  const size_t capacity = static_cast<size_t>(std::max(particleSystem->main.maxParticles, 1));
+  if (particles_.size() >= capacity) return;
+  particles_.assign(capacity, platform::Particle{});
+  particleSystem->collision.collidesWith = preActivated;
+}
+
+void ParticleAttractorMove::PlayBurst(int amount, platform::Vector3 position) {
+  transform()->SetPosition(position);
+  if (particleSystem) particleSystem->Emit(amount);
+}
+
+void ParticleAttractorMove::Play() {
+  if (particleSystem) particleSystem->Play();
+}
+
+void ParticleAttractorMove::Activate() {
+  if (!particleSystem) {
+    DevLog::LogWarning(this, "Trying to activate ParticleAttractor while no particle system is assigned!");
+    return;
+  }
+  PrepParticles();
+  isActive = true;
+  numParticlesAlive = particleSystem->GetParticles(particles_);
+  for (int i = 0; i < numParticlesAlive; ++i) {
+    particles_[static_cast<size_t>(i)].startLifetime = postActivateLifetime;
+    particles_[static_cast<size_t>(i)].remainingLifetime = postActivateLifetime;
+  }
+  particleSystem->SetParticles(particles_, numParticlesAlive);
+  particleSystem->collision.collidesWith = postActivated;
+}
+
+void ParticleAttractorMove::RecheckAllAliveParticles(platform::GameObject* other) {
+  if (isActive || !particleSystem) return;
+  std::vector<platform::ParticleCollisionEvent> events;
+  particleSystem->GetCollisionEvents(other, events);
+  PrepParticles();
+  numParticlesAlive = particleSystem->GetParticles(particles_);
+  const platform::Vector3 to = target_ ? target_->position() : transform()->position();
+  for (size_t e = 0; e < events.size(); ++e) {
+    int chosen = -1;
+    float best = 100000;
+    for (int i = 0; i < numParticlesAlive; ++i) {
+      const platform::Particle& p = particles_[static_cast<size_t>(i)];
+      if (p.remainingLifetime <= 0) continue;
+      const float d = (particleSystem->ToWorld(p.position) - to).sqrMagnitude();
+      if (d < best) best = d, chosen = i;
+    }
+    if (chosen < 0) continue;
+    particles_[static_cast<size_t>(chosen)].remainingLifetime = 0;
+    onTargetReached.Invoke();
+  }
+  particleSystem->SetParticles(particles_, numParticlesAlive);
+}
+
+void ParticleAttractorMove::Update() {
+  if (!isActive || !particleSystem) return;
+  numParticlesAlive = particleSystem->GetParticles(particles_);
+  if (numParticlesAlive == 0) {
+    // The last particle is gone: settle once.
+    if (!finished_) {
+      finished_ = true;
+      onParticlesFinished.Invoke();
+    }
+    return;
+  }
+  if (!target_) return;
+  const float dt = platform::Time::deltaTime();
+  const float step = speed * dt;
+  const float loss = lifetimeLossOnTarget * dt;
+  const platform::Vector3 to = target_->position();
+  int reached = 0;
+  for (int i = 0; i < numParticlesAlive; ++i) {
+    platform::Particle& p = particles_[static_cast<size_t>(i)];
+    const platform::Vector3 world = platform::Vector3::MoveTowards(particleSystem->ToWorld(p.position), to, step);
+    p.position = particleSystem->FromWorld(world);
+    p.velocity = {0, 0, 0};
+    if (platform::Vector3::Distance(world, to) < targetDistance) p.remainingLifetime -= loss;
+    if (p.remainingLifetime <= 0) ++reached;
+  }
+  particleSystem->SetParticles(particles_, numParticlesAlive);
+  for (int i = 0; i < reached; ++i) onTargetReached.Invoke();
+}
+
+}  // namespace qv

@@ -1,0 +1,300 @@
+// Every upgrade the worlds offer, granted in turn to the hero on a built
+// floor of a running game: the hero fires for a while and each upgrade's
+// own effect shows, with nothing logged as an error.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/GameAssembly.h"
+#include "app/Registration.h"
+#include "core/GameController.h"
+#include "enemies/EnemyBase.h"
+#include "enemies/EnemyController.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/Resources.h"
+#include "platform/engine/EngineSystems.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/EventSystem.h"
+#include "player/HeroUpgrades.h"
+#include "player/PlayerController.h"
+#include "player/PlayerInstance.h"
+#include "player/ProjectileController.h"
+#include "player/SpecialProjectiles.h"
+#include "player/UpgradeController.h"
+#include "player/UpgradeSettings.h"
+#include "run/LevelController.h"
+#include "run/RunController.h"
+#include "screens/UIController.h"
+#include "screens/WorldSelect.h"
+#include "screens/WorldSelectCamera.h"
+#include "screens/WorldSelectSpawner.h"
+#include "support/ReturningPlayer.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::UpgradeType;
+
+constexpr const char* kPlay0 = "WorldSelectSpawner/WorldSelect/Map/Line/Point0/Stop/PlayButton";
+
+bool Shown(const std::string& path) {
+  platform::GameObject* go = platform::EventSystem::Find(path);
+  return go && go->activeInHierarchy();
+}
+
+// What a granted upgrade may change, read before and after its window.
+struct Reading {
+  int maxHealth = 0;
+  int health = 0;
+  float lifesteal = 0, coins = 0, bulletProof = 0, furyThreshold = 0, dieHardThreshold = 0, treasure = 0;
+  float damageReduction = 0, enemyTimeScale = 0, bubbleDuration = 0;
+  bool secondChance = false, overdrive = false;
+  int shells = 0, zaps = 0, collateral = 0, glass = 0, hitUpgrades = 0;
+  int modifierLevel = 0;
+  int spawnedSeen = 0;  // special objects or their bullets seen during the window
+  int bulletsFired = 0;  // the hero's own bullets that took flight during the window
+  int shotDamage = 0;
+  int enemyHealth = 0;
+};
+
+class UpgradeTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "XYZ-4", 1);
+    tzset();
+    saves_ = fs::path(testing::TempDir()) / ("gaterun-upgrade-table-" + std::to_string(getpid()));
+    fs::remove_all(saves_);
+    testsupport::SaveFirstRunCompleted(saves_);
+    platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
+    platform::storage::SetDataFolder(saves_);
+    platform::Preferences::ResetDevice();
+    platform::Resources::Clear();
+    qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
+    engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+    platform::StartEngineSystems(*engine_);
+    qv::app::RegisterScenes(*engine_);
+    engine_->LoadScene(qv::app::kBootScene);
+  }
+  void TearDown() override {
+    if (engine_) engine_->SendApplicationQuit();
+    engine_.reset();
+    platform::Resources::Clear();
+    platform::Preferences::ResetDevice();
+    platform::storage::SetDataFolder({});
+    fs::remove_all(saves_);
+  }
+  template <class F>
+  bool StepUntil(F done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) engine_->Frame();
+    return done();
+  }
+
+  fs::path saves_;
+  std::unique_ptr<platform::Engine> engine_;
+};
+
+bool Special(qv::ProjectileBase* p) {
+  return dynamic_cast<qv::Grenade*>(p) || dynamic_cast<qv::PuddleGrenade*>(p) || dynamic_cast<qv::RainOfBullets*>(p);
+}
+
+int SpawnedNow(platform::Scene& scene, qv::ProjectileController* fire) {
+  int n = 0;
+  for (qv::ProjectileBase* p : scene.FindObjectsOfType<qv::ProjectileBase>())
+    if (Special(p)) ++n;
+  // Rockets, caps and icicles fly from pools past the hero's first four.
+  for (size_t i = 5; fire && i < fire->projectilePools.size(); ++i)
+    if (fire->projectilePools[i]) n += fire->projectilePools[i]->ActiveCount();
+  return n;
+}
+
+TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
+  testsupport::LogCapture log;
+  ASSERT_TRUE(StepUntil([&] { return engine_->activeSceneName() == qv::app::kMainScene; }, 300));
+  ASSERT_TRUE(StepUntil([] {
+    qv::GameController* h = qv::GameController::gameController;
+    return h && h->IsStarted() && Shown("UIRoot/MainMenu");
+  }, 120));
+  qv::GameController* hub = qv::GameController::gameController;
+  qv::UIController* ui = hub->uiController.Get();
+  qv::RunController* run = hub->runController.Get();
+  ASSERT_TRUE(ui && run && ui->worldSelect && ui->worldSelect->activeWorldSelect);
+  StepUntil([] { return false; }, 5);
+  ui->worldSelect->activeWorldSelect->worldSelectCamera->MoveToWorld(0);
+  ASSERT_TRUE(StepUntil([] { return Shown(kPlay0); }, 120));
+  ASSERT_TRUE(platform::EventSystem::ClickByName(kPlay0));
+  ASSERT_TRUE(StepUntil([&] { return run->CurrentRun() && !run->paused && Shown("UIRoot/InGameUI"); }, 240));
+
+  qv::UpgradeController* upgrades = hub->upgradeController.Get();
+  qv::ProjectileController* fire = hub->projectileController.Get();
+  qv::LevelController* level = hub->levelController.Get();
+  ASSERT_TRUE(upgrades && fire && level && level->enemyController);
+  // The floor's enemies wake and stay: they cannot die, so the hero keeps firing.
+  ASSERT_TRUE(StepUntil([&] { return level->enemyController->ActiveEnemyCount() > 0; }, 300));
+  for (auto& enemy : level->enemyController->activeEnemies)
+    if (enemy) enemy->health = enemy->maxHealth = 1000000000;
+
+  struct Case {
+    UpgradeType type;
+    const char* modifier;  // the shot modifier it grants, or none
+    std::function<bool(const Reading& before, const Reading& after)> shows;
+  };
+  using R = const Reading&;
+  const Case cases[] = {
+      {UpgradeType::HealthBoost, nullptr, [](R b, R a) { return a.maxHealth > b.maxHealth; }},
+      {UpgradeType::Heal, nullptr, [](R b, R a) { return a.health > b.health; }},
+      {UpgradeType::LifeDrain, nullptr, [](R b, R a) { return a.lifesteal > b.lifesteal; }},
+      {UpgradeType::CoinBoost, nullptr, [](R b, R a) { return a.coins > b.coins; }},
+      {UpgradeType::SecondChance, nullptr, [](R, R a) { return a.secondChance; }},
+      {UpgradeType::BulletProof, nullptr, [](R b, R a) { return a.bulletProof > b.bulletProof; }},
+      {UpgradeType::Fury, nullptr, [](R, R a) { return a.furyThreshold > 0; }},
+      {UpgradeType::DieHard, nullptr, [](R, R a) { return a.dieHardThreshold > 0; }},
+      {UpgradeType::TreasureSeeker, nullptr, [](R, R a) { return a.treasure > 0; }},
+      {UpgradeType::HardSkin, nullptr, [](R b, R a) { return a.damageReduction > b.damageReduction; }},
+      {UpgradeType::SlowProjectiles, nullptr, [](R b, R a) { return a.enemyTimeScale < b.enemyTimeScale; }},
+      {UpgradeType::Overdrive, nullptr, [](R, R a) { return a.overdrive; }},
+      {UpgradeType::BubbleShield, nullptr, [](R, R a) { return a.bubbleDuration > 0; }},
+      {UpgradeType::ShellShield, nullptr, [](R b, R a) { return a.shells == b.shells + 1; }},
+      {UpgradeType::ZappyTentacles, nullptr, [](R b, R a) { return a.zaps > b.zaps; }},
+      {UpgradeType::CollateralDamage, nullptr, [](R b, R a) { return a.collateral == b.collateral + 1; }},
+      {UpgradeType::BrokenGlass, nullptr, [](R b, R a) { return a.glass == b.glass + 1 && a.spawnedSeen > 0; }},
+      {UpgradeType::Thorns, nullptr, [](R b, R a) { return a.hitUpgrades == b.hitUpgrades + 1; }},
+      {UpgradeType::RearShot, "RearShotModifier", [](R b, R a) { return a.bulletsFired > b.bulletsFired; }},
+      {UpgradeType::Bounce, "BounceModifier", nullptr},
+      {UpgradeType::DiagonalShot, "DiagonalShotModifier", [](R b, R a) { return a.bulletsFired > b.bulletsFired; }},
+      {UpgradeType::ForwardShot, "ForwardShotModifier", [](R b, R a) { return a.bulletsFired > b.bulletsFired; }},
+      {UpgradeType::Damage, "DamageModifier", [](R b, R a) { return a.shotDamage > b.shotDamage; }},
+      {UpgradeType::DeathBomb, "DeathBombModifier", nullptr},
+      {UpgradeType::Knockback, "KnockbackModifier", nullptr},
+      {UpgradeType::MultiShot, "MultiShotModifier", [](R b, R a) { return a.bulletsFired > b.bulletsFired; }},
+      {UpgradeType::Grenade, "GrenadeModifier", [](R, R a) { return a.spawnedSeen > 0; }},
+      {UpgradeType::HomingMissile, "HomingMissileModifier", [](R, R a) { return a.spawnedSeen > 0; }},
+      {UpgradeType::IceShot, "IceShotModifier", nullptr},
+      {UpgradeType::InstaKill, "InstaKillModifier", nullptr},
+      {UpgradeType::Piercing, "PiercingModifier", nullptr},
+      {UpgradeType::Mine, "MineModifier", [](R, R a) { return a.spawnedSeen > 0; }},
+      {UpgradeType::Firerate, "FirerateModifier", nullptr},
+      {UpgradeType::Ricochet, "RicochetModifier", nullptr},
+      {UpgradeType::RainOfBullets, "RainOfBulletsModifier", [](R, R a) { return a.spawnedSeen > 0; }},
+      {UpgradeType::SideShot, "SideShotModifier", [](R b, R a) { return a.bulletsFired > b.bulletsFired; }},
+      {UpgradeType::CriticalChance, "CriticalChanceModifier", nullptr},
+      {UpgradeType::CriticalDamage, "CriticalDamageModifier", nullptr},
+      {UpgradeType::Shotgun, "ShotgunModifier", [](R b, R a) { return a.bulletsFired > b.bulletsFired; }},
+      {UpgradeType::PopsicleShot, "PopsicleShotModifier", [](R, R a) { return a.spawnedSeen > 0; }},
+      {UpgradeType::BouncingCap, "BouncingCapModifier", [](R, R a) { return a.spawnedSeen > 0; }},
+      {UpgradeType::Shatter, "ShatterModifier", [](R, R a) { return a.spawnedSeen > 0; }},
+      {UpgradeType::SodaRocket, "SodaRocketModifier", [](R, R a) { return a.spawnedSeen > 0; }},
+  };
+
+  platform::Scene& scene = engine_->activeScene();
+  qv::BulletPool* own = fire->GetPlayerProjectilePool();
+  ASSERT_NE(own, nullptr);
+  // A bullet that is in flight now and was not a frame ago took flight.
+  std::set<const void*> flying;
+  auto countFired = [&] {
+    std::set<const void*> now;
+    int fired = 0;
+    for (const auto& b : own->active)
+      if (b) {
+        now.insert(b.get());
+        if (!flying.count(b.get())) ++fired;
+      }
+    flying = std::move(now);
+    return fired;
+  };
+  int plainFired = 0;
+  for (int frame = 0; frame < 150; ++frame) {
+    engine_->Frame();
+    plainFired += countFired();
+  }
+  ASSERT_GT(plainFired, 2) << "the hero fires at the floor's enemies";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(platform::serial::EnumToName(c.type)));
+    qv::PlayerInstance* hero = hub->playerController->Player();
+    ASSERT_NE(hero, nullptr);
+    qv::HeroUpgrades* state = hero->gameObject()->GetComponent<qv::HeroUpgrades>();
+    ASSERT_NE(state, nullptr);
+    hero->maxHealth = std::max(hero->maxHealth, 100);
+    hero->health = hero->maxHealth / 2;  // room for heals, far from the Fury and DieHard edges
+    auto read = [&](Reading& r) {
+      r.maxHealth = hero->maxHealth;
+      r.health = hero->health;
+      r.lifesteal = hero->lifestealPercentage;
+      r.coins = hero->currencyMultiplier;
+      r.secondChance = hero->haveSecondChance;
+      r.bulletProof = hero->bulletProofBlockChance;
+      r.furyThreshold = state->furyHealthThreshold;
+      r.dieHardThreshold = state->dieHardThreshold;
+      r.treasure = state->treasureDropChance;
+      r.damageReduction = hero->damageReductionPercentage;
+      r.enemyTimeScale = fire->enemyTimeScale;
+      r.overdrive = fire->overdriveSettings.has_value();
+      r.bubbleDuration = state->bubbleShieldDuration;
+      r.shells = static_cast<int>(state->shellShields.size());
+      r.zaps = state->zapsDone;
+      r.collateral = state->_collateralDamageCount;
+      r.glass = state->brokenGlassCount;
+      r.hitUpgrades = static_cast<int>(state->playerHitUpgrades.size());
+      qv::Modifier* m = c.modifier ? fire->GetModifier(c.modifier) : nullptr;
+      r.modifierLevel = m ? m->Level() : 0;
+    };
+    // Each upgrade is watched alone: what earlier ones threw is cleared away.
+    for (qv::ProjectileBase* p : scene.FindObjectsOfType<qv::ProjectileBase>())
+      if (Special(p)) scene.Destroy(p->gameObject(), true);
+    Reading before, after;
+    read(before);
+    const int spawnedBefore = SpawnedNow(scene, fire);
+    before.bulletsFired = plainFired * 6 / 5;  // a fifth more allows for the hero's changing aim
+    before.shotDamage = fire->GetCurrentDamage();
+    qv::UpgradePtr definition = upgrades->TypeToUpgrade(c.type);
+    ASSERT_TRUE(definition) << "a definition in the collection";
+    upgrades->AddUpgradeToRun(definition, true, false);
+    // Procs come up on every chance, so a short window shows them.
+    auto* proc = c.modifier ? dynamic_cast<qv::ProcBasedModifier*>(fire->GetModifier(c.modifier)) : nullptr;
+    const float authored = proc ? proc->occurence : 0;
+    if (proc && c.type != UpgradeType::InstaKill) proc->occurence = 1;
+    if (c.type == UpgradeType::BrokenGlass) state->brokenGlassInterval = 0.5f;
+    if (c.type == UpgradeType::ZappyTentacles) {
+      state->zapRadius = 100;
+      state->zapInterval = 0.5f;
+    }
+    int seen = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+      engine_->Frame();
+      seen = std::max(seen, SpawnedNow(scene, fire));
+      after.bulletsFired += countFired();
+    }
+    read(after);
+    after.shotDamage = fire->GetCurrentDamage();
+    after.spawnedSeen = seen - spawnedBefore;
+    // The next upgrade is watched without this one.
+    if (proc) proc->occurence = authored;
+    if (c.modifier)
+      std::erase_if(fire->modifiers, [&](const auto& entry) { return entry.first == c.modifier; });
+    if (c.type == UpgradeType::BrokenGlass) state->brokenGlassPrefab.Reset();
+    if (c.type == UpgradeType::ZappyTentacles) state->zapRadius = 0;
+    if (c.modifier) {
+      EXPECT_EQ(after.modifierLevel, before.modifierLevel + 1) << "the fire pipeline holds it";
+    }
+    if (c.shows) {
+      EXPECT_TRUE(c.shows(before, after));
+    }
+  }
+  EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+  for (const auto& line : log.lines())
+    if (line.level == platform::LogLevel::Error) ADD_FAILURE() << line.text;
+}
+
+}  // namespace
