@@ -261,10 +261,10 @@ TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
     qv::UpgradePtr definition = upgrades->TypeToUpgrade(c.type);
     ASSERT_TRUE(definition) << "a definition in the collection";
     upgrades->AddUpgradeToRun(definition, true, false);
-    // Procs come up on every chance, so a short window shows them.
     auto* proc = c.modifier ? dynamic_cast<qv::ProcBasedModifier*>(fire->GetModifier(c.modifier)) : nullptr;
     const float authored = proc ? proc->occurence : 0;
-    if (proc && c.type != UpgradeType::InstaKill) proc->occurence = 1;
+    // Procs come up on every chance, except the instant kill, which would end the floor.
+    if (proc) proc->occurence = c.type == UpgradeType::InstaKill ? 0 : 1;
     if (c.type == UpgradeType::BrokenGlass) state->brokenGlassInterval = 0.5f;
     if (c.type == UpgradeType::ZappyTentacles) {
       state->zapRadius = 100;
