@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/assets/Resources.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/time/SystemClock.h"
 #include "services/StartupSettings.h"
 #include "services/consent/CheckForGDPR.h"
 #include "services/consent/GDPRController.h"
@@ -76,7 +77,9 @@ void BuildBootScene(platform::Scene& scene) {
   auto* firebase = AddProcess<FirebaseStartupProcess>(scene, root, controller,
                                                       "FirebaseStartupProcess", nullptr);
   firebase->remoteController = remote;
-  firebase->paceToRealTime = true;
+  // On an injected clock the start-up limits count the game's frames, as
+  // every other wait does, so a seeded session replays exactly.
+  firebase->paceToRealTime = !platform::clock::Injected();
 
   platform::GameObject* consentObject = scene.CreateGameObject("GDPR", &root->transform());
   auto* checker = consentObject->AddComponent<CheckForGDPR>();

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <optional>
 #include <vector>
@@ -22,12 +24,44 @@
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "platform/time/DateTime.h"
+#include "platform/time/SystemClock.h"
 #include "platform/time/Time.h"
 
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
+
+// A headless session's clock starts here on a fresh save folder, and where the
+// last session in the folder left it otherwise, so time only goes forward
+// for a save while two fresh sessions with one seed replay alike.
+constexpr const char* kHeadlessClockStart = "2026-03-02T09:00:00.0000000Z";
+constexpr const char* kHeadlessClockFile = "headless-clock";
+
+std::filesystem::path HeadlessClockFile() {
+  return platform::storage::DataFolder() / kHeadlessClockFile;
+}
+
+void InjectHeadlessClock() {
+  platform::DateTime start = *platform::DateTime::TryParseRoundTrip(kHeadlessClockStart);
+  std::ifstream in(HeadlessClockFile());
+  std::string text;
+  if (in && std::getline(in, text)) {
+    if (auto saved = platform::DateTime::TryParseRoundTrip(text); saved && *saved > start)
+      start = *saved;
+  }
+  // The engine's real time is the sum of its fixed frames when headless.
+  platform::clock::Inject(start.ToSystemClock(),
+                          [] { return platform::Time::State().realtimeSinceStartup; });
+}
+
+void KeepHeadlessClock(platform::DateTime reached) {
+  std::error_code ec;
+  std::filesystem::create_directories(platform::storage::DataFolder(), ec);
+  std::ofstream out(HeadlessClockFile(), std::ios::trunc);
+  out << reached.ToString("O") << '\n';
+}
 
 // Frames at 60 per second an autoplayed run may take before the session gives up.
 constexpr int kAutoplayFramesPerRun = 60 * 60 * 30;
@@ -109,8 +143,12 @@ int main(int argc, char** argv) {
   }
 
   platform::EngineConfig config;
-  if (!windowed) config.fixedFrameTime = 1.0 / 60.0;
+  if (!windowed) {
+    config.fixedFrameTime = 1.0 / 60.0;
+    InjectHeadlessClock();
+  }
   int exitCode = 0;
+  platform::DateTime clockReached;
   {
     platform::Engine engine(config);
     platform::StartEngineSystems(engine);
@@ -130,8 +168,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gaterun: %s\n", e.what());
       exitCode = 1;
     }
+    clockReached = platform::DateTime::UtcNow();
   }
   // What the scene's last saves left pending (the save store on quit) reaches the disk.
   platform::Preferences::FlushDevice();
+  if (!windowed) KeepHeadlessClock(clockReached);
   return exitCode;
 }

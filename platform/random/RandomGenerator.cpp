@@ -1,10 +1,9 @@
 #include "platform/random/RandomGenerator.h"
 
-#include <atomic>
-#include <chrono>
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/random/Random.h"
 
 namespace platform {
 namespace {
@@ -18,18 +17,16 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 
 std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
-std::uint64_t ClockSeed() {
-  // The counter keeps generators made in the same clock tick apart.
-  static std::atomic<std::uint64_t> counter{0};
-  const auto now = static_cast<std::uint64_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count());
-  return now ^ (counter.fetch_add(1) * 0xD1B54A32D192ED03ull);
+// Drawn from the shared seeded source, so a seeded session makes the same
+// generators; successive ones still differ.
+std::uint64_t SharedSeed() {
+  return (static_cast<std::uint64_t>(Random::NextUInt()) << 32) | Random::NextUInt();
 }
 
 }  // namespace
 
 RandomGenerator::RandomGenerator() {
-  std::uint64_t x = ClockSeed();
+  std::uint64_t x = SharedSeed();
   for (auto& word : state_) word = SplitMix(x);
 }
 

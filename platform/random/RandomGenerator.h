@@ -7,7 +7,8 @@ namespace platform {
 
 class RandomGenerator {
  public:
-  // Seeded from the clock, so two generators made in a row differ.
+  // Seeded from the shared seeded source, so two generators made in a row
+  // differ and a seeded session makes the same ones.
   RandomGenerator();
   explicit RandomGenerator(int seed);
   virtual ~RandomGenerator() = default;

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/time/SystemClock.h"
+
 namespace platform {
 namespace {
 
@@ -474,7 +476,7 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
            second * kTicksPerSecond + millisecond * kTicksPerMillisecond;
 }
 
-DateTime DateTime::UtcNow() { return FromSystemClock(std::chrono::system_clock::now()); }
+DateTime DateTime::UtcNow() { return FromSystemClock(clock::WallNow()); }
 DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
 DateTime DateTime::Today() { return Now().Date(); }
 

@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "platform/time/SystemClock.h"
+
 namespace platform {
 
 TrustedClock::TrustedClock()
-    : TrustedClock([] { return std::chrono::system_clock::now(); },
-                   [] { return std::chrono::steady_clock::now(); }) {}
+    : TrustedClock([] { return clock::WallNow(); }, [] { return clock::SteadyNow(); }) {}
 
 TrustedClock::TrustedClock(WallSource wall, SteadySource steady)
     : wall_(std::move(wall)), steady_(std::move(steady)) {}

@@ -6,6 +6,7 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/SystemClock.h"
 #include "platform/time/Time.h"
 #include "services/remote/RemoteController.h"
 #include "services/startup/FirebaseCore.h"
@@ -28,6 +29,12 @@ bool FirebaseStartupProcess::DoneFetchingRemoteSettings() const {
 // least its own length of wall-clock time, so the outside work gets the real
 // time the limits promise it.
 void FirebaseStartupProcess::PaceWhileOutside(const RemoteController& controller) {
+  // On an injected clock the local dependency check is waited for, so it
+  // ends on the same frame in every session with the same seed.
+  if (platform::clock::Injected()) {
+    if (FirebaseCore::Checking()) FirebaseCore::WaitForCheckFor(std::chrono::seconds(10));
+    return;
+  }
   if (!paceToRealTime) return;
   const auto frame = std::chrono::microseconds(
       static_cast<long long>(std::max(platform::Time::unscaledDeltaTime(), 0.0f) * 1e6));

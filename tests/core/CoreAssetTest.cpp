@@ -8,6 +8,7 @@
 #include "core/CoreEventsProxy.h"
 #include "core/SaveGameManager.h"
 #include "platform/time/Time.h"
+#include "platform/time/SystemClock.h"
 #include "platform/time/TrustedClock.h"
 
 namespace {
@@ -199,6 +200,26 @@ TEST(TrustedClock, ChangesOfTheWallClockDoNotMoveARunningSession) {
   clock.EndSession();
   clock.StartSession();  // a new session reads the wall clock again
   EXPECT_EQ(clock.Now(), platform::DateTime::FromSystemClock(wall));
+}
+
+// A headless session's clock: the date, a trusted clock's session and its
+// steady time all follow the injected source, and the machine's come back.
+TEST(TrustedClock, AnInjectedClockMovesTheDateAndTheSessionWithTheFrames) {
+  using namespace std::chrono;
+  const platform::DateTime start = *platform::DateTime::TryParseRoundTrip("2026-03-02T09:00:00.0000000Z");
+  double elapsed = 0;
+  platform::clock::Inject(start.ToSystemClock(), [&] { return elapsed; });
+  platform::TrustedClock clock;
+  EXPECT_EQ(platform::DateTime::UtcNow(), start);
+  clock.StartSession();
+  elapsed = 3600.5;
+  EXPECT_EQ(clock.Now().ToString("O"), "2026-03-02T10:00:00.5000000Z");
+  EXPECT_EQ(platform::DateTime::UtcNow(), clock.Now());
+  EXPECT_TRUE(platform::clock::Injected());
+  platform::clock::Reset();
+  EXPECT_FALSE(platform::clock::Injected());
+  // The machine's clock is nowhere near the injected moment.
+  EXPECT_GT(platform::DateTime::UtcNow() - start, hours(24));
 }
 
 }  // namespace

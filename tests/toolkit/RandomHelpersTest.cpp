@@ -110,6 +110,24 @@ TEST(RandomGeneratorTest, SeededGeneratorsRepeatAndBadBoundsAreLogged) {
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
+// Unseeded generators follow the shared seed: the same seed makes the same
+// generators, one after another they differ, another seed changes them.
+TEST(RandomGeneratorTest, UnseededGeneratorsFollowTheSharedSeed) {
+  auto draws = [](std::uint32_t seed) {
+    platform::Random::InitState(seed);
+    platform::RandomGenerator first, second;
+    std::vector<int> out;
+    for (int i = 0; i < 8; ++i) out.push_back(first.Next());
+    for (int i = 0; i < 8; ++i) out.push_back(second.Next());
+    return out;
+  };
+  const std::vector<int> seven = draws(7);
+  EXPECT_EQ(seven, draws(7));
+  EXPECT_NE(seven, draws(8));
+  EXPECT_NE(std::vector<int>(seven.begin(), seven.begin() + 8),
+            std::vector<int>(seven.begin() + 8, seven.end()));
+}
+
 TEST(GetRandomTest, PicksFromEveryCollectionKind) {
   platform::Random::InitState(1);
   const std::vector<int> vec{1, 2, 3};

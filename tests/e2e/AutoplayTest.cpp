@@ -1,0 +1,278 @@
+// The whole game played headless by its autoplay pilot, as a launched
+// process: seeded sessions replay exactly, the save folder keeps what the
+// runs earned and a later launch goes on from it, and a session killed at any
+// moment leaves a save that loads with no item lost or doubled.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CustomSaveHandler.h"
+#include "core/SaveStoreSettings.h"
+#include "core/SettingsFile.h"
+#include "items/InventoryController.h"
+#include "items/PendingLoot.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/log/Log.h"
+#include "platform/storage/Preferences.h"
+#include "progression/CurrencyController.h"
+#include "progression/KeyController.h"
+#include "progression/PlayerLevelController.h"
+#include "run/RunController.h"
+#include "support/ToolRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshFolder(const std::string& name) {
+  const fs::path dir = fs::path(testing::TempDir()) /
+                       ("gaterun-autoplay-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  return dir;
+}
+
+std::vector<std::string> Arguments(const fs::path& saves, int runs, int seed) {
+  return {"--headless", "--autoplay", "--runs", std::to_string(runs), "--seed",
+          std::to_string(seed), "--content", GATERUN_SOURCE_DIR "/content",
+          "--save-dir", saves.string()};
+}
+
+struct Session {
+  int exitCode = -1;
+  std::vector<std::string> runLines;
+  std::string sessionLine;
+  std::string output;
+};
+
+Session Autoplay(const fs::path& saves, int runs, int seed) {
+  setenv("TZ", "XYZ-4", 1);
+  const testsupport::ToolRun launch = testsupport::RunTool("gaterun", Arguments(saves, runs, seed));
+  Session s;
+  s.exitCode = launch.exitCode;
+  s.output = launch.output;
+  std::istringstream in(launch.output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("{\"run\":", 0) == 0) s.runLines.push_back(line);
+    if (line.rfind("autoplay: ", 0) == 0) s.sessionLine = line;
+  }
+  return s;
+}
+
+// The line without its session-specific parts, for comparing runs.
+std::string Field(const std::string& line, const std::string& key) {
+  const std::string tag = "\"" + key + "\":";
+  const size_t at = line.find(tag);
+  if (at == std::string::npos) return {};
+  const size_t from = at + tag.size();
+  size_t to = from;
+  int depth = 0;
+  for (; to < line.size(); ++to) {
+    if (line[to] == '[') ++depth;
+    if (line[to] == ']') --depth;
+    if (depth == 0 && (line[to] == ',' || line[to] == '}')) break;
+  }
+  return line.substr(from, to - from);
+}
+
+// The save folder as the game's own store reads it.
+class SaveFolder {
+ public:
+  explicit SaveFolder(const fs::path& saves) : prefs_(saves / "preferences.sqlite") {
+    platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
+    qv::SaveStoreSettings settings;
+    EXPECT_TRUE(qv::ReadSettingsFile(settings, "settings/SaveStoreSettings.json"));
+    store_ = std::make_unique<qv::CustomSaveHandler>(settings);
+    store_->SetDevicePreferences(&prefs_);
+    store_->Initialize(nullptr);
+  }
+
+  // Every record the game keeps progress in; a stored text that does not
+  // decode is a failure.
+  template <class T>
+  std::optional<T> Read(const char* key) {
+    qv::ObjectRead<T> read = store_->ReadObject<T>(key);
+    EXPECT_FALSE(read.Unreadable()) << key << ": " << read.error;
+    EXPECT_FALSE(read.partial) << key << ": " << read.error;
+    return read.value;
+  }
+
+ private:
+  platform::Preferences prefs_;
+  std::unique_ptr<qv::CustomSaveHandler> store_;
+};
+
+struct Progress {
+  double coins = 0;
+  int gems = 0;
+  int level = 0;
+  int experience = 0;
+  int keys = 0;
+  int runCount = -1;
+  std::map<std::string, int> inventory;  // an item's fields -> how many
+  std::map<std::string, int> pending;
+};
+
+int Count(const std::map<std::string, int>& items, const std::string& key) {
+  const auto it = items.find(key);
+  return it == items.end() ? 0 : it->second;
+}
+
+std::string ItemKey(const qv::EquipableItemData& item) {
+  std::string key = item.name + "|" + std::to_string(item.itemScore) + "|" +
+                    std::to_string(static_cast<int>(item.slot)) + "|" +
+                    std::to_string(static_cast<int>(item.rarity));
+  for (const auto& stat : item.stats)
+    key += "|" + std::to_string(static_cast<int>(stat.statCatagory)) + "." +
+           std::to_string(static_cast<int>(stat.statType)) + ":" + std::to_string(stat.rank);
+  return key;
+}
+
+Progress ReadProgress(const fs::path& saves) {
+  SaveFolder folder(saves);
+  Progress p;
+  if (auto wallet = folder.Read<qv::CurrencyState>(qv::CurrencyController::persistedFieldName)) {
+    qv::BigValue coins = wallet->softCurrency.Current();
+    coins.Value();  // normalised: mantissa times ten to the exponent
+    p.coins = coins.CoreValue() * std::pow(10.0, static_cast<double>(coins.CoreExponent()));
+    p.gems = wallet->hardCurrency.Current();
+  }
+  if (auto level = folder.Read<qv::PlayerLevelData>(qv::PlayerLevelController::persistedFieldName)) {
+    p.level = level->currentLevel;
+    p.experience = level->currentExperience;
+  }
+  if (auto keys = folder.Read<qv::KeySaveData>(qv::KeyController::persistedFieldName))
+    p.keys = keys->currentKeys;
+  if (auto run = folder.Read<qv::RunState>(qv::RunController::PersistedKey))
+    p.runCount = run->currentRunCount;
+  if (auto inventory = folder.Read<qv::InvertoryState>(qv::InventoryController::persistedFieldName))
+    for (const auto& [slot, items] : inventory->items)
+      for (const qv::ItemPtr& item : items)
+        if (item) ++p.inventory[ItemKey(*item)];
+  if (auto pending = folder.Read<qv::PendingLootState>(qv::PendingLoot::persistedFieldName))
+    for (const qv::ItemPtr& item : pending->items)
+      if (item) ++p.pending[ItemKey(*item)];
+  return p;
+}
+
+TEST(Autoplay, ThreeSeededRunsReplayAlikeAndTheSaveFolderKeepsTheirProgress) {
+  const fs::path first = FreshFolder("first");
+  const fs::path second = FreshFolder("second");
+  const Session a = Autoplay(first, 3, 5);
+  ASSERT_EQ(a.exitCode, 0) << a.output;
+  ASSERT_EQ(a.runLines.size(), 3u) << a.output;
+  EXPECT_EQ(a.sessionLine.rfind("autoplay: 3 runs, ", 0), 0u) << a.output;
+  for (size_t i = 0; i < a.runLines.size(); ++i) {
+    SCOPED_TRACE(a.runLines[i]);
+    EXPECT_EQ(Field(a.runLines[i], "run"), std::to_string(i + 1));
+    EXPECT_EQ(Field(a.runLines[i], "seed"), "5");
+    const std::string outcome = Field(a.runLines[i], "outcome");
+    EXPECT_TRUE(outcome == "\"died\"" || outcome == "\"completed\"" ||
+                outcome == "\"world_completed\"")
+        << outcome;
+  }
+
+  // The same seed on a fresh folder: the very same runs.
+  const Session b = Autoplay(second, 3, 5);
+  ASSERT_EQ(b.exitCode, 0) << b.output;
+  EXPECT_EQ(b.runLines, a.runLines);
+
+  // What the runs earned is in the folder.
+  const Progress saved = ReadProgress(first);
+  EXPECT_GT(saved.coins, 0);
+  EXPECT_GT(saved.level * 100000 + saved.experience, 1 * 100000) << "no experience kept";
+  EXPECT_GT(saved.keys, 0);
+  EXPECT_GE(saved.runCount, 1);
+  int items = 0;
+  for (const auto& [key, count] : saved.inventory) items += count;
+  for (const auto& [key, count] : saved.pending) items += count;
+  EXPECT_GT(items, 0) << "no item kept";
+
+  // A second launch on the folder goes on from there.
+  const Session more = Autoplay(first, 1, 6);
+  ASSERT_EQ(more.exitCode, 0) << more.output;
+  ASSERT_EQ(more.runLines.size(), 1u) << more.output;
+  const Progress later = ReadProgress(first);
+  EXPECT_GE(later.coins, saved.coins);
+  EXPECT_GE(later.level * 100000 + later.experience, saved.level * 100000 + saved.experience);
+  EXPECT_GT(later.runCount, saved.runCount);
+  for (const auto& [key, count] : saved.inventory)
+    EXPECT_GE(Count(later.inventory, key) + Count(later.pending, key), count) << key;
+
+  fs::remove_all(first);
+  fs::remove_all(second);
+}
+
+TEST(Autoplay, AnotherSeedPlaysAnotherRun) {
+  const fs::path one = FreshFolder("seed-one");
+  const fs::path two = FreshFolder("seed-two");
+  const Session a = Autoplay(one, 1, 11);
+  const Session b = Autoplay(two, 1, 12);
+  ASSERT_EQ(a.runLines.size(), 1u) << a.output;
+  ASSERT_EQ(b.runLines.size(), 1u) << b.output;
+  EXPECT_NE(a.runLines[0].substr(a.runLines[0].find(",\"world\"")),
+            b.runLines[0].substr(b.runLines[0].find(",\"world\"")));
+  fs::remove_all(one);
+  fs::remove_all(two);
+}
+
+// One autoplay session on `saves`, killed after `millis` of wall time.
+void KillAfter(const fs::path& saves, int seed, int millis) {
+  const std::string tool = std::string(GATERUN_BINARY_DIR) + "/gaterun";
+  std::vector<std::string> args = Arguments(saves, 3, seed);
+  args.insert(args.begin(), tool);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(tool.c_str(), argv.data());
+    _exit(127);
+  }
+  ::usleep(static_cast<useconds_t>(millis) * 1000);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 127) << "gaterun did not start";
+}
+
+TEST(Autoplay, KilledAtAnyMomentTheSaveLoadsWithNoItemLostOrDoubled) {
+  setenv("TZ", "XYZ-4", 1);
+  const fs::path saves = FreshFolder("killed");
+  // The moments are drawn, but the same each time the test runs.
+  std::mt19937 moments(2026);
+  std::uniform_int_distribution<int> millis(200, 5000);
+  Progress last;
+  for (int kill = 0; kill < 20; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    KillAfter(saves, 40 + kill, millis(moments));
+    const Progress now = ReadProgress(saves);
+    for (const auto& [key, count] : now.inventory)
+      EXPECT_EQ(now.pending.count(key), 0u) << key << " is both in the inventory and pending";
+    // Nothing the previous save held has gone (the pilot never spends an item).
+    for (const auto& [key, count] : last.inventory)
+      EXPECT_GE(Count(now.inventory, key), count) << key << " was lost";
+    for (const auto& [key, count] : last.pending) {
+      EXPECT_GE(Count(now.inventory, key) + Count(now.pending, key), count) << key << " was lost";
+    }
+    EXPECT_GE(now.coins, last.coins);
+    last = now;
+  }
+  fs::remove_all(saves);
+}
+
+}  // namespace
