@@ -3,16 +3,19 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/AppModes.h"
+#include "app/AutoplaySession.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 
 namespace {
 
@@ -51,11 +54,20 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point next = Clock::now();
   int played = 0;
+  // Autoplay in a window: the same pilots as headless, over the real frames.
+  std::optional<qv::app::AutoplaySession> autoplay;
+  if (options.autoplay) autoplay.emplace(options.runs, options.seed.value_or(0), stdout);
+  const Clock::time_point started = Clock::now();
   while (!options.frames || played < *options.frames) {
     platform::Input::NewFrame();
     if (!window->PumpEvents() || gWindowStop || engine.quitRequested()) break;
+    if (autoplay) autoplay->BeforeFrame();
     engine.Frame();
     ++played;
+    if (autoplay) {
+      autoplay->AfterFrame(platform::Time::deltaTime());
+      if (!options.frames && autoplay->Done()) break;
+    }
     window->Present();
     // Swap intervals only match the target on a 60 Hz display; pace the rest here.
     int target = platform::FrameRate::target;
@@ -70,6 +82,8 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
     }
   }
 
+  if (autoplay)
+    autoplay->PrintSessionLine(std::chrono::duration<double>(Clock::now() - started).count());
   int rc = 0;
   if (!options.screenshot.empty() && !render.SaveScreenshot(options.screenshot)) {
     std::fprintf(stderr, "gaterun: screenshot %s not written\n", options.screenshot.c_str());

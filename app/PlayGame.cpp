@@ -1,0 +1,171 @@
+#include "app/PlayGame.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <optional>
+#include <vector>
+
+#include "app/AppModes.h"
+#include "app/AppOptions.h"
+#include "app/AutoplaySession.h"
+#include "app/GameAssembly.h"
+#include "app/Registration.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/engine/EngineSystems.h"
+#include "platform/physics/LayerMatrix.h"
+#include "platform/random/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/time/DateTime.h"
+#include "platform/time/SystemClock.h"
+#include "platform/time/Time.h"
+
+namespace qv::app {
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+
+// A headless session's clock starts here on a fresh save folder, and where the
+// last session in the folder left it otherwise, so time only goes forward
+// for a save while two fresh sessions with one seed replay alike.
+constexpr const char* kHeadlessClockStart = "2026-03-02T09:00:00.0000000Z";
+constexpr const char* kHeadlessClockFile = "headless-clock";
+
+std::filesystem::path HeadlessClockFile() {
+  return platform::storage::DataFolder() / kHeadlessClockFile;
+}
+
+void InjectHeadlessClock() {
+  platform::DateTime start = *platform::DateTime::TryParseRoundTrip(kHeadlessClockStart);
+  std::ifstream in(HeadlessClockFile());
+  std::string text;
+  if (in && std::getline(in, text)) {
+    if (auto saved = platform::DateTime::TryParseRoundTrip(text); saved && *saved > start)
+      start = *saved;
+  }
+  // The engine's real time is the sum of its fixed frames when headless.
+  platform::clock::Inject(start.ToSystemClock(),
+                          [] { return platform::Time::State().realtimeSinceStartup; });
+}
+
+void KeepHeadlessClock(platform::DateTime reached) {
+  std::error_code ec;
+  std::filesystem::create_directories(platform::storage::DataFolder(), ec);
+  std::ofstream out(HeadlessClockFile(), std::ios::trunc);
+  out << reached.ToString("O") << '\n';
+}
+
+// Frames at 60 per second an autoplayed run may take before the session gives up.
+constexpr int kAutoplayFramesPerRun = 60 * 60 * 30;
+
+int RunHeadless(platform::Engine& engine, const AppOptions& options) {
+  // Without --frames an autoplay session ends with its runs; the limit only
+  // keeps a session whose runs never end from running forever.
+  int limit = -1;
+  if (options.frames) {
+    limit = *options.frames;
+  } else if (options.autoplay) {
+    limit = kAutoplayFramesPerRun * std::max(options.runs, 1);
+  }
+  std::optional<AutoplaySession> autoplay;
+  if (options.autoplay) autoplay.emplace(options.runs, options.seed.value_or(0), stdout);
+  const auto started = std::chrono::steady_clock::now();
+  int played = 0;
+  while ((limit < 0 || played < limit) && !gStop && !engine.quitRequested()) {
+    if (autoplay) {
+      platform::Input::NewFrame();
+      autoplay->BeforeFrame();
+    }
+    engine.Frame();
+    ++played;
+    if (autoplay) {
+      autoplay->AfterFrame(platform::Time::deltaTime());
+      if (!options.frames && autoplay->Done()) break;
+    }
+  }
+  engine.SendApplicationQuit();
+  if (autoplay) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (autoplay->RunsFinished() < options.runs && !options.frames)
+      std::fprintf(stderr, "gaterun: autoplay stopped after %d frames with %d of %d runs ended\n",
+                   played, autoplay->RunsFinished(), options.runs);
+    autoplay->PrintSessionLine(wall);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int PlayGame(AppOptions options) {
+  if (options.verbose) platform::log::SetVerbosity(platform::LogLevel::Info);
+  if (!options.contentDir.empty()) platform::content::SetRoot(options.contentDir);
+  if (!options.saveDir.empty()) platform::storage::SetDataFolder(options.saveDir);
+  // Every shared random draw (run generation included) follows from the seed.
+  if (options.seed) platform::Random::InitState(*options.seed);
+  RegisterGameComponents(platform::ComponentRegistry::Templates());
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  bool windowed = !options.headless;
+  if (windowed) {
+    auto& runner = WindowModeRunner();
+    auto& probe = DisplayAvailable();
+    if (!runner || !probe || !probe()) {
+      std::puts("gaterun: no display available; playing headless with --autoplay instead");
+      windowed = false;
+      options.headless = true;
+      options.autoplay = true;
+    }
+  }
+
+  platform::EngineConfig config;
+  if (!windowed) {
+    config.fixedFrameTime = 1.0 / 60.0;
+    InjectHeadlessClock();
+  }
+  int exitCode = 0;
+  platform::DateTime clockReached;
+  {
+    platform::Engine engine(config);
+    platform::StartEngineSystems(engine);
+    platform::PhysicsLayerMatrix::LoadInto(engine,
+                                           platform::content::Path("settings/PhysicsLayers.json"));
+    // Sounds are synthesized once at start-up; only a window session is heard.
+    platform::AudioSystem& audio = *engine.GetSystem<platform::AudioSystem>();
+    audio.LoadCatalogueFile(platform::content::Path("audio/sounds.json"));
+    if (windowed) audio.OpenDevice();
+    try {
+      RegisterScenes(engine);
+      engine.LoadScene(kBootScene);
+      exitCode = windowed ? WindowModeRunner()(engine, options)
+                          : RunHeadless(engine, options);
+    } catch (const std::exception& e) {
+      // Only what start-up cannot go on without throws (the core asset, the save store's key).
+      std::fprintf(stderr, "gaterun: %s\n", e.what());
+      exitCode = 1;
+    }
+    clockReached = platform::DateTime::UtcNow();
+  }
+  // What the scene's last saves left pending (the save store on quit) reaches the disk.
+  platform::Preferences::FlushDevice();
+  if (!windowed) {
+    KeepHeadlessClock(clockReached);
+    platform::clock::Reset();
+  }
+  return exitCode;
+}
+
+}  // namespace qv::app
