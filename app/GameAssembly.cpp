@@ -640,6 +640,11 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
     camera->SetFollowTarget(hero.gameObject());
     camera->SetFocusPosition(hero.transform()->position());
   };
+  // The revive's shock wave pushes each enemy in range as the enemy itself
+  // takes a push (a classic enemy turns dynamic for it).
+  controller->links.RevivePushBack = [](EnemyBase& enemy, platform::Vector3 push) {
+    enemy.RevivePushBack(push);
+  };
   auto hero = [players]() -> PlayerInstance* { return players ? players->Player() : nullptr; };
   LevelLinks& links = level.links;
   links.CreatePlayer = [players](platform::Vector3 at) {

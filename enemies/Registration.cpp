@@ -6,6 +6,7 @@
 #include "enemies/EnemySpawnerTile.h"
 #include "enemies/RigidbodyAgent.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyBullet.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyHealthBarController.h"
 #include "enemies/EnemyTrigger.h"
@@ -18,6 +19,7 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<InternalUpgradeManager>("InternalUpgradeManager");
   registry.Add<EnemyController>("EnemyController");
   registry.Add<Enemy>("Enemy");
+  registry.Add<EnemyBullet>("EnemyBullet");
   registry.Add<Boss>("Boss");
   registry.Add<EnemyTrigger>("EnemyTrigger");
   registry.Add<BossSequence>("BossSequence");

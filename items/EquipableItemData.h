@@ -11,11 +11,10 @@
 
 #include "platform/serial/Fields.h"
 #include "platform/serial/Xml.h"
+#include "player/UpgradeType.h"  // its names: a reader without them takes "None" for no number
 #include "toolkit/Event.h"
 
 namespace qv {
-
-enum class UpgradeType : int;  // the in-run upgrades; None is 0
 
 enum class ItemRarity : int { INVALID = -1, Common = 0, Rare = 1, Epic = 2, Legendary = 3 };
 enum class ItemSlotType : int { INVALID = -1, Head = 0, Feet = 1, Gun = 2, Body = 3 };

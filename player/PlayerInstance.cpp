@@ -6,6 +6,7 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "enemies/EnemyBullet.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -222,7 +223,16 @@ void PlayerInstance::Collision(platform::Collider& other) {
   platform::GameObject* go = other.gameObject();
   const int layer = go->layer();
   if (layer != kEnemyLayer && layer != kBossLayer && layer != kEnemyProjectileLayer) return;
-  if (layer == kEnemyProjectileLayer) return;  // enemy shots come with the fire pipeline
+  if (layer == kEnemyProjectileLayer) {
+    // An enemy's bullet hurts as its shooter's shot and ends on the hero.
+    auto* bullet = go->GetComponentInParent<EnemyBullet>();
+    if (!bullet) return;
+    GameBehaviour* shooter = bullet->GetOwner();
+    DoDamage(shooter ? shooter->gameObject() : go, go->transform().position(), bullet->projectile.damage,
+             true);
+    bullet->Deactivate(true);
+    return;
+  }
   const int contact = ContactDamage ? ContactDamage(*go) : 0;
   if (contact <= 0) return;
   DoDamage(go, go->transform().position(), contact, false);

@@ -1,0 +1,42 @@
+#include "enemies/EnemyBullet.h"
+
+#include "platform/scene/GameObject.h"
+#include "run/DestructibleWallScript.h"
+#include "services/sound/SoundSettings.h"
+
+namespace qv {
+
+void EnemyBullet::OnCollisionEnter(const platform::Collision& collision) {
+  OnContact(collision.gameObject());
+}
+
+void EnemyBullet::OnContact(platform::GameObject* other) {
+  if (bouncedThisFrame || !other) return;
+  const int layer = other->layer();
+  if (layer != kWallLayer && layer != kDestructibleWallLayer) return;
+  PlayImpact(kWallLayer);
+  if (SoundSettings* sounds = soundSettings()) PlaySFX(sounds->SFX.bulletWallImpact, transform()->position());
+  const bool spent = projectile.bounces <= 0;
+  projectile.bounces -= 1;
+  bouncedThisFrame = true;
+  // The wall is chipped by the last contact too; the bullet goes back after.
+  if (layer == kDestructibleWallLayer)
+    if (auto* wall = other->GetComponent<DestructibleWallScript>()) wall->DamageWall(projectile.damage);
+  if (spent) Deactivate(false);
+}
+
+void EnemyBullet::Deactivate(bool playVFX) {
+  if (playVFX) {
+    PlayImpact(kWallLayer);
+    if (SoundSettings* sounds = soundSettings())
+      PlaySFX(sounds->SFX.bulletWallImpact, transform()->position());
+  }
+  ResetTrailRenderers();
+  if (rigidbody) rigidbody->SetVelocity({0, 0, 0});
+  if (qv::BulletPool* pool = BulletPool.get())
+    pool->Deactivate(this, true);
+  else if (gameObject())
+    gameObject()->SetActive(false);
+}
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+// An enemy's pooled straight bullet: it survives a fixed number of wall
+// contacts (the rebound is the physics engine's), chips destructible walls,
+// and is on the enemy projectile layer, where the hero's contact trigger
+// takes its damage and ends it.
+#include "platform/physics/Collision.h"
+#include "player/BulletBase.h"
+
+namespace qv {
+
+class EnemyBullet : public BulletBase {
+  PLATFORM_COMPONENT(EnemyBullet)
+
+ public:
+  static constexpr int kLayer = 9;
+
+  EnemyBullet() { type = ProjectileType::enemy; }
+
+  void OnCollisionEnter(const platform::Collision& collision) override;
+  void OnContact(platform::GameObject* other);
+  // Ends the flight: the impact effect when asked, trails cleared, back to
+  // its pool hidden.
+  void Deactivate(bool playVFX);
+
+  template <class V>
+  void Fields(V& v) {
+    BulletBase::Fields(v);
+  }
+};
+
+}  // namespace qv
