@@ -38,8 +38,12 @@ bool PlayFromTheMenu() {
     platform::EventSystem::ClickByName("UIRoot/WinStreakRunStart/Panel/PlayOn");
     return true;
   }
+  // Out of energy: the free video refills it (it plays out and pays by
+  // itself); with none on offer the popup is closed and the wait goes on.
   if (Shown("UIRoot/MainMenu/EnergyPopup")) {
-    platform::EventSystem::ClickByName("UIRoot/MainMenu/EnergyPopup/Panel/Close");
+    if (!Shown("UIRoot/MainMenu/EnergyPopup/Panel/Video") ||
+        !platform::EventSystem::ClickByName("UIRoot/MainMenu/EnergyPopup/Panel/Video"))
+      platform::EventSystem::ClickByName("UIRoot/MainMenu/EnergyPopup/Panel/Close");
     return true;
   }
   // A live event's popup is read and closed, as a player would.

@@ -131,8 +131,11 @@ int PlayGame(AppOptions options) {
     }
   }
 
+  // Autoplay in a window is the machine's session too: fixed frames on the
+  // injected clock, so `--frames N` shows the same moment every time.
+  const bool simulated = !windowed || options.autoplay;
   platform::EngineConfig config;
-  if (!windowed) {
+  if (simulated) {
     config.fixedFrameTime = 1.0 / 60.0;
     InjectHeadlessClock();
   }
@@ -161,7 +164,7 @@ int PlayGame(AppOptions options) {
   }
   // What the scene's last saves left pending (the save store on quit) reaches the disk.
   platform::Preferences::FlushDevice();
-  if (!windowed) {
+  if (simulated) {
     KeepHeadlessClock(clockReached);
     platform::clock::Reset();
   }

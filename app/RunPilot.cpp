@@ -8,6 +8,9 @@
 #include "core/GameSettings.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
+#include "items/DropController.h"
+#include "items/pickups/DroppedHealthPack.h"
+#include "items/pickups/DroppedItem.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/nav/NavMesh.h"
@@ -35,6 +38,8 @@ constexpr int kStuckFrames = 60;
 constexpr int kSidestepFrames = 30;
 // Frames a path over the mesh is followed before it is found again.
 constexpr int kPathFrames = 20;
+// Frames the hero walks to one pickup before leaving it.
+constexpr int kLootFrames = 60 * 6;
 
 Vector2 Flat(Vector3 from, Vector3 to) { return {to.x - from.x, to.z - from.z}; }
 
@@ -62,6 +67,12 @@ SteerChoice ChooseSteer(const PilotView& view, float nearDistance, float farDist
     } else {
       choice.reason = SteerChoice::Reason::Hold;
     }
+    return choice;
+  }
+  if (view.hasLoot) {
+    choice.direction = Unit(Flat(view.hero, view.loot));
+    choice.reason = SteerChoice::Reason::Loot;
+    choice.aim = view.loot;
     return choice;
   }
   if (view.gatewayOpen) {
@@ -138,6 +149,39 @@ void RunPilot::FollowMesh(Vector2& direction, Vector3 hero, Vector3 aim) {
   }
 }
 
+void RunPilot::FindLoot(PilotView& view, LevelController& level, const PlayerInstance& hero) {
+  DropController* drops = level.dropController.get();
+  if (!drops) return;
+  float best = std::numeric_limits<float>::max();
+  const platform::Component* nearest = nullptr;
+  auto consider = [&](const platform::Component* pickup) {
+    if (!pickup || !pickup->gameObject() || !pickup->gameObject()->activeInHierarchy()) return;
+    if (std::find(lootGivenUp_.begin(), lootGivenUp_.end(), pickup) != lootGivenUp_.end()) return;
+    const Vector3 at = pickup->transform()->position();
+    const Vector2 to = Flat(view.hero, at);
+    const float d = to.x * to.x + to.y * to.y;
+    if (d < best) {
+      best = d;
+      nearest = pickup;
+      view.loot = at;
+    }
+  };
+  for (const auto& item : drops->curFloorItems) consider(item.get());
+  // Health is worth a walk only to a hurt hero.
+  if (hero.health < hero.maxHealth)
+    for (const auto& pack : drops->droppedHealthPackList) consider(pack.get());
+  if (!nearest) return;
+  if (nearest != lootTarget_) {
+    lootTarget_ = nearest;
+    lootFrames_ = 0;
+  }
+  if (++lootFrames_ > kLootFrames) {
+    lootGivenUp_.push_back(nearest);
+    return;
+  }
+  view.hasLoot = true;
+}
+
 void RunPilot::Step(GameController* hub) {
   PlayerController* players = hub ? hub->playerController.Get() : nullptr;
   PlayerInstance* hero = players ? players->Player() : nullptr;
@@ -164,6 +208,9 @@ void RunPilot::Step(GameController* hub) {
       }
     }
   }
+  // A new fight: whatever was left lying on the last floor is gone.
+  if (view.hasEnemy) lootGivenUp_.clear();
+  if (!view.hasEnemy) FindLoot(view, *level, *hero);
   // A cleared floor's door opens as the hero comes near; the trigger behind it
   // shows once it has.
   const Gateway* gateway = level->currentGateway.get();
@@ -190,7 +237,8 @@ void RunPilot::Step(GameController* hub) {
     Release();
     stuckFrames_ = sidestepFrames_ = 0;
   } else {
-    if (choice.reason == SteerChoice::Reason::Approach || choice.reason == SteerChoice::Reason::Gateway)
+    if (choice.reason == SteerChoice::Reason::Approach || choice.reason == SteerChoice::Reason::Loot ||
+        choice.reason == SteerChoice::Reason::Gateway)
       FollowMesh(choice.direction, view.hero, choice.aim);
     Unstick(choice.direction, view.hero);
     Drag(choice.direction);

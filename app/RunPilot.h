@@ -10,6 +10,8 @@
 
 namespace qv {
 class GameController;
+class LevelController;
+class PlayerInstance;
 }
 
 namespace qv::app {
@@ -17,18 +19,22 @@ namespace qv::app {
 // Where the pilot wants the hero to go this frame; zero: stand still.
 struct SteerChoice {
   platform::Vector2 direction{0, 0};  // unit length or zero, world x and z
-  enum class Reason { Idle, Approach, Retreat, Hold, Gateway } reason = Reason::Idle;
+  enum class Reason { Idle, Approach, Retreat, Hold, Loot, Gateway } reason = Reason::Idle;
   platform::Vector3 aim{0, 0, 0};  // where an approach or the gateway leads
 };
 
 // The choice from what is in view. `enemy` is the nearest living enemy, if
-// any; `gateway` the exit of a cleared floor, if any. The hero keeps between `nearDistance`
-// and `farDistance` of its enemy and stands still there (so a hero that only
-// fires standing fires); an open gateway with no enemy left draws it in.
+// any; `loot` the nearest pickup left on the floor, if any; `gateway` the
+// exit of a cleared floor, if any. The hero keeps between `nearDistance` and
+// `farDistance` of its enemy and stands still there (so a hero that only
+// fires standing fires); with no enemy left it picks up what lies about,
+// then an open gateway draws it in.
 struct PilotView {
   platform::Vector3 hero;
   bool hasEnemy = false;
   platform::Vector3 enemy;
+  bool hasLoot = false;
+  platform::Vector3 loot;
   bool gatewayOpen = false;
   platform::Vector3 gateway;
   platform::Vector3 gatewayForward{0, 0, 1};  // the way through the door
@@ -45,6 +51,8 @@ class RunPilot {
   void Drag(platform::Vector2 direction);
   void Release();
   void Unstick(platform::Vector2& direction, platform::Vector3 hero);
+  // The nearest pickup a player would walk to, into `view`.
+  void FindLoot(PilotView& view, LevelController& level, const PlayerInstance& hero);
   // The way to `aim` around walls: toward the next corner of a path over the
   // navigation mesh, found again every few frames; `direction` is kept where
   // the mesh has no path.
@@ -58,6 +66,10 @@ class RunPilot {
   int stuckFrames_ = 0;
   int sidestepFrames_ = 0;
   float sidestepSign_ = 1;
+  // Pickups walked to for a while without reaching them are left lying.
+  const void* lootTarget_ = nullptr;
+  int lootFrames_ = 0;
+  std::vector<const void*> lootGivenUp_;
   std::vector<platform::Vector3> corners_;
   platform::Vector3 pathAim_{0, 0, 0};
   int pathAge_ = 0;

@@ -70,7 +70,8 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
     }
     window->Present();
     // Swap intervals only match the target on a 60 Hz display; pace the rest here.
-    int target = platform::FrameRate::target;
+    // An autoplayed session runs on fixed frames and waits for nobody.
+    int target = options.autoplay ? 0 : platform::FrameRate::target;
     if (target > 0) {
       next +=
           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));

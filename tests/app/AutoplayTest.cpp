@@ -42,14 +42,24 @@ TEST(RunPilotSteer, KeepsItsDistanceFromTheNearestEnemyAndHoldsBetween) {
   }
 }
 
-TEST(RunPilotSteer, AnEnemyComesBeforeTheGatewayWhichIsEnteredStraight) {
+TEST(RunPilotSteer, AnEnemyComesBeforeTheLootTheLootBeforeTheGatewayWhichIsEnteredStraight) {
   PilotView v = WithEnemyAt(0, 20);
   v.gatewayOpen = true;
   v.gateway = {10, 0, 0};
   EXPECT_EQ(ChooseSteer(v, 3.5f, 7.0f).reason, Reason::Approach);
 
-  // Lined up behind the door: straight through it.
+  // An enemy comes before the loot, the loot before the door.
+  v.hasLoot = true;
+  v.loot = {-3, 0, 4};
+  EXPECT_EQ(ChooseSteer(v, 3.5f, 7.0f).reason, Reason::Approach);
   v.hasEnemy = false;
+  SteerChoice loot = ChooseSteer(v, 3.5f, 7.0f);
+  EXPECT_EQ(loot.reason, Reason::Loot);
+  EXPECT_NEAR(loot.direction.x, -0.6f, 1e-4);
+  EXPECT_NEAR(loot.direction.y, 0.8f, 1e-4);
+  v.hasLoot = false;
+
+  // Lined up behind the door: straight through it.
   v.hero = {10, 0, -5};
   SteerChoice s = ChooseSteer(v, 3.5f, 7.0f);
   EXPECT_EQ(s.reason, Reason::Gateway);
