@@ -21,7 +21,8 @@ namespace qv::app {
 namespace {
 
 // The in-run dialogs a person answers: no revive (close, then confirm), the
-// first card, claim, and the win-streak popups on the way out. Each is
+// first card, claim, the win-streak popups on the way out, and the level-up
+// popup's continue (it would hold the next run's first floor). Each is
 // tapped by name once its screen is shown; the first shown in this order is
 // answered.
 constexpr const char* kRunScreenTaps[][2] = {
@@ -32,6 +33,7 @@ constexpr const char* kRunScreenTaps[][2] = {
     {"UIRoot/InGameUI/GameOverUI/WinStreakLosePopup",
      "UIRoot/InGameUI/GameOverUI/WinStreakLosePopup/Panel/Continue"},
     {"UIRoot/InGameUI/GameOverUI/WinStreakWinPopup", "UIRoot/InGameUI/GameOverUI/WinStreakWinPopup/Panel/Continue"},
+    {"UIRoot/LevelUpPopup", "UIRoot/LevelUpPopup/Panel/Continue"},
 };
 
 // Frames between two looks at the screens.

@@ -1,5 +1,10 @@
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
@@ -24,10 +29,38 @@ class SdlAudioDevice final : public AudioDevice {
  private:
   SDL_AudioDeviceID id_;
 };
+// The sound libraries under SDL write their own complaints straight to the
+// terminal when there is no sound card; while the device is looked for,
+// standard error goes nowhere, and the game says what happened itself.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenDefault(int sampleRate) {
+  std::optional<QuietStderr> quiet(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    quiet.reset();
     log::Write(LogLevel::Warning,
                std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
     return nullptr;
@@ -39,9 +72,11 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenDefault(int sampleRate) {
   want.samples = 1024;
   SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
-    log::Write(LogLevel::Warning, std::string("Audio: cannot open the sound device (") +
-                                      SDL_GetError() + "); playing silently");
+    const std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    quiet.reset();
+    log::Write(LogLevel::Warning,
+               "Audio: cannot open the sound device (" + error + "); playing silently");
     return nullptr;
   }
   auto device = std::make_unique<SdlAudioDevice>(id);
