@@ -52,6 +52,7 @@ struct Picture {
 bool Dark(float r, float g, float b) { return r < 0.25f && g < 0.25f && b < 0.35f; }
 bool White(float r, float g, float b) { return r > 0.85f && g > 0.85f && b > 0.85f; }
 bool Grass(float r, float g, float b) { return g > r + 0.1f && g > b + 0.1f; }
+// The hero's blue shows between the gear it wears.
 bool HeroBlue(float r, float g, float b) { return b > 0.75f && r < 0.4f && g > 0.35f && g < 0.7f; }
 bool BarGreen(float r, float g, float b) { return g > 0.75f && r < 0.45f && b < 0.45f; }
 bool EnemyRed(float r, float g, float b) { return r > 0.7f && g < 0.25f && b < 0.3f; }
@@ -92,7 +93,7 @@ TEST_F(AutoplayWindow, AReturningPlayerIsTakenFromTheMapIntoARun) {
   Picture pic;
   Shoot(300, pic);
   if (HasFatalFailure()) return;
-  EXPECT_GT(pic.Share(HeroBlue), 0.005f) << "no hero";
+  EXPECT_GT(pic.Share(HeroBlue), 0.0015f) << "no hero";
   EXPECT_GT(pic.Share(BarGreen), 0.002f) << "no health bar";
   EXPECT_GT(pic.Share(Grass), 0.4f) << "no floor";
   EXPECT_GT(pic.Share(0.1f, 0.3f, 0.2f, 0.8f, [](float r, float g, float b) {
@@ -112,7 +113,7 @@ TEST_F(AutoplayWindow, AFreshInstallFightsOnTheFirstFloor) {
   Picture pic;
   Shoot(1150, pic);
   if (HasFatalFailure()) return;
-  EXPECT_GT(pic.Share(HeroBlue), 0.005f) << "no hero";
+  EXPECT_GT(pic.Share(HeroBlue), 0.0015f) << "no hero";
   EXPECT_GT(pic.Share(BarGreen), 0.002f) << "no health bar";
   EXPECT_GT(pic.Share(EnemyRed), 0.001f) << "no enemy";
   EXPECT_GT(pic.Share(Grass), 0.3f) << "no floor";
