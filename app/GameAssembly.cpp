@@ -81,6 +81,7 @@
 #include "screens/InGameUI.h"
 #include "screens/LevelUpPopupUI.h"
 #include "screens/FloorProgress.h"
+#include "screens/BelowJoystickHUDUI.h"
 #include "screens/HUDUI.h"
 #include "screens/UpgradeUIController.h"
 #include "screens/WorldTextController.h"
@@ -882,6 +883,15 @@ void BindInRunScreens(GameController& hub, LevelController& level, InGameUI& inG
   PlayerController* players = hub.playerController.Get();
   if (!players) return;
   const platform::Ref<PlayerController> playersRef(players);
+  const platform::Ref<BelowJoystickHUDUI> dot(dynamic_cast<BelowJoystickHUDUI*>(inGame.belowHUD.get()));
+  players->links.ShowDirectionDot = [dot](platform::Vector3 at, float size) {
+    if (!dot) return;
+    dot->SetDotPosition(at);
+    dot->AdjustDotSize(size);
+  };
+  players->links.HideDirectionDot = [dot] {
+    if (dot) dot->TurnOffDotIndicator();
+  };
   players->links.PlayerHit = [hud](PlayerInstance&) {
     if (hud) hud->OnPlayerHit();
   };

@@ -68,6 +68,8 @@ struct PlayerOptions {
   float slomoDuration = 1.2f;
   platform::AnimationCurve slomoCurve = platform::AnimationCurve::Linear(0, 0.2f, 1, 1);
   float deathUIDelay = 0.5f;
+  // Size of the stick dot over the stick's squared offset / 10000.
+  platform::AnimationCurve playerDotScaleCurve = platform::AnimationCurve::Linear(0, 0.6f, 1, 1.2f);
 
   template <class V>
   void Fields(V& v) {
@@ -81,6 +83,7 @@ struct PlayerOptions {
     v("slomoDuration", slomoDuration);
     v("slomoCurve", slomoCurve);
     v("deathUIDelay", deathUIDelay);
+    v("playerDotScaleCurve", playerDotScaleCurve);
   }
 };
 

@@ -75,6 +75,10 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
     std::function<void(PlayerInstance&)> SecondChanceUsed;
     // The enemies' own revive push; the sequence finds whom to push.
     std::function<void(EnemyBase&, platform::Vector3 push)> RevivePushBack;
+    // The in-run screen's stick dot: shown at a world point with a size
+    // value, or hidden.
+    std::function<void(platform::Vector3 at, float size)> ShowDirectionDot;
+    std::function<void()> HideDirectionDot;
   } links;
 
   PlayerInstance* Player() const;

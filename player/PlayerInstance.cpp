@@ -67,6 +67,7 @@ void PlayerInstance::OnInitialize() {
     movementSpeed = settings->playerSettings.moveSpeedBase;
     lifestealPercentage = settings->playerSettings.lifestealBase;
   }
+  HideDirectionDot();
   RaiseHealthChanged();
 }
 
@@ -82,7 +83,10 @@ void PlayerInstance::Update() {
     animator->SetBool(isMovingParam, canMove && StickActive() &&
                                          (std::fabs(d.x) > minRunSpeedMagnitude ||
                                           std::fabs(d.y) > minRunSpeedMagnitude));
-  if (!isAlive || !canMove) return;
+  if (!isAlive || !canMove) {
+    HideDirectionDot();
+    return;
+  }
   currentHitCooldown -= platform::Time::deltaTime();
   if (gameController)
     if (ProjectileController* fire = gameController->projectileController.Get()) fire->ReloadUpdate();
@@ -104,6 +108,18 @@ void PlayerInstance::Update() {
       animator->SetFloat(sidewayVelocityParam, 0);
       animator->SetFloat(animationRunSpeedParam, 0);
     }
+  }
+
+  // The stick dot: where the stick points (before its dead zone and length
+  // limit), sized by how far it is pushed.
+  if (StickActive()) {
+    const platform::Vector2 t = joystick->trueDirection;
+    if (playerController && playerController->links.ShowDirectionDot)
+      playerController->links.ShowDirectionDot(
+          transform()->position() + platform::Vector3{t.x * maxRange, dotYOffset, t.y * maxRange},
+          joystick->JoyStickDeltaSqrMag() / 10000.0f);
+  } else {
+    HideDirectionDot();
   }
 
   if (currentTarget && currentTarget->IsTargetable()) {
@@ -130,7 +146,12 @@ void PlayerInstance::FixedUpdate() {
   }
 }
 
+void PlayerInstance::HideDirectionDot() {
+  if (playerController && playerController->links.HideDirectionDot) playerController->links.HideDirectionDot();
+}
+
 void PlayerInstance::LevelStart() {
+  HideDirectionDot();
   if (animator) {
     animator->SetFloat(forwardVelocityParam, 0);
     animator->SetFloat(sidewayVelocityParam, 0);
@@ -289,6 +310,7 @@ void PlayerInstance::ProcessUpgrade(PermanentUpgradeType type, int /*level*/, fl
 
 void PlayerInstance::SetMove(bool toggle) {
   canMove = toggle;
+  if (!toggle) HideDirectionDot();
   if (body) body->SetVelocity({0, 0, 0});
 }
 
@@ -314,6 +336,7 @@ platform::Routine PlayerInstance::CheerRoutine() {
 
 void PlayerInstance::Death(int /*onLayer*/, platform::Vector3 hitPosition) {
   isAlive = false;
+  HideDirectionDot();
   if (animator) animator->SetEnabled(false);
   if (bodyCollider) bodyCollider->SetEnabled(false);
   if (body) {

@@ -196,6 +196,7 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   // The armature's place under the model, taken back at the revive.
   platform::Vector3 armatureLocalPosition_{0, 0, 0};
   platform::Quaternion armatureLocalRotation_ = platform::Quaternion::identity();
+  void HideDirectionDot();
   bool StickActive() const;
   platform::Vector2 StickDirection() const;
   bool listening_ = false;

@@ -3,6 +3,7 @@
 #include "screens/FTUETutorial.h"
 
 #include "screens/BackgroundUI.h"
+#include "screens/BelowJoystickHUDUI.h"
 #include "screens/BossHealthBar.h"
 #include "screens/BottomBarUI.h"
 #include "screens/DialogBoxUI.h"
@@ -44,6 +45,7 @@ namespace qv {
 
 void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<BackgroundUI>("BackgroundUI");
+  registry.Add<BelowJoystickHUDUI>("BelowJoystickHUDUI");
   registry.Add<BossHealthBar>("BossHealthBar");
   registry.Add<BottomBarUI>("BottomBarUI");
   registry.Add<CriticalWorldTextPopup>("CriticalWorldTextPopup");

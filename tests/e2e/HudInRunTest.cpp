@@ -19,9 +19,12 @@
 #include "platform/assets/Resources.h"
 #include "platform/engine/EngineSystems.h"
 #include "platform/scene/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
@@ -109,6 +112,59 @@ TEST_F(HudInRun, DamageNumbersCoinsAndThePauseButtonWorkInARun) {
   ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/InGameUI/HUD/PauseButton"));
   engine.Frame();
   EXPECT_TRUE(run->paused);
+  engine.SendApplicationQuit();
+}
+
+TEST_F(HudInRun, TheStickDotShowsWhereTheStickPointsOnlyWhileItIsHeld) {
+  platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  platform::StartEngineSystems(engine);
+  qv::app::RegisterScenes(engine);
+  engine.LoadScene(qv::app::kBootScene);
+  // Input frames as the window's loop makes them (a new input frame after
+  // each, so a press and a release are each seen once).
+  auto frame = [&] {
+    engine.Frame();
+    platform::Input::NewFrame();
+  };
+  auto stepUntil = [&](auto done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) frame();
+    return done();
+  };
+  ASSERT_TRUE(stepUntil([] {
+    qv::GameController* h = qv::GameController::gameController;
+    return h && h->IsStarted() && Shown("UIRoot/MainMenu");
+  }, 420));
+  qv::UIController* ui = qv::GameController::gameController->uiController.Get();
+  for (int i = 0; i < 5; ++i) frame();
+  ui->worldSelect->activeWorldSelect->worldSelectCamera->MoveToWorld(0);
+  ASSERT_TRUE(stepUntil([] { return Shown(kPlay0); }, 120));
+  ASSERT_TRUE(platform::EventSystem::ClickByName(kPlay0));
+  ASSERT_TRUE(stepUntil([] { return Shown("UIRoot/InGameUI/HUD/PauseButton"); }, 240));
+  constexpr const char* kDot = "UIRoot/InGameUI/BelowHUD/Dot";
+  EXPECT_FALSE(Shown(kDot)) << "no dot before the stick is touched";
+
+  // A finger on the lower middle, then dragged to the right.
+  const platform::Vector2 anchor{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.3f};
+  platform::Input::SetMousePosition(anchor);
+  platform::Input::SetMouseButton(0, true);
+  frame();
+  platform::Input::SetMousePosition({anchor.x + 80, anchor.y});
+  ASSERT_TRUE(stepUntil([&] { return Shown(kDot); }, 10));
+  for (int i = 0; i < 3; ++i) frame();
+  auto* dot = platform::EventSystem::Find(kDot)->GetComponent<platform::RectTransform>();
+  const float right = dot->anchoredPosition().x;
+  const float size = dot->transform()->localScale().x;
+  EXPECT_GT(size, 0.5f) << "a pushed stick grows the dot past its resting size";
+
+  // Dragged to the left: the dot swings to the hero's other side.
+  platform::Input::SetMousePosition({anchor.x - 80, anchor.y});
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_LT(dot->anchoredPosition().x, right);
+
+  platform::Input::SetMousePosition(anchor);
+  platform::Input::SetMouseButton(0, false);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_FALSE(Shown(kDot)) << "a released stick hides the dot";
   engine.SendApplicationQuit();
 }
 

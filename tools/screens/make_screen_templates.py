@@ -718,6 +718,17 @@ def floor_bar():
     ])
 
 
+def below_hud():
+    """The dot where the stick points, under everything else of the run's screen."""
+    return node("BelowHUD", [stretch(), {"type": "BelowJoystickHUDUI", "fields": {
+        "dotHolder": ref("Dot", "RectTransform")}}], [
+        node("Dot", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (56, 56)),
+                     image(col(1, 1, 1, 0.55), "Textures/UI/Circle")], [
+            node("Core", [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (24, 24)),
+                          image(col(0.3, 0.65, 1.0, 0.9), "Textures/UI/Circle")])], active=False),
+    ])
+
+
 def in_game():
     # The in-run screen root opens and closes with the run; its parts not
     # built yet are empty slots it skips.
@@ -727,9 +738,11 @@ def in_game():
         "bossHealthBar": ref("BossHealthBar", "BossHealthBar"),
         "worldTextController": ref("WorldTexts", "WorldTextController"),
         "hud": ref("HUD", "HUDUI"),
+        "belowHUD": ref("BelowHUD", "BelowJoystickHUDUI"),
         "gameOverUIController": ref("GameOverUI", "GameOverUIController"),
         "revivePopup": ref("RevivePopup", "RevivePopupUI"),
     }}], [
+        below_hud(),
         {"template": "Screens/WorldTexts", "name": "WorldTexts"},
         floor_bar(),
         {"template": "Screens/BossHealthBar", "name": "BossHealthBar"},
