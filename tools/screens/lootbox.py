@@ -464,7 +464,7 @@ def shop_section():
                          {"type": "LootboxOfferUI", "fields": {"lootboxHolder": ref("Frame/Cards", "RectTransform")}}], [
         panel("Frame", (0, 0), (1040, 1460), PANEL, radius=48, children=[
             label("Title", "LOOTBOXES", (0, 650), (800, 80), 56, GOLD),
-            node("Cards", [rt((0.5, 1), (0.5, 1), (0, -150), (960, 1200)),
+            node("Cards", [rt((0.5, 1), (0.5, 1), (0, -150), (960, 1200), pivot=(0.5, 1)),
                            {"type": "VerticalLayoutGroup", "fields": {
                                "spacing": 40, "childControlHeight": False, "childControlWidth": False,
                                "childAlignment": 1}}]),
