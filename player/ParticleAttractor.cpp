@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/render/Camera.h"
+
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "toolkit/DevLog.h"
@@ -19,6 +21,22 @@ void ParticleAttractorLinear::Emit(platform::Vector3 at, int amount) {
   if (!ps) ps.Reset(gameObject()->GetComponent<platform::ParticleSystem>());
   StartCoroutine(EmitOneByOne(amount));
   from = at;
+}
+
+platform::Vector3 ParticleAttractorLinear::ToCamera(platform::Vector3 at, const platform::Camera* originCamera,
+                                                   const platform::Camera* targetCamera) {
+  if (!originCamera || !targetCamera) return at;
+  return targetCamera->ViewportToWorldPoint(originCamera->WorldToViewportPoint(at));
+}
+
+void ParticleAttractorLinear::EmitToUICamera(platform::Vector3 at, const platform::Camera* originCamera,
+                                             const platform::Camera* targetCamera, int amount) {
+  Emit(ToCamera(at, originCamera, targetCamera), amount);
+}
+
+void ParticleAttractorLinear::BurstToUICamera(platform::Vector3 at, const platform::Camera* originCamera,
+                                              const platform::Camera* targetCamera, int amount) {
+  Burst(ToCamera(at, originCamera, targetCamera), amount);
 }
 
 void ParticleAttractorLinear::Burst(platform::Vector3 at, int amount) {
@@ -80,7 +98,17 @@ void ParticleAttractorMove::PrepParticles() {
 
 void ParticleAttractorMove::PlayBurst(int amount, platform::Vector3 position) {
   transform()->SetPosition(position);
-  if (particleSystem) particleSystem->Emit(amount);
+  if (!particleSystem) return;
+  particleSystem->Emit(amount);
+  if (useCurve) maxLifetime = particleSystem->main.duration;
+}
+
+void ParticleAttractorMove::PlayOverTime(int amount, platform::Vector3 position) {
+  transform()->SetPosition(position);
+  if (!particleSystem) return;
+  particleSystem->emission.rateOverTime = platform::MinMaxCurve(amountScaler.Evaluate(static_cast<float>(amount)));
+  particleSystem->Play();
+  if (useCurve) maxLifetime = particleSystem->main.duration;
 }
 
 void ParticleAttractorMove::Play() {
@@ -145,10 +173,14 @@ void ParticleAttractorMove::Update() {
   int reached = 0;
   for (int i = 0; i < numParticlesAlive; ++i) {
     platform::Particle& p = particles_[static_cast<size_t>(i)];
-    const platform::Vector3 world = platform::Vector3::MoveTowards(particleSystem->ToWorld(p.position), to, step);
+    float factor = 1;
+    if (useCurve && maxLifetime > 0)
+      factor = movementCurve.Evaluate(1.0f - std::min(p.remainingLifetime / maxLifetime, 1.0f));
+    const platform::Vector3 world =
+        platform::Vector3::MoveTowards(particleSystem->ToWorld(p.position), to, step * factor);
     p.position = particleSystem->FromWorld(world);
     p.velocity = {0, 0, 0};
-    if (platform::Vector3::Distance(world, to) < targetDistance) p.remainingLifetime -= loss;
+    if (platform::Vector3::Distance(world, to) < targetDistance) p.remainingLifetime -= loss * factor;
     if (p.remainingLifetime <= 0) ++reached;
   }
   particleSystem->SetParticles(particles_, numParticlesAlive);

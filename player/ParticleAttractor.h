@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "core/GameBehaviour.h"
+#include "platform/anim/AnimationCurve.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "toolkit/ScaledCurve.h"
 #include "toolkit/TypedEvents.h"
+
+namespace platform {
+class Camera;
+}
 
 namespace qv {
 
@@ -33,6 +38,14 @@ class ParticleAttractorLinear : public GameBehaviour {
 
   void Emit(platform::Vector3 at, int amount);
   void Burst(platform::Vector3 at, int amount);
+  // The same from a point seen through `originCamera`, started at that
+  // screen spot in `targetCamera`'s view (the world view to the overlay's).
+  void EmitToUICamera(platform::Vector3 at, const platform::Camera* originCamera,
+                      const platform::Camera* targetCamera, int amount);
+  void BurstToUICamera(platform::Vector3 at, const platform::Camera* originCamera,
+                       const platform::Camera* targetCamera, int amount);
+  static platform::Vector3 ToCamera(platform::Vector3 at, const platform::Camera* originCamera,
+                                    const platform::Camera* targetCamera);
   void Update() override;
 
   template <class V>
@@ -63,6 +76,8 @@ class ParticleAttractorMove : public GameBehaviour {
   platform::Ref<platform::ParticleSystem> particleSystem;
   float speed = 5;
   float postActivateLifetime = 6;
+  // Emission rate for PlayOverTime, by the amount played.
+  ScaledCurve amountScaler{{platform::Keyframe(0, 10, 0, 0), platform::Keyframe(9500, 50, 0, 0)}};
   int preActivated = 0;
   int postActivated = 0;
   ActionEvent onTargetReached;
@@ -71,12 +86,18 @@ class ParticleAttractorMove : public GameBehaviour {
   int numParticlesAlive = 0;
   float lifetimeLossOnTarget = 100;
   float targetDistance = 1;
+  // Movement scaled over each particle's age (its lifetime against the
+  // system's duration, taken when it is played).
+  bool useCurve = false;
+  platform::AnimationCurve movementCurve = platform::AnimationCurve::Linear(0, 1, 1, 1);
+  float maxLifetime = 0;
   bool isActive = false;
 
   platform::Transform* Target() const { return target_.get(); }
   void Target(platform::Transform* value) { target_.Reset(value); }
   void PrepParticles();
   void PlayBurst(int amount, platform::Vector3 position);
+  void PlayOverTime(int amount, platform::Vector3 position);
   void Play();
   void Activate();
   // Collection by touch before activation: one particle per collision event with `other`.
@@ -88,10 +109,13 @@ class ParticleAttractorMove : public GameBehaviour {
     v("particleSystem", particleSystem);
     v("speed", speed);
     v("postActivateLifetime", postActivateLifetime);
+    v("amountScaler", amountScaler);
     v("preActivated", preActivated);
     v("postActivated", postActivated);
     v("lifetimeLossOnTarget", lifetimeLossOnTarget);
     v("targetDistance", targetDistance);
+    v("useCurve", useCurve);
+    v("movementCurve", movementCurve);
   }
 
  protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/random/Random.h"
+#include "platform/render/Camera.h"
 #include "player/FireFixture.h"
 #include "player/HeroUpgrades.h"
 #include "player/LifeDrain.h"
@@ -172,7 +173,9 @@ TEST_F(HeroEffectsTest, TreasureComesOnlyFromTheFirstTouchOfAWorthyRagdoll) {
     state->DropTreasure(ragdoll, {1, 0, 1});
     state->DropTreasure(ragdoll, {1, 0, 1});
     ASSERT_EQ(static_cast<int>(drops.size()), c.drops);
-    if (c.drops) EXPECT_DOUBLE_EQ(drops[0], 20);
+    if (c.drops) {
+      EXPECT_DOUBLE_EQ(drops[0], 20);
+    }
   }
   // A failed roll takes the worth all the same: the next touch drops nothing.
   std::vector<double> drops;
@@ -203,6 +206,70 @@ TEST_F(HeroEffectsTest, TouchingARagdollOnItsLayerDropsTreasure) {
   bone->AddComponent<platform::SphereCollider>()->SetRadius(0.3f);
   Step(3);
   EXPECT_EQ(drops, 1);
+}
+
+TEST_F(HeroEffectsTest, AnAttractorsCurveHoldsYoungParticlesAndItsRateFollowsTheAmount) {
+  auto attractor = [&](float speed) {
+    platform::GameObject* go = scene().CreateGameObject("Attractor");
+    auto* ps = go->AddComponent<platform::ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->main.loop = false;
+    ps->main.maxParticles = 20;
+    ps->main.startLifetime.constantMin = ps->main.startLifetime.constantMax = 5;
+    ps->main.startSpeed.constantMin = ps->main.startSpeed.constantMax = 0;
+    ps->emission.rateOverTime.constantMax = 0;
+    auto* a = go->AddComponent<qv::ParticleAttractorMove>();
+    a->particleSystem.Reset(ps);
+    a->speed = speed;
+    return a;
+  };
+  // Two drains 4 m off: one moves at full speed, one by a curve that is 0
+  // for a particle that has just been played and 1 once it is old.
+  auto play = [&](bool curve) {
+    qv::ParticleAttractorMove* a = attractor(20);
+    a->useCurve = curve;
+    a->movementCurve = platform::AnimationCurve::Linear(0, 0, 1, 1);
+    a->Target(&hero->gameObject()->transform());
+    a->PlayBurst(5, {4, 0, 0});
+    a->postActivateLifetime = a->particleSystem->main.duration;
+    a->Activate();
+    return a;
+  };
+  qv::ParticleAttractorMove* plain = play(false);
+  qv::ParticleAttractorMove* curved = play(true);
+  EXPECT_FLOAT_EQ(curved->maxLifetime, curved->particleSystem->main.duration);
+  int plainArrived = 0, curvedArrived = 0;
+  plain->onTargetReached.AddListener([&] { ++plainArrived; });
+  curved->onTargetReached.AddListener([&] { ++curvedArrived; });
+  StepSecondsOf(0.5f);
+  EXPECT_EQ(plainArrived, 5);
+  EXPECT_EQ(curvedArrived, 0) << "young particles barely move";
+  StepSecondsOf(3);
+  EXPECT_EQ(curvedArrived, 5) << "older ones fly in";
+
+  // PlayOverTime sets the rate from the amount on the scaler's curve.
+  for (auto [amount, rate] : {std::pair{0, 10.0f}, std::pair{9500, 50.0f}, std::pair{20000, 50.0f}}) {
+    qv::ParticleAttractorMove* a = attractor(0);
+    a->PlayOverTime(amount, {1, 0, 2});
+    EXPECT_FLOAT_EQ(a->particleSystem->emission.rateOverTime.constantMax, rate) << amount;
+    EXPECT_EQ(a->transform()->position(), (Vector3{1, 0, 2}));
+  }
+}
+
+TEST_F(HeroEffectsTest, ALinearAttractorStartsAWorldPointAtTheSameScreenSpotInTheOverlay) {
+  auto camera = [&](const char* name, Vector3 at) {
+    platform::GameObject* go = scene().CreateGameObject(name);
+    go->transform().SetPosition(at);
+    return go->AddComponent<platform::Camera>();
+  };
+  platform::Camera* world = camera("WorldCamera", {0, 10, -10});
+  platform::Camera* overlay = camera("OverlayCamera", {100, 0, 0});
+  const Vector3 seen{2, 0, 5};
+  const Vector3 start = qv::ParticleAttractorLinear::ToCamera(seen, world, overlay);
+  const Vector3 a = world->WorldToViewportPoint(seen), b = overlay->WorldToViewportPoint(start);
+  EXPECT_NEAR(a.x, b.x, 1e-3);
+  EXPECT_NEAR(a.y, b.y, 1e-3);
+  EXPECT_EQ(qv::ParticleAttractorLinear::ToCamera(seen, nullptr, overlay), seen) << "no camera, no change";
 }
 
 }  // namespace
