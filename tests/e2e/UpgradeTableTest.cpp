@@ -25,6 +25,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/time/SystemClock.h"
+#include "platform/time/Time.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/EventSystem.h"
 #include "player/HeroUpgrades.h"
@@ -83,6 +85,10 @@ class UpgradeTable : public ::testing::Test {
     platform::Preferences::ResetDevice();
     platform::Resources::Clear();
     qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
+    // A fixed date, moving with the frames: what the day's live events and
+    // timers hold must not change the cards' effects.
+    platform::clock::Inject(std::chrono::system_clock::time_point(std::chrono::seconds(1772442000)),
+                            [] { return platform::Time::State().realtimeSinceStartup; });
     engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
     platform::StartEngineSystems(*engine_);
     qv::app::RegisterScenes(*engine_);
@@ -91,6 +97,7 @@ class UpgradeTable : public ::testing::Test {
   void TearDown() override {
     if (engine_) engine_->SendApplicationQuit();
     engine_.reset();
+    platform::clock::Reset();
     platform::Resources::Clear();
     platform::Preferences::ResetDevice();
     platform::storage::SetDataFolder({});
