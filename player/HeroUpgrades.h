@@ -19,7 +19,7 @@
 #include "player/ParticleID.h"
 #include "player/PizzazzOnEvent.h"
 #include "player/PlayerHitUpgrade.h"
-#include "player/SpecialProjectiles.h"
+#include "player/ThrownProjectiles.h"
 #include "toolkit/TypedEvents.h"
 
 namespace qv {

@@ -18,7 +18,7 @@
 #include "player/ProjectileController.h"
 #include "player/RagDollController.h"
 #include "player/ReviveSequence.h"
-#include "player/SpecialProjectiles.h"
+#include "player/ThrownProjectiles.h"
 #include "player/UpgradeController.h"
 
 namespace qv {

@@ -13,7 +13,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "player/ProjectileController.h"
-#include "player/SpecialProjectiles.h"
+#include "player/ThrownProjectiles.h"
 #include "run/LevelController.h"
 
 namespace qv {

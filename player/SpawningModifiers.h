@@ -10,7 +10,7 @@
 #include "player/Modifier.h"
 #include "player/PizzazzOnEvent.h"
 #include "player/PlayerBullet.h"
-#include "player/SpecialProjectiles.h"
+#include "player/ThrownProjectiles.h"
 #include "player/ShotModifiers.h"
 
 #define QV_SPAWN_MODIFIER_ID(Type) \

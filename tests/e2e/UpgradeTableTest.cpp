@@ -33,7 +33,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "player/ProjectileController.h"
-#include "player/SpecialProjectiles.h"
+#include "player/ThrownProjectiles.h"
 #include "player/UpgradeController.h"
 #include "player/UpgradeSettings.h"
 #include "run/LevelController.h"

@@ -1,4 +1,4 @@
-#include "player/SpecialProjectiles.h"
+#include "player/ThrownProjectiles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "player/SpawningModifiers.h"
-#include "player/SpecialProjectiles.h"
+#include "player/ThrownProjectiles.h"
 #include "run/DestructibleWallScript.h"
 #include "run/LevelController.h"
 
@@ -24,7 +24,7 @@ using firetest::FakeEnemy;
 using firetest::FakeTreeEnemy;
 using platform::Vector3;
 
-class SpecialProjectilesTest : public firetest::FireTest {
+class ThrownProjectilesTest : public firetest::FireTest {
  protected:
   void SetUp() override {
     FireTest::SetUp();
@@ -113,7 +113,7 @@ class SpecialProjectilesTest : public firetest::FireTest {
 
 // ---- grenades -------------------------------------------------------------------
 
-TEST_F(SpecialProjectilesTest, AGrenadeArcsToItsTargetAndBlowsUpThere) {
+TEST_F(ThrownProjectilesTest, AGrenadeArcsToItsTargetAndBlowsUpThere) {
   Floor();
   FakeEnemy* near = Enemy("near", {6, 0.5f, 0});
   FakeEnemy* far = Enemy("far", {-6, 0.5f, 0});
@@ -139,7 +139,7 @@ TEST_F(SpecialProjectilesTest, AGrenadeArcsToItsTargetAndBlowsUpThere) {
   EXPECT_TRUE(far->damage.empty());
 }
 
-TEST_F(SpecialProjectilesTest, AGrenadeAimedAtItsOwnSpotExplodesWhereItStands) {
+TEST_F(ThrownProjectilesTest, AGrenadeAimedAtItsOwnSpotExplodesWhereItStands) {
   FakeEnemy* enemy = Enemy("beside", {1, 0, 0});
   qv::Grenade* t = Template<qv::Grenade>("Grenade");
   t->explosionRadius = 2;
@@ -156,7 +156,7 @@ TEST_F(SpecialProjectilesTest, AGrenadeAimedAtItsOwnSpotExplodesWhereItStands) {
 
 // ---- missiles and popsicles ----------------------------------------------------------
 
-TEST_F(SpecialProjectilesTest, AMissileWithNoTargetRisesThenFallsUntilItTouchesSomething) {
+TEST_F(ThrownProjectilesTest, AMissileWithNoTargetRisesThenFallsUntilItTouchesSomething) {
   qv::HomingMissile* t = Template<qv::HomingMissile>("Missile");
   t->targetDelay = 0.5f;
   t->upwardsSpeed = 10;
@@ -179,7 +179,7 @@ TEST_F(SpecialProjectilesTest, AMissileWithNoTargetRisesThenFallsUntilItTouchesS
   EXPECT_EQ(enemy->damage.size(), 1u);
 }
 
-TEST_F(SpecialProjectilesTest, AMissileChasesARegisteredEnemy) {
+TEST_F(ThrownProjectilesTest, AMissileChasesARegisteredEnemy) {
   auto* level = scene().CreateGameObject("Level")->AddComponent<qv::LevelController>();
   level->enemyController.Reset(scene().CreateGameObject("Enemies")->AddComponent<qv::EnemyController>());
   hub_->levelController.Set(level);
@@ -197,7 +197,7 @@ TEST_F(SpecialProjectilesTest, AMissileChasesARegisteredEnemy) {
   EXPECT_EQ(enemy->damage, std::vector<int>{20});
 }
 
-TEST_F(SpecialProjectilesTest, APopsicleSlowsAndHurtsEnemiesButSparesWalls) {
+TEST_F(ThrownProjectilesTest, APopsicleSlowsAndHurtsEnemiesButSparesWalls) {
   FakeEnemy* enemy = Enemy("chilled", {1, 0, 0});
   platform::GameObject* crate = scene().CreateGameObject("crate");
   crate->SetLayer(27);
@@ -218,7 +218,7 @@ TEST_F(SpecialProjectilesTest, APopsicleSlowsAndHurtsEnemiesButSparesWalls) {
 
 // ---- mines ---------------------------------------------------------------------------
 
-TEST_F(SpecialProjectilesTest, AMineArmsOnTheFloorAndGoesOffByEnemiesOrItsTimer) {
+TEST_F(ThrownProjectilesTest, AMineArmsOnTheFloorAndGoesOffByEnemiesOrItsTimer) {
   struct Case {
     const char* what;
     bool enemyBeside;
@@ -279,10 +279,10 @@ TEST_F(SpecialProjectilesTest, AMineArmsOnTheFloorAndGoesOffByEnemiesOrItsTimer)
 
 // ---- the puddle ---------------------------------------------------------------------------
 
-class PuddleTest : public SpecialProjectilesTest {
+class PuddleTest : public ThrownProjectilesTest {
  protected:
   void SetUp() override {
-    SpecialProjectilesTest::SetUp();
+    ThrownProjectilesTest::SetUp();
     level_ = scene().CreateGameObject("Level")->AddComponent<qv::LevelController>();
     hub_->levelController.Set(level_);
     qv::PuddleGrenade* t = Template<qv::PuddleGrenade>("Glass", false, true);
@@ -348,7 +348,7 @@ TEST_F(PuddleTest, APuddleSinksAfterItsLifetimeAndIsGoneAtFloorEnd) {
 
 // ---- the rain -------------------------------------------------------------------------------
 
-TEST_F(SpecialProjectilesTest, RainHurtsOnlyClassicEnemiesOnTheEnemyLayer) {
+TEST_F(ThrownProjectilesTest, RainHurtsOnlyClassicEnemiesOnTheEnemyLayer) {
   FakeEnemy* classic = Enemy("classic", {1, 0, 0});
   FakeEnemy* boss = Enemy("boss", {0, 0, 1}, 14);
   FakeTreeEnemy* tree = TreeEnemy("tree", {-1, 0, 0});
@@ -371,7 +371,7 @@ TEST_F(SpecialProjectilesTest, RainHurtsOnlyClassicEnemiesOnTheEnemyLayer) {
 // ---- the spawning modifiers ------------------------------------------------------------------
 
 // Bursts of each spawning modifier at level 3, with the hero kept or gone after the first step.
-TEST_F(SpecialProjectilesTest, BurstsSpawnOncePerLevelAndStopWhenTheHeroIsGone) {
+TEST_F(ThrownProjectilesTest, BurstsSpawnOncePerLevelAndStopWhenTheHeroIsGone) {
   FakeEnemy* target = Enemy("target", {30, 0, 0});  // out of every burst's reach
   controller_->links.GetClosestEnemy = [&](Vector3) -> qv::EnemyBase* { return target; };
   qv::Grenade* grenade = Template<qv::Grenade>("Grenade");
@@ -445,7 +445,7 @@ TEST_F(SpecialProjectilesTest, BurstsSpawnOncePerLevelAndStopWhenTheHeroIsGone) 
   }
 }
 
-TEST_F(SpecialProjectilesTest, GrenadesOfABurstFlyToTheProccingShotsTarget) {
+TEST_F(ThrownProjectilesTest, GrenadesOfABurstFlyToTheProccingShotsTarget) {
   Floor();
   qv::Grenade* t = Template<qv::Grenade>("Grenade");
   t->explosionRadius = 1.5f;
@@ -463,7 +463,7 @@ TEST_F(SpecialProjectilesTest, GrenadesOfABurstFlyToTheProccingShotsTarget) {
   EXPECT_EQ(there->damage, std::vector<int>(3, 9));
 }
 
-TEST_F(SpecialProjectilesTest, ShotsAtTheTargetSkipOtherModifiersAndNeedATarget) {
+TEST_F(ThrownProjectilesTest, ShotsAtTheTargetSkipOtherModifiersAndNeedATarget) {
   controller_->AddModifier(std::make_shared<qv::MultiShotModifier>());
   auto shatter = std::make_shared<qv::ShatterModifier>();
   shatter->prefab.Reset(BulletTemplate<qv::ScatterPlayerBullet>("Shard"));
@@ -493,7 +493,7 @@ TEST_F(SpecialProjectilesTest, ShotsAtTheTargetSkipOtherModifiersAndNeedATarget)
   EXPECT_EQ(pool->ActiveCount(), 2) << "one per level, no extra copies";
 }
 
-TEST_F(SpecialProjectilesTest, DeathBombActsOnlyOnKillingHitsOfNonBosses) {
+TEST_F(ThrownProjectilesTest, DeathBombActsOnlyOnKillingHitsOfNonBosses) {
   struct Case {
     const char* what;
     int health;
@@ -534,7 +534,7 @@ TEST_F(SpecialProjectilesTest, DeathBombActsOnlyOnKillingHitsOfNonBosses) {
   }
 }
 
-TEST_F(SpecialProjectilesTest, RainOfBulletsProcsAtTheHitEnemyForLongerEachLevel) {
+TEST_F(ThrownProjectilesTest, RainOfBulletsProcsAtTheHitEnemyForLongerEachLevel) {
   FakeEnemy* enemy = Enemy("struck", {4, 0, 4});
   platform::GameObject* go = scene().CreateGameObject("RainTemplate");
   go->AddComponent<qv::RainOfBullets>();
