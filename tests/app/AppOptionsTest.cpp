@@ -2,14 +2,8 @@
 
 #include "app/AppOptions.h"
 #include "app/GameAssembly.h"
-#include "platform/engine/EngineSystems.h"
-#include "platform/assets/ContentRoot.h"
-#include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
-
-#include <filesystem>
+#include "support/GameBoot.h"
 
 using qv::app::ParseCommandLine;
 
@@ -53,33 +47,20 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
   }
 }
 
-TEST(Scenes, BootHandsOverToTheMainScene) {
-  const std::filesystem::path saves = std::filesystem::path(testing::TempDir()) / "gaterun-boot-scene";
-  std::filesystem::remove_all(saves);
-  platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
-  platform::storage::SetDataFolder(saves);
-  platform::Preferences::ResetDevice();
-  platform::Resources::Clear();
-  {
-    platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
-    platform::StartEngineSystems(engine);
-    qv::app::RegisterScenes(engine);
-    engine.LoadScene(qv::app::kBootScene);
-    EXPECT_EQ(engine.activeSceneName(), qv::app::kBootScene);
-    // The processes start one frame in; the main scene loads in the background
-    // and activates once they have all finished.
-    int frames = 0;
-    while (engine.activeSceneName() != qv::app::kMainScene && frames < 30) {
-      engine.Frame();
-      ++frames;
-    }
-    EXPECT_EQ(engine.activeSceneName(), qv::app::kMainScene);
-    EXPECT_GT(frames, 1);
-    engine.SendApplicationQuit();
+using Scenes = testsupport::GameTest;
+
+TEST_F(Scenes, BootHandsOverToTheMainScene) {
+  platform::Engine& engine = Launch();
+  EXPECT_EQ(engine.activeSceneName(), qv::app::kBootScene);
+  // The processes start one frame in; the main scene loads in the background
+  // and activates once they have all finished.
+  int frames = 0;
+  while (engine.activeSceneName() != qv::app::kMainScene && frames < 30) {
+    Step(1);
+    ++frames;
   }
-  platform::Resources::Clear();
-  platform::Preferences::ResetDevice();
-  platform::storage::SetDataFolder({});
+  EXPECT_EQ(engine.activeSceneName(), qv::app::kMainScene);
+  EXPECT_GT(frames, 1);
 }
 
 }  // namespace

@@ -6,27 +6,13 @@
 // as done. The next launch from the same save folder does not play it again.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "app/GameAssembly.h"
-#include "app/Registration.h"
 #include "app/RunPilot.h"
 #include "core/GameController.h"
-#include "platform/assets/ComponentRegistry.h"
-#include "platform/assets/ContentRoot.h"
-#include "platform/assets/Resources.h"
-#include "platform/engine/EngineSystems.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Engine.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
 #include "platform/ui/EventSystem.h"
 #include "player/UpgradeController.h"
 #include "progression/EnergyController.h"
@@ -35,6 +21,7 @@
 #include "screens/FTUETutorial.h"
 #include "screens/TutorialController.h"
 #include "services/analytics/AnalyticsOutbox.h"
+#include "support/GameBoot.h"
 
 namespace {
 
@@ -51,10 +38,7 @@ constexpr const char* kPauseButton = "UIRoot/InGameUI/HUD/PauseButton";
 // 20 minutes of game time: the first run takes about six.
 constexpr int kFrameLimit = 60 * 60 * 20;
 
-bool Shown(const std::string& path) {
-  platform::GameObject* go = platform::EventSystem::Find(path);
-  return go && go->activeInHierarchy();
-}
+using testsupport::Shown;
 
 int CountLines(const fs::path& file, const std::string& needle) {
   std::ifstream in(file);
@@ -64,57 +48,10 @@ int CountLines(const fs::path& file, const std::string& needle) {
   return n;
 }
 
-class FirstRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("TZ", "XYZ-4", 1);  // outside the consent window: no popup to answer
-    tzset();
-    saves_ = fs::path(testing::TempDir()) / ("gaterun-first-run-" + std::to_string(getpid()));
-    fs::remove_all(saves_);
-    platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
-    platform::storage::SetDataFolder(saves_);
-    qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
-  }
-  void TearDown() override {
-    Quit();
-    platform::storage::SetDataFolder({});
-    fs::remove_all(saves_);
-  }
-
-  // A launch: the boot scene, then the main scene with its hub started.
-  qv::GameController* Launch() {
-    platform::Preferences::ResetDevice();
-    platform::Resources::Clear();
-    engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
-    platform::StartEngineSystems(*engine_);
-    qv::app::RegisterScenes(*engine_);
-    engine_->LoadScene(qv::app::kBootScene);
-    const bool started = StepUntil(
-        [] {
-          qv::GameController* h = qv::GameController::gameController;
-          return h && h->IsStarted();
-        },
-        600);
-    return started ? qv::GameController::gameController : nullptr;
-  }
-  void Quit() {
-    if (engine_) engine_->SendApplicationQuit();
-    engine_.reset();
-    platform::Resources::Clear();
-    platform::Preferences::ResetDevice();
-  }
-  template <class F>
-  bool StepUntil(F done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) engine_->Frame();
-    return done();
-  }
-
-  fs::path saves_;
-  std::unique_ptr<platform::Engine> engine_;
-};
+using FirstRun = testsupport::GameTest;
 
 TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNotReplayIt) {
-  qv::GameController* hub = Launch();
+  qv::GameController* hub = LaunchToHub(600);
   ASSERT_NE(hub, nullptr);
   qv::TutorialController* tutorials = hub->tutorialController.Get();
   qv::RunController* run = hub->runController.Get();
@@ -173,7 +110,7 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
     pilot.Step(runEnds == 0 ? hub : nullptr);
     if (tutorials->IsActive() && energy->CurrentEnergy() != energyAtStart) energyKeptDuringTutorial = false;
     if (Shown(kPauseButton)) ++(tutorials->IsActive() ? pauseShownInTutorial : pauseShownAfter);
-    engine_->Frame();
+    engine().Frame();
   }
   ASSERT_LT(frames, kFrameLimit) << "the first run did not reach the main menu";
 
@@ -194,21 +131,21 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
   EXPECT_FALSE(hub->IsTutorial());
   EXPECT_EQ(tutorials->FTUETutorial(), qv::TutorialState::Completed);
   EXPECT_TRUE(Shown("UIRoot/MainMenu"));
-  const fs::path outbox = saves_ / qv::AnalyticsOutbox::kFileName;
+  const fs::path outbox = saves() / qv::AnalyticsOutbox::kFileName;
   EXPECT_EQ(CountLines(outbox, "\"tutorial_complete\""), 1);
   EXPECT_EQ(CountLines(outbox, "\"tutorial_step_started\""), 3);
   EXPECT_EQ(CountLines(outbox, "\"tutorial_step_completed\""), 3);
   Quit();
 
   // The next launch greets the player with the menu.
-  hub = Launch();
+  hub = LaunchToHub(600);
   ASSERT_NE(hub, nullptr);
   tutorials = hub->tutorialController.Get();
   ASSERT_NE(tutorials, nullptr);
   int runsStarted = 0;
   hub->runController.Get()->OnRunStart.AddListener([&] { ++runsStarted; });
   EXPECT_TRUE(StepUntil([] { return Shown("UIRoot/MainMenu"); }, 300));
-  for (int i = 0; i < 60; ++i) engine_->Frame();
+  Step(60);
   EXPECT_EQ(tutorials->FTUETutorial(), qv::TutorialState::Completed);
   EXPECT_FALSE(tutorials->IsActive());
   EXPECT_FALSE(hub->IsTutorial());

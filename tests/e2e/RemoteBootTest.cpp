@@ -3,26 +3,17 @@
 #include <httplib.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
-#include "app/GameAssembly.h"
-#include "app/Registration.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
-#include "platform/engine/EngineSystems.h"
-#include "platform/assets/ContentRoot.h"
-#include "platform/assets/Resources.h"
-#include "platform/scene/Engine.h"
 #include "platform/serial/Json.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
 #include "run/RunController.h"
 #include "services/analytics/QV_Analytics.h"
+#include "support/GameBoot.h"
 #include "support/ToolRun.h"
 
 namespace {
@@ -66,9 +57,10 @@ TEST(RemoteBoot, AnUnreachableBackendStillReachesTheMainSceneWithinTheTimeOut) {
 
 // The whole game in this process, headless, booting against a payload
 // server on the loopback address.
-class PayloadServerBoot : public testing::Test {
+class PayloadServerBoot : public testsupport::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     server_.Get("/remote", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
       res.set_content(payload_, "application/json");
@@ -77,34 +69,18 @@ class PayloadServerBoot : public testing::Test {
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     root_ = ContentWithEndpoint("payload", "http://127.0.0.1:" + std::to_string(port_) + "/remote");
-    setenv("TZ", "XYZ-4", 1);
-    tzset();
-    platform::content::SetRoot(root_ / "content");
-    platform::storage::SetDataFolder(root_ / "saves");
-    platform::Preferences::ResetDevice();
-    qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
+    UseContent(root_ / "content");
   }
   void TearDown() override {
+    GameTest::TearDown();
     server_.stop();
     if (thread_.joinable()) thread_.join();
-    platform::Preferences::ResetDevice();
-    platform::storage::SetDataFolder({});
-    platform::content::SetRoot({});
     fs::remove_all(root_);
   }
 
   // Boots, starts a run once the hub is up and answers its run's length.
   int FirstRunLength() {
-    platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
-    platform::StartEngineSystems(engine);
-    qv::app::RegisterScenes(engine);
-    engine.LoadScene(qv::app::kBootScene);
-    qv::GameController* hub = nullptr;
-    for (int frame = 0; frame < 6 * 60 && !(hub && hub->IsStarted()); ++frame) {
-      engine.Frame();
-      hub = qv::BaseGameController::gameController;
-    }
-    EXPECT_TRUE(hub && hub->IsStarted()) << "the main scene did not start";
+    qv::GameController* hub = LaunchToHub(6 * 60);
     if (!hub || !hub->runController) return -1;
     hub->runController->StartRun();
     const qv::ShortRun* run = hub->runController->CurrentRun();
@@ -112,7 +88,7 @@ class PayloadServerBoot : public testing::Test {
     // The run's end reaches the analytics record through the hub.
     hub->runController->EndRun();
     runsPlayed_ = hub->analytics ? hub->analytics->RunsPlayed() : -1;
-    engine.SendApplicationQuit();
+    Quit();
     return length;
   }
 

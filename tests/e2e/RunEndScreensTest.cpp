@@ -3,18 +3,11 @@
 // player would, tapping the screens' buttons by name.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/GameAssembly.h"
-#include "app/Registration.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "items/DropController.h"
@@ -23,13 +16,6 @@
 #include "items/pickups/DropPauseMenu.h"
 #include "items/screens/InventoryModuleUIController.h"
 #include "items/screens/LootContentUI.h"
-#include "platform/assets/ComponentRegistry.h"
-#include "platform/assets/ContentRoot.h"
-#include "platform/assets/Resources.h"
-#include "platform/engine/EngineSystems.h"
-#include "platform/scene/Engine.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
 #include "platform/text/Format.h"
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
@@ -48,28 +34,21 @@
 #include "screens/PauseMenuUI.h"
 #include "screens/RevivePopupUI.h"
 #include "screens/UIController.h"
-#include "screens/WorldSelect.h"
-#include "screens/WorldSelectCamera.h"
-#include "screens/WorldSelectSpawner.h"
 #include "services/ads/IAdController.h"
 #include "services/ads/LocalAdNetwork.h"
 #include "services/analytics/QV_Analytics.h"
 #include "services/effects/EffectsController.h"
-#include "support/ReturningPlayer.h"
+#include "support/GameBoot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPlay0 = "WorldSelectSpawner/WorldSelect/Map/Line/Point0/Stop/PlayButton";
 constexpr const char* kPause = "UIRoot/InGameUI/PauseMenu/Menu";
 constexpr const char* kPanel = "UIRoot/InGameUI/PauseMenu/Menu/Panel";
 constexpr const char* kConfirm = "UIRoot/InGameUI/PauseMenu/Menu/QuitConfirmation/Panel/Confirm";
 
-bool Shown(const std::string& path) {
-  platform::GameObject* go = platform::EventSystem::Find(path);
-  return go && go->activeInHierarchy();
-}
+using testsupport::Shown;
 
 int CountLines(const fs::path& file, const std::string& needle) {
   std::ifstream in(file);
@@ -79,63 +58,22 @@ int CountLines(const fs::path& file, const std::string& needle) {
   return n;
 }
 
-class RunEndScreens : public ::testing::Test {
+class RunEndScreens : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    setenv("TZ", "XYZ-4", 1);  // outside the consent window: no popup to answer
-    tzset();
-    saves_ = fs::path(testing::TempDir()) / ("gaterun-run-end-" + std::to_string(getpid()));
-    fs::remove_all(saves_);
+    GameTest::SetUp();
     // A player past the first run, whom the game greets with the menu.
-    testsupport::SaveFirstRunCompleted(saves_);
-    platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
-    platform::storage::SetDataFolder(saves_);
-    platform::Preferences::ResetDevice();
-    platform::Resources::Clear();
-    qv::LocalAdNetwork::ResetForTesting();
-    qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
-    engine_ =
-        std::make_unique<platform::Engine>(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
-    platform::StartEngineSystems(*engine_);
-    qv::app::RegisterScenes(*engine_);
-    engine_->LoadScene(qv::app::kBootScene);
-  }
-  void TearDown() override {
-    if (engine_) engine_->SendApplicationQuit();
-    engine_.reset();
-    platform::Resources::Clear();
-    platform::Preferences::ResetDevice();
-    platform::storage::SetDataFolder({});
-    qv::LocalAdNetwork::ResetForTesting();
-    fs::remove_all(saves_);
-  }
-
-  template <class F>
-  bool StepUntil(F done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) engine_->Frame();
-    return done();
-  }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->Frame();
+    ReturningPlayer();
   }
 
   // Boots into the main menu and starts a run on world 0 from the map.
   void StartRun() {
-    ASSERT_TRUE(StepUntil([&] { return engine_->activeSceneName() == qv::app::kMainScene; }, 300));
-    ASSERT_TRUE(StepUntil(
-        [] {
-          qv::GameController* h = qv::GameController::gameController;
-          return h && h->IsStarted() && Shown("UIRoot/MainMenu");
-        },
-        120));
-    hub_ = qv::GameController::gameController;
+    hub_ = LaunchToMenu();
+    ASSERT_NE(hub_, nullptr);
     ui_ = hub_->uiController.Get();
     run_ = hub_->runController.Get();
-    ASSERT_TRUE(ui_ && run_ && ui_->worldSelect && ui_->worldSelect->activeWorldSelect);
-    Step(5);
-    ui_->worldSelect->activeWorldSelect->worldSelectCamera->MoveToWorld(0);
-    ASSERT_TRUE(StepUntil([] { return Shown(kPlay0); }, 120));
-    ASSERT_TRUE(platform::EventSystem::ClickByName(kPlay0));
+    ASSERT_TRUE(ui_ && run_);
+    ASSERT_TRUE(TapPlayOnWorldZero());
     ASSERT_TRUE(StepUntil(
         [&] { return run_->CurrentRun() && !run_->paused && Shown("UIRoot/InGameUI"); }, 240));
     Step(30);
@@ -171,8 +109,6 @@ class RunEndScreens : public ::testing::Test {
   }
   bool ClaimShown() const { return Shown("UIRoot/InGameUI/GameOverUI/Screen/Panel/Claim"); }
 
-  fs::path saves_;
-  std::unique_ptr<platform::Engine> engine_;
   qv::GameController* hub_ = nullptr;
   qv::UIController* ui_ = nullptr;
   qv::RunController* run_ = nullptr;
@@ -195,7 +131,7 @@ TEST_F(RunEndScreens, PausingTwiceStacksNothingAndOneResumeRestoresTheTimeScale)
   EXPECT_FALSE(Shown(kPause));
   EXPECT_EQ(platform::Time::timeScale(), 1.0f);
   // The application sent to the background mid-run opens it again.
-  engine_->SendApplicationPause(true);
+  engine().SendApplicationPause(true);
   EXPECT_TRUE(Shown(kPause));
   EXPECT_TRUE(run_->paused);
 }
@@ -338,7 +274,7 @@ TEST_F(RunEndScreens, AQuitConfirmedTwiceCancelsTheRunOnceAndTheMenuComesBack) {
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(analytics->RunsPlayed(), runsBefore + 1);
-  EXPECT_EQ(CountLines(saves_ / "analytics-outbox.jsonl", "\"name\":\"run_end\""), 1);
+  EXPECT_EQ(CountLines(saves() / "analytics-outbox.jsonl", "\"name\":\"run_end\""), 1);
   EXPECT_FALSE(Shown("UIRoot/InGameUI"));
   EXPECT_FALSE(run_->paused);
   EXPECT_EQ(platform::Time::timeScale(), 1.0f);
@@ -421,7 +357,7 @@ TEST_F(RunEndScreens, TheCountdownShowsFiveToZeroThenTheResults) {
   ASSERT_TRUE(Revive()->isOpen) << "the video button alone keeps the offer open";
   std::vector<std::string> shown{Revive()->countdownTxt->text};
   for (int i = 0; i < 8 * 60 && !Results()->IsShown(); ++i) {
-    engine_->Frame();
+    engine().Frame();
     if (Revive()->countdownTxt->text != shown.back()) shown.push_back(Revive()->countdownTxt->text);
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
@@ -476,7 +412,7 @@ TEST_F(RunEndScreens,
   ASSERT_NE(xp, nullptr);
   for (int i = 0; i < 30 * 60 && !ClaimShown(); ++i) {
     xp->finishedAnimating = false;
-    engine_->Frame();
+    engine().Frame();
   }
   ASSERT_TRUE(ClaimShown());
   EXPECT_FALSE(hub_->itemController->inventory->Holds(item)) << "items land only after the claim";

@@ -3,31 +3,14 @@
 // own effect shows, with nothing logged as an error.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 
-#include "app/GameAssembly.h"
-#include "app/Registration.h"
 #include "core/GameController.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
-#include "platform/assets/ComponentRegistry.h"
-#include "platform/assets/ContentRoot.h"
-#include "platform/assets/Resources.h"
-#include "platform/engine/EngineSystems.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/time/SystemClock.h"
-#include "platform/time/Time.h"
-#include "platform/storage/Preferences.h"
 #include "platform/ui/EventSystem.h"
 #include "player/HeroUpgrades.h"
 #include "player/PlayerController.h"
@@ -38,24 +21,13 @@
 #include "player/UpgradeSettings.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
-#include "screens/UIController.h"
-#include "screens/WorldSelect.h"
-#include "screens/WorldSelectCamera.h"
-#include "screens/WorldSelectSpawner.h"
-#include "support/ReturningPlayer.h"
+#include "support/GameBoot.h"
 #include "support/SceneFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using qv::UpgradeType;
-
-constexpr const char* kPlay0 = "WorldSelectSpawner/WorldSelect/Map/Line/Point0/Stop/PlayButton";
-
-bool Shown(const std::string& path) {
-  platform::GameObject* go = platform::EventSystem::Find(path);
-  return go && go->activeInHierarchy();
-}
+using testsupport::Shown;
 
 // What a granted upgrade may change, read before and after its window.
 struct Reading {
@@ -72,46 +44,7 @@ struct Reading {
   int enemyHealth = 0;
 };
 
-class UpgradeTable : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("TZ", "XYZ-4", 1);
-    tzset();
-    saves_ = fs::path(testing::TempDir()) / ("gaterun-upgrade-table-" + std::to_string(getpid()));
-    fs::remove_all(saves_);
-    testsupport::SaveFirstRunCompleted(saves_);
-    platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
-    platform::storage::SetDataFolder(saves_);
-    platform::Preferences::ResetDevice();
-    platform::Resources::Clear();
-    qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
-    // A fixed date, moving with the frames: what the day's live events and
-    // timers hold must not change the cards' effects.
-    platform::clock::Inject(std::chrono::system_clock::time_point(std::chrono::seconds(1772442000)),
-                            [] { return platform::Time::State().realtimeSinceStartup; });
-    engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
-    platform::StartEngineSystems(*engine_);
-    qv::app::RegisterScenes(*engine_);
-    engine_->LoadScene(qv::app::kBootScene);
-  }
-  void TearDown() override {
-    if (engine_) engine_->SendApplicationQuit();
-    engine_.reset();
-    platform::clock::Reset();
-    platform::Resources::Clear();
-    platform::Preferences::ResetDevice();
-    platform::storage::SetDataFolder({});
-    fs::remove_all(saves_);
-  }
-  template <class F>
-  bool StepUntil(F done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) engine_->Frame();
-    return done();
-  }
-
-  fs::path saves_;
-  std::unique_ptr<platform::Engine> engine_;
-};
+class UpgradeTable : public testsupport::GameTest {};
 
 bool Special(qv::ProjectileBase* p) {
   return dynamic_cast<qv::Grenade*>(p) || dynamic_cast<qv::PuddleGrenade*>(p) || dynamic_cast<qv::RainOfBullets*>(p);
@@ -129,19 +62,12 @@ int SpawnedNow(platform::Scene& scene, qv::ProjectileController* fire) {
 
 TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
   testsupport::LogCapture log;
-  ASSERT_TRUE(StepUntil([&] { return engine_->activeSceneName() == qv::app::kMainScene; }, 300));
-  ASSERT_TRUE(StepUntil([] {
-    qv::GameController* h = qv::GameController::gameController;
-    return h && h->IsStarted() && Shown("UIRoot/MainMenu");
-  }, 120));
-  qv::GameController* hub = qv::GameController::gameController;
-  qv::UIController* ui = hub->uiController.Get();
+  ReturningPlayer();
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
   qv::RunController* run = hub->runController.Get();
-  ASSERT_TRUE(ui && run && ui->worldSelect && ui->worldSelect->activeWorldSelect);
-  StepUntil([] { return false; }, 5);
-  ui->worldSelect->activeWorldSelect->worldSelectCamera->MoveToWorld(0);
-  ASSERT_TRUE(StepUntil([] { return Shown(kPlay0); }, 120));
-  ASSERT_TRUE(platform::EventSystem::ClickByName(kPlay0));
+  ASSERT_NE(run, nullptr);
+  ASSERT_TRUE(TapPlayOnWorldZero());
   ASSERT_TRUE(StepUntil([&] { return run->CurrentRun() && !run->paused && Shown("UIRoot/InGameUI"); }, 240));
 
   qv::UpgradeController* upgrades = hub->upgradeController.Get();
@@ -207,7 +133,7 @@ TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
       {UpgradeType::SodaRocket, "SodaRocketModifier", nullptr},
   };
 
-  platform::Scene& scene = engine_->activeScene();
+  platform::Scene& scene = engine().activeScene();
   qv::BulletPool* own = fire->GetPlayerProjectilePool();
   ASSERT_NE(own, nullptr);
   // A bullet that is in flight now and was not a frame ago took flight.
@@ -225,7 +151,7 @@ TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
   };
   int plainFired = 0;
   for (int frame = 0; frame < 150; ++frame) {
-    engine_->Frame();
+    engine().Frame();
     plainFired += countFired();
   }
   ASSERT_GT(plainFired, 2) << "the hero fires at the floor's enemies";
@@ -281,7 +207,7 @@ TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
     }
     int seen = 0;
     for (int frame = 0; frame < 150; ++frame) {
-      engine_->Frame();
+      engine().Frame();
       seen = std::max(seen, SpawnedNow(scene, fire));
       after.bulletsFired += countFired();
     }
