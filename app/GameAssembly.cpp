@@ -355,21 +355,6 @@ void BuildItemControllers(platform::Scene& scene, GameController& hub, RemoteSet
     equipment->OnEquip.AddListener(upgrades, "EquipmentChanged", refresh);
     equipment->OnUnEquip.AddListener(upgrades, "EquipmentChanged", refresh);
   }
-  if (WinStreakController* streak = hub.winStreakController.Get()) {
-    const platform::Ref<ItemController> itemsRef(items);
-    streak->rollChest = [itemsRef](int streakLevel) {
-      std::vector<EquipableItemData> chest;
-      if (!itemsRef || !itemsRef->settings) return chest;
-      const int amount = itemsRef->settings->GetUpgradeableItemAmount(ItemDroptableType::WinStreakLootbox,
-                                                                      std::max(1, streakLevel));
-      for (int i = 0; i < amount; ++i)
-        if (ItemPtr item = itemsRef->CreateRandomItem(itemsRef->PlayerLevel(), ItemDroptableType::WinStreakLootbox,
-                                                      false, std::max(1, streakLevel)))
-          chest.push_back(*item);
-      return chest;
-    };
-  }
-
   const platform::Ref<GameSettings> settings = hub.gameSettings;
   remoteHandler.SetHandler(RemoteController::ItemsFieldName, [settings](RemoteData& data, RemoteController* remote) {
     if (settings) settings->itemSettings.HandleItemRemoteSettings(&data.itemsRemoteConfig, remote);
@@ -941,6 +926,8 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
   auto* spawner = scene.CreateGameObject("WorldSelectSpawner")->AddComponent<WorldSelectSpawner>();
   spawner->worldSelectPrefab.Reset(platform::Resources::LoadTemplate("WorldMap/WorldSelect"));
   ui->worldSelect.Reset(spawner);
+  if (WinStreakController* streak = hub.winStreakController.Get())
+    streak->LootboxOpeningPrefab.Reset(platform::Resources::LoadTemplate("Screens/WinStreakLootboxOpening"));
   if (MainMenuUI* menu = ui->mainMenuUI.get()) {
     // The upgrades tab's hero wears the equipment; the main menu initialises it.
     if (const platform::GameObject* heroTemplate = platform::Resources::LoadTemplate("Player/MenuHero"))

@@ -14,8 +14,9 @@ struct WinStreakChestSettings {
   // takes the last colour, count + 1 the first again. White without colours.
   platform::Color GetChestColor(int streak) const {
     if (chestColors.empty()) return platform::Color::white();
-    const float count = static_cast<float>(chestColors.size());
-    float index = std::fmod(static_cast<float>(streak - 1), count);
+    // In double: exact for every int, and streak - 1 cannot overflow.
+    const double count = static_cast<double>(chestColors.size());
+    double index = std::fmod(static_cast<double>(streak) - 1.0, count);
     if (index < 0) index += count;
     return chestColors[static_cast<size_t>(index)];
   }

@@ -51,6 +51,9 @@ class LootboxController : public PersistedGameBehaviour<LootboxSaveData> {
   std::optional<LootboxDefinition> CreateAndPopupForId(const std::string& id, int lootboxLevel);
   std::optional<LootboxDefinition> CreateAndPopForType(LootboxType type, int lootboxLevel);
   int Count(const std::string& id);
+  // A claimed box: removed (with its stored roll) once every item of it is
+  // held; otherwise kept with its contents, to be claimed again.
+  void Claimed(const LootboxDefinition& box);
 
   template <class V>
   void Fields(V&) {}
@@ -59,7 +62,6 @@ class LootboxController : public PersistedGameBehaviour<LootboxSaveData> {
   void OnInitialize() override;
 
  private:
-  void Claimed(const LootboxDefinition& box);
   LootboxSettings* Settings();
 };
 

@@ -3,7 +3,16 @@
 #include <string>
 
 #include "core/GameController.h"
-#include "progression/RewardController.h"
+#include "core/GameSettings.h"
+#include "items/InventoryController.h"
+#include "items/ItemController.h"
+#include "items/LootboxController.h"
+#include "platform/scene/Scene.h"
+#include "screens/InGameUI.h"
+#include "screens/UIController.h"
+#include "screens/WinStreakScreens.h"
+#include "screens/WorldSelect.h"
+#include "screens/WorldSelectSpawner.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
 
@@ -84,25 +93,66 @@ std::map<ItemRarity, std::pair<float, float>> WinStreakController::CalculateWinS
   return result;
 }
 
-void WinStreakController::OpenWinStreakLootboxOpening() {
-  // The opening screen comes with the lootbox screens; until then the chest
-  // is claimed at once.
-  std::vector<EquipableItemData> items;
-  if (rollChest) items = rollChest(State().currentStreak);
-  OnWinStreakChanged.Invoke(State().currentStreak);
-  LootboxClaimed(items);
+LootboxController* WinStreakController::Lootboxes() {
+  if (!lootboxes && gameController)
+    if (ItemController* items = gameController->itemController.Get()) lootboxes = items->lootboxes;
+  return lootboxes.get();
 }
 
-void WinStreakController::LootboxClaimed(const std::vector<EquipableItemData>& items) {
-  RewardController* rewards = gameController ? gameController->rewardController.Get() : nullptr;
-  for (const EquipableItemData& item : items) {
-    if (rewards)
-      rewards->sink.GiveItem(item);
+void WinStreakController::OpenWinStreakLootboxOpening() {
+  LootboxController* boxes = Lootboxes();
+  const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
+  const std::string id =
+      settings ? settings->lootboxSettings.GetIDFromType(LootboxType::WinStreakLootbox) : std::string();
+  std::optional<LootboxDefinition> definition;
+  if (boxes && !id.empty()) definition = boxes->CreateAndPopupForId(id, State().currentStreak);
+  if (definition)
+    CreateWinStreakLootboxOpening(*definition);
+  else
+    DevLog::LogError(this, "[WinStreak] No streak chest lootbox is configured; the chest cannot be opened.");
+  OnWinStreakChanged.Invoke(State().currentStreak);
+}
+
+WinStreakLootboxOpening* WinStreakController::CreateWinStreakLootboxOpening(const LootboxDefinition& definition) {
+  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
+  InGameUI* inGame = ui ? ui->inGameUI.get() : nullptr;
+  platform::Transform* parent = inGame ? inGame->transform()->parent() : nullptr;
+  if (!LootboxOpeningPrefab || !parent) {
+    DevLog::LogError(this, "[WinStreak] No streak chest opening screen or no screen to show it over; the box \"" +
+                               definition.id + "\" stays stored.");
+    return nullptr;
   }
+  platform::GameObject* copy = gameObject()->scene()->Instantiate(*LootboxOpeningPrefab, parent);
+  copy->SetName(LootboxOpeningPrefab->name());
+  auto* screen = copy->GetComponent<WinStreakLootboxOpening>();
+  if (!screen) {
+    DevLog::LogError(this, "[WinStreak] The streak chest opening screen holds no WinStreakLootboxOpening; the box \"" +
+                               definition.id + "\" stays stored.");
+    copy->scene()->Destroy(copy);
+    return nullptr;
+  }
+  screen->Initialize(gameController);
+  screen->onClaimContents.AddListener(this, "WinStreakClaim",
+                                      [this](const LootboxDefinition& box) { LootboxClaimed(box); });
+  // One copy per chest: it goes once it has closed.
+  screen->onClose.AddListener([ref = platform::Ref<platform::GameObject>(copy)] {
+    if (ref) ref->scene()->Destroy(ref.get());
+  });
+  screen->OpenLootbox(definition);
+  return screen;
+}
+
+void WinStreakController::LootboxClaimed(const LootboxDefinition& lootbox) {
+  ItemController* items = gameController ? gameController->itemController.Get() : nullptr;
+  if (InventoryController* inventory = items ? items->inventory.get() : nullptr) inventory->ProcessLootbox(lootbox);
+  // Removes the box and forgets its stored roll once every item is held.
+  if (LootboxController* boxes = Lootboxes()) boxes->Claimed(lootbox);
+  if (items && items->links.LootboxOpened) items->links.LootboxOpened(lootbox);
   State().currentStreak = 0;
   SetDirty();
-  // Listeners (the map's pedestals) see the streak end.
-  OnWinStreakChanged.Invoke(0);
+  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
+  WorldSelectSpawner* spawner = ui ? ui->worldSelect.get() : nullptr;
+  if (WorldSelect* map = spawner ? spawner->activeWorldSelect.get() : nullptr) map->UpdatePedestals();
 }
 
 void WinStreakController::OnApplicationQuit() {

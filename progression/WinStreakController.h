@@ -10,10 +10,16 @@
 
 #include "core/PersistedGameBehaviour.h"
 #include "items/ItemSettings.h"
+#include "items/LootboxSettings.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
 #include "progression/RewardItem.h"
 #include "toolkit/TypedEvents.h"
 
 namespace qv {
+
+class LootboxController;
+class WinStreakLootboxOpening;
 
 struct WinStreakSaveData {
   static constexpr std::string_view kXmlName = "WinStreakSaveData";
@@ -58,10 +64,10 @@ class WinStreakController : public PersistedGameBehaviour<WinStreakSaveData> {
 
   IntEvent OnWinStreakChanged;
   WinStreakTierSettings tierSettings;
+  // The streak chest's opening screen, copied for each chest shown.
+  platform::Ref<platform::GameObject> LootboxOpeningPrefab;
   bool canResetOnQuit = false;
-  // Rolls the chest's items for a streak (the lootbox controller's roll);
-  // unset, the chest holds no items yet.
-  std::function<std::vector<EquipableItemData>(int streak)> rollChest;
+  platform::Ref<LootboxController> lootboxes;
 
   std::string PersistedFieldName() const override { return persistedFieldName; }
   void TestSaveLoad() override {}
@@ -81,10 +87,16 @@ class WinStreakController : public PersistedGameBehaviour<WinStreakSaveData> {
   bool IsMaxStreak(int streak) const { return streak >= static_cast<int>(tierSettings.tiers.size()); }
   std::map<ItemRarity, std::pair<float, float>> CalculateWinStreakPercentages(int streak) const;
 
-  // Opens and pays out the chest: its items go to the inventory (those that
-  // do not fit stay pending), and the streak ends.
+  // Rolls the chest for the current streak, stores it with the lootbox
+  // controller (so a restart before the claim reopens the same box) and
+  // shows it on a copy of the streak chest's opening screen.
   void OpenWinStreakLootboxOpening();
-  void LootboxClaimed(const std::vector<EquipableItemData>& items);
+  // Shows a rolled streak box; none when the screen cannot be made (logged,
+  // the box stays stored).
+  WinStreakLootboxOpening* CreateWinStreakLootboxOpening(const LootboxDefinition& definition);
+  // The claim: the items go to the inventory (those that do not fit stay
+  // pending), the box and its stored roll go, and the streak ends.
+  void LootboxClaimed(const LootboxDefinition& lootbox);
 
   void OnApplicationQuit() override;
 
@@ -95,6 +107,9 @@ class WinStreakController : public PersistedGameBehaviour<WinStreakSaveData> {
 
  protected:
   void OnInitialize() override;
+
+ private:
+  LootboxController* Lootboxes();
 };
 
 }  // namespace qv

@@ -86,6 +86,7 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<WorldTextPopup>("WorldTextPopup");
   registry.Add<WinStreakChest>("WinStreakChest");
   registry.Add<WinStreakChestOverworld>("WinStreakChestOverworld");
+  registry.Add<WinStreakLootboxOpening>("WinStreakLootboxOpening");
   registry.Add<WinStreakLosePopup>("WinStreakLosePopup");
   registry.Add<WinStreakPedestal>("WinStreakPedestal");
   registry.Add<WinStreakRarityInfo>("WinStreakRarityInfo");

@@ -11,6 +11,7 @@
 #include "progression/WinStreakController.h"
 #include "screens/ScreenTweens.h"
 #include "screens/WorldSelect.h"
+#include "toolkit/DevLog.h"
 
 namespace qv {
 
@@ -24,6 +25,22 @@ platform::Color ChestColor(const GameBehaviour* any, int streak) {
                                    : nullptr;
   if (!art) return platform::Color::white();
   return art->winStreakChestSettings.GetChestColor(streak);
+}
+
+void WinStreakLootboxOpening::OpenLootbox(const LootboxDefinition& box) {
+  boxToOpen = box;
+  const platform::Color colour = ChestColor(this, box.lootBoxlevel);
+  if (chestTop) chestTop->color = colour;
+  if (chestBottom) chestBottom->color = colour;
+  if (openWinStreakChestTrigger.Parameter().empty()) {
+    // Without its own trigger the chest would never open; the common one does.
+    DevLog::LogWarning(this, "[WinStreak] The streak chest's opening screen names no opening trigger; "
+                             "\"OpenChest\" is used.");
+    openChestTrigger = AnimatorParameter("OpenChest");
+  } else {
+    openChestTrigger = openWinStreakChestTrigger;
+  }
+  OpenMenu();
 }
 
 void WinStreakChest::SetChestStreak(int streak, platform::Color color) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/UIBehaviour.h"
+#include "items/screens/LootboxOpeningUI.h"
 #include "platform/math/Color.h"
 #include "platform/render/Renderer.h"
 #include "platform/routine/Routine.h"
@@ -96,6 +97,22 @@ class WinStreakRewardInfo : public platform::Component {
   }
   void SetStreak(const WinStreakController& streaks, int streak);
   void ShowMaxStreak();
+};
+
+// The streak chest's own opening screen: a copy made for one chest, whose
+// claim goes to the win streak alone (it never forwards to the shared
+// item claim). The chest is tinted by the box's level instead of an art pack.
+class WinStreakLootboxOpening : public LootboxOpeningUI {
+  PLATFORM_COMPONENT(WinStreakLootboxOpening)
+ public:
+  AnimatorParameter openWinStreakChestTrigger;
+  WinStreakLootboxOpening() { sharedInstance = false; }
+  template <class V>
+  void Fields(V& v) {
+    LootboxOpeningUI::Fields(v);
+    v("openWinStreakChestTrigger", openWinStreakChestTrigger);
+  }
+  void OpenLootbox(const LootboxDefinition& box) override;
 };
 
 // The popup offered before a run on the newest world while a streak runs.

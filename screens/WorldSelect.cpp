@@ -1,8 +1,11 @@
 #include "screens/WorldSelect.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/GameController.h"
+#include "items/ItemController.h"
+#include "items/LootboxController.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Scene.h"
 #include "progression/EnergyController.h"
@@ -195,14 +198,20 @@ void WorldSelect::OnPlayButton(int world) {
   // A second tap while the first one's fade runs would start a second run.
   if (startPending_) return;
   selectedWorld = world;
-  if (hasPendingWinStreakLootbox && hasPendingWinStreakLootbox()) {
+  // A streak box rolled but never claimed (the game closed during its
+  // opening) is shown again before anything else.
+  ItemController* items = gameController ? gameController->itemController.Get() : nullptr;
+  LootboxController* boxes = items ? items->lootboxes.get() : nullptr;
+  if (std::optional<LootboxDefinition> pending =
+          boxes ? boxes->PopLootbox(LootboxType::WinStreakLootbox) : std::nullopt) {
     UIController* ui = UI(gameController);
     const platform::Ref<WorldSelect> self(this);
-    auto open = [self] {
+    auto open = [self, box = *pending] {
       if (!self) return;
       if (UIController* u = UI(self->gameController))
         if (PanelOverlayUI* overlay = u->panelOverlayUI.get()) overlay->HidePanel(0.5f);
-      if (self->openPendingWinStreakLootbox) self->openPendingWinStreakLootbox();
+      if (WinStreakController* s = self->gameController ? self->gameController->winStreakController.Get() : nullptr)
+        s->CreateWinStreakLootboxOpening(box);
     };
     if (ui && ui->panelOverlayUI)
       ui->panelOverlayUI->ShowPanel("Opening pending loot...", open);

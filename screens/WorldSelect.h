@@ -38,11 +38,8 @@ class WorldSelect : public GameBehaviour {
   // The blueprint of the win-streak run-start popup, shown on the UI root.
   platform::Ref<platform::GameObject> runStartPopupPrefab;
 
-  // Set by the assembly: the main menu's world panel, the pending streak
-  // chest in the lootbox store (asked, then opened), and the rate-us prompt.
+  // Set by the assembly: the main menu's world panel.
   platform::Ref<WorldInfoUI> worldInfo;
-  std::function<bool()> hasPendingWinStreakLootbox;
-  std::function<void()> openPendingWinStreakLootbox;
 
   template <class V>
   void Fields(V& v) {

@@ -173,7 +173,6 @@ const LootboxArtPack* LootboxOpeningUI::ArtPackFor(const LootboxSettings* kinds,
 
 void LootboxOpeningUI::OpenLootbox(const LootboxDefinition& box) {
   boxToOpen = box;
-  claimed_ = false;
   const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
   const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr;
   static const std::vector<LootboxArtPack> kNoPacks;
@@ -192,6 +191,7 @@ void LootboxOpeningUI::OpenLootbox(const LootboxDefinition& box) {
 
 void LootboxOpeningUI::OpenMenu() {
   stage_ = Stage::Opening;
+  claimed_ = false;
   // A claim button left on by the last box would claim this one unseen.
   if (ClaimButton) ClaimButton->SetInteractable(false);
   SetActive(animator ? animator->gameObject() : gameObject(), true);

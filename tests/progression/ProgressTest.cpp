@@ -307,19 +307,6 @@ TEST_F(Streak, QuittingDuringAnUnwonRunResetsAndSaves) {
   EXPECT_GT(store_->saves, saves);
 }
 
-TEST_F(Streak, ThePaidOutChestKeepsItemsPendingAndAnnouncesTheReset) {
-  qv::WinStreakController* streak = Make();
-  streak->CurrentStreak(3);
-  streak->rollChest = [](int s) { return std::vector<qv::EquipableItemData>(static_cast<size_t>(s)); };
-  std::vector<int> events;
-  streak->OnWinStreakChanged.AddListener([&](int s) { events.push_back(s); });
-  rewards_->sink.addItem = [](const qv::EquipableItemData&) { return false; };  // inventory full
-  streak->OpenWinStreakLootboxOpening();
-  EXPECT_EQ(rewards_->sink.pendingItems.size(), 3u);
-  EXPECT_EQ(streak->CurrentStreak(), 0);
-  EXPECT_EQ(events, (std::vector<int>{3, 0}));
-}
-
 TEST_F(Streak, TierSharesAndTheMaximum) {
   qv::WinStreakController* streak = Make();
   auto tier = [](int c, int r, int e, int l) {

@@ -82,7 +82,7 @@ CHEST_LID_Y = 95
 COIN_Y = 60
 
 
-def opening_animator():
+def opening_animator(open_trigger="OpenChest"):
     """Hidden -> Appear ("Show") -> Opening (the pack's "OpenChest": coin
     flip, burst, cards) -> Overview; "Skip" jumps to the overview, "Hide"
     leaves from anywhere."""
@@ -92,7 +92,7 @@ def opening_animator():
                         scale("Content/Overview", (0, 0.6), (0.25, 1.05), (0.35, 1))]
     return {"type": "Animator", "fields": {"updateMode": "UnscaledTime", "controller": {
         "name": "LootboxOpening",
-        "parameters": triggers("Show", "Hide", "Overview", "Skip", "OpenChest"),
+        "parameters": triggers("Show", "Hide", "Overview", "Skip", open_trigger),
         "layers": [{"name": "Base Layer", "defaultState": "Hidden",
                     "anyStateTransitions": [on("Show", "Appear"), on("Skip", "Skipped", False),
                                             on("Hide", "Closing")],
@@ -104,7 +104,7 @@ def opening_animator():
                             move("Content/Chest/ChestTop", 0, [(0, CHEST_LID_Y)]),
                             move("Content/Chest/Coin", 0, [(0, COIN_Y)]),
                             scale("Content/Chest/Coin", (0, 0))],
-                              transitions=[on("OpenChest", "Opening")]),
+                              transitions=[on(open_trigger, "Opening")]),
                         state("Opening", 1.1, shown + chest_up + [
                             active("Content/Hint", 0),
                             scale("Content/Chest", (0, 1), (0.1, 0.9), (0.2, 1.12), (0.45, 1)),
@@ -180,7 +180,8 @@ def card(slot_template):
                          card_animator()], [body])
 
 
-def opening_screen(pictures, overview_template=None, slot_template=None):
+def opening_screen(pictures, overview_template=None, slot_template=None, kind="LootboxOpeningUI", extra=None,
+                   open_trigger="OpenChest"):
     first = pictures[0]
     chest = node("Chest", [rt((0.5, 0.5), (0.5, 0.5), (0, 40), (560, 440))], [
         node("Coin", [rt((0.5, 0.5), (0.5, 0.5), (0, COIN_Y), (180, 180)), image(WHITE, first["coin"])]),
@@ -216,8 +217,19 @@ def opening_screen(pictures, overview_template=None, slot_template=None):
         overview,
         skip,
     ], active=False)
-    return node("LootboxOpening", [stretch(), {"type": "LootboxOpeningUI", "fields": fields}, opening_animator()],
+    fields.update(extra or {})
+    return node("LootboxOpening", [stretch(), {"type": kind, "fields": fields}, opening_animator(open_trigger)],
                 [content])
+
+
+def win_streak_opening():
+    """The streak chest's own copy of the opening screen: its chest drawn in
+    light greys, so the streak colour tinting it shows as drawn."""
+    pictures = [pack_pictures("StreakTint", col(0.78, 0.78, 0.78), col(1, 1, 1), col(1.0, 0.95, 0.7))]
+    screen = opening_screen(pictures, overview_grid(), "Items/ItemSlot", kind="WinStreakLootboxOpening",
+                            extra={"openWinStreakChestTrigger": "OpenStreakChest"}, open_trigger="OpenStreakChest")
+    screen["name"] = "WinStreakLootboxOpening"
+    return screen
 
 
 def overview_grid():
@@ -232,6 +244,7 @@ def overview_grid():
 def write_all():
     pictures = [pack_pictures(*p) for p in PACKS]
     write("Screens/LootboxOpening", opening_screen(pictures, overview_grid(), "Items/ItemSlot"))
+    write("Screens/WinStreakLootboxOpening", win_streak_opening())
     write("Screens/RecycleShop", recycle_screen())
     write("Items/LootboxCard", shop_card())
     write("Screens/Shop", shop_section())
