@@ -1,117 +1,87 @@
-// The item screens in the whole game, driven by name as a player taps them:
-// the upgrades tab's equipment panel opens the inventory popup, an item is
-// equipped from it, the hero's stats follow and the menu's hero wears it.
-// ItemGame is the shared start for further item journeys (recycling, boxes).
+// The item screens in the whole game, driven by name as a player taps them,
+// in one session and a restart: the upgrades tab's equipment panel opens the
+// inventory popup, an item is equipped from it (the hero's stats follow and
+// the menu's hero wears it); then the Recycle tab, Select All until the
+// chest is full, the confirmation, the recycle box opening over the menu,
+// its claim; and after the next launch the box's items are in the inventory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
-#include "app/GameAssembly.h"
-#include "app/Registration.h"
 #include "core/GameController.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/ItemSocketController.h"
-#include "platform/assets/ComponentRegistry.h"
-#include "platform/assets/ContentRoot.h"
-#include "platform/assets/Resources.h"
-#include "platform/engine/EngineSystems.h"
-#include "platform/scene/Engine.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
+#include "items/LootboxController.h"
+#include "items/RecycleController.h"
+#include "items/screens/LootboxOpeningUI.h"
+#include "items/screens/RecycleShopUI.h"
 #include "platform/ui/EventSystem.h"
 #include "progression/PermanentUpgradeController.h"
 #include "screens/BottomBarUI.h"
 #include "screens/MainMenuPlayer.h"
 #include "screens/MainMenuUI.h"
 #include "screens/UIController.h"
-#include "support/ReturningPlayer.h"
+#include "support/GameBoot.h"
 
 namespace {
 
 using qv::ItemSlotType;
+using testsupport::Shown;
 
-bool Shown(const char* path) {
-  platform::GameObject* go = platform::EventSystem::Find(path);
-  return go && go->activeInHierarchy();
-}
+constexpr const char* kUpgradesTab = "UIRoot/MainMenu/BottomBar/TabUpgrades";
+constexpr const char* kRecycleTab = "UIRoot/MainMenu/BottomBar/TabRecycle";
+constexpr const char* kPanel = "UIRoot/MainMenu/UpgradePanel/EquipmentPanel";
+constexpr const char* kHeadSlot = "UIRoot/MainMenu/UpgradePanel/EquipmentPanel/Head";
+constexpr const char* kHeadDot = "UIRoot/MainMenu/UpgradePanel/EquipmentPanel/Head/Dot";
+constexpr const char* kHeadIcon = "UIRoot/MainMenu/UpgradePanel/EquipmentPanel/Head/Icon";
+constexpr const char* kPopup = "UIRoot/InventoryPopup";
+constexpr const char* kEquip = "UIRoot/InventoryPopup/Window/Buttons/Equip";
+constexpr const char* kUnequip = "UIRoot/InventoryPopup/Window/Buttons/Unequip";
+constexpr const char* kSelectAll = "UIRoot/MainMenu/RecycleShop/Content/SelectAll";
+constexpr const char* kRecycle = "UIRoot/MainMenu/RecycleShop/Content/RecycleButton";
+constexpr const char* kRecycleContent = "UIRoot/MainMenu/RecycleShop/Content";
+constexpr const char* kSure = "UIRoot/DialogBox/Box/Yes";
+constexpr const char* kSkip = "UIRoot/LootboxOpening/Content/SkipButton";
+constexpr const char* kClaim = "UIRoot/LootboxOpening/Content/Overview/ClaimButton";
 
-class ItemGame : public ::testing::Test {
+class ItemGame : public testsupport::GameTest {
  protected:
-  static constexpr const char* kUpgradesTab = "UIRoot/MainMenu/BottomBar/TabUpgrades";
-  static constexpr const char* kPanel = "UIRoot/MainMenu/UpgradePanel/EquipmentPanel";
-  static constexpr const char* kPopup = "UIRoot/InventoryPopup";
-
-  void SetUp() override {
-    // Outside the consent window, so no consent popup stands in the way.
-    setenv("TZ", "XYZ-4", 1);
-    tzset();
-    saves_ = std::filesystem::path(testing::TempDir()) / ("gaterun-items-" + std::to_string(getpid()));
-    std::filesystem::remove_all(saves_);
-    testsupport::SaveFirstRunCompleted(saves_);
-    platform::content::SetRoot(GATERUN_SOURCE_DIR "/content");
-    platform::storage::SetDataFolder(saves_);
-    platform::Preferences::ResetDevice();
-    platform::Resources::Clear();
-    qv::app::RegisterGameComponents(platform::ComponentRegistry::Templates());
-  }
-  void TearDown() override {
-    engine_.SendApplicationQuit();
-    platform::Resources::Clear();
-    platform::Preferences::ResetDevice();
-    platform::storage::SetDataFolder({});
-    std::filesystem::remove_all(saves_);
-  }
-
-  template <class F>
-  bool StepUntil(F done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) engine_.Frame();
-    return done();
-  }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_.Frame();
-  }
-  // Boots to the main menu; the hub and its controllers are then at hand.
+  // A returning player's launch to the main menu; the hub and the item
+  // controllers are then at hand.
   void Boot() {
-    platform::StartEngineSystems(engine_);
-    qv::app::RegisterScenes(engine_);
-    engine_.LoadScene(qv::app::kBootScene);
-    ASSERT_TRUE(StepUntil([&] { return engine_.activeSceneName() == qv::app::kMainScene; }, 300));
-    ASSERT_TRUE(StepUntil([] {
-      qv::GameController* h = qv::GameController::gameController;
-      return h && h->IsStarted() && Shown("UIRoot/MainMenu");
-    }, 120));
-    hub_ = qv::GameController::gameController;
+    hub_ = LaunchToMenu();
+    ASSERT_NE(hub_, nullptr);
     items_ = hub_->itemController.Get();
-    ASSERT_TRUE(items_ && items_->inventory && items_->equipment);
+    ASSERT_TRUE(items_ && items_->inventory && items_->equipment && items_->recycle && items_->lootboxes);
   }
-  // Opens a tab of the bottom bar by tapping it. Tabs past the map unlock
-  // with their tutorials; the bar is told they ran.
-  void OpenTab(const char* tab, qv::BottomBarType type) {
-    qv::MainMenuUI* menu = hub_->uiController.Get()->mainMenuUI.get();
-    qv::BottomBarUI* bar = menu->bottombar.get();
-    bar->tutorialCompleted = [type](qv::BottomBarType t) { return t == type; };
+  // Taps by name once the control is on screen.
+  bool Tap(const std::string& path, int limit = 300) {
+    return StepUntil([&] { return Shown(path); }, limit) && platform::EventSystem::ClickByName(path);
+  }
+  qv::MainMenuUI* Menu() const { return hub_->uiController.Get()->mainMenuUI.get(); }
+  // The tabs past the map unlock with their tutorials; the bar is told
+  // that the upgrades' and the recycling's have run.
+  void UnlockItemTabs() {
+    qv::BottomBarUI* bar = Menu()->bottombar.get();
+    bar->tutorialCompleted = [](qv::BottomBarType t) {
+      return t == qv::BottomBarType::PlayerUpgrades || t == qv::BottomBarType::Recycle;
+    };
     bar->OnTutorialInit();
-    ASSERT_TRUE(platform::EventSystem::ClickByName(tab));
-    Step(40);
   }
 
-  platform::Engine engine_{platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f}};
-  std::filesystem::path saves_;
   qv::GameController* hub_ = nullptr;
   qv::ItemController* items_ = nullptr;
 };
 
-TEST_F(ItemGame, TheInventoryOpensFromTheUpgradesTabAndEquippingRaisesTheHerosStats) {
+TEST_F(ItemGame, EquipFromTheInventoryRecycleIntoTheChestClaimItsBoxAndFindItsItemsAfterARestart) {
+  ReturningPlayer();
   ASSERT_NO_FATAL_FAILURE(Boot());
+  qv::InventoryController* inventory = items_->inventory.get();
   qv::PermanentUpgradeController* upgrades = hub_->permanentUpgradeController.Get();
   ASSERT_NE(upgrades, nullptr);
   std::map<qv::PermanentUpgradeType, int> announced;
@@ -132,33 +102,93 @@ TEST_F(ItemGame, TheInventoryOpensFromTheUpgradesTabAndEquippingRaisesTheHerosSt
   helmet->itemVisualID = 1;
   helmet->stats = {{qv::ItemStatCatagory::Health, qv::ItemStatType::Flat, 3},
                    {qv::ItemStatCatagory::Damage, qv::ItemStatType::Percentage, 2}};
-  ASSERT_TRUE(items_->inventory->AddItem(helmet));
+  ASSERT_TRUE(inventory->AddItem(helmet));
+  const std::string helmetText = helmet->ToString();
 
-  OpenTab(kUpgradesTab, qv::BottomBarType::PlayerUpgrades);
+  // The upgrades tab, the Head slot with its new-item dot, Equip.
+  UnlockItemTabs();
+  ASSERT_TRUE(Tap(kUpgradesTab));
+  Step(40);
   ASSERT_TRUE(Shown(kPanel));
-  ASSERT_TRUE(Shown("UIRoot/MainMenu/UpgradePanel/EquipmentPanel/Head/Dot"));  // a new item waits
-  ASSERT_TRUE(platform::EventSystem::ClickByName(std::string(kPanel) + "/Head"));
+  ASSERT_TRUE(Shown(kHeadDot));  // a new item waits
+  ASSERT_TRUE(platform::EventSystem::ClickByName(kHeadSlot));
   ASSERT_TRUE(StepUntil([&] { return Shown(kPopup); }, 30));
   Step(20);
-  EXPECT_TRUE(Shown("UIRoot/InventoryPopup/Window/Buttons/Equip"));
-  EXPECT_FALSE(Shown("UIRoot/InventoryPopup/Window/Buttons/Unequip"));
+  EXPECT_TRUE(Shown(kEquip));
+  EXPECT_FALSE(Shown(kUnequip));
 
-  ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/InventoryPopup/Window/Buttons/Equip"));
+  ASSERT_TRUE(platform::EventSystem::ClickByName(kEquip));
   EXPECT_EQ(items_->equipment->GetEquipped(ItemSlotType::Head), helmet);
-  EXPECT_FALSE(items_->inventory->Holds(helmet));
+  EXPECT_FALSE(inventory->Holds(helmet));
   EXPECT_EQ(announced[qv::PermanentUpgradeType::Health], health + 30);
   EXPECT_EQ(announced[qv::PermanentUpgradeType::Damage], static_cast<int>(std::ceil(damage * 1.08f)));
   // The popup closes half a second later; the slot shows the helmet, its mark gone.
   ASSERT_TRUE(StepUntil([&] { return !Shown(kPopup); }, 90));
   EXPECT_TRUE(helmet->seen);
-  EXPECT_FALSE(Shown("UIRoot/MainMenu/UpgradePanel/EquipmentPanel/Head/Dot"));
-  EXPECT_TRUE(Shown("UIRoot/MainMenu/UpgradePanel/EquipmentPanel/Head/Icon"));
+  EXPECT_FALSE(Shown(kHeadDot));
+  EXPECT_TRUE(Shown(kHeadIcon));
   // The menu's hero wears it.
-  qv::MainMenuUI* menu = hub_->uiController.Get()->mainMenuUI.get();
-  auto* hero = dynamic_cast<qv::MainMenuPlayer*>(menu->mainMenuPlayer.get());
+  auto* hero = dynamic_cast<qv::MainMenuPlayer*>(Menu()->mainMenuPlayer.get());
   ASSERT_NE(hero, nullptr);
   ASSERT_TRUE(hero->sockets);
   ASSERT_TRUE(StepUntil([&] { return hero->sockets->ModelAt(ItemSlotType::Head) != nullptr; }, 10));
+
+  // Further runs' loot: head items worth the whole recycle target.
+  qv::RecycleProgress& progress = items_->recycle->GetProgress();
+  const int target = progress.currentTarget;
+  ASSERT_GT(target, 0);
+  std::vector<qv::ItemPtr> loot;
+  int worth = 0;
+  while (worth < target + progress.currentAmount) {
+    qv::ItemPtr item = items_->CreateItem(qv::ItemRarity::Common, 1, false);
+    ASSERT_NE(item, nullptr);
+    item->slot = ItemSlotType::Head;
+    worth += item->itemScore;
+    loot.push_back(item);
+  }
+  ASSERT_TRUE(inventory->AddItems(loot));
+  const int before = inventory->GetTotalCount();
+
+  // The Recycle tab: Select All, RECYCLE, "Sure!".
+  ASSERT_TRUE(Tap(kRecycleTab));
+  ASSERT_TRUE(Tap(kSelectAll));
+  auto* screen = Menu()->gameObject()->GetComponentInChildren<qv::RecycleShopUI>(true);
+  ASSERT_NE(screen, nullptr);
+  const size_t picked = screen->RecycleList().size();
+  ASSERT_GT(picked, 0u);
+  ASSERT_TRUE(Tap(kRecycle));
+  ASSERT_TRUE(Tap(kSure));
+  EXPECT_EQ(inventory->GetTotalCount(), before - static_cast<int>(picked));
+
+  // The chest fills, the recycle box opens over the menu and is claimed.
+  qv::LootboxOpeningUI* opening = qv::LootboxOpeningUI::Shared(hub_);
+  ASSERT_NE(opening, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return opening->boxToOpen.type == qv::LootboxType::Recycle && Shown(kSkip); }, 600));
+  const std::vector<qv::ItemPtr> prize = opening->boxToOpen.loot;
+  ASSERT_FALSE(prize.empty());
+  ASSERT_TRUE(Tap(kSkip));
+  ASSERT_TRUE(StepUntil([&] { return opening->ClaimButton->interactable(); }, 120));
+  ASSERT_TRUE(Tap(kClaim));
+  for (const qv::ItemPtr& item : prize) EXPECT_TRUE(inventory->Holds(item));
+  EXPECT_TRUE(StepUntil([&] { return Shown(kRecycleContent); }, 120));
+  std::vector<std::string> names;
+  for (const qv::ItemPtr& item : prize) names.push_back(item->ToString());
+  Quit();
+
+  // The next launch: the box's items are in the inventory, the box is gone,
+  // and the helmet is still worn.
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  int found = 0;
+  for (auto& [slot, list] : items_->inventory->Items())
+    for (const qv::ItemPtr& item : list)
+      for (const std::string& name : names) found += item && item->ToString() == name;
+  EXPECT_GE(found, static_cast<int>(names.size()));
+  EXPECT_EQ(items_->lootboxes->Count("R_RecyBox"), 0);
+  EXPECT_EQ(items_->inventory->GetTotalCount(),
+            before - static_cast<int>(picked) + static_cast<int>(prize.size()));
+  const qv::ItemPtr worn = items_->equipment->GetEquipped(ItemSlotType::Head);
+  ASSERT_NE(worn, nullptr);
+  EXPECT_EQ(worn->ToString(), helmetText);
 }
 
 }  // namespace
