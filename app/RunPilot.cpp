@@ -139,13 +139,18 @@ void RunPilot::FollowMesh(Vector2& direction, Vector3 hero, Vector3 aim) {
     platform::NavMeshPath path;
     if (platform::NavMesh::CalculatePath(hero, aim, platform::NavMesh::AllAreas, path))
       corners_ = path.corners();
+    // The first corner is where the hero stood when the path was found.
+    nextCorner_ = 1;
   }
-  for (const Vector3& corner : corners_) {
-    const Vector2 to = Flat(hero, corner);
+  // A corner once reached is passed for good: heading back to it as the hero
+  // walks on would turn it round every few steps.
+  while (nextCorner_ < corners_.size()) {
+    const Vector2 to = Flat(hero, corners_[nextCorner_]);
     if (to.x * to.x + to.y * to.y > 0.3f * 0.3f) {
       direction = Unit(to);
       return;
     }
+    ++nextCorner_;
   }
 }
 

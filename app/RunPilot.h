@@ -71,6 +71,7 @@ class RunPilot {
   int lootFrames_ = 0;
   std::vector<const void*> lootGivenUp_;
   std::vector<platform::Vector3> corners_;
+  size_t nextCorner_ = 1;
   platform::Vector3 pathAim_{0, 0, 0};
   int pathAge_ = 0;
 };
