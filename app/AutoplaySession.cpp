@@ -9,6 +9,7 @@
 #include "items/DropController.h"
 #include "app/PilotLook.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "player/UpgradeController.h"
 #include "progression/CurrencyController.h"
@@ -38,6 +39,8 @@ constexpr const char* kRunScreenTaps[][2] = {
 
 // Frames between two looks at the screens.
 constexpr int kGlanceFrames = 6;
+// Frames a screen is read before the first tap on it: about a second.
+constexpr int kReadFrames = 60;
 
 void AppendEscaped(std::string& out, const std::string& text) {
   for (char c : text) {
@@ -89,7 +92,7 @@ std::string FormatSessionLine(int runs, double gameSeconds, double wallSeconds) 
 }
 
 AutoplaySession::AutoplaySession(int runsWanted, std::uint32_t seed, std::FILE* out)
-    : runsWanted_(std::max(runsWanted, 1)), seed_(seed), out_(out) {}
+    : runsWanted_(std::max(runsWanted, 1)), seed_(seed), out_(out), glance_(kReadFrames) {}
 
 AutoplaySession::~AutoplaySession() { Detach(); }
 
@@ -194,12 +197,13 @@ void AutoplaySession::Finish() {
   }
 }
 
-bool AutoplaySession::AnswerRunScreens() {
+AutoplaySession::Look AutoplaySession::AnswerRunScreens() {
   for (const auto& tap : kRunScreenTaps) {
     if (!Shown(tap[0])) continue;
-    if (platform::EventSystem::ClickByName(tap[1])) return true;
+    if (!glance_.Read(tap[0], platform::Time::frameCount())) return Look::Reading;
+    if (platform::EventSystem::ClickByName(tap[1])) return Look::Tapped;
   }
-  return false;
+  return Look::Nothing;
 }
 
 void AutoplaySession::BeforeFrame() {
@@ -210,9 +214,11 @@ void AutoplaySession::BeforeFrame() {
   if (tapWait_ > 0) {
     --tapWait_;
   } else {
-    tapWait_ = AnswerRunScreens() ? 30 : kGlanceFrames;
-    // No run is started beyond the wanted number.
-    if (!inRun_ && !Done()) StepBootPilot();
+    const Look look = AnswerRunScreens();
+    tapWait_ = look == Look::Tapped ? 30 : kGlanceFrames;
+    // No run is started beyond the wanted number, and nothing is tapped
+    // under a dialog still being read.
+    if (!inRun_ && !Done() && look != Look::Reading) StepBootPilot(glance_, bootWait_);
   }
   pilot_.Step(inRun_ ? hub_.get() : nullptr);
 }

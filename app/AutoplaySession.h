@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PilotLook.h"
 #include "app/RunPilot.h"
 #include "core/BigValue.h"
 #include "platform/scene/Ref.h"
@@ -61,7 +62,8 @@ class AutoplaySession {
   void OnRunStart();
   void OnRunEnd(bool cancelled);
   void Finish();
-  bool AnswerRunScreens();
+  enum class Look { Nothing, Reading, Tapped };
+  Look AnswerRunScreens();
 
   int runsWanted_;
   std::uint32_t seed_;
@@ -78,6 +80,8 @@ class AutoplaySession {
   int finished_ = 0;
   double gameSeconds_ = 0;
   int tapWait_ = 0;
+  ScreenGlance glance_;
+  int bootWait_ = 0;
 };
 
 }  // namespace qv::app

@@ -4,6 +4,7 @@
 
 #include "app/PilotLook.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Toggle.h"
 
@@ -11,46 +12,62 @@ namespace qv::app {
 
 namespace {
 
-bool AnswerConsent() {
+// What a look at the screens came to: a tap, a screen still being read, or
+// nothing to answer.
+enum class Answer { None, Reading, Tapped };
+
+// True when `screen` has been read long enough to tap on it.
+bool ReadEnough(ScreenGlance& glance, std::string_view screen) {
+  return glance.Read(screen, platform::Time::frameCount());
+}
+
+Answer AnswerConsent(ScreenGlance& glance) {
   platform::GameObject* agree = FindOnScreen("BootCanvas/GDPRPopup/Panel/Agree");
-  if (!agree || !agree->activeInHierarchy()) return false;
+  if (!agree || !agree->activeInHierarchy()) return Answer::None;
+  if (!ReadEnough(glance, "BootCanvas/GDPRPopup")) return Answer::Reading;
   platform::Toggle* box = agree->GetComponent<platform::Toggle>();
   if (box && !box->isOn()) {
     platform::EventSystem::ClickByName("BootCanvas/GDPRPopup/Panel/Agree");
-    return true;
+    return Answer::Tapped;
   }
   platform::EventSystem::ClickByName("BootCanvas/GDPRPopup/Panel/Accept");
-  return true;
+  return Answer::Tapped;
 }
 
 // The rate-us dialog after a run: "later", as a player in a hurry answers.
-bool AnswerRateUs() {
-  if (!Shown("ServicesCanvas/RateUsPopup/Panel/Later")) return false;
+Answer AnswerRateUs(ScreenGlance& glance) {
+  if (!Shown("ServicesCanvas/RateUsPopup/Panel/Later")) return Answer::None;
+  if (!ReadEnough(glance, "ServicesCanvas/RateUsPopup")) return Answer::Reading;
   platform::EventSystem::ClickByName("ServicesCanvas/RateUsPopup/Panel/Later");
-  return true;
+  return Answer::Tapped;
 }
 
 // On the main menu: the map's tab, then the play button of the stop in view.
-bool PlayFromTheMenu() {
-  if (!Shown("UIRoot/MainMenu")) return false;
+Answer PlayFromTheMenu(ScreenGlance& glance) {
+  // Under the splash and loading layer the menu is not in view yet.
+  if (!Shown("UIRoot/MainMenu") || Shown("Splash")) return Answer::None;
   // After a won run the map asks before the next one; the player plays on.
   if (Shown("UIRoot/WinStreakRunStart/Panel/PlayOn")) {
+    if (!ReadEnough(glance, "UIRoot/WinStreakRunStart")) return Answer::Reading;
     platform::EventSystem::ClickByName("UIRoot/WinStreakRunStart/Panel/PlayOn");
-    return true;
+    return Answer::Tapped;
   }
   // Out of energy: the free video refills it (it plays out and pays by
   // itself); with none on offer the popup is closed and the wait goes on.
   if (Shown("UIRoot/MainMenu/EnergyPopup")) {
+    if (!ReadEnough(glance, "UIRoot/MainMenu/EnergyPopup")) return Answer::Reading;
     if (!Shown("UIRoot/MainMenu/EnergyPopup/Panel/Video") ||
         !platform::EventSystem::ClickByName("UIRoot/MainMenu/EnergyPopup/Panel/Video"))
       platform::EventSystem::ClickByName("UIRoot/MainMenu/EnergyPopup/Panel/Close");
-    return true;
+    return Answer::Tapped;
   }
   // A live event's popup is read and closed, as a player would.
   if (Shown("UIRoot/MainMenu/EventPopup/Window")) {
+    if (!ReadEnough(glance, "UIRoot/MainMenu/EventPopup")) return Answer::Reading;
     platform::EventSystem::ClickByName("UIRoot/MainMenu/EventPopup/Window/Close");
-    return true;
+    return Answer::Tapped;
   }
+  if (!ReadEnough(glance, "UIRoot/MainMenu")) return Answer::Reading;
   platform::EventSystem::ClickByName("UIRoot/MainMenu/BottomBar/TabWorlds");
   for (int stop = 0; stop < 16; ++stop) {
     const std::string play =
@@ -59,22 +76,24 @@ bool PlayFromTheMenu() {
     if (!go) break;
     if (!go->activeInHierarchy()) continue;
     platform::EventSystem::ClickByName(play);
-    return true;
+    return Answer::Tapped;
   }
-  return false;
+  return Answer::None;
 }
 
 }  // namespace
 
-void StepBootPilot() {
+void StepBootPilot(ScreenGlance& glance, int& wait) {
   // A tap starts a fade and a run; the next one waits until that has settled
   // (called every few frames).
-  static int wait = 0;
   if (wait > 0) {
     --wait;
     return;
   }
-  if (AnswerConsent() || AnswerRateUs() || PlayFromTheMenu()) wait = 10;
+  Answer answer = AnswerConsent(glance);
+  if (answer == Answer::None) answer = AnswerRateUs(glance);
+  if (answer == Answer::None) answer = PlayFromTheMenu(glance);
+  if (answer == Answer::Tapped) wait = 10;
 }
 
 }  // namespace qv::app

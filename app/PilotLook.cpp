@@ -1,5 +1,8 @@
 #include "app/PilotLook.h"
 
+#include <string>
+
+#include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -24,6 +27,17 @@ platform::GameObject* FindOnScreen(std::string_view path) {
 bool Shown(std::string_view path) {
   platform::GameObject* go = FindOnScreen(path);
   return go && go->activeInHierarchy();
+}
+
+bool ScreenGlance::Read(std::string_view screen, int frameNow) {
+  if (screen != screen_ || frameNow < since_) {
+    screen_ = screen;
+    since_ = frameNow;
+    // With --verbose: when each screen came into the pilot's view.
+    platform::log::Write(platform::LogLevel::Info,
+                         "autoplay: reading " + screen_ + " from frame " + std::to_string(frameNow));
+  }
+  return frameNow - since_ >= frames_;
 }
 
 }  // namespace qv::app

@@ -3,6 +3,7 @@
 // from a scene root ("UIRoot/MainMenu/BottomBar/TabWorlds"), and whether it
 // is shown. Only the exact path is looked up, never a search of the whole UI,
 // since the pilot asks several times a second.
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -13,5 +14,19 @@ namespace qv::app {
 
 platform::GameObject* FindOnScreen(std::string_view path);
 bool Shown(std::string_view path);
+
+// A person reads a screen for a moment before the first tap on it. `Read`
+// answers true once `screen` has been the one in view for `frames` frames;
+// asking about another screen starts a new look.
+class ScreenGlance {
+ public:
+  explicit ScreenGlance(int frames) : frames_(frames) {}
+  bool Read(std::string_view screen, int frameNow);
+
+ private:
+  int frames_;
+  std::string screen_;
+  int since_ = 0;
+};
 
 }  // namespace qv::app

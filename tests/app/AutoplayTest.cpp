@@ -1,9 +1,11 @@
-// The autoplay pilot's choice of where to steer, and the run summary lines.
+// The autoplay pilot's choice of where to steer, its reading of a screen
+// before tapping, and the run summary lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "app/AutoplaySession.h"
+#include "app/PilotLook.h"
 #include "app/RunPilot.h"
 
 namespace {
@@ -77,6 +79,29 @@ TEST(RunPilotSteer, AnEnemyComesBeforeTheLootTheLootBeforeTheGatewayWhichIsEnter
   EXPECT_EQ(s.reason, Reason::Idle);
   EXPECT_EQ(s.direction.x, 0);
   EXPECT_EQ(s.direction.y, 0);
+}
+
+TEST(PilotGlance, AScreenIsReadForItsFramesBeforeTheFirstTapAndAnotherScreenStartsAgain) {
+  qv::app::ScreenGlance glance(60);
+  struct Look {
+    const char* screen;
+    int frame;
+    bool tap;
+  };
+  const Look looks[] = {
+      {"UIRoot/MainMenu", 100, false},  // first seen
+      {"UIRoot/MainMenu", 159, false},
+      {"UIRoot/MainMenu", 160, true},
+      {"UIRoot/MainMenu", 170, true},  // read already: taps go on
+      {"UIRoot/MainMenu/EnergyPopup", 176, false},
+      {"UIRoot/MainMenu/EnergyPopup", 236, true},
+      {"UIRoot/MainMenu", 240, false},  // back on the menu: read again
+      {"UIRoot/MainMenu", 300, true},
+      {"UIRoot/MainMenu", 10, false},  // a new session's frames start over
+      {"UIRoot/MainMenu", 70, true},
+  };
+  for (const Look& look : looks)
+    EXPECT_EQ(glance.Read(look.screen, look.frame), look.tap) << look.screen << " at frame " << look.frame;
 }
 
 TEST(RunSummary, LinesHaveTheDocumentedShape) {
