@@ -57,18 +57,23 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
   // Autoplay in a window: the same pilots as headless, over the real frames.
   std::optional<qv::app::AutoplaySession> autoplay;
   if (options.autoplay) autoplay.emplace(options.runs, options.seed.value_or(0), stdout);
+  // An autoplayed session that only keeps its last picture steps the frames
+  // before it undrawn, as headless does: the same moment, in the headless time.
+  const bool lastPictureOnly = options.autoplay && options.frames && !options.screenshot.empty();
   const Clock::time_point started = Clock::now();
   while (!options.frames || played < *options.frames) {
     platform::Input::NewFrame();
     if (!window->PumpEvents() || gWindowStop || engine.quitRequested()) break;
     if (autoplay) autoplay->BeforeFrame();
+    const bool drawn = !lastPictureOnly || played + 1 >= *options.frames;
+    render.SetDrawing(drawn);
     engine.Frame();
     ++played;
     if (autoplay) {
       autoplay->AfterFrame(platform::Time::deltaTime());
       if (!options.frames && autoplay->Done()) break;
     }
-    window->Present();
+    if (drawn) window->Present();
     // Swap intervals only match the target on a 60 Hz display; pace the rest here.
     // An autoplayed session runs on fixed frames and waits for nobody.
     int target = options.autoplay ? 0 : platform::FrameRate::target;

@@ -189,6 +189,7 @@ struct RenderSystem::Impl {
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   int fbWidth = 0, fbHeight = 0;
   bool frameDrawn = false;
+  bool drawing = true;
   GLuint streamVao = 0, streamVbo = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture2D*, GpuTexture> textures;
@@ -720,9 +721,11 @@ int RenderSystem::BuildDrawList(const Camera& camera, size_t& vertices) const {
   return static_cast<int>(items.size());
 }
 
+void RenderSystem::SetDrawing(bool on) { impl_->drawing = on; }
+
 void RenderSystem::Render() {
   Impl& m = *impl_;
-  if (!m.ready) return;
+  if (!m.ready || !m.drawing) return;
   m.drawCalls = 0;
   m.Purge();
   m.EnsureTarget(Screen::renderWidth(), Screen::renderHeight());

@@ -32,6 +32,9 @@ class RenderSystem : public EngineSystem {
 
   int order() const override { return 1000; }
   void Render() override;
+  // Off, frames are stepped without being drawn (a session that keeps only
+  // its last picture); on by default.
+  void SetDrawing(bool on);
 
   // Pixels of the last drawn frame, RGBA8, top row first. False before any frame.
   bool ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
