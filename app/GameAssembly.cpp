@@ -165,7 +165,6 @@ PlayerLevelController* BuildProgressionControllers(platform::Scene& scene, GameC
   hub.KeyController.Set(keys);
   hub.callSaveData.emplace_back(keys);
   auto* streak = make("WinStreakController")->AddComponent<WinStreakController>();
-  ReadSettingsFile(streak->tierSettings, "settings/WinStreakTiers.json");
   hub.winStreakController.Set(streak);
   hub.callSaveData.emplace_back(streak);
   auto* energy = make("EnergyController")->AddComponent<EnergyController>();

@@ -58,14 +58,27 @@ void WinStreakController::ResetWinStreak() {
   OnWinStreakChanged.Invoke(0);
 }
 
+const ItemDropTableTier* WinStreakController::Tier(int streak) const {
+  qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
+  const UpgradeableItemDropTableSettings* table =
+      settings ? settings->itemSettings.GetUpgradeableItemDropTable(ItemDroptableType::WinStreakLootbox) : nullptr;
+  return table ? table->Tier(streak) : nullptr;
+}
+
 int WinStreakController::GetItemAmountForWinStreak(int streak) const {
-  const WinStreakTier* tier = tierSettings.Tier(streak);
-  return tier ? tier->amount : 0;
+  const ItemDropTableTier* tier = Tier(streak);
+  return tier ? tier->itemAmount : 0;
 }
 
 std::vector<RarityChance> WinStreakController::GetChancesForWinStreak(int streak) const {
-  const WinStreakTier* tier = tierSettings.Tier(streak);
-  return tier ? tier->chances : std::vector<RarityChance>{};
+  const ItemDropTableTier* tier = Tier(streak);
+  return tier ? tier->rarityChances : std::vector<RarityChance>{};
+}
+
+bool WinStreakController::IsMaxStreak(int streak) const {
+  qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
+  return streak >= (settings ? settings->itemSettings.GetUpgradeableItemTierCount(ItemDroptableType::WinStreakLootbox)
+                             : 0);
 }
 
 std::map<ItemRarity, std::pair<float, float>> WinStreakController::CalculateWinStreakPercentages(

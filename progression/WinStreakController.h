@@ -30,32 +30,6 @@ struct WinStreakSaveData {
   }
 };
 
-// One tier of the streak chest: how many items and their rarity weights.
-struct WinStreakTier {
-  int amount = 1;
-  std::vector<RarityChance> chances;
-  template <class V>
-  void Fields(V& v) {
-    v("amount", amount);
-    v("chances", chances);
-  }
-};
-
-// The streak chest's tiers; tier n is the n-th entry from 1, a streak past
-// the last uses the last. The item drop tables take these over later.
-struct WinStreakTierSettings {
-  std::vector<WinStreakTier> tiers;
-  const WinStreakTier* Tier(int streak) const {
-    if (tiers.empty()) return nullptr;
-    const int index = std::clamp(streak, 1, static_cast<int>(tiers.size())) - 1;
-    return &tiers[static_cast<size_t>(index)];
-  }
-  template <class V>
-  void Fields(V& v) {
-    v("tiers", tiers);
-  }
-};
-
 class WinStreakController : public PersistedGameBehaviour<WinStreakSaveData> {
   PLATFORM_COMPONENT(WinStreakController)
 
@@ -63,7 +37,6 @@ class WinStreakController : public PersistedGameBehaviour<WinStreakSaveData> {
   static constexpr const char* persistedFieldName = "WINSTREAKSAVEDATA";
 
   IntEvent OnWinStreakChanged;
-  WinStreakTierSettings tierSettings;
   // The streak chest's opening screen, copied for each chest shown.
   platform::Ref<platform::GameObject> LootboxOpeningPrefab;
   bool canResetOnQuit = false;
@@ -84,7 +57,7 @@ class WinStreakController : public PersistedGameBehaviour<WinStreakSaveData> {
 
   int GetItemAmountForWinStreak(int streak) const;
   std::vector<RarityChance> GetChancesForWinStreak(int streak) const;
-  bool IsMaxStreak(int streak) const { return streak >= static_cast<int>(tierSettings.tiers.size()); }
+  bool IsMaxStreak(int streak) const;
   std::map<ItemRarity, std::pair<float, float>> CalculateWinStreakPercentages(int streak) const;
 
   // Rolls the chest for the current streak, stores it with the lootbox
@@ -101,15 +74,17 @@ class WinStreakController : public PersistedGameBehaviour<WinStreakSaveData> {
   void OnApplicationQuit() override;
 
   template <class V>
-  void Fields(V& v) {
-    v("tierSettings", tierSettings);
-  }
+  void Fields(V&) {}
 
  protected:
   void OnInitialize() override;
 
  private:
   LootboxController* Lootboxes();
+  // The streak chest's tiers: the item settings' win-streak drop table, from
+  // which the chest's box is rolled too. Tier n is the n-th row from 1; a
+  // streak past the last row uses the last.
+  const ItemDropTableTier* Tier(int streak) const;
 };
 
 }  // namespace qv

@@ -144,6 +144,8 @@ TEST_F(WinStreakChest, TheClaimPaysOutOnceToTheStreakAloneAndEndsTheStreak) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->lootBoxlevel, 2);
   ASSERT_EQ(stored->loot.size(), 3u);
+  // What the run-start popup promises is what the chest holds.
+  EXPECT_EQ(streak_->GetItemAmountForWinStreak(2), 3);
   EXPECT_EQ(streak_->CurrentStreak(), 2);
   EXPECT_EQ(events_, std::vector<int>{2});
 

@@ -310,13 +310,16 @@ TEST_F(Streak, QuittingDuringAnUnwonRunResetsAndSaves) {
 TEST_F(Streak, TierSharesAndTheMaximum) {
   qv::WinStreakController* streak = Make();
   auto tier = [](int c, int r, int e, int l) {
-    qv::WinStreakTier t;
-    t.chances = {{qv::ItemRarity::Common, c}, {qv::ItemRarity::Rare, r}, {qv::ItemRarity::Epic, e},
-                 {qv::ItemRarity::Legendary, l}};
+    qv::ItemDropTableTier t;
+    t.rarityChances = {{qv::ItemRarity::Common, c}, {qv::ItemRarity::Rare, r}, {qv::ItemRarity::Epic, e},
+                       {qv::ItemRarity::Legendary, l}};
     return t;
   };
-  streak->tierSettings.tiers = {tier(1, 0, 0, 0), tier(1, 0, 0, 0), tier(50, 30, 15, 5), tier(40, 35, 20, 5),
-                                tier(1, 1, 1, 1)};
+  // The chest's tiers are the item settings' win-streak drop table.
+  qv::UpgradeableItemDropTableSettings table;
+  table.droptableType = qv::ItemDroptableType::WinStreakLootbox;
+  table.tiers = {tier(1, 0, 0, 0), tier(1, 0, 0, 0), tier(50, 30, 15, 5), tier(40, 35, 20, 5), tier(1, 1, 1, 1)};
+  settings_->itemSettings.upgradeableItemDropSettings = {table};
   auto shares = streak->CalculateWinStreakPercentages(3);
   EXPECT_FLOAT_EQ(shares[qv::ItemRarity::Rare].first, 0.3f);
   EXPECT_FLOAT_EQ(shares[qv::ItemRarity::Rare].second, 0.35f);

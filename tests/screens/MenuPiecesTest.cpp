@@ -350,8 +350,11 @@ TEST_F(Pieces, StreakChestsTakeTheirColoursAndTheRunStartPopupComparesTheNextTie
   art->winStreakChestSettings = chests;
   hub_->artSettings.Reset(art);
   auto* streak = Add<qv::WinStreakController>("Streak");
+  qv::UpgradeableItemDropTableSettings table;
+  table.droptableType = qv::ItemDroptableType::WinStreakLootbox;
   for (int amount : {1, 2, 3, 4, 5})
-    streak->tierSettings.tiers.push_back({amount, {{qv::ItemRarity::Rare, 10 * amount}, {qv::ItemRarity::Common, 50}}});
+    table.tiers.push_back({{{qv::ItemRarity::Rare, 10 * amount}, {qv::ItemRarity::Common, 50}}, amount});
+  settings_->itemSettings.upgradeableItemDropSettings = {table};
   hub_->winStreakController.Set(streak);
   streak->Initialize(hub_);
   streak->CurrentStreak(3);
