@@ -22,6 +22,7 @@
 #include "player/Projectile.h"
 #include "run/LevelController.h"
 #include "services/sound/SoundSettings.h"
+#include "toolkit/DevLog.h"
 #include "toolkit/Distance.h"
 #include "toolkit/UtilityExtensions.h"
 
@@ -380,6 +381,8 @@ void Enemy::DropProps(platform::GameObject* fromObject, const Projectile* projec
 }
 
 void Enemy::Die(platform::GameObject* from, const Projectile* projectile, bool fromExplosion) {
+  // A flash cut short here would leave the body in the hit colour for good.
+  EndHitFlash();
   StopAllCoroutines();
   if (SoundSettings* sounds = soundSettings()) {
     const auto& table = IsBoss() ? sounds->SFX.bossDeath : sounds->SFX.enemyDeath;
@@ -399,11 +402,27 @@ void Enemy::Die(platform::GameObject* from, const Projectile* projectile, bool f
   }
   // The body stays where it fell: no collider, hit trigger, animation or agent.
   if (auto* own = gameObject()->GetComponent<platform::Collider>()) scene->Destroy(own);
-  if (auto* trigger = gameObject()->GetComponentInChildren<EnemyTrigger>()) scene->Destroy(trigger->gameObject());
+  if (auto* trigger = gameObject()->GetComponentInChildren<EnemyTrigger>()) {
+    // A trigger on the enemy's own object goes alone, not with the body.
+    if (trigger->gameObject() == gameObject())
+      scene->Destroy(trigger);
+    else
+      scene->Destroy(trigger->gameObject());
+  }
   if (animator) scene->Destroy(animator.get());
   if (navMeshAgent) scene->Destroy(navMeshAgent.get());
-  platform::Vector3 from3 = from ? from->transform().position() : platform::Vector3{};
-  FallOver(projectile ? GetPosition() - projectile->direction : from3);
+  const platform::Vector3 origin = from ? from->transform().position() : platform::Vector3{};
+  if (RagDollController* ragdoll = ragDollController.get()) {
+    if (projectile)
+      ragdoll->ForceFromProjectile(*projectile, droppedCurrency);
+    else if (fromExplosion)
+      ragdoll->ForceFromExplosion(origin, droppedCurrency);
+    else
+      ragdoll->ForceFromCollision(origin, droppedCurrency);
+  } else {
+    DevLog::LogWarning(this, "{0} has no ragdoll; it tips over instead", gameObject()->name());
+    FallOver(projectile ? GetPosition() - projectile->direction : origin);
+  }
   SetEnabled(false);
 }
 

@@ -231,9 +231,12 @@ void EnemyBase::HandleBossDeath(bool forceActivate, platform::Transform* overrid
   const EnemyLinks& l = Links();
   if (l.CameraInBossDeath && l.CameraInBossDeath()) return;
   if (registry) registry->KillRemainingEnemies();
-  if (const EnemyArtSettings* art = Art())
-    art->bossDeathAnimation.onDeathPizzaz.DoPizzazz(overrideTransform ? overrideTransform : transform(), -1, true);
-  const platform::Vector3 focus = overrideTransform ? overrideTransform->position() : GetPosition();
+  // A ragdoll's own focus point, unless the caller names one.
+  platform::Transform* at = overrideTransform ? overrideTransform : transform();
+  if (!overrideTransform && useRagdoll && ragDollController && ragDollController->zoomFocus)
+    at = ragDollController->zoomFocus.get();
+  if (const EnemyArtSettings* art = Art()) art->bossDeathAnimation.onDeathPizzaz.DoPizzazz(at, -1, true);
+  const platform::Vector3 focus = at->position();
   // The hub (or, without one, the registry) outlives the boss.
   platform::Component* host = gameController ? static_cast<platform::Component*>(gameController)
                                              : static_cast<platform::Component*>(registry.get());
@@ -272,6 +275,13 @@ platform::Routine EnemyBase::HitFlashRoutine() {
          platform::TweenAnimation::WithId(*enemyHealthBar->gameObject(), onHitSettings.healthbarAnimationID))
       shake->Restart(true);
   co_await platform::Wait(onHitSettings.duration);
+  for (size_t i = 0; i < enemyRenderers.size() && i < oldMats.size(); ++i)
+    if (enemyRenderers[i] && !oldMats[i].empty()) enemyRenderers[i]->SetSharedMaterials(oldMats[i]);
+}
+
+void EnemyBase::EndHitFlash() {
+  if (!hitFlashRoutine.IsRunning()) return;
+  StopCoroutine(hitFlashRoutine);
   for (size_t i = 0; i < enemyRenderers.size() && i < oldMats.size(); ++i)
     if (enemyRenderers[i] && !oldMats[i].empty()) enemyRenderers[i]->SetSharedMaterials(oldMats[i]);
 }

@@ -17,6 +17,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/ui/RectTransform.h"
 #include "player/ITargetable.h"
+#include "player/RagDollController.h"
 #include "toolkit/Event.h"
 
 namespace platform {
@@ -47,6 +48,7 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   platform::Ref<platform::Rigidbody> rigidbody;
   platform::Ref<platform::Animator> animator;
   std::vector<platform::Ref<platform::Renderer>> enemyRenderers;
+  platform::Ref<RagDollController> ragDollController;  // takes over the body at death
   bool useNavMesh = false;
   bool useRagdoll = true;
   platform::Ref<platform::NavMeshAgent> navMeshAgent;
@@ -121,6 +123,8 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   // --- feedback ---
   void CreateDamagePopup(int damage, bool critical);
   void HitFlash();
+  // Ends a running flash with the renderers' own materials back on.
+  void EndHitFlash();
   void ApplyDeathMaterial();
   // Tells the health bar (when there is one).
   void HealthChanged(bool shouldCheckActive);
@@ -170,6 +174,7 @@ class EnemyBase : public GameBehaviour, public ITargetable {
     v("rigidbody", rigidbody);
     v("animator", animator);
     v("enemyRenderers", enemyRenderers);
+    v("ragDollController", ragDollController);
     v("useNavMesh", useNavMesh);
     v("useRagdoll", useRagdoll);
     v("navMeshAgent", navMeshAgent);

@@ -1,7 +1,7 @@
 // A built floor with its authored enemies: they wake after the start-up
 // delay, chase the hero over the navigation mesh around the pillars, hurt it
-// on contact, die to damage, throw their props, and the last death ends the
-// floor once.
+// on contact, die to damage as ragdolls, throw their props, the last death
+// ends the floor once, and the bodies go with the floor.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
 #include "platform/serial/Json.h"
 #include "player/PlayerInstance.h"
@@ -163,6 +164,28 @@ TEST_F(EnemyFloorTest, TheFloorsEnemiesWakeChaseHurtDieAndEndTheFloorOnce) {
   EXPECT_NE(hat->transform()->position().y, hatY) << "the hat tumbles";
   for (int i = 0; i < 60 * 6; ++i) Step();
   EXPECT_FALSE(hatRef) << "props are cleared after a few seconds";
+
+  // The bodies lie as ragdolls until the floor goes, and go with it.
+  std::vector<platform::Ref<platform::Rigidbody>> limbs;
+  std::vector<platform::Ref<EnemyBase>> bodies;
+  for (EnemyBase* e : placed) {
+    ASSERT_TRUE(e->ragDollController) << e->gameObject()->name();
+    EXPECT_FALSE(e->enabled());
+    for (const auto& bone : e->ragDollController->bones) {
+      EXPECT_FALSE(bone->isKinematic());
+      limbs.emplace_back(bone.get());
+    }
+    bodies.emplace_back(e);
+  }
+  ASSERT_FALSE(limbs.empty());
+  auto* physics = engine().GetSystem<platform::PhysicsWorld>();
+  const size_t withDead = physics->bodyCount();
+  loader_->LoadNewLevel(catalogue_, 0, {});
+  Step();
+  for (const auto& limb : limbs) EXPECT_FALSE(limb) << "no limb lies on the next floor";
+  for (const auto& body : bodies) EXPECT_FALSE(body);
+  // The next floor's own three, with their hats, and nothing of the last.
+  EXPECT_EQ(physics->bodyCount(), withDead + 1) << "only the walker's new hat is added";
 }
 
 }  // namespace
