@@ -1,6 +1,7 @@
 #include "player/UpgradeContentCheck.h"
 
 #include "core/GameSettings.h"
+#include "platform/assets/Resources.h"
 #include "player/UpgradeSettings.h"
 #include "run/WorldCollection.h"
 
@@ -9,6 +10,9 @@ namespace qv {
 namespace {
 constexpr const char* kSettingsFile = "settings/GameSettings.json";
 constexpr const char* kCollectionFile = "resources/Upgrades/UpgradeCollection.json";
+// The cards and the pause menu draw an icon shape with this picture; an unknown
+// shape would silently show the first one.
+constexpr const char* kIconPicture = "Textures/UI/UpgradeIcon_";
 
 std::string TypeName(UpgradeType type) {
   const std::string_view name = platform::serial::EnumToName(type);
@@ -47,6 +51,9 @@ std::vector<UpgradeContentProblem> CheckUpgradeContent(const GameSettings& setti
     if (u->IsProjectile() && !u->ModifierOf())
       problems.push_back({kCollectionFile, key, "the shot upgrade " + TypeName(u->upgradeType) + " carries no modifier"});
     if (u->title.empty()) problems.push_back({kCollectionFile, key, "no title"});
+    if (!platform::Resources::Exists(kIconPicture + u->upgradeIcon.shape))
+      problems.push_back({kCollectionFile, key + ".upgradeIcon.shape",
+                          "no icon picture " + std::string(kIconPicture) + u->upgradeIcon.shape});
   }
   for (size_t w = 0; w < worlds.worlds.size(); ++w) {
     const UpgradeSettings* offered = worlds.worlds[w].upgradeSettings.get();

@@ -1,7 +1,8 @@
 #pragma once
 // Checks of the authored upgrade content that a file-by-file read cannot
-// see: one weight row per rarity, a modifier on every shot upgrade, and a
-// definition for every type a world or the first run offers.
+// see: one weight row per rarity, a modifier on every shot upgrade, an icon
+// picture for every icon shape, and a definition for every type a world or
+// the first run offers.
 #include <string>
 #include <vector>
 

@@ -27,7 +27,7 @@ class Modifier;
 
 // A card's icon, drawn as a coloured shape.
 struct UpgradeIcon {
-  std::string shape = "circle";  // circle, square, diamond, triangle, star, cross
+  std::string shape = "circle";  // drawn by the picture Textures/UI/UpgradeIcon_<shape>
   platform::Color color{1, 1, 1, 1};
 
   template <class V>

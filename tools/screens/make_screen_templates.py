@@ -855,11 +855,11 @@ def text3d(name, s, pos, size=0.5, color=WHITE, rot=(40, 0, 0), font=32, active=
     return n
 
 
-WORLD_LOOKS = [  # wall, roof, flag
+WORLD_LOOKS = [  # wall, roof, flag: each world's fortress wears the palette of its floors
     (col(0.72, 0.7, 0.62), col(0.25, 0.6, 0.3), col(0.2, 0.8, 0.3)),
-    (col(0.86, 0.72, 0.48), col(0.8, 0.45, 0.2), col(0.95, 0.6, 0.15)),
     (col(0.8, 0.88, 0.95), col(0.4, 0.6, 0.9), col(0.5, 0.8, 1.0)),
     (col(0.45, 0.3, 0.28), col(0.85, 0.3, 0.12), col(1.0, 0.4, 0.1)),
+    (col(0.4, 0.55, 0.55), col(0.18, 0.5, 0.55), col(0.3, 0.85, 0.8)),
     (col(0.35, 0.3, 0.45), col(0.55, 0.3, 0.8), col(0.75, 0.45, 1.0)),
 ]
 
