@@ -2,7 +2,8 @@
 // The classic enemy: a small state machine (idle, walking, attacking) on
 // timed routines. It notices the hero, wanders until then, chases it on the
 // navigation mesh, hurts it on contact, takes shots with critical hits,
-// alerts its neighbours once and drops its props at death.
+// alerts its neighbours once, and at death drops its props and leaves its
+// body to its ragdoll.
 #include <string>
 #include <vector>
 
