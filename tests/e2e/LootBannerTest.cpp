@@ -1,7 +1,8 @@
 // The pickup banners in a real run: whatever the window's size, they are
 // laid out on the same scaled canvas as the HUD, centred across the screen
 // under its top row, clear of the coin counter, the floor row and the
-// pause button, and stacked without overlapping.
+// pause button, and stacked without overlapping; each shows for a moment
+// and shrinks away again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +46,19 @@ Box OnScreen(const platform::RectTransform& rect) {
 
 class LootBanners : public testsupport::GameTest {
  protected:
+  // From the menu of a player past the first run into a run on world 0;
+  // the HUD's banner stack there.
+  qv::LootNotificationStack* StartRun() {
+    ReturningPlayer();
+    qv::GameController* hub = LaunchToMenu();
+    if (!hub || !TapPlayOnWorldZero()) return nullptr;
+    if (!StepUntil([] { return Shown("UIRoot/InGameUI/HUD/PauseButton"); }, 240)) {
+      ADD_FAILURE() << "the run's HUD did not show";
+      return nullptr;
+    }
+    qv::DropController* drops = hub->levelController.Get()->dropController.get();
+    return drops ? drops->lootNotifications.get() : nullptr;
+  }
   void TearDown() override {
     platform::Screen::Reset();
     GameTest::TearDown();
@@ -57,13 +71,9 @@ class LootBanners : public testsupport::GameTest {
 };
 
 TEST_F(LootBanners, SitCentredUnderTheHudsTopRowAtEveryWindowSize) {
-  ReturningPlayer();
-  qv::GameController* hub = LaunchToMenu();
-  ASSERT_TRUE(hub && TapPlayOnWorldZero());
-  ASSERT_TRUE(StepUntil([] { return Shown("UIRoot/InGameUI/HUD/PauseButton"); }, 240));
-  qv::DropController* drops = hub->levelController.Get()->dropController.get();
-  ASSERT_TRUE(drops && drops->lootNotifications);
-  qv::LootNotificationStack& stack = *drops->lootNotifications;
+  qv::LootNotificationStack* banners = StartRun();
+  ASSERT_NE(banners, nullptr);
+  qv::LootNotificationStack& stack = *banners;
   // Three pickups: three banners shown, stacked newest on top.
   for (int i = 0; i < 3; ++i) stack.ShowLootPickUpNotification(qv::ItemRarity::Rare, {0, 0, 1, 1}, 1);
 
@@ -99,6 +109,29 @@ TEST_F(LootBanners, SitCentredUnderTheHudsTopRowAtEveryWindowSize) {
       for (size_t j = i + 1; j < shown.size(); ++j)
         EXPECT_FALSE(b.Overlaps(shown[j])) << "banners " << i << " and " << j << " overlap";
     }
+  }
+}
+
+// Seen: the banner's panel at its full size. A banner whose turn comes round
+// again (the sixth pickup takes the first one's) shows again just the same.
+TEST_F(LootBanners, EachShowsForAMomentAndGoesAgainWhenItsTurnComesRound) {
+  qv::LootNotificationStack* stack = StartRun();
+  ASSERT_NE(stack, nullptr);
+  const auto scale = [](const qv::LootNotificationUI& banner) {
+    return banner.notification ? banner.notification->transform().localScale().x : 0.0f;
+  };
+  const int pool = static_cast<int>(stack->banners.size());
+  ASSERT_EQ(pool, 5);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int i = 0; i < pool; ++i) {
+      stack->ShowLootPickUpNotification(qv::ItemRarity::Epic, {1, 0, 1, 1}, 1);
+      const qv::LootNotificationUI& shown = *stack->banners[static_cast<size_t>(stack->lastIndex)];
+      Step(60);  // a second on: popped up
+      EXPECT_NEAR(scale(shown), 1.0f, 0.01f) << "banner " << stack->lastIndex << " not shown: " << scale(shown);
+    }
+    Step(60 * 3);  // a few seconds on, every one has gone
+    for (const auto& banner : stack->banners) EXPECT_LT(scale(*banner), 0.01f);
   }
 }
 
