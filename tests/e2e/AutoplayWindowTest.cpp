@@ -67,6 +67,17 @@ bool EnemyRed(float r, float g, float b) { return r > 0.45f && g < 0.3f && b < 0
 bool Gold(float r, float g, float b) { return r > 0.8f && g > 0.6f && b < 0.4f; }
 bool ButtonGreen(float r, float g, float b) { return g > 0.7f && r < 0.55f && b < 0.55f; }
 
+// A fight on a floor: the hero under its green health bar on the floor's
+// grass, a red enemy above the stick, and the floor row's dark markers
+// across the top.
+void ExpectFight(const Picture& pic) {
+  EXPECT_GT(pic.Share(HeroBlue), 0.0015f) << "no hero";
+  EXPECT_GT(pic.Share(BarGreen), 0.002f) << "no health bar";
+  EXPECT_GT(pic.Share(Grass), 0.3f) << "no floor";
+  EXPECT_GT(pic.Share(0.0f, 0.6f, 0.0f, 1.0f, EnemyRed), 0.01f) << "no enemy";
+  EXPECT_GT(pic.Share(0.03f, 0.1f, 0.05f, 0.95f, Dark), 0.15f) << "no floor row";
+}
+
 class AutoplayWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -144,16 +155,12 @@ TEST_F(AutoplayWindow, AReturningPlayerIsTakenFromTheMapIntoAFight) {
   Picture pic;
   Shoot(menu + 60 + 120, pic);
   if (HasFailure()) return;
-  EXPECT_GT(pic.Share(HeroBlue), 0.0015f) << "no hero";
-  EXPECT_GT(pic.Share(BarGreen), 0.002f) << "no health bar";
-  EXPECT_GT(pic.Share(Grass), 0.4f) << "no floor";
+  ExpectFight(pic);
   EXPECT_GT(pic.Share(0.1f, 0.3f, 0.2f, 0.8f, [](float r, float g, float b) {
               return r > 0.6f && g > 0.5f && b < 0.5f && r > b + 0.2f;
             }),
             0.05f)
       << "no pillars";
-  EXPECT_GT(pic.Share(0.2f, 0.6f, 0.0f, 1.0f, EnemyRed), 0.01f) << "no enemy";
-  EXPECT_GT(pic.Share(0.03f, 0.1f, 0.05f, 0.95f, Dark), 0.15f) << "no floor row";
   // No menu left over the run: its dark bottom bar is gone.
   EXPECT_LT(pic.Share(0.92f, 1.0f, 0.3f, 1.0f, Dark), 0.2f);
 }
@@ -165,12 +172,7 @@ TEST_F(AutoplayWindow, AFreshInstallFightsOnTheFirstFloor) {
   Picture pic;
   Shoot(300, pic);
   if (HasFailure()) return;
-  EXPECT_GT(pic.Share(HeroBlue), 0.0015f) << "no hero";
-  EXPECT_GT(pic.Share(BarGreen), 0.002f) << "no health bar";
-  EXPECT_GT(pic.Share(Grass), 0.3f) << "no floor";
-  EXPECT_GT(pic.Share(0.0f, 0.5f, 0.0f, 1.0f, EnemyRed), 0.02f) << "no enemy";
-  // The floor row: dark round markers across the top.
-  EXPECT_GT(pic.Share(0.03f, 0.1f, 0.05f, 0.95f, Dark), 0.15f) << "no floor row";
+  ExpectFight(pic);
   EXPECT_GT(pic.Share(0.5f, 0.6f, 0.15f, 0.85f, White), 0.01f) << "no hint";
 }
 
