@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "support/SceneFixture.h"
@@ -15,6 +16,9 @@ using qv::CameraShake;
 class CameraShakeTest : public testsupport::SceneTest {
  protected:
   void SetUp() override {
+    // The wobble's goals are random draws: unseeded, both could fall so near
+    // zero that a shake's first frames stay within the angle's resolution.
+    platform::Random::InitState(5);
     rig_ = scene().CreateGameObject("Rig");
     rig_->transform().SetLocalRotation(rest_);
     shake_ = rig_->AddComponent<CameraShake>();
