@@ -49,8 +49,11 @@ bool Shown(const std::string& path) {
 }
 
 std::chrono::system_clock::time_point GameTest::ClockStart() {
-  // 2026-03-02 09:00 UTC, where a fresh headless session of the game starts too.
-  return std::chrono::system_clock::time_point(std::chrono::seconds(1772442000));
+  // 2026-03-19 05:00 UTC, 09:00 in the tests' zone: the live-event calendar's
+  // day 4, with no event running or announced until 18:00 that day, so a test
+  // sees the plain game unless it sets an event up (on a player level high
+  // enough for events).
+  return std::chrono::system_clock::time_point(std::chrono::seconds(1773896400));
 }
 
 void GameTest::SetUp() {
