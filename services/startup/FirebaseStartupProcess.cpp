@@ -31,11 +31,14 @@ bool FirebaseStartupProcess::DoneFetchingRemoteSettings() const {
 void FirebaseStartupProcess::PaceWhileOutside(const RemoteController& controller) {
   // On an injected clock the local dependency check is waited for, so it
   // ends on the same frame in every session with the same seed.
-  if (platform::clock::Injected()) {
-    if (FirebaseCore::Checking()) FirebaseCore::WaitForCheckFor(std::chrono::seconds(10));
+  const bool injected = platform::clock::Injected();
+  if (injected && FirebaseCore::Checking()) {
+    FirebaseCore::WaitForCheckFor(std::chrono::seconds(10));
     return;
   }
-  if (!paceToRealTime) return;
+  // A fetch is the network's, which runs on real time whatever the clock:
+  // without pacing the limit would pass in a fraction of a second of fast frames.
+  if (!paceToRealTime && !injected) return;
   const auto frame = std::chrono::microseconds(
       static_cast<long long>(std::max(platform::Time::unscaledDeltaTime(), 0.0f) * 1e6));
   if (FirebaseCore::Checking()) {

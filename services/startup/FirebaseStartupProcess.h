@@ -20,6 +20,7 @@ class FirebaseStartupProcess : public AppProcess {
   platform::Ref<RemoteController> remoteController;
   // Keep the limits in wall-clock time when frames are simulated faster
   // than real time (the game's headless runs); scene tests leave it off.
+  // On an injected clock an open fetch is paced all the same.
   bool paceToRealTime = false;
 
   void RegisterProcess() override;

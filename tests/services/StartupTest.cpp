@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "ServicesFixtures.h"
+#include "platform/time/SystemClock.h"
+#include "platform/time/Time.h"
 #include "services/startup/FirebaseStartupProcess.h"
 
 namespace {
@@ -79,6 +82,32 @@ TEST_F(Startup, AFetchAnsweredWithinASecondEndsTheProcessTheFrameAfterItIsRead) 
   EXPECT_TRUE(controller->HasData());
   const int frames = FramesUntilFinished(process, 3);
   EXPECT_EQ(frames, 1);
+}
+
+// A headless session's frames run far faster than real time on its injected
+// clock; an answer a fifth of a second away must still come within the limit.
+TEST_F(Startup, OnAnInjectedClockAFetchStillHasRealTimeToBeAnswered) {
+  struct Restore {
+    ~Restore() { platform::clock::Reset(); }
+  } restore;
+  platform::clock::Inject(std::chrono::system_clock::time_point(std::chrono::seconds(1773896400)),
+                          [] { return platform::Time::State().realtimeSinceStartup; });
+  qv::RemoteController* controller = MakeController();
+  qv::FirebaseStartupProcess* process = StartProcess(controller);
+  qv::FirebaseCore::WaitForCheck();
+  const auto asked = std::chrono::steady_clock::now();
+  bool answered = false;
+  for (int frame = 0; frame < 6 * 60 && process->State() != ProcessState::FINISHED; ++frame) {
+    if (!answered && !pending_.empty() &&
+        std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(200)) {
+      Answer(200, R"({"segment_config": "x"})");
+      answered = true;
+    }
+    Step();
+  }
+  EXPECT_TRUE(answered) << "the limit passed before the answer came";
+  EXPECT_TRUE(controller->HasData());
+  EXPECT_EQ(process->State(), ProcessState::FINISHED);
 }
 
 TEST_F(Startup, TheCrashReporterJoinsTheErrorLogSafelyWhileAnotherThreadLogs) {
