@@ -177,7 +177,7 @@ void ForEachGroup(const GameObject* go, F&& f) {
   for (const Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
     bool stop = false;
     for (auto& c : t->gameObject()->components()) {
-      auto* g = dynamic_cast<CanvasGroup*>(c.get());
+      auto* g = ComponentCast<CanvasGroup>(c.get());
       if (!g || !g->enabled() || g->isDestroying()) continue;
       f(*g);
       if (g->ignoreParentGroups) stop = true;

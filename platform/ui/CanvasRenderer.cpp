@@ -59,7 +59,7 @@ void Walk(const GameObject& go, std::vector<const Component*>& out) {
   if (!go.activeInHierarchy() || go.isDestroying()) return;
   for (auto& c : go.components()) {
     if (!c->enabled() || c->isDestroying()) continue;
-    if (dynamic_cast<const Graphic*>(c.get()) || dynamic_cast<const ParticleSystem*>(c.get()))
+    if (ComponentCast<const Graphic>(c.get()) || ComponentCast<const ParticleSystem>(c.get()))
       out.push_back(c.get());
   }
   for (Transform* child : go.transform().children()) Walk(*child->gameObject(), out);

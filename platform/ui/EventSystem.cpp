@@ -28,7 +28,7 @@ bool InChain(const std::vector<GameObject*>& chain, GameObject* go) {
 void Collect(const GameObject& go, std::vector<Graphic*>& out) {
   if (!go.activeInHierarchy() || go.isDestroying()) return;
   for (auto& c : go.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->isDestroying())
+    if (auto* g = ComponentCast<Graphic>(c.get()); g && g->enabled() && !g->isDestroying())
       out.push_back(g);
   for (Transform* child : go.transform().children()) Collect(*child->gameObject(), out);
 }
@@ -279,7 +279,7 @@ bool EventSystem::ClickByName(std::string_view pathOrName) {
   }
   // A widget that is not interactable would swallow the tap: say so.
   for (auto& c : clickHandler->components())
-    if (auto* sel = dynamic_cast<Selectable*>(c.get());
+    if (auto* sel = ComponentCast<Selectable>(c.get());
         sel && sel->enabled() && !sel->IsInteractable()) {
       log::Write(LogLevel::Warning, "[UI] Element '" + name + "' is not interactable; not clicked",
                  go);

@@ -151,12 +151,12 @@ bool ExecuteEvents::Execute(GameObject* go, F&& f) {
   // Handles: a handler may destroy the ones after it.
   std::vector<Ref<Component>> targets;
   for (auto& c : go->components())
-    if (c->enabled() && !c->isDestroying() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+    if (c->enabled() && !c->isDestroying() && ComponentCast<H>(c.get())) targets.emplace_back(c.get());
   for (const Ref<Component>& ref : targets) {
     Component* c = ref.get();
     if (!c) continue;
     // A handler that throws is logged; the other handlers and the pointer go on.
-    detail::Guarded(c, "A pointer handler", [&] { f(*dynamic_cast<H*>(c)); });
+    detail::Guarded(c, "A pointer handler", [&] { f(*ComponentCast<H>(c)); });
   }
   return !targets.empty();
 }
@@ -167,7 +167,7 @@ GameObject* ExecuteEvents::GetEventHandler(GameObject* go) {
     GameObject* g = t->gameObject();
     if (!g->activeInHierarchy()) continue;
     for (auto& c : g->components())
-      if (c->enabled() && !c->isDestroying() && dynamic_cast<H*>(c.get())) return g;
+      if (c->enabled() && !c->isDestroying() && ComponentCast<H>(c.get())) return g;
   }
   return nullptr;
 }

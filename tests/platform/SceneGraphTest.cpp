@@ -34,6 +34,38 @@ class Pointer : public Component {
   }
 };
 
+// Lookup classes of every shape: a base with a derived class, an interface
+// that sits at an offset inside its class, and many unrelated classes.
+class Shape : public Component {
+  PLATFORM_COMPONENT(Shape)
+};
+class Round : public Shape {
+  PLATFORM_COMPONENT(Round)
+};
+struct Tagged {
+  virtual ~Tagged() = default;
+  double weight = 0;
+};
+class TaggedShape : public Round, public Tagged {
+  PLATFORM_COMPONENT(TaggedShape)
+};
+class TaggedPlain : public Component, public Tagged {
+  PLATFORM_COMPONENT(TaggedPlain)
+};
+template <int N>
+class Filler : public Component {
+  PLATFORM_COMPONENT(Filler)
+};
+
+template <class T>
+std::vector<T*> CastEach(const GameObject& go) {
+  std::vector<T*> out;
+  for (auto& c : go.components())
+    if (!c->isDestroying())
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
 using Handles = SceneTest;
 
 TEST_F(Handles, StaleHandlesStayNullWhenTheSlotIsReused) {
@@ -137,6 +169,54 @@ TEST_F(Graph, ComponentLookupsAndSearch) {
   EXPECT_EQ(scene().FindObjectsOfType<Target>(), std::vector<Target*>{ta});
   EXPECT_EQ(scene().Find("a/b"), b);
   EXPECT_EQ(scene().Find("c"), nullptr);  // inactive
+}
+
+// Lookups answer what a cast of each component answers, in order, on every
+// call: with more classes than a lookup remembers, after a component is
+// destroyed and after one is added in front of the others' answers.
+TEST_F(Graph, TypedLookupsAnswerAsACastOfEachComponent) {
+  GameObject* a = scene().CreateGameObject("a");
+  a->AddComponent<Filler<0>>();
+  auto* round = a->AddComponent<Round>();
+  auto* taggedShape = a->AddComponent<TaggedShape>();
+  auto* plain = a->AddComponent<TaggedPlain>();
+  auto* shape = a->AddComponent<Shape>();
+  GameObject* b = scene().CreateGameObject("b");
+  b->AddComponent<Filler<1>>(), b->AddComponent<Filler<2>>(), b->AddComponent<Filler<3>>();
+  b->AddComponent<Filler<4>>(), b->AddComponent<Filler<5>>(), b->AddComponent<Filler<6>>();
+  b->AddComponent<Filler<7>>(), b->AddComponent<Filler<8>>(), b->AddComponent<Filler<9>>();
+  b->AddComponent<Filler<10>>(), b->AddComponent<Filler<11>>(), b->AddComponent<Filler<12>>();
+  b->AddComponent<Filler<13>>(), b->AddComponent<Filler<14>>(), b->AddComponent<Filler<15>>();
+  b->AddComponent<Filler<16>>(), b->AddComponent<Filler<17>>(), b->AddComponent<TaggedPlain>();
+
+  auto same = [&](const char* when) {
+    for (GameObject* go : {a, b}) {
+      SCOPED_TRACE(std::string(when) + " on " + go->name());
+      for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first kept
+        EXPECT_EQ(go->GetComponents<Shape>(), CastEach<Shape>(*go));
+        EXPECT_EQ(go->GetComponents<Round>(), CastEach<Round>(*go));
+        EXPECT_EQ(go->GetComponents<Tagged>(), CastEach<Tagged>(*go));
+        EXPECT_EQ(go->GetComponents<const Tagged>().size(), CastEach<Tagged>(*go).size());
+        EXPECT_EQ(go->GetComponents<TaggedShape>(), CastEach<TaggedShape>(*go));
+        EXPECT_EQ(go->GetComponents<Filler<9>>(), CastEach<Filler<9>>(*go));
+        auto tagged = CastEach<Tagged>(*go);
+        EXPECT_EQ(go->GetComponent<Tagged>(), tagged.empty() ? nullptr : tagged.front());
+      }
+    }
+  };
+  same("at first");
+  ASSERT_EQ(a->GetComponents<Shape>(), (std::vector<Shape*>{round, taggedShape, shape}));
+  Tagged* asTagged = a->GetComponent<Tagged>();
+  EXPECT_EQ(asTagged, static_cast<Tagged*>(taggedShape));
+  EXPECT_NE(static_cast<void*>(asTagged), static_cast<void*>(taggedShape));  // at an offset
+  EXPECT_EQ(b->GetComponent<Tagged>(), static_cast<Tagged*>(b->GetComponent<TaggedPlain>()));
+  scene().Destroy(taggedShape);
+  same("after a destroy");
+  EXPECT_EQ(a->GetComponent<Tagged>(), static_cast<Tagged*>(plain));
+  Step();
+  same("after the removal");
+  b->AddComponent<Round>();
+  same("after an add");
 }
 
 TEST_F(Graph, MessagesGoUpThroughTheParents) {
