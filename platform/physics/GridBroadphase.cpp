@@ -26,6 +26,12 @@ bool Overlap(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
          a->m_aabbMin.z() <= b->m_aabbMax.z() && a->m_aabbMax.z() >= b->m_aabbMin.z();
 }
 
+bool FiniteBox(const btBroadphaseProxy* p) {
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(p->m_aabbMin[k]) || !std::isfinite(p->m_aabbMax[k])) return false;
+  return true;
+}
+
 bool BothStatic(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
   return static_cast<const btCollisionObject*>(a->m_clientObject)->isStaticObject() &&
          static_cast<const btCollisionObject*>(b->m_clientObject)->isStaticObject();
@@ -55,12 +61,14 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
   p->m_uniqueId = nextId_++;
   p->index = proxies_.size();
   proxies_.push_back(p);
+  if (cellsValid_) MarkOutside(p);
   return p;
 }
 
 void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
   auto* p = static_cast<Proxy*>(proxy);
   cache_->removeOverlappingPairsContainingProxy(p, dispatcher);
+  Unlist(p);
   Proxy* last = proxies_.back();
   proxies_[p->index] = last;
   last->index = p->index;
@@ -72,6 +80,29 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
                              const btVector3& aabbMax, btDispatcher*) {
   proxy->m_aabbMin = aabbMin;
   proxy->m_aabbMax = aabbMax;
+  auto* p = static_cast<Proxy*>(proxy);
+  if (!cellsValid_ || p->outsideSlot != kNone) return;
+  // A box that left the cells it was sorted into is tested apart until the next build.
+  if (!FiniteBox(p) || CellOf(aabbMin.x(), inv_) < p->minX || CellOf(aabbMax.x(), inv_) > p->maxX ||
+      CellOf(aabbMin.z(), inv_) < p->minZ || CellOf(aabbMax.z(), inv_) > p->maxZ)
+    MarkOutside(p);
+}
+
+void GridBroadphase::MarkOutside(Proxy* p) {
+  if (p->outsideSlot != kNone) return;
+  p->outsideSlot = outside_.size();
+  outside_.push_back(p);
+}
+
+void GridBroadphase::Unlist(Proxy* p) {
+  if (p->gridSlot < snapshot_.size() && snapshot_[p->gridSlot] == p) snapshot_[p->gridSlot] = nullptr;
+  if (p->outsideSlot != kNone) {
+    Proxy* last = outside_.back();
+    outside_[p->outsideSlot] = last;
+    last->outsideSlot = p->outsideSlot;
+    outside_.pop_back();
+    p->outsideSlot = kNone;
+  }
 }
 
 void GridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin,
@@ -83,14 +114,81 @@ void GridBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin,
 void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                              btBroadphaseRayCallback& callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) {
-  for (size_t i = 0; i < proxies_.size(); ++i) {
-    Proxy* p = proxies_[i];
+  auto test = [&](Proxy* p) {
     btScalar param = 1;
     btVector3 normal;
     if (btRayAabb(rayFrom, rayTo, p->m_aabbMin - aabbMax, p->m_aabbMax - aabbMin, param, normal) ||
         TestPointAgainstAabb2(p->m_aabbMin - aabbMax, p->m_aabbMax - aabbMin, rayFrom))
       callback.process(p);
+  };
+  if (GatherAlong(rayFrom, rayTo, aabbMin, aabbMax)) {
+    for (Proxy* p : candidates_) test(p);
+    return;
   }
+  for (size_t i = 0; i < proxies_.size(); ++i) test(proxies_[i]);
+}
+
+bool GridBroadphase::GatherAlong(const btVector3& from, const btVector3& to,
+                                 const btVector3& aabbMin, const btVector3& aabbMax) {
+  if (!cellsValid_) return false;
+  float reach = 0;
+  for (int k = 0; k < 3; ++k) {
+    for (float v : {from[k], to[k], aabbMin[k], aabbMax[k]}) {
+      if (!std::isfinite(v)) return false;
+      reach = std::max(reach, std::fabs(v));
+    }
+  }
+  if (reach > 1.0e5f) return false;
+  const float cell = 1.0f / inv_;
+  // The region swept is the segment from-to plus the box aabbMin..aabbMax; it
+  // is widened a little so that rounding never leaves a touched cell out.
+  const float slack = 1.0e-4f * (cell + reach);
+  const float dx = to.x() - from.x(), dz = to.z() - from.z();
+  const int hiX = denseLoX_ + denseWidth_ - 1, hiZ = denseLoZ_ + denseDepth_ - 1;
+  const int cx0 = std::max(denseLoX_, CellOf(std::min(from.x(), to.x()) + aabbMin.x() - slack, inv_));
+  const int cx1 = std::min(hiX, CellOf(std::max(from.x(), to.x()) + aabbMax.x() + slack, inv_));
+  if (++rayStamp_ == 0) {
+    for (Proxy* p : proxies_) p->rayStamp = 0;
+    rayStamp_ = 1;
+  }
+  candidates_.clear();
+  size_t visited = 0;
+  for (int cx = cx0; cx <= cx1; ++cx) {
+    // The part of the segment whose swept box reaches into this column.
+    const float sx0 = static_cast<float>(cx) * cell - slack - aabbMax.x();
+    const float sx1 = static_cast<float>(cx + 1) * cell + slack - aabbMin.x();
+    float t0 = 0, t1 = 1;
+    if (dx != 0) {
+      float a = (sx0 - from.x()) / dx, b = (sx1 - from.x()) / dx;
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a), t1 = std::min(t1, b);
+      if (t0 > t1) continue;
+    } else if (from.x() < sx0 || from.x() > sx1) {
+      continue;
+    }
+    const float za = from.z() + dz * t0, zb = from.z() + dz * t1;
+    const int cz0 = std::max(denseLoZ_, CellOf(std::min(za, zb) + aabbMin.z() - slack, inv_));
+    const int cz1 = std::min(hiZ, CellOf(std::max(za, zb) + aabbMax.z() + slack, inv_));
+    if (cz0 > cz1) continue;
+    visited += static_cast<size_t>(cz1 - cz0 + 1);
+    if (visited > proxies_.size()) return false;  // testing every box is cheaper
+    for (uint64_t c = CellIndex(cx, cz0), end = CellIndex(cx, cz1) + 1; c < end; ++c)
+      for (size_t k = counts_[c]; k < counts_[c + 1]; ++k) {
+        Proxy* p = snapshot_[entries_[k].proxy];
+        if (!p || p->rayStamp == rayStamp_) continue;
+        p->rayStamp = rayStamp_;
+        candidates_.push_back(p);
+      }
+  }
+  for (Proxy* p : outside_)
+    if (p->rayStamp != rayStamp_) {
+      p->rayStamp = rayStamp_;
+      candidates_.push_back(p);
+    }
+  // In the order a test of every box would meet them.
+  std::sort(candidates_.begin(), candidates_.end(),
+            [](const Proxy* a, const Proxy* b) { return a->index < b->index; });
+  return true;
 }
 
 void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -146,6 +244,20 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   // back to sorting cell keys.
   dense_ = width > 0 && depth > 0 && width * depth <= (1 << 20);
   denseLoX_ = loX, denseLoZ_ = loZ, denseDepth_ = static_cast<int>(depth);
+  denseWidth_ = static_cast<int>(width);
+  // Ray tests until the next build read these cells.
+  cellsValid_ = dense_;
+  outside_.clear();
+  if (dense_)
+    snapshot_ = proxies_;
+  else
+    snapshot_.clear();
+  for (size_t i = 0; i < proxies_.size(); ++i) {
+    Proxy* p = proxies_[i];
+    p->gridSlot = dense_ ? i : kNone;
+    p->outsideSlot = kNone;
+    if (dense_ && (p->large || !FiniteBox(p))) MarkOutside(p);
+  }
   if (dense_) {
     const size_t ncells = static_cast<size_t>(width * depth);
     counts_.assign(ncells + 1, 0);

@@ -40,7 +40,11 @@ class GridBroadphase : public btBroadphaseInterface {
     size_t index = 0;
     int minX = 0, minZ = 0, maxX = 0, maxZ = 0;  // cells covered this step
     bool large = false;
+    size_t gridSlot = kNone;     // place in the last build's snapshot
+    size_t outsideSlot = kNone;  // place among the boxes the cells do not hold
+    uint32_t rayStamp = 0;
   };
+  static constexpr size_t kNone = static_cast<size_t>(-1);
   struct Entry {
     uint64_t cell;
     int group;
@@ -48,6 +52,12 @@ class GridBroadphase : public btBroadphaseInterface {
   };
   void Consider(Proxy* a, Proxy* b);
   uint64_t CellIndex(int x, int z) const;
+  void MarkOutside(Proxy* p);
+  void Unlist(Proxy* p);
+  // The boxes the swept box may touch, by the cells it crosses; false when
+  // testing every box is the cheaper or the only sound answer.
+  bool GatherAlong(const btVector3& from, const btVector3& to, const btVector3& aabbMin,
+                   const btVector3& aabbMax);
 
   btHashedOverlappingPairCache* cache_;
   std::vector<Proxy*> proxies_;
@@ -55,8 +65,16 @@ class GridBroadphase : public btBroadphaseInterface {
   std::vector<size_t> runEnd_;
   std::vector<size_t> counts_, fill_;
   bool dense_ = false;
-  int denseLoX_ = 0, denseLoZ_ = 0, denseDepth_ = 1;
+  int denseLoX_ = 0, denseLoZ_ = 0, denseDepth_ = 1, denseWidth_ = 1;
   std::vector<Proxy*> large_;
+  // Ray tests between two builds: the cells of the last build hold each box
+  // that stayed inside the cells it had then; new, large and strayed boxes
+  // are listed apart and tested one by one.
+  bool cellsValid_ = false;
+  std::vector<Proxy*> snapshot_;  // proxies_ at the build; null once destroyed
+  std::vector<Proxy*> outside_;
+  std::vector<Proxy*> candidates_;
+  uint32_t rayStamp_ = 0;
   float inv_;
   int nextId_ = 1;
 };

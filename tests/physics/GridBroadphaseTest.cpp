@@ -1,0 +1,149 @@
+// Ray and sweep tests of the grid broadphase read the cells of the last build
+// while boxes move, appear and go between builds. Whatever the cells hold,
+// a test must hand the callback the same boxes, in the same order, as a test
+// of every box would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "platform/physics/GridBroadphase.h"
+
+namespace {
+
+using platform::physics_detail::GridBroadphase;
+
+struct Recorder : btBroadphaseRayCallback {
+  std::vector<const btBroadphaseProxy*> seen;
+  bool process(const btBroadphaseProxy* proxy) override {
+    seen.push_back(proxy);
+    return true;
+  }
+};
+
+struct Sweep {
+  btVector3 from, to, boxMin, boxMax;
+};
+
+class GridRays : public ::testing::Test {
+ protected:
+  GridRays() : dispatcher_(&config_), grid_(nullptr) {}
+
+  btBroadphaseProxy* Add(btVector3 center, btVector3 half) {
+    // Group 1 meeting nothing: the builds pair no boxes, the cells still fill.
+    btBroadphaseProxy* p =
+        grid_.createProxy(center - half, center + half, 0, nullptr, 1, 0, &dispatcher_);
+    live_.push_back(p);
+    return p;
+  }
+  void Remove(size_t i) {
+    grid_.destroyProxy(live_[i], &dispatcher_);
+    live_[i] = live_.back();  // the broadphase keeps its boxes in this order
+    live_.pop_back();
+  }
+  void Move(btBroadphaseProxy* p, btVector3 by) {
+    grid_.setAabb(p, p->m_aabbMin + by, p->m_aabbMax + by, &dispatcher_);
+  }
+  void Build() { grid_.calculateOverlappingPairs(&dispatcher_); }
+
+  std::vector<const btBroadphaseProxy*> EveryBox(const Sweep& s) const {
+    std::vector<const btBroadphaseProxy*> out;
+    for (const btBroadphaseProxy* p : live_) {
+      btScalar param = 1;
+      btVector3 normal;
+      btVector3 lo = p->m_aabbMin - s.boxMax, hi = p->m_aabbMax - s.boxMin;
+      if (btRayAabb(s.from, s.to, lo, hi, param, normal) || TestPointAgainstAabb2(lo, hi, s.from))
+        out.push_back(p);
+    }
+    return out;
+  }
+  void ExpectAsEveryBox(const std::vector<Sweep>& sweeps, const char* when) {
+    size_t hits = 0;
+    for (size_t i = 0; i < sweeps.size(); ++i) {
+      const Sweep& s = sweeps[i];
+      Recorder r;
+      grid_.rayTest(s.from, s.to, r, s.boxMin, s.boxMax);
+      auto expected = EveryBox(s);
+      hits += expected.size();
+      ASSERT_EQ(r.seen, expected) << when << ", sweep " << i << " from (" << s.from.x() << ", "
+                                  << s.from.z() << ") to (" << s.to.x() << ", " << s.to.z()
+                                  << ")";
+    }
+    EXPECT_GT(hits, sweeps.size() / 4) << when << ": the sweeps should meet boxes";
+  }
+
+  // Rays of every kind over a floor of about 60 by 60.
+  std::vector<Sweep> Sweeps(std::mt19937& rng) {
+    std::uniform_real_distribution<float> pos(-35, 35), len(-6, 6), ext(0, 1.5f);
+    std::vector<Sweep> out;
+    const btVector3 none(0, 0, 0);
+    for (int i = 0; i < 300; ++i) {
+      btVector3 a(pos(rng), pos(rng) * 0.05f, pos(rng));
+      btVector3 shortTo = a + btVector3(len(rng), len(rng) * 0.1f, len(rng));
+      btVector3 e(ext(rng), ext(rng), ext(rng));
+      out.push_back({a, shortTo, none, none});                       // a bullet's ray
+      out.push_back({a, shortTo, -e, e});                            // a sphere's sweep
+      out.push_back({a, a + btVector3(pos(rng) * 3, -1, pos(rng) * 3), none, none});  // long
+      out.push_back({a, a + btVector3(0, -5, 0), -e, e});            // straight down
+      float edge = std::round(a.x() / 2) * 2;                        // along a cell edge
+      out.push_back({btVector3(edge, 0, a.z()), btVector3(edge, 0, a.z() + len(rng)), none, none});
+    }
+    // From a camera far above and behind, through the whole floor and beyond it.
+    for (int i = 0; i < 40; ++i)
+      out.push_back({btVector3(0, 40, -60), btVector3(pos(rng) * 8, -400, 500), none, none});
+    // Wholly outside the floor, and a ray of no length inside a box.
+    out.push_back({btVector3(500, 0, 500), btVector3(520, 0, 530), none, none});
+    out.push_back({live_.front()->m_aabbMin, live_.front()->m_aabbMin, none, none});
+    return out;
+  }
+
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  GridBroadphase grid_;
+  std::vector<btBroadphaseProxy*> live_;
+};
+
+TEST_F(GridRays, SweepsMeetWhatATestOfEveryBoxMeetsWhileBoxesMoveAppearAndGo) {
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<float> pos(-30, 30), half(0.1f, 1.6f), unit(0, 1);
+  for (int i = 0; i < 400; ++i) Add({pos(rng), 0, pos(rng)}, {half(rng), half(rng), half(rng)});
+  Add({0, -1, 0}, {30, 1, 30});  // the ground, wider than the cells take in
+  Add({-20, 2, 10}, {12, 1, 0.5f});
+
+  ExpectAsEveryBox(Sweeps(rng), "before any build");
+  for (int round = 0; round < 3; ++round) {
+    Build();
+    ExpectAsEveryBox(Sweeps(rng), "right after a build");
+    // Between builds: some boxes move a little, some far; some are born, some go.
+    for (btBroadphaseProxy* p : live_) {
+      float u = unit(rng);
+      if (u < 0.3f) Move(p, {half(rng) - 0.8f, 0, half(rng) - 0.8f});
+      else if (u < 0.4f) Move(p, {pos(rng) * 0.5f, 0, pos(rng) * 0.5f});
+    }
+    for (int i = 0; i < 30; ++i) Remove(static_cast<size_t>(unit(rng) * 0.999f * live_.size()));
+    for (int i = 0; i < 30; ++i) Add({pos(rng), 0, pos(rng)}, {half(rng), half(rng), half(rng)});
+    // A box grown past the large size.
+    grid_.setAabb(live_[3], live_[3]->m_aabbMin - btVector3(15, 0, 15),
+                  live_[3]->m_aabbMax + btVector3(15, 0, 15), &dispatcher_);
+    ExpectAsEveryBox(Sweeps(rng), "between builds");
+  }
+}
+
+TEST_F(GridRays, ABoxThatMovedIntoAnEmptyPartOfTheFloorIsStillHit) {
+  btBroadphaseProxy* runner = Add({-10, 0, -10}, {0.5f, 0.5f, 0.5f});
+  Add({10, 0, 10}, {0.5f, 0.5f, 0.5f});
+  for (int i = 0; i < 60; ++i)  // enough boxes that the cells are worth walking
+    Add({-10.0f + static_cast<float>(i % 8), 0, 4.0f + static_cast<float>(i / 8)}, {0.2f, 0.2f, 0.2f});
+  Build();
+  Move(runner, {20, 0, 8});  // to (10, -2): cells no box held at the build
+  Recorder r;
+  grid_.rayTest({10, 0, -5}, {10, 0, 0}, r, {0, 0, 0}, {0, 0, 0});
+  EXPECT_EQ(r.seen, std::vector<const btBroadphaseProxy*>{runner});
+  Remove(0);  // the last box takes the runner's place in the broadphase's list  // and once gone it is never handed out
+  Recorder after;
+  grid_.rayTest({10, 0, -5}, {10, 0, 0}, after, {0, 0, 0}, {0, 0, 0});
+  EXPECT_TRUE(after.seen.empty());
+}
+
+}  // namespace
