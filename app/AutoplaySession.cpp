@@ -214,11 +214,16 @@ void AutoplaySession::BeforeFrame() {
   if (tapWait_ > 0) {
     --tapWait_;
   } else {
-    const Look look = AnswerRunScreens();
+    // A lootbox opening covers the rest until its loot is claimed.
+    const PilotAnswer opening = AnswerLootboxOpening(glance_);
+    const Look look = opening == PilotAnswer::Tapped    ? Look::Tapped
+                      : opening == PilotAnswer::Reading ? Look::Reading
+                                                        : AnswerRunScreens();
     tapWait_ = look == Look::Tapped ? 30 : kGlanceFrames;
     // No run is started beyond the wanted number, and nothing is tapped
     // under a dialog still being read.
-    if (!inRun_ && !Done() && look != Look::Reading) StepBootPilot(glance_, bootWait_);
+    if (opening == PilotAnswer::None && !inRun_ && !Done() && look != Look::Reading)
+      StepBootPilot(glance_, bootWait_);
   }
   pilot_.Step(inRun_ ? hub_.get() : nullptr);
 }

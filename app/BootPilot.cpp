@@ -5,6 +5,7 @@
 #include "app/PilotLook.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Toggle.h"
 
@@ -12,9 +13,7 @@ namespace qv::app {
 
 namespace {
 
-// What a look at the screens came to: a tap, a screen still being read, or
-// nothing to answer.
-enum class Answer { None, Reading, Tapped };
+using Answer = PilotAnswer;
 
 // True when `screen` has been read long enough to tap on it.
 bool ReadEnough(ScreenGlance& glance, std::string_view screen) {
@@ -81,7 +80,46 @@ Answer PlayFromTheMenu(ScreenGlance& glance) {
   return Answer::None;
 }
 
+// The parts of an opening screen the pilot looks at, from its root's name.
+struct OpeningView {
+  explicit OpeningView(const std::string& root)
+      : screen(root),
+        content(root + "/Content"),
+        hint(root + "/Content/Hint"),
+        card(root + "/Content/Card/Body"),
+        overview(root + "/Content/Overview"),
+        claim(root + "/Content/Overview/ClaimButton"),
+        backdrop(root + "/Content/Backdrop") {}
+  std::string screen, content, hint, card, overview, claim, backdrop;
+};
+
+// The win streak's copy stands above the shared screen when both are up.
+const OpeningView kOpenings[] = {OpeningView("UIRoot/WinStreakLootboxOpening"),
+                                 OpeningView("UIRoot/LootboxOpening")};
+
 }  // namespace
+
+Answer AnswerLootboxOpening(ScreenGlance& glance) {
+  for (const OpeningView& o : kOpenings) {
+    if (!Shown(o.content)) continue;
+    if (Shown(o.overview)) {
+      // CLAIM lights up once the loot has come in, and goes off at the claim.
+      if (!ReadEnough(glance, o.overview)) return Answer::Reading;
+      platform::GameObject* claim = FindOnScreen(o.claim);
+      platform::Button* button =
+          claim && claim->activeInHierarchy() ? claim->GetComponent<platform::Button>() : nullptr;
+      if (!button || !button->interactable()) return Answer::Reading;
+      return platform::EventSystem::ClickByName(o.claim) ? Answer::Tapped : Answer::Reading;
+    }
+    // The closed chest says "Tap to open!"; each item's card is looked at
+    // and tapped away. A tap anywhere on the screen does both.
+    const bool chest = Shown(o.hint);
+    if (!chest && !Shown(o.card)) return Answer::Reading;  // bursting, or the next card coming
+    if (!ReadEnough(glance, chest ? o.screen : o.card)) return Answer::Reading;
+    return platform::EventSystem::ClickByName(o.backdrop) ? Answer::Tapped : Answer::Reading;
+  }
+  return Answer::None;
+}
 
 void StepBootPilot(ScreenGlance& glance, int& wait) {
   // A tap starts a fade and a run; the next one waits until that has settled
