@@ -26,11 +26,7 @@ class HudInRun : public testsupport::GameTest {
   // From the menu of a player past the first run into a run on world 0.
   qv::GameController* StartRun() {
     ReturningPlayer();
-    qv::GameController* hub = LaunchToMenu();
-    if (!hub || !TapPlayOnWorldZero()) return nullptr;
-    if (StepUntil([] { return Shown("UIRoot/InGameUI/HUD/PauseButton"); }, 240)) return hub;
-    ADD_FAILURE() << "the run's HUD did not show";
-    return nullptr;
+    return LaunchIntoWorldZeroRun();
   }
 };
 

@@ -53,8 +53,7 @@ TEST_F(MenuToRun, ThePlayButtonOfWorldZeroSpendsARunsEnergyOrOpensTheEnergyPopup
 
   // Enough energy: the tap fades in, pays one run and starts it.
   energy->CurrentEnergy(20);
-  ASSERT_TRUE(StepUntil([] { return Shown(kWorldZeroPlay); }, 60));
-  ASSERT_TRUE(platform::EventSystem::ClickByName(kWorldZeroPlay));
+  ASSERT_TRUE(TapWhenShown(kWorldZeroPlay, 60));
   // A second tap during the fade starts no second run.
   Step(1);
   platform::EventSystem::ClickByName(kWorldZeroPlay);

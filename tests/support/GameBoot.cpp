@@ -161,6 +161,18 @@ bool GameTest::TapPlayOnWorldZero() {
   return ShowWorldZero() && platform::EventSystem::ClickByName(kWorldZeroPlay);
 }
 
+qv::GameController* GameTest::LaunchIntoWorldZeroRun() {
+  qv::GameController* hub = LaunchToMenu();
+  if (!hub || !TapPlayOnWorldZero()) return nullptr;
+  if (StepUntil([] { return Shown("UIRoot/InGameUI/HUD/PauseButton"); }, 240)) return hub;
+  ADD_FAILURE() << "the run's HUD did not show";
+  return nullptr;
+}
+
+bool GameTest::TapWhenShown(const std::string& path, int limit) {
+  return StepUntil([&] { return Shown(path); }, limit) && platform::EventSystem::ClickByName(path);
+}
+
 void GameTest::Frame() {
   engine_->Frame();
   if (inputFrames_) platform::Input::NewFrame();

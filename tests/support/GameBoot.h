@@ -57,6 +57,11 @@ class GameTest : public ::testing::Test {
   bool ShowWorldZero();
   // ShowWorldZero, then a tap on its play button.
   bool TapPlayOnWorldZero();
+  // LaunchToMenu, TapPlayOnWorldZero, then on until the run's HUD shows;
+  // null (with a failure) when any step does not come.
+  qv::GameController* LaunchIntoWorldZeroRun();
+  // Steps until the object at `path` shows, then taps it by name.
+  bool TapWhenShown(const std::string& path, int limit);
 
   platform::Engine& engine() { return *engine_; }
   const std::filesystem::path& saves() const { return saves_; }
