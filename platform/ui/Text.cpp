@@ -259,6 +259,12 @@ void Text::PopulateRect(UIRect r, const Transform* t, std::vector<UIQuad>& out,
   int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + total * 0.5f : r.yMin() + total;
   float y = top;
+  // The outline of every letter goes first, so no outline covers a neighbour's fill.
+  const bool outlined = outlineColor.a > 0 && outlineWidth > 0;
+  std::vector<UIQuad> fills;
+  std::vector<UIQuad>& letters = outlined ? fills : out;
+  const float w = outlineWidth;
+  const Vector2 diagonals[4] = {{w, w}, {w, -w}, {-w, w}, {-w, -w}};
   for (const Line& l : lines) {
     if (verticalOverflow == VerticalWrapMode::Truncate && y - l.height < r.yMin() - 0.5f &&
         &l != &lines.front())
@@ -279,17 +285,29 @@ void Text::PopulateRect(UIRect r, const Transform* t, std::vector<UIQuad>& out,
                         {gq.uvMin.x, gq.uvMax.y},
                         {gq.uvMax.x, gq.uvMax.y},
                         {gq.uvMax.x, gq.uvMin.y}};
-      for (int k = 0; k < 4; ++k) {
-        q.pos[k] = t ? CanvasRenderer::ToQuadSpace(t->TransformPoint(corners[k]))
-                     : Vector2{corners[k].x, corners[k].y};
-        q.uv[k] = uvs[k];
-      }
-      q.color = c;
+      auto place = [&](Vector2 shift) {
+        for (int k = 0; k < 4; ++k) {
+          const Vector3 p{corners[k].x + shift.x, corners[k].y + shift.y, 0};
+          q.pos[k] = t ? CanvasRenderer::ToQuadSpace(t->TransformPoint(p)) : Vector2{p.x, p.y};
+          q.uv[k] = uvs[k];
+        }
+      };
       q.texture = font.atlas();
-      out.push_back(q);
+      if (outlined) {
+        q.color = outlineColor;
+        q.color.a *= c.a;
+        for (const Vector2& d : diagonals) {
+          place(d);
+          out.push_back(q);
+        }
+      }
+      place({0, 0});
+      q.color = c;
+      letters.push_back(q);
     }
     y -= l.height;
   }
+  if (outlined) out.insert(out.end(), fills.begin(), fills.end());
 }
 
 }  // namespace platform

@@ -37,6 +37,10 @@ class Text : public Graphic {
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
   bool richText = true;
   float lineSpacing = 1;
+  // Drawn behind the letters, this far out on each diagonal (canvas units),
+  // so a text reads over light and dark ground alike; off while transparent.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 3;
 
   Text() { raycastTarget = false; }
 
@@ -80,6 +84,8 @@ class Text : public Graphic {
     v("alignment", alignment);
     v("horizontalOverflow", horizontalOverflow);
     v("verticalOverflow", verticalOverflow);
+    v("outlineColor", outlineColor);
+    v("outlineWidth", outlineWidth);
   }
 
  private:

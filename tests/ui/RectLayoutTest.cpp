@@ -310,4 +310,43 @@ TEST_F(TextLayoutTest, RichTextSizeAndColourTags) {
   EXPECT_EQ(text->PlainText(), "<size=50%>ab</size>");
 }
 
+// An outlined text draws its letters' outlines first, on the four diagonals,
+// fading with the text, and then the letters exactly where they were.
+TEST_F(TextLayoutTest, AnOutlineGoesBehindTheLettersOnTheDiagonals) {
+  RectTransform* rt = Element("Label", {1000, 100});
+  auto* text = rt->gameObject()->AddComponent<Text>();
+  text->fontSize = 40;
+  text->text = "ab";
+  text->color = Color(1, 1, 1, 1);
+  std::vector<UIQuad> plain;
+  text->PopulateRect(rt->rect(), nullptr, plain, 0.5f);
+  ASSERT_EQ(plain.size(), 2u);
+
+  text->outlineColor = Color(0, 0, 0, 0.8f);
+  text->outlineWidth = 3;
+  std::vector<UIQuad> outlined;
+  text->PopulateRect(rt->rect(), nullptr, outlined, 0.5f);
+  ASSERT_EQ(outlined.size(), 10u);
+  const float shifts[4][2] = {{3, 3}, {3, -3}, {-3, 3}, {-3, -3}};
+  for (size_t letter = 0; letter < 2; ++letter)
+    for (size_t d = 0; d < 4; ++d) {
+      const UIQuad& o = outlined[letter * 4 + d];
+      EXPECT_NEAR(o.color.a, 0.4f, 1e-5) << "the outline fades with the text";
+      EXPECT_EQ(o.color.r, 0);
+      EXPECT_NEAR(o.pos[0].x, plain[letter].pos[0].x + shifts[d][0], 1e-4);
+      EXPECT_NEAR(o.pos[0].y, plain[letter].pos[0].y + shifts[d][1], 1e-4);
+    }
+  for (size_t letter = 0; letter < 2; ++letter) {
+    const UIQuad& fill = outlined[8 + letter];
+    EXPECT_EQ(fill.color, plain[letter].color);
+    EXPECT_EQ(fill.pos[2].x, plain[letter].pos[2].x);
+    EXPECT_EQ(fill.pos[2].y, plain[letter].pos[2].y);
+  }
+
+  text->outlineColor.a = 0;
+  std::vector<UIQuad> off;
+  text->PopulateRect(rt->rect(), nullptr, off, 0.5f);
+  EXPECT_EQ(off.size(), 2u) << "a transparent outline draws nothing";
+}
+
 }  // namespace

@@ -129,10 +129,13 @@ def boss_bar():
 
 
 def popup(name, kind, size, color):
+    # Numbers float over every world's ground, light and dark: a dark outline keeps them readable.
+    label = text("", size, color)
+    label["fields"].update({"outlineColor": col(0.08, 0.05, 0.06, 0.9), "outlineWidth": 4})
     return node(name, [rt((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 100)), {"type": kind, "fields": {
         "recTransform": ref("", "RectTransform"), "text": ref("", "Text"), "showTime": 0.5, "fadeTime": 0.5,
         "randomOffset": 60, "animationOffset": {"x": 0, "y": 90}, "animationDelay": 0.05,
-        "animationDuration": 0.5}}, text("", size, color)], active=False)
+        "animationDuration": 0.5}}, label], active=False)
 
 
 def world_texts():
