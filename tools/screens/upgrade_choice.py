@@ -36,8 +36,7 @@ ICON_SHAPES = {
     "triangle": rows(lambda t: 0.96 * (1 - t) if t > 0.04 else 0),
     "star": rows(star_width),
     "cross": [box(R(34, 8, 28, 80), WHITE, 6), box(R(8, 34, 80, 28), WHITE, 6)],
-    # The icon is tinted, so a dark centre stays dark: a ring.
-    "ring": [circle(R(6, 6, 84, 84), WHITE), circle(R(28, 28, 40, 40), col(0.06, 0.06, 0.08))],
+    "ring": [{"shape": "Ring", "rect": R(6, 6, 84, 84), "thickness": 22, "color": WHITE}],
     "arrow": rows(lambda t: 0.96 * (1 - t) / 0.45 if t >= 0.55 else (0.34 if t > 0.04 else 0)),
     "heart": [circle(R(6, 36, 46, 46), WHITE), circle(R(44, 36, 46, 46), WHITE)]
              + rows(lambda t: 0.92 * t / 0.62 if t <= 0.62 else 0),
