@@ -8,6 +8,7 @@
 
 #include "platform/engine/EngineSystems.h"
 #include "platform/log/Log.h"
+#include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
 
 namespace testsupport {
@@ -40,6 +41,8 @@ void RegisterGameComponents();
 class SceneTest : public ::testing::Test {
  protected:
   SceneTest() : engine_(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f}) {
+    // Every scene test plays the same draws on every run, so a failure comes back.
+    platform::Random::InitState(20261228);
     RegisterGameComponents();
     platform::StartEngineSystems(engine_);
   }
