@@ -2,9 +2,12 @@
 // Base of every behaviour that sits on a game object. The engine calls the
 // virtual callbacks; a component never calls its own lifecycle.
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
@@ -21,6 +24,16 @@ class Collision;
 class Routine;
 class RoutineHandle;
 class ReferenceRemap;
+
+// Which of the per-frame callbacks a class overrides, so the frame loop calls
+// only those. type: the class that answered; a subclass that does not answer
+// for itself gets every callback.
+struct FrameCallbacks {
+  static constexpr std::uint8_t kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAll = 7;
+  static constexpr std::uint8_t kEveryComponent = 0x80;  // set for all, for the application callbacks
+  const std::type_info* type = nullptr;
+  std::uint8_t mask = kAll;
+};
 
 class Component : public Object {
  public:
@@ -59,6 +72,7 @@ class Component : public Object {
   // Points references to objects of the copied tree at their copies.
   virtual void RemapReferences(ReferenceRemap& /*remap*/) {}
   virtual std::string_view TypeName() const { return "Component"; }
+  virtual FrameCallbacks FrameCallbacksOverridden() const { return {}; }
 
   // --- callbacks ---
   virtual void Awake() {}
@@ -110,6 +124,18 @@ class Component : public Object {
     return std::make_unique<Type>(*this);                                                \
   }                                                                                      \
   std::string_view TypeName() const override { return #Type; }                           \
+  /* Asked here, where the class's own callbacks are in reach whatever their access. */ \
+  ::platform::FrameCallbacks FrameCallbacksOverridden() const override {                 \
+    using Base_ = void (::platform::Component::*)();                                     \
+    using Calls_ = ::platform::FrameCallbacks;                                           \
+    return {&typeid(Type),                                                               \
+            static_cast<std::uint8_t>(                                                   \
+                (std::is_same_v<decltype(&Type::FixedUpdate), Base_> ? 0                  \
+                                                                     : Calls_::kFixedUpdate) | \
+                (std::is_same_v<decltype(&Type::Update), Base_> ? 0 : Calls_::kUpdate) |  \
+                (std::is_same_v<decltype(&Type::LateUpdate), Base_> ? 0                   \
+                                                                    : Calls_::kLateUpdate))}; \
+  }                                                                                      \
   void RemapReferences(::platform::ReferenceRemap& remap) override {                     \
     ::platform::RemapDescribedReferences(*this, remap);                                  \
   }                                                                                      \

@@ -81,12 +81,15 @@ void Engine::RunFrames(int count) {
 }
 
 template <class F>
-void Engine::ForEachRegistered(F&& f) {
+void Engine::ForEachRegistered(std::uint8_t callbacks, F&& f) {
   {
     Restore<int> walking(iterating_);
     ++iterating_;
     size_t n = registered_.size();
     for (size_t i = 0; i < n; ++i) {
+      // Most components (the UI's above all) have no frame callback: they are
+      // passed by without touching them.
+      if (!(registeredCallbacks_[i] & callbacks)) continue;
       Component* c = registered_[i];
       if (c && c->started_) f(c);
     }
@@ -134,7 +137,7 @@ void Engine::StepFrame(double unscaledDelta) {
     t.fixedTime += t.fixedDeltaTime;
     t.fixedUnscaledTime += t.fixedDeltaTime;
     t.inFixedTimeStep = true;
-    ForEachRegistered([](Component* c) { Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
+    ForEachRegistered(FrameCallbacks::kFixedUpdate, [](Component* c) { Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
     ForEachSystem([&](EngineSystem* sys) { sys->FixedStep(t.fixedDeltaTime); });
     routines_.RunFixedStep();
     t.inFixedTimeStep = false;
@@ -142,10 +145,10 @@ void Engine::StepFrame(double unscaledDelta) {
   }
   if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
 
-  ForEachRegistered([](Component* c) { Guarded(c, "Update", [&] { c->Update(); }); });
+  ForEachRegistered(FrameCallbacks::kUpdate, [](Component* c) { Guarded(c, "Update", [&] { c->Update(); }); });
   routines_.RunUpdate();
   ForEachSystem([&](EngineSystem* sys) { sys->Update(t.deltaTime); });
-  ForEachRegistered([](Component* c) { Guarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
+  ForEachRegistered(FrameCallbacks::kLateUpdate, [](Component* c) { Guarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
   ForEachSystem([&](EngineSystem* sys) { sys->LateUpdate(t.deltaTime); });
   routines_.RunEndOfFrame();
   ForEachSystem([](EngineSystem* sys) { sys->EndOfFrame(); });
@@ -163,6 +166,12 @@ void Engine::Register(Component* c) {
   c->registered_ = true;
   c->updateIndex_ = static_cast<int>(registered_.size());
   registered_.push_back(c);
+  const FrameCallbacks calls = c->FrameCallbacksOverridden();
+  const bool ownAnswer = calls.type && *calls.type == typeid(*c);
+  // The application callbacks reach every component, whatever its mask.
+  registeredCallbacks_.push_back(
+      static_cast<std::uint8_t>((ownAnswer ? calls.mask : FrameCallbacks::kAll) |
+                                FrameCallbacks::kEveryComponent));
   if (!c->started_) pendingStart_.push_back(Ref<Component>(c));
 }
 
@@ -186,9 +195,11 @@ void Engine::CompactLists() {
     Component* c = registered_[r];
     if (!c) continue;
     c->updateIndex_ = static_cast<int>(w);
+    registeredCallbacks_[w] = registeredCallbacks_[r];
     registered_[w++] = c;
   }
   registered_.resize(w);
+  registeredCallbacks_.resize(w);
 }
 
 void Engine::RunPendingStarts() {
@@ -310,15 +321,15 @@ void Engine::Detach(size_t slot) {
 }
 
 void Engine::SendApplicationPause(bool paused) {
-  ForEachRegistered([&](Component* c) { Guarded(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
+  ForEachRegistered(FrameCallbacks::kEveryComponent, [&](Component* c) { Guarded(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
 }
 
 void Engine::SendApplicationFocus(bool focused) {
-  ForEachRegistered([&](Component* c) { Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); }); });
+  ForEachRegistered(FrameCallbacks::kEveryComponent, [&](Component* c) { Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); }); });
 }
 
 void Engine::SendApplicationQuit() {
-  ForEachRegistered([&](Component* c) { Guarded(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); }); });
+  ForEachRegistered(FrameCallbacks::kEveryComponent, [&](Component* c) { Guarded(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); }); });
 }
 
 }  // namespace platform

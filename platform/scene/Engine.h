@@ -8,6 +8,7 @@
 //   routines waiting for the fixed step), then Update, routines, systems' update,
 //   LateUpdate, systems' late update, end-of-frame routines, deferred destroys,
 //   and rendering.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -154,8 +155,9 @@ class Engine {
   void Register(Component* c);
   void Unregister(Component* c);
   void RunPendingStarts();
+  // callbacks: the FrameCallbacks bits a component's class must override to be called.
   template <class F>
-  void ForEachRegistered(F&& f);
+  void ForEachRegistered(std::uint8_t callbacks, F&& f);
   template <class F>
   void ForEachSystem(F&& f);
   void CompactLists();
@@ -185,6 +187,7 @@ class Engine {
   };
   std::vector<BackgroundLoad> backgroundLoads_;
   std::vector<Component*> registered_;  // null entries are removed between phases
+  std::vector<std::uint8_t> registeredCallbacks_;  // each one's FrameCallbacks mask
   std::vector<Ref<Component>> pendingStart_;
   std::vector<EngineSystem*> systems_;  // phase order
   std::vector<EngineSystem*> bySlot_;   // by type

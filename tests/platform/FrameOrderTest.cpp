@@ -127,6 +127,45 @@ TEST_F(FrameOrder, StartWaitsUntilTheComponentIsEnabled) {
   EXPECT_TRUE(r->started());
 }
 
+// The frame loop passes by the classes that override no frame callback; every
+// class that overrides one is called, however it came by the override.
+class LateOnly : public Component {
+  PLATFORM_COMPONENT(LateOnly)
+ public:
+  void LateUpdate() override { Trace("late.LateUpdate"); }
+};
+class UpdatingBase : public Component {
+ public:
+  void Update() override { Trace(std::string(TypeName()) + ".Update"); }
+};
+class FromBase : public UpdatingBase {
+  PLATFORM_COMPONENT(FromBase)
+};
+class Quiet : public Component {
+  PLATFORM_COMPONENT(Quiet)
+ public:
+  void OnApplicationPause(bool) override { Trace("quiet.OnApplicationPause"); }
+};
+class QuietButFixed : public Quiet {  // no declaration of its own
+ public:
+  void FixedUpdate() override { Trace("fixed.FixedUpdate"); }
+};
+
+TEST_F(FrameOrder, EveryClassThatOverridesAFrameCallbackIsCalled) {
+  GameObject* go = scene().CreateGameObject("a");
+  go->AddComponent<Quiet>();
+  go->AddComponent<LateOnly>();
+  go->AddComponent<FromBase>();
+  go->AddComponent<QuietButFixed>();
+  Step();
+  Step();  // 2/60 s: one fixed step is due
+  engine().SendApplicationPause(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"FromBase.Update", "late.LateUpdate",
+                                             "fixed.FixedUpdate", "FromBase.Update",
+                                             "late.LateUpdate", "quiet.OnApplicationPause",
+                                             "quiet.OnApplicationPause"}));
+}
+
 TEST(FixedStep, AccumulatesScaledTime) {
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
   struct Counter : Component {
