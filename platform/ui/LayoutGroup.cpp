@@ -250,20 +250,22 @@ void ContentSizeFitter::Fit() {
 }
 
 namespace {
-void Visit(RectTransform& rt) {
+// parent: the rectangle of rt's parent, final by the time its children are visited.
+void Visit(RectTransform& rt, const UIRect& parent) {
   GameObject* go = rt.gameObject();
   // A switched-off branch shows nothing and takes no pointer; it is laid out
   // by the first pass after it is switched on (every draw and pointer pass
   // lays out first), so the many hidden screens cost nothing per frame.
   if (!go->activeInHierarchy() && go->scene()) return;
   if (auto* f = go->GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Fit();
-  rt.Apply();
+  rt.ApplyWithin(parent);
   if (auto* g = go->GetComponent<LayoutGroup>(); g && g->enabled()) g->Arrange();
+  const UIRect mine = rt.RectWithin(parent);
   for (Transform* c : go->transform().children())
-    if (auto* crt = c->gameObject()->GetComponent<RectTransform>()) Visit(*crt);
+    if (auto* crt = c->gameObject()->GetComponent<RectTransform>()) Visit(*crt, mine);
 }
 }  // namespace
 
-void LayoutRebuilder::Rebuild(RectTransform& root) { Visit(root); }
+void LayoutRebuilder::Rebuild(RectTransform& root) { Visit(root, root.parentRect()); }
 
 }  // namespace platform

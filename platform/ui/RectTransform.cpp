@@ -21,15 +21,12 @@ UIRect RectTransform::parentRect() const {
   return p ? p->rect() : UIRect{};
 }
 
-UIRect RectTransform::rect() const {
-  Vector2 size;
-  if (isRoot_) {
-    size = rootSize_;
-  } else {
-    UIRect pr = parentRect();
-    size = {(anchorMax_.x - anchorMin_.x) * pr.width + sizeDelta_.x,
-            (anchorMax_.y - anchorMin_.y) * pr.height + sizeDelta_.y};
-  }
+UIRect RectTransform::rect() const { return RectWithin(isRoot_ ? UIRect{} : parentRect()); }
+
+UIRect RectTransform::RectWithin(const UIRect& pr) const {
+  Vector2 size = isRoot_ ? rootSize_
+                         : Vector2{(anchorMax_.x - anchorMin_.x) * pr.width + sizeDelta_.x,
+                                   (anchorMax_.y - anchorMin_.y) * pr.height + sizeDelta_.y};
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -40,7 +37,9 @@ Vector2 RectTransform::AnchorReference(const UIRect& pr) const {
   return {amin.x + (amax.x - amin.x) * pivot_.x, amin.y + (amax.y - amin.y) * pivot_.y};
 }
 
-void RectTransform::SyncFromTransform() const {
+void RectTransform::SyncFromTransform() const { SyncFromTransform(nullptr); }
+
+void RectTransform::SyncFromTransform(const UIRect* parent) const {
   if (isRoot_ || !transform()) return;
   Vector3 lp = transform()->localPosition();
   if (hasWritten_ && lp.x == written_.x && lp.y == written_.y) return;
@@ -48,7 +47,7 @@ void RectTransform::SyncFromTransform() const {
   // says nothing about the rect's place: the authored anchored position stands.
   if (!hasWritten_ && lp.x == 0 && lp.y == 0) return;
   // Someone moved the Transform itself: that is the new anchored position.
-  Vector2 ref = AnchorReference(parentRect());
+  Vector2 ref = AnchorReference(parent ? *parent : parentRect());
   anchoredPosition_ = {lp.x - ref.x, lp.y - ref.y};
   written_ = lp;
   hasWritten_ = true;
@@ -70,13 +69,21 @@ void RectTransform::Apply() {
   Place();
 }
 
+void RectTransform::ApplyWithin(const UIRect& parent) {
+  if (isRoot_ || !transform()) return;
+  SyncFromTransform(&parent);
+  PlaceWithin(parent);
+}
+
 void RectTransform::OnFieldsRead(const serial::Json& fields) {
   if (isRoot_ || !transform() || !fields.contains("anchoredPosition")) return;
   Place();
 }
 
-void RectTransform::Place() {
-  Vector2 ref = AnchorReference(parentRect());
+void RectTransform::Place() { PlaceWithin(parentRect()); }
+
+void RectTransform::PlaceWithin(const UIRect& parent) {
+  Vector2 ref = AnchorReference(parent);
   Vector3 lp{ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y,
              transform()->localPosition().z};
   transform()->SetLocalPosition(lp);

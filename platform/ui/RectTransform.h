@@ -76,6 +76,10 @@ class RectTransform : public Component {
 
   // Rewrites the Transform from the rect data (after the parent changed size).
   void Apply();
+  // The same two with the parent's rectangle already known: a layout pass
+  // hands each level's rectangle down instead of asking up the chain again.
+  void ApplyWithin(const UIRect& parent);
+  UIRect RectWithin(const UIRect& parent) const;
   // After content set the fields: an authored anchored position places the
   // Transform (it is the truth, not the Transform's place at that moment).
   void OnFieldsRead(const serial::Json& fields);
@@ -95,7 +99,10 @@ class RectTransform : public Component {
  private:
   Vector2 AnchorReference(const UIRect& parent) const;
   void SyncFromTransform() const;
+  // parent: the parent's rectangle when known, else asked for when needed.
+  void SyncFromTransform(const UIRect* parent) const;
   void Place();
+  void PlaceWithin(const UIRect& parent);
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -223,6 +223,36 @@ TEST_F(LayoutGroupTest, HorizontalGroupWithFitterSizesToItsChildren) {
   EXPECT_NEAR(row->rect().width, 160, 1e-3);
 }
 
+// One pass settles a whole branch: a row that grows to fit a new child is
+// laid out before the rectangles stretched inside it and pinned to them.
+TEST_F(LayoutGroupTest, ABranchInsideAGrowingRowFollowsItInTheSamePass) {
+  RectTransform* row = Element("Row", {10, 40});
+  auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  group->childForceExpandWidth = false;
+  row->gameObject()->AddComponent<ContentSizeFitter>()->horizontalFit =
+      ContentSizeFitter::FitMode::PreferredSize;
+  Element("A", {50, 20}, row->transform());
+  RectTransform* fill = Element("Fill", {0, 0}, row->transform());
+  fill->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
+  fill->SetAnchors({0, 0}, {1, 1});
+  RectTransform* pin = Element("Pin", {10, 10}, fill->transform());
+  pin->SetAnchors({1, 0.5f}, {1, 0.5f});
+  RectTransform* half = Element("Half", {0, 0}, fill->transform());
+  half->SetAnchors({0.5f, 0}, {1, 1});
+  for (float width : {50.0f, 120.0f}) {
+    SCOPED_TRACE(width);
+    if (width > 50) Element("B", {70, 20}, row->transform());
+    Layout();
+    Box rb = Corners(*row), fb = Corners(*fill), pb = Corners(*pin), hb = Corners(*half);
+    EXPECT_NEAR(rb.x1 - rb.x0, width, 1e-3);
+    EXPECT_NEAR(fb.x0, rb.x0, 1e-3);
+    EXPECT_NEAR(fb.x1, rb.x1, 1e-3);
+    EXPECT_NEAR((pb.x0 + pb.x1) / 2, rb.x1, 1e-3);
+    EXPECT_NEAR(hb.x0, rb.x0 + width / 2, 1e-3);
+    EXPECT_NEAR(hb.x1, rb.x1, 1e-3);
+  }
+}
+
 TEST_F(LayoutGroupTest, GridFillsRowsLeftToRight) {
   RectTransform* grid = Element("Grid", {250, 300});
   auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
