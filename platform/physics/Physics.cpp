@@ -72,10 +72,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
                       int layerMask, QueryTriggerInteraction q) {
   auto* w = W();
   if (!w) return false;
-  auto& hits = w->hitScratch();
-  if (w->RaycastAll(origin, direction, maxDistance, layerMask, q, hits) == 0) return false;
-  hit = hits.front();
-  return true;
+  return w->RaycastNearest(origin, direction, maxDistance, layerMask, q, hit);
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
@@ -109,11 +106,7 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
                          float maxDistance, int layerMask, QueryTriggerInteraction q) {
   auto* w = W();
   if (!w) return false;
-  auto& hits = w->hitScratch();
-  if (w->SphereCastAll(origin, radius, direction, maxDistance, layerMask, q, hits) == 0)
-    return false;
-  hit = hits.front();
-  return true;
+  return w->SphereCastNearest(origin, radius, direction, maxDistance, layerMask, q, hit);
 }
 
 bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,

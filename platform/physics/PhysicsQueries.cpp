@@ -98,6 +98,74 @@ struct SweepCollect : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+// What the broadphase's walk along a ray or sweep meets, each with the fraction
+// at which the swept box first reaches its box (0 when it starts inside).
+struct GatherAlong : btBroadphaseRayCallback {
+  btVector3 from, to, boxMin, boxMax;
+  std::vector<Reached>* out = nullptr;
+  GatherAlong(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi,
+              std::vector<Reached>& o)
+      : from(a), to(b), boxMin(lo), boxMax(hi), out(&o) {
+    btVector3 d = b - a;
+    btVector3 u = d.fuzzyZero() ? btVector3(0, 0, 0) : d.normalized();
+    for (int k = 0; k < 3; ++k) {
+      m_rayDirectionInverse[k] = u[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / u[k];
+      m_signs[k] = m_rayDirectionInverse[k] < 0;
+    }
+    m_lambda_max = u.dot(d);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    btScalar param = 1;
+    btVector3 normal;
+    float entry = btRayAabb(from, to, proxy->m_aabbMin - boxMax, proxy->m_aabbMax - boxMin, param,
+                            normal)
+                      ? static_cast<float>(param)
+                      : 0.0f;
+    out->push_back({entry, static_cast<btCollisionObject*>(proxy->m_clientObject)});
+    return true;
+  }
+};
+
+// The hit the sorted list of all hits would start with (least fraction, then
+// the earliest collider; among equal ones the first met), found by testing
+// the reached objects nearest box first and stopping once no box can hold a
+// closer hit. Each object gets the same exact test as when all are collected.
+template <class Callback, class ExactTest>
+bool NearestAlong(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
+                  const btVector3& boxMin, const btVector3& boxMax, float length, Callback& cb,
+                  std::vector<Reached>& reached, ExactTest exact, HitRec& best) {
+  reached.clear();
+  GatherAlong gather(from, to, boxMin, boxMax, reached);
+  broadphase.rayTest(from, to, gather, boxMin, boxMax);
+  std::stable_sort(reached.begin(), reached.end(),
+                   [](const Reached& a, const Reached& b) { return a.entry < b.entry; });
+  // An exact test may report contact a hair before the boxes meet.
+  const float slack = 0.05f / length + 1e-5f;
+  bool found = false;
+  for (const Reached& r : reached) {
+    if (found && r.entry > best.fraction + slack) break;
+    if (!cb.needsCollision(r.object->getBroadphaseHandle())) continue;
+    cb.hits.clear();
+    exact(r.object);
+    for (const HitRec& h : cb.hits)
+      if (!found || h.fraction < best.fraction ||
+          (h.fraction == best.fraction && h.rec->id < best.rec->id)) {
+        best = h;
+        found = true;
+      }
+  }
+  return found;
+}
+
+RaycastHit ToHit(const HitRec& h, float length) {
+  RaycastHit r;
+  r.point = h.point;
+  r.normal = h.normal;
+  r.distance = h.fraction * length;
+  r.collider = h.rec->c;
+  return r;
+}
+
 struct OverlapCollect : btCollisionWorld::ContactResultCallback {
   int mask;
   bool triggers;
@@ -156,6 +224,64 @@ int PhysicsWorld::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
   impl_->world.convexSweepTest(&sphere, from, to, cb, 0);
   SortHits(cb.hits, length, out);
   return static_cast<int>(out.size());
+}
+
+bool PhysicsWorld::RaycastNearest(Vector3 origin, Vector3 direction, float maxDistance,
+                                  int layerMask, QueryTriggerInteraction q, RaycastHit& hit) {
+  Vector3 dir = direction.normalized();
+  float length = std::min(maxDistance, 1e5f);
+  if (dir.sqrMagnitude() == 0 || !(length > 0)) return false;
+  Sync();
+  RayCollect cb;
+  cb.mask = layerMask;
+  cb.triggers = WantTriggers(q, queriesHitTriggers);
+  cb.from = Bt(origin);
+  cb.to = Bt(origin + dir * length);
+  btTransform from(btQuaternion::getIdentity(), cb.from);
+  btTransform to(btQuaternion::getIdentity(), cb.to);
+  HitRec best{};
+  const btVector3 none(0, 0, 0);
+  if (!NearestAlong(impl_->broadphase, cb.from, cb.to, none, none, length, cb, reachedScratch_,
+                    [&](btCollisionObject* o) {
+                      btCollisionWorld::rayTestSingle(from, to, o,
+                                                      o->getCollisionShape(),
+                                                      o->getWorldTransform(), cb);
+                    },
+                    best))
+    return false;
+  hit = ToHit(best, length);
+  return true;
+}
+
+bool PhysicsWorld::SphereCastNearest(Vector3 origin, float radius, Vector3 direction,
+                                     float maxDistance, int layerMask, QueryTriggerInteraction q,
+                                     RaycastHit& hit) {
+  Vector3 dir = direction.normalized();
+  float length = std::min(maxDistance, 1e5f);
+  if (dir.sqrMagnitude() == 0 || !(length > 0) || !(radius > 0)) return false;
+  Sync();
+  SweepCollect cb;
+  cb.mask = layerMask;
+  cb.triggers = WantTriggers(q, queriesHitTriggers);
+  btSphereShape sphere(radius);
+  btTransform from(btQuaternion::getIdentity(), Bt(origin));
+  btTransform to(btQuaternion::getIdentity(), Bt(origin + dir * length));
+  // The sphere's box, as the world's own sweep widens the walk by it.
+  btVector3 boxMin, boxMax;
+  sphere.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0),
+                               btVector3(0, 0, 0), 1.0f, boxMin, boxMax);
+  HitRec best{};
+  if (!NearestAlong(impl_->broadphase, from.getOrigin(), to.getOrigin(), boxMin, boxMax, length,
+                    cb, reachedScratch_,
+                    [&](btCollisionObject* o) {
+                      btCollisionWorld::objectQuerySingle(&sphere, from, to, o,
+                                                          o->getCollisionShape(),
+                                                          o->getWorldTransform(), cb, 0);
+                    },
+                    best))
+    return false;
+  hit = ToHit(best, length);
+  return true;
 }
 
 int PhysicsWorld::Overlap(OverlapShape shape, Vector3 a, Vector3 b, Vector3 size,

@@ -21,12 +21,19 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
 
+class btCollisionObject;
+
 namespace platform {
 
 class Collider;
 class Rigidbody;
 namespace physics_detail {
 struct ColliderRec;
+// An object a ray's walk met, with the fraction where its box is first reached.
+struct Reached {
+  float entry;
+  btCollisionObject* object;
+};
 }
 
 class PhysicsWorld : public EngineSystem {
@@ -59,6 +66,11 @@ class PhysicsWorld : public EngineSystem {
                  QueryTriggerInteraction q, std::vector<RaycastHit>& out);
   int SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                     int layerMask, QueryTriggerInteraction q, std::vector<RaycastHit>& out);
+  // The first hit the lists above would hold, without collecting the rest.
+  bool RaycastNearest(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q, RaycastHit& hit);
+  bool SphereCastNearest(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                         int layerMask, QueryTriggerInteraction q, RaycastHit& hit);
   enum class OverlapShape { Sphere, Box, Capsule };
   // Sphere: a = centre, size.x = radius. Box: a = centre, size = half extents.
   // Capsule: a, b = end centres, size.x = radius.
@@ -107,6 +119,7 @@ class PhysicsWorld : public EngineSystem {
   int collisionMask_[32];
   std::vector<RaycastHit> hitScratch_;
   std::vector<Collider*> colliderScratch_;
+  std::vector<physics_detail::Reached> reachedScratch_;
 };
 
 }  // namespace platform

@@ -1,3 +1,6 @@
+#include <array>
+#include <random>
+
 #include "PhysicsFixture.h"
 
 namespace physicstest {
@@ -164,6 +167,118 @@ TEST_F(PhysicsTest, QueriesWithoutAnEngineAnswerNothing) {
   go->AddComponent<BoxCollider>();
   EXPECT_EQ(go->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
   EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}));
+}
+
+// The single-hit queries stop looking once nothing nearer can be found; they
+// must still answer exactly what the first entry of the full sorted list says.
+TEST_F(PhysicsTest, NearestHitQueriesAnswerTheFirstOfEveryHitOnRandomScenes) {
+  std::mt19937 rng(5);
+  auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  const int layers[] = {0, 9, 10, 12};
+  std::vector<GameObject*> objects;
+  std::vector<Vector3> centres;
+  auto addBox = [&](Vector3 pos, Vector3 size, int layer, bool trigger) {
+    BoxCollider* b = StaticBox("box" + std::to_string(objects.size()), pos, size, layer);
+    b->SetIsTrigger(trigger);
+    objects.push_back(b->gameObject());
+    centres.push_back(pos);
+  };
+  auto addRandom = [&] {
+    Vector3 pos{uni(-30, 30), uni(-1, 2), uni(-30, 30)};
+    switch (pick(5)) {
+      case 0: {  // a twin: two equal boxes in one place, so their hits tie
+        Vector3 size{uni(0.5f, 2), uni(0.5f, 2), uni(0.5f, 2)};
+        addBox(pos, size, layers[pick(4)], pick(4) == 0);
+        addBox(pos, size, layers[pick(4)], pick(4) == 0);
+        break;
+      }
+      case 1: {
+        GameObject* go = Object("sphere" + std::to_string(objects.size()), pos, layers[pick(4)]);
+        go->AddComponent<SphereCollider>(uni(0.2f, 1.5f))->SetIsTrigger(pick(5) == 0);
+        objects.push_back(go);
+        centres.push_back(pos);
+        break;
+      }
+      case 2: {
+        objects.push_back(Ball("ball" + std::to_string(objects.size()), pos,
+                               {uni(-8, 8), 0, uni(-8, 8)}, uni(0.2f, 0.8f), layers[pick(4)])
+                              ->gameObject());
+        centres.push_back(pos);
+        break;
+      }
+      default:
+        addBox(pos, {uni(0.3f, 3), uni(0.3f, 3), uni(0.3f, 3)}, layers[pick(4)], pick(6) == 0);
+    }
+  };
+  addBox({0, -3, 0}, {120, 1, 120}, 10, false);  // wider than a cell: tested on its own
+  GameObject* body = Object("body", {4, 0, -6}, 12);
+  body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  for (int i = 0; i < 2; ++i) {
+    GameObject* part = scene().CreateGameObject("part" + std::to_string(i), &body->transform());
+    part->transform().SetLocalPosition({i * 1.5f, 0, 0});
+    part->SetLayer(layers[i + 2]);
+    part->AddComponent<BoxCollider>(Vector3{1, 1, 1});
+  }
+  for (int i = 0; i < 160; ++i) addRandom();
+
+  const int masks[] = {-1, LayerMask::GetMask({10, 12}), LayerMask::GetMask({9}), 0,
+                       LayerMask::GetMask({0, 12})};
+  const QueryTriggerInteraction qs[] = {QueryTriggerInteraction::UseGlobal,
+                                        QueryTriggerInteraction::Ignore,
+                                        QueryTriggerInteraction::Collide};
+  const float lengths[] = {3, 25, 1000, Mathf::Infinity};
+  int hits = 0, ties = 0;
+  auto same = [&](bool got, const RaycastHit& hit, const std::vector<RaycastHit>& all) {
+    ASSERT_EQ(got, !all.empty());
+    if (!got) return;
+    ++hits;
+    if (all.size() > 1 && all[0].distance == all[1].distance) ++ties;
+    EXPECT_EQ(hit.collider, all[0].collider);
+    EXPECT_EQ(hit.distance, all[0].distance);
+    EXPECT_EQ(hit.point, all[0].point);
+    EXPECT_EQ(hit.normal, all[0].normal);
+  };
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int k = 0; k < 200; ++k) {
+      Vector3 origin{uni(-35, 35), uni(-1.5f, 2.5f), uni(-35, 35)};
+      Vector3 dir{uni(-1, 1), uni(-0.3f, 0.3f), uni(-1, 1)};
+      const Vector3 aim = centres[pick(static_cast<int>(centres.size()))];
+      switch (pick(4)) {
+        case 0: dir = aim - origin; break;  // at a body, as the hero's sight does
+        case 1: dir = {0, 0, 1}; break;
+        case 2: origin = aim; break;        // from inside a body
+        default: break;
+      }
+      const float length = lengths[pick(4)];
+      const int mask = masks[pick(5)];
+      const QueryTriggerInteraction q = qs[pick(3)];
+      const float radius = std::array<float, 3>{0.05f, 0.3f, 1.0f}[pick(3)];
+      RaycastHit hit;
+      bool got = Physics::SphereCast(origin, radius, dir, hit, length, mask, q);
+      same(got, hit, Physics::SphereCastAll(origin, radius, dir, length, mask, q));
+      got = Physics::Raycast(origin, dir, hit, length, mask, q);
+      same(got, hit, Physics::RaycastAll(origin, dir, length, mask, q));
+    }
+    // Bodies move; some go, new ones come and statics move after the last build.
+    FixedSteps(1 + round);
+    for (int i = 0; i < 12; ++i) {
+      size_t at = 1 + static_cast<size_t>(pick(static_cast<int>(objects.size()) - 1));
+      scene().Destroy(objects[at], true);
+      objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(at));
+      centres.erase(centres.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    for (int i = 0; i < 12; ++i) addRandom();
+    for (int i = 0; i < 8; ++i) {
+      size_t at = 1 + static_cast<size_t>(pick(static_cast<int>(objects.size()) - 1));
+      centres[at] = {uni(-30, 30), uni(-1, 2), uni(-30, 30)};
+      objects[at]->transform().SetPosition(centres[at]);
+    }
+    Physics::SetQueriesHitTriggers(round % 2 == 0);
+  }
+  EXPECT_GT(hits, 500);
+  EXPECT_GT(ties, 0);
 }
 
 }  // namespace
