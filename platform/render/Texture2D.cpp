@@ -18,13 +18,34 @@ Texture2D::Texture2D(int width, int height, std::string name)
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_),
               Color32{255, 255, 255, 255}) {}
 
+Texture2D::Texture2D(int width, int height, std::string name, Painter painter)
+    : Object(std::move(name)),
+      width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      painter_(std::move(painter)) {
+  if (!painter_)
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_),
+                   Color32{255, 255, 255, 255});
+}
+
+void Texture2D::PaintNow() const {
+  // Taken out first, so the painter's own SetPixel calls do not re-enter it.
+  Painter painter = std::move(painter_);
+  painter_ = nullptr;
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_),
+                 Color32{255, 255, 255, 255});
+  painter(const_cast<Texture2D&>(*this));
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
+  EnsurePainted();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   return pixels_[static_cast<size_t>(y) * width_ + x].ToColor();
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
+  EnsurePainted();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   pixels_[static_cast<size_t>(y) * width_ + x] = Color32::From(c);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // CPU-side RGBA8 image; the renderer uploads it when its version changes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,15 +24,27 @@ enum class TextureWrapMode { Repeat, Clamp };
 
 class Texture2D : public Object {
  public:
+  // Fills a texture's pixels, run once, the first time they are needed.
+  using Painter = std::function<void(Texture2D&)>;
+
   // A size below 1 becomes 1; pixels start opaque white.
   Texture2D(int width, int height, std::string name = "Texture");
+  // Its size is known at once; `painter` runs (on opaque white pixels) only
+  // when the pixels are first read, set or uploaded, since most pictures are
+  // never drawn headless.
+  Texture2D(int width, int height, std::string name, Painter painter);
 
   int width() const { return width_; }
   int height() const { return height_; }
   // Out-of-range coordinates clamp to the edge.
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Color c);
-  const std::vector<Color32>& pixels() const { return pixels_; }
+  const std::vector<Color32>& pixels() const {
+    EnsurePainted();
+    return pixels_;
+  }
+  // Whether the pixels exist yet (a deferred painter has run or there was none).
+  bool painted() const { return !painter_; }
   // Marks the pixels changed, so the GPU copy is refreshed.
   void Apply() { ++version_; }
   uint64_t version() const { return version_; }
@@ -48,8 +61,14 @@ class Texture2D : public Object {
   static std::shared_ptr<Texture2D> SoftCircle();
 
  private:
+  void EnsurePainted() const {
+    if (painter_) PaintNow();
+  }
+  void PaintNow() const;
+
   int width_, height_;
-  std::vector<Color32> pixels_;
+  mutable std::vector<Color32> pixels_;
+  mutable Painter painter_;
   uint64_t version_ = 1;
 };
 

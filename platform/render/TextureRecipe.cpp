@@ -92,12 +92,10 @@ void PaintText(const ShapeRecipe& s, const Box& b, std::vector<Color>& canvas, i
   }
 }
 
-}  // namespace
-
-std::shared_ptr<Texture2D> TextureRecipe::Paint(const std::string& name) const {
-  const int w = std::clamp(width, 1, kMaxSize);
-  const int h = std::clamp(height, 1, kMaxSize);
-  std::vector<Color> canvas(static_cast<size_t>(w) * h, background);
+void PaintRecipe(const TextureRecipe& recipe, Texture2D& texture) {
+  const int w = texture.width(), h = texture.height();
+  const auto& shapes = recipe.shapes;
+  std::vector<Color> canvas(static_cast<size_t>(w) * h, recipe.background);
   for (const ShapeRecipe& s : shapes) {
     const Box b = Resolve(s.rect, w, h);
     if (s.shape == RecipeShape::Text) {
@@ -137,9 +135,18 @@ std::shared_ptr<Texture2D> TextureRecipe::Paint(const std::string& name) const {
         Blend(canvas, w, x, y, c, cover);
       }
   }
-  auto texture = std::make_shared<Texture2D>(w, h, name);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) texture->SetPixel(x, y, canvas[static_cast<size_t>(y) * w + x]);
+    for (int x = 0; x < w; ++x) texture.SetPixel(x, y, canvas[static_cast<size_t>(y) * w + x]);
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> TextureRecipe::Paint(const std::string& name) const {
+  const int w = std::clamp(width, 1, kMaxSize);
+  const int h = std::clamp(height, 1, kMaxSize);
+  // The recipe is copied: the picture is what it said when it was loaded.
+  auto texture = std::make_shared<Texture2D>(
+      w, h, name, [recipe = *this](Texture2D& t) { PaintRecipe(recipe, t); });
   texture->filterMode = pointFilter ? FilterMode::Point : FilterMode::Bilinear;
   texture->wrapMode = clamp ? TextureWrapMode::Clamp : TextureWrapMode::Repeat;
   texture->Apply();

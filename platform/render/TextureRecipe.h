@@ -82,7 +82,8 @@ struct TextureRecipe {
   // The largest picture a recipe may ask for, so content cannot exhaust memory.
   static constexpr int kMaxSize = 2048;
 
-  // Paints the picture; sizes out of range are clamped (1 to kMaxSize).
+  // The picture, sized at once (out-of-range sizes clamp to 1..kMaxSize) and
+  // painted from a copy of this recipe when its pixels are first needed.
   std::shared_ptr<Texture2D> Paint(const std::string& name) const;
 };
 

@@ -64,15 +64,18 @@ Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
                         impl_->packed);
     stbtt_PackEnd(&pc);
   }
-  impl_->atlas = std::make_shared<Texture2D>(kAtlasSize, kAtlasSize, "FontAtlas");
-  auto& tex = *impl_->atlas;
-  for (int y = 0; y < kAtlasSize; ++y)
-    for (int x = 0; x < kAtlasSize; ++x) {
-      // Texture rows go bottom-up; the baked bitmap top-down.
-      float a = bitmap[static_cast<size_t>(y) * kAtlasSize + x] / 255.0f;
-      tex.SetPixel(x, kAtlasSize - 1 - y, {1, 1, 1, a});
-    }
-  tex.Apply();
+  // Layout needs only the glyph metrics; the atlas pixels are filled when
+  // a text is first drawn.
+  impl_->atlas = std::make_shared<Texture2D>(
+      kAtlasSize, kAtlasSize, "FontAtlas", [bitmap = std::move(bitmap)](Texture2D& tex) {
+        for (int y = 0; y < kAtlasSize; ++y)
+          for (int x = 0; x < kAtlasSize; ++x) {
+            // Texture rows go bottom-up; the baked bitmap top-down.
+            float a = bitmap[static_cast<size_t>(y) * kAtlasSize + x] / 255.0f;
+            tex.SetPixel(x, kAtlasSize - 1 - y, {1, 1, 1, a});
+          }
+      });
+  impl_->atlas->Apply();
 }
 
 Font::~Font() = default;

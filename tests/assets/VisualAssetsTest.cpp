@@ -91,6 +91,55 @@ TEST(TextureRecipe, GradientsTextAndSizeLimits) {
   EXPECT_EQ(clamped->height(), 1);
 }
 
+// Pictures are painted when their pixels are first needed; what they show
+// must not depend on when that is.
+TEST(TextureRecipe, APictureShowsItsRecipeAsLoadedWheneverItIsFirstRead) {
+  TextureRecipe recipe;
+  recipe.width = 3000;  // clamped
+  recipe.height = 24;
+  recipe.background = Color(0, 0, 1, 1);
+  recipe.shapes = {Shape(RecipeShape::Circle)};
+  auto late = recipe.Paint("late");
+  auto edited = recipe.Paint("edited");
+  EXPECT_FALSE(late->painted());
+  EXPECT_EQ(late->width(), TextureRecipe::kMaxSize) << "a size must be known before painting";
+  EXPECT_EQ(late->height(), 24);
+  EXPECT_FALSE(late->painted()) << "asking a size painted the picture";
+
+  // The recipe changes after loading; an untouched picture must not follow it.
+  const std::vector<Color32> asLoaded = recipe.Paint("now")->pixels();
+  recipe.background = Color(0, 1, 0, 1);
+  recipe.shapes.clear();
+  EXPECT_EQ(late->pixels(), asLoaded);
+  EXPECT_TRUE(late->painted());
+
+  // A pixel set before the first read is laid over the painted picture.
+  edited->SetPixel(0, 0, Color(1, 1, 0, 1));
+  EXPECT_EQ(edited->GetPixel(0, 0), Color(1, 1, 0, 1));
+  std::vector<Color32> expected = asLoaded;
+  expected[0] = Color32{255, 255, 0, 255};
+  EXPECT_EQ(edited->pixels(), expected);
+}
+
+TEST(Texture2D, ADeferredPainterRunsOnceOverWhitePixels) {
+  int runs = 0;
+  Texture2D t(2, 2, "p", [&runs](Texture2D& self) {
+    ++runs;
+    EXPECT_EQ(self.GetPixel(1, 1), Color::white()) << "the painter starts from white";
+    self.SetPixel(1, 0, Color::black());
+  });
+  t.Apply();
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(t.GetPixel(1, 0), Color::black());
+  EXPECT_EQ(t.pixels().size(), 4u);
+  EXPECT_EQ(t.GetPixel(0, 0), Color::white());
+  EXPECT_EQ(runs, 1);
+
+  Texture2D none(2, 1, "none", nullptr);
+  EXPECT_TRUE(none.painted());
+  EXPECT_EQ(none.pixels(), std::vector<Color32>(2, Color32{255, 255, 255, 255}));
+}
+
 class VisualAssets : public testsupport::SceneTest {
  protected:
   VisualAssets() {
