@@ -227,27 +227,31 @@ void EnemyController::KillRemainingEnemies() {
 
 EnemyBase* EnemyController::GetClosestEnemy(platform::Vector3 p) {
   if (activeEnemies.empty()) return nullptr;
-  EnemyBase* best = nullptr;
-  float bestSquared = std::numeric_limits<float>::infinity();
   const bool haveRange = gameController && GameSettings() && GameSettings()->playerSettings.haveRange;
   const float range = gameController && GameSettings() ? GameSettings()->playerSettings.playerRange : 10.0f;
   static constexpr int kMask =
       platform::LayerMask::GetMask({kWallsLayer, kEnemiesLayer, kBossLayer, kPhaseEnemyLayer});
-  platform::RaycastHit hit;
+  // The nearest enemy in sight, the earlier one on a tie. Candidates are tried
+  // nearest first, so the sight cast runs only until one is seen instead of
+  // once per enemy.
+  sightOrder_.clear();
   for (size_t i = 0; i < activeEnemies.size(); ++i) {
     EnemyBase* enemy = activeEnemies[i].get();
     if (!enemy || !enemy->isTargetable || !enemy->IsAlive()) continue;
+    const float squared = (enemy->transform()->position() - p).sqrMagnitude();
+    if (haveRange && squared > range * range) continue;
+    if (!(squared < std::numeric_limits<float>::infinity())) continue;
+    sightOrder_.emplace_back(squared, i);
+  }
+  std::sort(sightOrder_.begin(), sightOrder_.end());
+  platform::RaycastHit hit;
+  for (const auto& [squared, i] : sightOrder_) {
+    EnemyBase* enemy = activeEnemies[i].get();
     const platform::Vector3 at = enemy->transform()->position();
     if (!platform::Physics::SphereCast(p, kSightRadius, at - p, hit, kSightLength, kMask)) continue;
-    if (!hit.collider || hit.collider->gameObject() != enemy->gameObject()) continue;
-    const float squared = (at - p).sqrMagnitude();
-    if (haveRange && squared > range * range) continue;
-    if (squared < bestSquared) {
-      best = enemy;
-      bestSquared = squared;
-    }
+    if (hit.collider && hit.collider->gameObject() == enemy->gameObject()) return enemy;
   }
-  return best;
+  return nullptr;
 }
 
 EnemyBase* EnemyController::GetClosestEnemyExcept(platform::Vector3 p, const ITargetable* ignoreTarget,

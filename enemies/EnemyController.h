@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GameBehaviour.h"
@@ -105,6 +106,8 @@ class EnemyController : public GameBehaviour {
   void OnInitialize() override;
 
  private:
+  // Reused by GetClosestEnemy each frame: (squared distance, index) of the candidates.
+  std::vector<std::pair<float, size_t>> sightOrder_;
   void OnRunStart();
   void InitializeEnemy(EnemyBase* enemy);
   void ReplaceEnemies();
