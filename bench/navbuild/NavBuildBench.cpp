@@ -38,9 +38,12 @@ NavMeshSurface* BenchFloor(Scene& s) {
   return surface;
 }
 
+// Cold: every tile through Recast. Kept: the floor again with its tiles kept
+// from the build before, as when a floor comes back.
 void BM_FloorNavMeshBuild(benchmark::State& state) {
   Engine engine(EngineConfig{0.02, nullptr, 0.02f});
   StartEngineSystems(engine);
+  if (state.range(0) == 0) engine.GetSystem<NavWorld>()->SetTileCacheLimit(0);
   NavMeshSurface* surface = BenchFloor(engine.activeScene());
   for (auto _ : state) {
     bool built = surface->BuildNavMesh();
@@ -50,7 +53,7 @@ void BM_FloorNavMeshBuild(benchmark::State& state) {
   NavMeshHit hit;
   state.counters["walkable_at_origin"] = NavMesh::SamplePosition({0, 0, 0}, hit, 0.1f, -1) ? 1 : 0;
 }
-BENCHMARK(BM_FloorNavMeshBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorNavMeshBuild)->Arg(0)->Arg(1)->ArgName("kept")->Unit(benchmark::kMillisecond);
 
 // 30 agents walk up and down the floor's lanes between the pillars; with
 // switching on, a 1 x 1 obstacle in the middle lane goes on or off every frame.

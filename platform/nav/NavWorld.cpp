@@ -10,9 +10,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -141,6 +145,64 @@ struct TileGrid {
   }
 };
 
+// Finished Detour tiles by the bytes of everything their build reads, so a
+// hit is only ever an exact equal of the inputs and its data is what Recast
+// would make again. A tile with nothing walkable is kept as empty data.
+class TileCache {
+ public:
+  static constexpr size_t kDefaultLimit = size_t{64} << 20;
+
+  // The kept data for the key, or null; a hit becomes the most recent.
+  const std::vector<unsigned char>* Find(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) {
+      ++stats_.misses;
+      return nullptr;
+    }
+    ++stats_.hits;
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return &it->second->data;
+  }
+  void Put(const std::string& key, const unsigned char* data, int size) {
+    const size_t cost = Cost(key.size(), static_cast<size_t>(size));
+    if (cost > limit_) return;
+    auto [it, fresh] = index_.try_emplace(key);
+    if (!fresh) return;
+    lru_.push_front(Entry{&it->first, std::vector<unsigned char>(data, data + size)});
+    it->second = lru_.begin();
+    stats_.bytes += cost;
+    ++stats_.entries;
+    Trim();
+  }
+  void SetLimit(size_t bytes) {
+    limit_ = bytes;
+    Trim();
+  }
+  const NavWorld::TileCacheStats& stats() const { return stats_; }
+
+ private:
+  struct Entry {
+    const std::string* key;  // the index's own copy
+    std::vector<unsigned char> data;
+  };
+  // The key and data, and a rough allowance for the list and index nodes.
+  static size_t Cost(size_t keyBytes, size_t dataBytes) { return keyBytes + dataBytes + 128; }
+  void Trim() {
+    while (stats_.bytes > limit_ && !lru_.empty()) {
+      const Entry& last = lru_.back();
+      stats_.bytes -= Cost(last.key->size(), last.data.size());
+      --stats_.entries;
+      index_.erase(*last.key);
+      lru_.pop_back();
+    }
+  }
+
+  size_t limit_ = kDefaultLimit;
+  std::list<Entry> lru_;  // most recent first
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  NavWorld::TileCacheStats stats_;
+};
+
 }  // namespace
 
 float NavMeshPath::Length() const {
@@ -169,6 +231,7 @@ struct NavWorld::Impl {
   int nextSurface = 1;
   long tilesBuilt = 0;
   bool obstaclesChanged = false;
+  TileCache tileCache;
 
   Surface* Find(int id) {
     for (auto& s : surfaces)
@@ -332,9 +395,8 @@ std::optional<TileGrid> MakeGrid(const NavMeshSurface& surface) {
   return g;
 }
 
-// Builds one tile's Detour data; false when nothing walkable is left in it.
-bool BuildTileData(const TileGrid& g, int tx, int tz, const std::vector<Cut>& cuts,
-                   unsigned char** data, int* dataSize) {
+// One tile's build settings: the grid's, over the tile and its border.
+rcConfig TileConfig(const TileGrid& g, int tx, int tz) {
   rcConfig cfg = g.cfg;
   const float pad = cfg.borderSize * cfg.cs;
   cfg.bmin[0] = g.orig[0] + tx * g.tileWorld - pad;
@@ -343,7 +405,60 @@ bool BuildTileData(const TileGrid& g, int tx, int tz, const std::vector<Cut>& cu
   cfg.bmax[0] = g.orig[0] + (tx + 1) * g.tileWorld + pad;
   cfg.bmax[1] = g.top;
   cfg.bmax[2] = g.orig[2] + (tz + 1) * g.tileWorld + pad;
+  return cfg;
+}
 
+// The cuts whose box reaches the tile's build box, in their order.
+void CutsReaching(const rcConfig& cfg, const std::vector<Cut>& cuts,
+                  std::vector<const Cut*>& out) {
+  for (const Cut& cut : cuts) {
+    const Bounds b = cut.WorldBounds();
+    if (b.max().x < cfg.bmin[0] || b.min().x > cfg.bmax[0] || b.max().z < cfg.bmin[2] ||
+        b.min().z > cfg.bmax[2])
+      continue;
+    out.push_back(&cut);
+  }
+}
+
+template <class T>
+void Put(std::string& out, const T& v) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  out.append(reinterpret_cast<const char*>(&v), sizeof(v));
+}
+
+// Every value BuildTileData reads, as bytes: equal keys build equal tiles.
+void TileKey(const TileGrid& g, const rcConfig& cfg, int tx, int tz,
+             const std::vector<const Cut*>& cuts, std::string& key) {
+  static_assert(sizeof(rcConfig) == 23 * 4, "rcConfig must have no padding to be a key");
+  key.clear();
+  Put(key, cfg);
+  Put(key, g.ground);
+  Put(key, g.area);
+  Put(key, g.groundY);
+  Put(key, g.agentHeight);
+  Put(key, g.agentRadius);
+  Put(key, g.agentClimb);
+  Put(key, tx);
+  Put(key, tz);
+  for (const Cut* cut : cuts) {
+    Put(key, cut->cylinder);
+    if (cut->cylinder) {
+      Put(key, cut->base.x);
+      Put(key, cut->base.z);
+      Put(key, cut->radius);
+    } else {
+      Put(key, cut->poly.size());
+      for (Vector3 p : cut->poly) {
+        Put(key, p.x);
+        Put(key, p.z);
+      }
+    }
+  }
+}
+
+// Builds one tile's Detour data; false when nothing walkable is left in it.
+bool BuildTileData(const TileGrid& g, const rcConfig& cfg, int tx, int tz,
+                   const std::vector<const Cut*>& cuts, unsigned char** data, int* dataSize) {
   RecastBuild rb;
   rb.hf = rcAllocHeightfield();
   if (!rcCreateHeightfield(&rb.ctx, *rb.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
@@ -359,11 +474,8 @@ bool BuildTileData(const TileGrid& g, int tx, int tz, const std::vector<Cut>& cu
   if (!rcBuildCompactHeightfield(&rb.ctx, cfg.walkableHeight, cfg.walkableClimb, *rb.hf, *rb.chf))
     return false;
   if (rb.chf->spanCount == 0) return false;
-  for (const Cut& cut : cuts) {
-    const Bounds b = cut.WorldBounds();
-    if (b.max().x < cfg.bmin[0] || b.min().x > cfg.bmax[0] || b.max().z < cfg.bmin[2] ||
-        b.min().z > cfg.bmax[2])
-      continue;
+  for (const Cut* c : cuts) {
+    const Cut& cut = *c;
     if (cut.cylinder) {
       float base[3] = {cut.base.x, cfg.bmin[1], cut.base.z};
       rcMarkCylinderArea(&rb.ctx, base, cut.radius, cfg.bmax[1] - cfg.bmin[1], RC_NULL_AREA, *rb.chf);
@@ -428,15 +540,33 @@ int PolyCount(const dtNavMesh& mesh) {
   return n;
 }
 
-// Replaces the tile at (tx, tz) with a fresh build; a tile with nothing
-// walkable left is removed.
+// Replaces the tile at (tx, tz) with a fresh build, or a copy of the kept one
+// from equal inputs; a tile with nothing walkable left is removed. The tile is
+// taken out and put in again either way, as a build would, so the mesh and the
+// crowd's corridors go on exactly as after one.
 void RetileAt(dtNavMesh& mesh, const TileGrid& g, int tx, int tz, const std::vector<Cut>& cuts,
-              long& built) {
+              TileCache& cache, long& built) {
   ++built;
   if (dtTileRef old = mesh.getTileRefAt(tx, tz, 0)) mesh.removeTile(old, nullptr, nullptr);
+  const rcConfig cfg = TileConfig(g, tx, tz);
+  std::vector<const Cut*> reaching;
+  CutsReaching(cfg, cuts, reaching);
+  std::string key;
+  TileKey(g, cfg, tx, tz, reaching, key);
   unsigned char* data = nullptr;
   int size = 0;
-  if (!BuildTileData(g, tx, tz, cuts, &data, &size)) return;
+  if (const std::vector<unsigned char>* kept = cache.Find(key)) {
+    if (kept->empty()) return;
+    size = static_cast<int>(kept->size());
+    data = static_cast<unsigned char*>(dtAlloc(kept->size(), DT_ALLOC_PERM));
+    if (!data) return;
+    std::memcpy(data, kept->data(), kept->size());
+  } else {
+    // addTile writes its links into the data, so the cache keeps its own copy.
+    const bool walkable = BuildTileData(g, cfg, tx, tz, reaching, &data, &size);
+    cache.Put(key, data, walkable ? size : 0);
+    if (!walkable) return;
+  }
   if (dtStatusFailed(mesh.addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
 }
 
@@ -464,7 +594,7 @@ bool NavWorld::Build(NavMeshSurface* surface) {
     // Same grid: every tile again, in place, and the crowd goes on.
     s->grid = std::move(grid);
     for (int tz = 0; tz < s->grid->tilesZ; ++tz)
-      for (int tx = 0; tx < s->grid->tilesX; ++tx) RetileAt(*s->mesh, *s->grid, tx, tz, cuts, impl_->tilesBuilt);
+      for (int tx = 0; tx < s->grid->tilesX; ++tx) RetileAt(*s->mesh, *s->grid, tx, tz, cuts, impl_->tileCache, impl_->tilesBuilt);
     s->dirty = false;
     s->dirtyTiles.clear();
     if (PolyCount(*s->mesh) == 0) return nothingWalkable();
@@ -483,7 +613,7 @@ bool NavWorld::Build(NavMeshSurface* surface) {
     return false;
   }
   for (int tz = 0; tz < grid->tilesZ; ++tz)
-    for (int tx = 0; tx < grid->tilesX; ++tx) RetileAt(*mesh, *grid, tx, tz, cuts, impl_->tilesBuilt);
+    for (int tx = 0; tx < grid->tilesX; ++tx) RetileAt(*mesh, *grid, tx, tz, cuts, impl_->tileCache, impl_->tilesBuilt);
   if (PolyCount(*mesh) == 0) return nothingWalkable();
 
   std::unique_ptr<dtNavMeshQuery, DtQueryDeleter> query(dtAllocNavMeshQuery());
@@ -521,6 +651,24 @@ void NavWorld::Remove(const NavMeshSurface* surface) {
 }
 
 long NavWorld::TilesBuilt() const { return impl_->tilesBuilt; }
+
+void NavWorld::SetTileCacheLimit(size_t bytes) { impl_->tileCache.SetLimit(bytes); }
+
+NavWorld::TileCacheStats NavWorld::tileCacheStats() const { return impl_->tileCache.stats(); }
+
+std::vector<std::vector<unsigned char>> NavWorld::TileBytes(const NavMeshSurface* surface) const {
+  std::vector<std::vector<unsigned char>> tiles;
+  Impl::Surface* s = impl_->FindOwner(surface);
+  if (!s || !s->mesh || !s->grid) return tiles;
+  const dtNavMesh& mesh = *s->mesh;
+  for (int tz = 0; tz < s->grid->tilesZ; ++tz)
+    for (int tx = 0; tx < s->grid->tilesX; ++tx) {
+      auto& bytes = tiles.emplace_back();
+      if (const dtMeshTile* t = mesh.getTileAt(tx, tz, 0); t && t->header)
+        bytes.assign(t->data, t->data + t->dataSize);
+    }
+  return tiles;
+}
 
 bool NavWorld::HasData(const NavMeshSurface* surface) const {
   Impl::Surface* s = impl_->FindOwner(surface);
@@ -563,7 +711,7 @@ void NavWorld::RebuildDirty() {
     } else if (!s->dirtyTiles.empty() && s->mesh && s->grid) {
       std::vector<Cut> cuts;
       CollectCuts(*s->owner, s->grid->groundY, cuts);
-      for (auto [x, z] : s->dirtyTiles) RetileAt(*s->mesh, *s->grid, x, z, cuts, impl_->tilesBuilt);
+      for (auto [x, z] : s->dirtyTiles) RetileAt(*s->mesh, *s->grid, x, z, cuts, impl_->tileCache, impl_->tilesBuilt);
       s->dirtyTiles.clear();
     }
   }

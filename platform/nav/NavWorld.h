@@ -39,6 +39,17 @@ class NavWorld : public EngineSystem {
   void ObstacleSwitched(const NavMeshObstacle* obstacle, bool on);
   // Mesh tiles built since the world was made (for the benchmarks and tests).
   long TilesBuilt() const;
+  // Finished tiles kept for builds from equal inputs, least recently used out
+  // past the limit; a limit of 0 keeps none (every tile goes through Recast).
+  struct TileCacheStats {
+    long hits = 0, misses = 0;
+    size_t entries = 0, bytes = 0;
+  };
+  void SetTileCacheLimit(size_t bytes);
+  TileCacheStats tileCacheStats() const;
+  // The data of each tile of the surface's mesh as the mesh holds it (grid
+  // order, empty where no tile stands); for the tests.
+  std::vector<std::vector<unsigned char>> TileBytes(const NavMeshSurface* surface) const;
 
   // --- queries ---
   bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask);
