@@ -5,6 +5,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -145,62 +146,87 @@ struct TileGrid {
   }
 };
 
-// Finished Detour tiles by the bytes of everything their build reads, so a
-// hit is only ever an exact equal of the inputs and its data is what Recast
-// would make again. A tile with nothing walkable is kept as empty data.
-class TileCache {
- public:
-  static constexpr size_t kDefaultLimit = size_t{64} << 20;
+// Finished Detour tile data; empty for a tile with nothing walkable.
+using TileData = std::vector<unsigned char>;
+size_t Bytes(const TileData& d) { return d.size(); }
 
-  // The kept data for the key, or null; a hit becomes the most recent.
-  const std::vector<unsigned char>* Find(const std::string& key) {
+// A tile's bare ground as a compact heightfield, before any cut: equal for
+// every tile build with the same settings and ground, whatever stands on it.
+struct BareGround {
+  bool walkable = false;
+  int width = 0, height = 0, spanCount = 0, walkableHeight = 0, walkableClimb = 0,
+      borderSize = 0;
+  unsigned short maxDistance = 0, maxRegions = 0;
+  float bmin[3]{}, bmax[3]{};
+  float cs = 0, ch = 0;
+  std::vector<rcCompactCell> cells;
+  std::vector<rcCompactSpan> spans;
+  std::vector<unsigned char> areas;
+};
+size_t Bytes(const BareGround& b) {
+  return sizeof(b) + b.cells.size() * sizeof(rcCompactCell) +
+         b.spans.size() * sizeof(rcCompactSpan) + b.areas.size();
+}
+
+// Builds kept by the bytes of everything they read, so a hit is only ever an
+// exact equal of the inputs and its value is what Recast would make again.
+// V tells its size with Bytes(v).
+template <class V>
+class KeptBuilds {
+ public:
+  // The kept value for the key, or null; a hit becomes the most recent.
+  const V* Find(const std::string& key) {
     auto it = index_.find(key);
     if (it == index_.end()) {
-      ++stats_.misses;
+      ++misses_;
       return nullptr;
     }
-    ++stats_.hits;
+    ++hits_;
     lru_.splice(lru_.begin(), lru_, it->second);
-    return &it->second->data;
+    return &it->second->value;
   }
-  void Put(const std::string& key, const unsigned char* data, int size) {
-    const size_t cost = Cost(key.size(), static_cast<size_t>(size));
+  void Put(const std::string& key, V value) {
+    const size_t cost = Cost(key, value);
     if (cost > limit_) return;
     auto [it, fresh] = index_.try_emplace(key);
     if (!fresh) return;
-    lru_.push_front(Entry{&it->first, std::vector<unsigned char>(data, data + size)});
+    lru_.push_front(Entry{&it->first, std::move(value)});
     it->second = lru_.begin();
-    stats_.bytes += cost;
-    ++stats_.entries;
+    bytes_ += cost;
     Trim();
   }
   void SetLimit(size_t bytes) {
     limit_ = bytes;
     Trim();
   }
-  const NavWorld::TileCacheStats& stats() const { return stats_; }
+  long hits() const { return hits_; }
+  long misses() const { return misses_; }
+  size_t entries() const { return index_.size(); }
+  size_t bytes() const { return bytes_; }
 
  private:
   struct Entry {
     const std::string* key;  // the index's own copy
-    std::vector<unsigned char> data;
+    V value;
   };
-  // The key and data, and a rough allowance for the list and index nodes.
-  static size_t Cost(size_t keyBytes, size_t dataBytes) { return keyBytes + dataBytes + 128; }
+  // The key and value, and a rough allowance for the list and index nodes.
+  static size_t Cost(const std::string& key, const V& value) {
+    return key.size() + Bytes(value) + 128;
+  }
   void Trim() {
-    while (stats_.bytes > limit_ && !lru_.empty()) {
+    while (bytes_ > limit_ && !lru_.empty()) {
       const Entry& last = lru_.back();
-      stats_.bytes -= Cost(last.key->size(), last.data.size());
-      --stats_.entries;
+      bytes_ -= Cost(*last.key, last.value);
       index_.erase(*last.key);
       lru_.pop_back();
     }
   }
 
-  size_t limit_ = kDefaultLimit;
+  size_t limit_ = 0;
+  size_t bytes_ = 0;
+  long hits_ = 0, misses_ = 0;
   std::list<Entry> lru_;  // most recent first
-  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
-  NavWorld::TileCacheStats stats_;
+  std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
 };
 
 }  // namespace
@@ -231,7 +257,12 @@ struct NavWorld::Impl {
   int nextSurface = 1;
   long tilesBuilt = 0;
   bool obstaclesChanged = false;
-  TileCache tileCache;
+  KeptBuilds<TileData> keptTiles;
+  KeptBuilds<BareGround> keptGrounds;
+  void SetCacheLimit(size_t bytes) {
+    keptGrounds.SetLimit(bytes / 4);
+    keptTiles.SetLimit(bytes - bytes / 4);
+  }
 
   Surface* Find(int id) {
     for (auto& s : surfaces)
@@ -249,7 +280,9 @@ struct NavWorld::Impl {
   }
 };
 
-NavWorld::NavWorld() : impl_(std::make_unique<Impl>()) {}
+NavWorld::NavWorld() : impl_(std::make_unique<Impl>()) {
+  impl_->SetCacheLimit(size_t{64} << 20);
+}
 
 NavWorld::~NavWorld() = default;
 
@@ -426,14 +459,16 @@ void Put(std::string& out, const T& v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof(v));
 }
 
-// Every value BuildTileData reads, as bytes: equal keys build equal tiles.
-void TileKey(const TileGrid& g, const rcConfig& cfg, int tx, int tz,
-             const std::vector<const Cut*>& cuts, std::string& key) {
+// Every value a tile's build reads, as bytes: equal keys build equal tiles.
+// It starts with what BuildGround reads; returns the length of that part.
+size_t TileKey(const TileGrid& g, const rcConfig& cfg, int tx, int tz,
+               const std::vector<const Cut*>& cuts, std::string& key) {
   static_assert(sizeof(rcConfig) == 23 * 4, "rcConfig must have no padding to be a key");
   key.clear();
   Put(key, cfg);
   Put(key, g.ground);
   Put(key, g.area);
+  const size_t groundPart = key.size();
   Put(key, g.groundY);
   Put(key, g.agentHeight);
   Put(key, g.agentRadius);
@@ -454,12 +489,11 @@ void TileKey(const TileGrid& g, const rcConfig& cfg, int tx, int tz,
       }
     }
   }
+  return groundPart;
 }
 
-// Builds one tile's Detour data; false when nothing walkable is left in it.
-bool BuildTileData(const TileGrid& g, const rcConfig& cfg, int tx, int tz,
-                   const std::vector<const Cut*>& cuts, unsigned char** data, int* dataSize) {
-  RecastBuild rb;
+// The tile's bare ground into rb.chf; false when none of it is walkable.
+bool BuildGround(const TileGrid& g, const rcConfig& cfg, RecastBuild& rb) {
   rb.hf = rcAllocHeightfield();
   if (!rcCreateHeightfield(&rb.ctx, *rb.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
                            cfg.ch))
@@ -473,7 +507,62 @@ bool BuildTileData(const TileGrid& g, const rcConfig& cfg, int tx, int tz,
   rb.chf = rcAllocCompactHeightfield();
   if (!rcBuildCompactHeightfield(&rb.ctx, cfg.walkableHeight, cfg.walkableClimb, *rb.hf, *rb.chf))
     return false;
-  if (rb.chf->spanCount == 0) return false;
+  return rb.chf->spanCount > 0;
+}
+
+BareGround Keep(const rcCompactHeightfield& chf) {
+  BareGround b;
+  b.walkable = true;
+  b.width = chf.width;
+  b.height = chf.height;
+  b.spanCount = chf.spanCount;
+  b.walkableHeight = chf.walkableHeight;
+  b.walkableClimb = chf.walkableClimb;
+  b.borderSize = chf.borderSize;
+  b.maxDistance = chf.maxDistance;
+  b.maxRegions = chf.maxRegions;
+  std::memcpy(b.bmin, chf.bmin, sizeof(b.bmin));
+  std::memcpy(b.bmax, chf.bmax, sizeof(b.bmax));
+  b.cs = chf.cs;
+  b.ch = chf.ch;
+  b.cells.assign(chf.cells, chf.cells + chf.width * chf.height);
+  b.spans.assign(chf.spans, chf.spans + chf.spanCount);
+  b.areas.assign(chf.areas, chf.areas + chf.spanCount);
+  return b;
+}
+
+// A fresh compact heightfield equal to the one BuildGround made.
+bool Restore(const BareGround& b, RecastBuild& rb) {
+  rb.chf = rcAllocCompactHeightfield();
+  if (!rb.chf) return false;
+  rcCompactHeightfield& chf = *rb.chf;
+  chf.width = b.width;
+  chf.height = b.height;
+  chf.spanCount = b.spanCount;
+  chf.walkableHeight = b.walkableHeight;
+  chf.walkableClimb = b.walkableClimb;
+  chf.borderSize = b.borderSize;
+  chf.maxDistance = b.maxDistance;
+  chf.maxRegions = b.maxRegions;
+  std::memcpy(chf.bmin, b.bmin, sizeof(b.bmin));
+  std::memcpy(chf.bmax, b.bmax, sizeof(b.bmax));
+  chf.cs = b.cs;
+  chf.ch = b.ch;
+  chf.cells = static_cast<rcCompactCell*>(rcAlloc(b.cells.size() * sizeof(rcCompactCell), RC_ALLOC_PERM));
+  chf.spans = static_cast<rcCompactSpan*>(rcAlloc(b.spans.size() * sizeof(rcCompactSpan), RC_ALLOC_PERM));
+  chf.areas = static_cast<unsigned char*>(rcAlloc(b.areas.size(), RC_ALLOC_PERM));
+  if (!chf.cells || !chf.spans || !chf.areas) return false;
+  std::memcpy(chf.cells, b.cells.data(), b.cells.size() * sizeof(rcCompactCell));
+  std::memcpy(chf.spans, b.spans.data(), b.spans.size() * sizeof(rcCompactSpan));
+  std::memcpy(chf.areas, b.areas.data(), b.areas.size());
+  return true;
+}
+
+// Cuts the tile's ground in rb.chf and builds its Detour data from it; false
+// when nothing walkable is left.
+bool FinishTile(const TileGrid& g, const rcConfig& cfg, int tx, int tz,
+                const std::vector<const Cut*>& cuts, RecastBuild& rb, unsigned char** data,
+                int* dataSize) {
   for (const Cut* c : cuts) {
     const Cut& cut = *c;
     if (cut.cylinder) {
@@ -545,26 +634,35 @@ int PolyCount(const dtNavMesh& mesh) {
 // taken out and put in again either way, as a build would, so the mesh and the
 // crowd's corridors go on exactly as after one.
 void RetileAt(dtNavMesh& mesh, const TileGrid& g, int tx, int tz, const std::vector<Cut>& cuts,
-              TileCache& cache, long& built) {
-  ++built;
+              NavWorld::Impl& world) {
+  ++world.tilesBuilt;
   if (dtTileRef old = mesh.getTileRefAt(tx, tz, 0)) mesh.removeTile(old, nullptr, nullptr);
   const rcConfig cfg = TileConfig(g, tx, tz);
   std::vector<const Cut*> reaching;
   CutsReaching(cfg, cuts, reaching);
   std::string key;
-  TileKey(g, cfg, tx, tz, reaching, key);
+  const size_t groundPart = TileKey(g, cfg, tx, tz, reaching, key);
   unsigned char* data = nullptr;
   int size = 0;
-  if (const std::vector<unsigned char>* kept = cache.Find(key)) {
+  if (const TileData* kept = world.keptTiles.Find(key)) {
     if (kept->empty()) return;
     size = static_cast<int>(kept->size());
     data = static_cast<unsigned char*>(dtAlloc(kept->size(), DT_ALLOC_PERM));
     if (!data) return;
     std::memcpy(data, kept->data(), kept->size());
   } else {
+    RecastBuild rb;
+    const std::string groundKey = key.substr(0, groundPart);
+    bool walkable;
+    if (const BareGround* ground = world.keptGrounds.Find(groundKey)) {
+      walkable = ground->walkable && Restore(*ground, rb);
+    } else {
+      walkable = BuildGround(g, cfg, rb);
+      world.keptGrounds.Put(groundKey, walkable ? Keep(*rb.chf) : BareGround{});
+    }
+    walkable = walkable && FinishTile(g, cfg, tx, tz, reaching, rb, &data, &size);
     // addTile writes its links into the data, so the cache keeps its own copy.
-    const bool walkable = BuildTileData(g, cfg, tx, tz, reaching, &data, &size);
-    cache.Put(key, data, walkable ? size : 0);
+    world.keptTiles.Put(key, walkable ? TileData(data, data + size) : TileData{});
     if (!walkable) return;
   }
   if (dtStatusFailed(mesh.addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
@@ -594,7 +692,7 @@ bool NavWorld::Build(NavMeshSurface* surface) {
     // Same grid: every tile again, in place, and the crowd goes on.
     s->grid = std::move(grid);
     for (int tz = 0; tz < s->grid->tilesZ; ++tz)
-      for (int tx = 0; tx < s->grid->tilesX; ++tx) RetileAt(*s->mesh, *s->grid, tx, tz, cuts, impl_->tileCache, impl_->tilesBuilt);
+      for (int tx = 0; tx < s->grid->tilesX; ++tx) RetileAt(*s->mesh, *s->grid, tx, tz, cuts, *impl_);
     s->dirty = false;
     s->dirtyTiles.clear();
     if (PolyCount(*s->mesh) == 0) return nothingWalkable();
@@ -613,7 +711,7 @@ bool NavWorld::Build(NavMeshSurface* surface) {
     return false;
   }
   for (int tz = 0; tz < grid->tilesZ; ++tz)
-    for (int tx = 0; tx < grid->tilesX; ++tx) RetileAt(*mesh, *grid, tx, tz, cuts, impl_->tileCache, impl_->tilesBuilt);
+    for (int tx = 0; tx < grid->tilesX; ++tx) RetileAt(*mesh, *grid, tx, tz, cuts, *impl_);
   if (PolyCount(*mesh) == 0) return nothingWalkable();
 
   std::unique_ptr<dtNavMeshQuery, DtQueryDeleter> query(dtAllocNavMeshQuery());
@@ -652,9 +750,14 @@ void NavWorld::Remove(const NavMeshSurface* surface) {
 
 long NavWorld::TilesBuilt() const { return impl_->tilesBuilt; }
 
-void NavWorld::SetTileCacheLimit(size_t bytes) { impl_->tileCache.SetLimit(bytes); }
+void NavWorld::SetTileCacheLimit(size_t bytes) { impl_->SetCacheLimit(bytes); }
 
-NavWorld::TileCacheStats NavWorld::tileCacheStats() const { return impl_->tileCache.stats(); }
+NavWorld::TileCacheStats NavWorld::tileCacheStats() const {
+  const Impl& w = *impl_;
+  return {w.keptTiles.hits(), w.keptTiles.misses(), w.keptGrounds.hits(),
+          w.keptTiles.entries() + w.keptGrounds.entries(),
+          w.keptTiles.bytes() + w.keptGrounds.bytes()};
+}
 
 std::vector<std::vector<unsigned char>> NavWorld::TileBytes(const NavMeshSurface* surface) const {
   std::vector<std::vector<unsigned char>> tiles;
@@ -711,7 +814,7 @@ void NavWorld::RebuildDirty() {
     } else if (!s->dirtyTiles.empty() && s->mesh && s->grid) {
       std::vector<Cut> cuts;
       CollectCuts(*s->owner, s->grid->groundY, cuts);
-      for (auto [x, z] : s->dirtyTiles) RetileAt(*s->mesh, *s->grid, x, z, cuts, impl_->tileCache, impl_->tilesBuilt);
+      for (auto [x, z] : s->dirtyTiles) RetileAt(*s->mesh, *s->grid, x, z, cuts, *impl_);
       s->dirtyTiles.clear();
     }
   }

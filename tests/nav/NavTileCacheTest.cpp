@@ -90,6 +90,8 @@ class Floors {
     Build("floor turned");
     surface_->voxelSize = 0.15f;  // the same border in cells, smaller cells
     Build("finer voxels");
+    surface_->defaultArea = 2;
+    Build("another area");
     return std::move(story_);
   }
 
@@ -183,10 +185,10 @@ bool SameBits(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
 
 TEST(NavTileCache, KeptTilesGiveTheMeshesPathsAndWalksOfFreshBuilds) {
   const std::vector<Snapshot> fresh = Floors(0).Tell();
-  ASSERT_EQ(fresh.size(), 15u);
+  ASSERT_EQ(fresh.size(), 16u);
   EXPECT_EQ(fresh.back().stats.hits, 0);
   EXPECT_EQ(fresh.back().stats.entries, 0u);
-  for (size_t limit : {size_t{64} << 20, size_t{50000}}) {
+  for (size_t limit : {size_t{64} << 20, size_t{150000}}) {
     SCOPED_TRACE("cache limit " + std::to_string(limit));
     const std::vector<Snapshot> kept = Floors(limit).Tell();
     ASSERT_EQ(kept.size(), fresh.size());
@@ -205,6 +207,7 @@ TEST(NavTileCache, KeptTilesGiveTheMeshesPathsAndWalksOfFreshBuilds) {
     EXPECT_EQ(missesAt(1), 0);
     if (limit > 1'000'000) {
       EXPECT_EQ(missesAt(11), 0);
+      EXPECT_GT(kept.back().stats.groundHits, 0);  // a moved wall keeps the bare ground
     } else {
       EXPECT_GT(missesAt(11), 0);
       EXPECT_LT(kept.back().stats.entries, static_cast<size_t>(kept.back().stats.misses));
