@@ -56,20 +56,21 @@ const std::vector<ContactEvent>& ContactTracker::EndStep() {
     }
     return e;
   };
-  std::vector<ContactEvent> enters, stays;
+  enters_.clear();
+  stays_.clear();
   size_t a = 0, b = 0;
   while (a < previous_.size() || b < current_.size()) {
     if (b == current_.size() || (a < previous_.size() && previous_[a].key < current_[b].key)) {
       events_.push_back(event(ContactPhase::Exit, previous_[a++], false));
     } else if (a == previous_.size() || current_[b].key < previous_[a].key) {
-      enters.push_back(event(ContactPhase::Enter, current_[b++], true));
+      enters_.push_back(event(ContactPhase::Enter, current_[b++], true));
     } else {
-      stays.push_back(event(ContactPhase::Stay, current_[b++], true));
+      stays_.push_back(event(ContactPhase::Stay, current_[b++], true));
       ++a;
     }
   }
-  events_.insert(events_.end(), enters.begin(), enters.end());
-  events_.insert(events_.end(), stays.begin(), stays.end());
+  events_.insert(events_.end(), enters_.begin(), enters_.end());
+  events_.insert(events_.end(), stays_.begin(), stays_.end());
   std::swap(previous_, current_);
   return events_;
 }

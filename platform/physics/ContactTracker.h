@@ -71,6 +71,7 @@ class ContactTracker {
   std::vector<Pair> previous_, current_;
   std::vector<ContactSamplePoint> points_;
   std::vector<ContactEvent> events_;
+  std::vector<ContactEvent> enters_, stays_;  // kept between steps for their capacity
 };
 
 }  // namespace platform

@@ -53,9 +53,17 @@ void PhysicsWorld::ProcessContacts() {
     }
   }
   // Delivered from a copy: a callback may step the world (and the tracker) again.
-  const std::vector<ContactEvent> events = tracker.EndStep();
-  const std::vector<ContactSamplePoint> samples = tracker.points();
-  std::vector<ContactPoint> points;
+  if (im.deliveries.size() <= im.deliveryDepth) im.deliveries.push_back(std::make_unique<Impl::Delivery>());
+  Impl::Delivery& copy = *im.deliveries[im.deliveryDepth];
+  copy.events = tracker.EndStep();
+  copy.samples = tracker.points();
+  const std::vector<ContactEvent>& events = copy.events;
+  const std::vector<ContactSamplePoint>& samples = copy.samples;
+  std::vector<ContactPoint>& points = copy.points;
+  struct Nest {
+    size_t& depth;
+    ~Nest() { --depth; }
+  } nest{++im.deliveryDepth};
   for (const ContactEvent& e : events) {
     Collider* ca = e.a.get();
     Collider* cb = e.b.get();

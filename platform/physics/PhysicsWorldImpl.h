@@ -180,6 +180,15 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<Component>> receivers;
   std::vector<std::unique_ptr<Collision>> collisionPool;
   int deliverDepth = 0;
+  // One step's events and points, copied out of the tracker for delivery (a
+  // callback may step the world again), one set per nesting depth.
+  struct Delivery {
+    std::vector<ContactEvent> events;
+    std::vector<ContactSamplePoint> samples;
+    std::vector<ContactPoint> points;
+  };
+  std::vector<std::unique_ptr<Delivery>> deliveries;
+  size_t deliveryDepth = 0;
 
   Impl();
   ~Impl();

@@ -283,6 +283,37 @@ TEST_F(PhysicsTest, DestroyingTheOtherObjectInsideACallbackIsSafe) {
   EXPECT_EQ(scene().Find("b0"), nullptr);
 }
 
+// Steps the world by hand from inside its first contact callback.
+class Restepper : public Component {
+  PLATFORM_COMPONENT(Restepper)
+ public:
+  int steps = 0;
+  void OnCollisionEnter(const Collision&) override {
+    if (steps++ == 0) Physics::Simulate(0.001f);
+  }
+};
+
+TEST_F(PhysicsTest, ACallbackThatStepsTheWorldAgainLeavesTheRestOfTheStepsContactsIntact) {
+  auto* wall = StaticBox("wall", {3, 0, 0}, {1, 4, 8});
+  auto* wallLog = wall->gameObject()->AddComponent<ContactLog>();
+  auto* restepper = wall->gameObject()->AddComponent<Restepper>();
+  std::vector<ContactLog*> logs;
+  for (int i = 0; i < 3; ++i)
+    logs.push_back(Ball("b" + std::to_string(i), {0, 0, i * 1.5f - 1.5f}, {10, 0, 0})
+                       ->gameObject()
+                       ->AddComponent<ContactLog>());
+  FixedSteps(30);
+  EXPECT_GT(restepper->steps, 0);
+  // The nested step's own events must not stand in for the outer step's.
+  EXPECT_EQ(wallLog->enter, 3);
+  EXPECT_EQ(wallLog->others, (std::vector<std::string>{"b0", "b1", "b2"}));
+  for (ContactLog* log : logs) {
+    EXPECT_EQ(log->enter, 1) << log->objectName();
+    ASSERT_EQ(log->enterNormals.size(), 1u) << log->objectName();
+    EXPECT_NEAR(log->enterNormals[0].x, -1.0f, 1e-3f) << log->objectName();
+  }
+}
+
 TEST_F(PhysicsTest, DisabledColliderStopsTakingPartAndReturnsWithAFreshEnter) {
   GameObject* zone = Object("zone", {0, 0, 0});
   auto* box = zone->AddComponent<BoxCollider>(Vector3{2, 2, 2});
