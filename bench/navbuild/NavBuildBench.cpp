@@ -17,11 +17,12 @@ using namespace platform;
 
 namespace {
 
-void Box(Scene& s, Vector3 centre, Vector3 halfExtents) {
+GameObject* Box(Scene& s, Vector3 centre, Vector3 halfExtents) {
   GameObject* go = s.CreateGameObject("Wall");
   go->SetLayer(10);
   go->transform().SetPosition(centre);
   go->AddComponent<BoxCollider>(halfExtents * 2.0f);
+  return go;
 }
 
 NavMeshSurface* BenchFloor(Scene& s) {
@@ -38,14 +39,18 @@ NavMeshSurface* BenchFloor(Scene& s) {
   return surface;
 }
 
-// Cold: every tile through Recast. Kept: the floor again with its tiles kept
-// from the build before, as when a floor comes back.
+// kept 0: every tile through Recast. 1: the floor again with its tiles kept
+// from the build before, as when a floor comes back. 2: the floor again with
+// one pillar a little further along each time (the tiles it reaches are new).
 void BM_FloorNavMeshBuild(benchmark::State& state) {
   Engine engine(EngineConfig{0.02, nullptr, 0.02f});
   StartEngineSystems(engine);
   if (state.range(0) == 0) engine.GetSystem<NavWorld>()->SetTileCacheLimit(0);
   NavMeshSurface* surface = BenchFloor(engine.activeScene());
+  GameObject* moved = Box(engine.activeScene(), {-6.75f, 0, 0}, {0.5f, 1, 0.5f});
+  float along = 0;
   for (auto _ : state) {
+    if (state.range(0) == 2) moved->transform().SetPosition({-6.75f + (along += 0.001f), 0, 0});
     bool built = surface->BuildNavMesh();
     benchmark::DoNotOptimize(built);
     if (!built) state.SkipWithError("navigation mesh build failed");
@@ -53,7 +58,7 @@ void BM_FloorNavMeshBuild(benchmark::State& state) {
   NavMeshHit hit;
   state.counters["walkable_at_origin"] = NavMesh::SamplePosition({0, 0, 0}, hit, 0.1f, -1) ? 1 : 0;
 }
-BENCHMARK(BM_FloorNavMeshBuild)->Arg(0)->Arg(1)->ArgName("kept")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorNavMeshBuild)->Arg(0)->Arg(1)->Arg(2)->ArgName("kept")->Unit(benchmark::kMillisecond);
 
 // 30 agents walk up and down the floor's lanes between the pillars; with
 // switching on, a 1 x 1 obstacle in the middle lane goes on or off every frame.
