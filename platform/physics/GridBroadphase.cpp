@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <x86intrin.h>
+#include <cstdio>
+static unsigned long long gT[10]; static unsigned long long gLast; static int gSteps;
+#define T(k) do { unsigned long long n_=__rdtsc(); gT[k]+=n_-gLast; gLast=n_; } while(0)
 
 namespace platform::physics_detail {
 
@@ -32,9 +36,9 @@ bool FiniteBox(const btBroadphaseProxy* p) {
   return true;
 }
 
-bool BothStatic(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
-  return static_cast<const btCollisionObject*>(a->m_clientObject)->isStaticObject() &&
-         static_cast<const btCollisionObject*>(b->m_clientObject)->isStaticObject();
+bool IsStatic(const btBroadphaseProxy* p) {
+  const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+  return o && o->isStaticObject();
 }
 
 struct DropSeparated : btOverlapCallback {
@@ -211,14 +215,16 @@ void GridBroadphase::Consider(Proxy* a, Proxy* b) {
   if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
       (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
     return;
-  if (!Overlap(a, b) || BothStatic(a, b)) return;
+  if (!Overlap(a, b) || (a->fixed && b->fixed)) return;
   if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
   cache_->addOverlappingPair(a, b);  // the filter decides; existing pairs are kept
 }
 
 void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  gLast=__rdtsc();
   DropSeparated drop;
   cache_->processAllOverlappingPairs(&drop, dispatcher);
+  T(0);
 
   entries_.clear();
   large_.clear();
@@ -229,6 +235,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     p->maxX = CellOf(p->m_aabbMax.x(), inv_);
     p->minZ = CellOf(p->m_aabbMin.z(), inv_);
     p->maxZ = CellOf(p->m_aabbMax.z(), inv_);
+    p->fixed = IsStatic(p);
     long cells = static_cast<long>(p->maxX - p->minX + 1) * (p->maxZ - p->minZ + 1);
     p->large = cells > kLargeCells;
     if (p->large) {
@@ -239,6 +246,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     loX = std::min(loX, p->minX), hiX = std::max(hiX, p->maxX);
     loZ = std::min(loZ, p->minZ), hiZ = std::max(hiZ, p->maxZ);
   }
+  T(1);
   const long width = hiX - loX + 1, depth = hiZ - loZ + 1;
   // A bounded floor gets a dense grid filled by counting; far-flung boxes fall
   // back to sorting cell keys.
@@ -258,6 +266,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     p->outsideSlot = kNone;
     if (dense_ && (p->large || !FiniteBox(p))) MarkOutside(p);
   }
+  T(2);
   if (dense_) {
     const size_t ncells = static_cast<size_t>(width * depth);
     counts_.assign(ncells + 1, 0);
@@ -269,24 +278,24 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     for (size_t c = 0; c < ncells; ++c) counts_[c + 1] += counts_[c];
     entries_.resize(counts_[ncells]);
     fill_.assign(counts_.begin(), counts_.end() - 1);
-    for (size_t i = 0; i < proxies_.size(); ++i) {
+    // Within a cell, boxes of one group sit together, so a group that never
+    // meets itself (the bullets) is skipped as a block: filling the cells in
+    // the order of (group, index) leaves every cell sorted that way.
+    byGroup_.resize(proxies_.size());
+    for (size_t i = 0; i < proxies_.size(); ++i) byGroup_[i] = static_cast<uint32_t>(i);
+    std::sort(byGroup_.begin(), byGroup_.end(), [this](uint32_t a, uint32_t b) {
+      const int ga = proxies_[a]->m_collisionFilterGroup, gb = proxies_[b]->m_collisionFilterGroup;
+      return ga != gb ? ga < gb : a < b;
+    });
+    for (uint32_t i : byGroup_) {
       Proxy* p = proxies_[i];
       if (p->large) continue;
       for (int x = p->minX; x <= p->maxX; ++x)
         for (int z = p->minZ; z <= p->maxZ; ++z) {
           uint64_t c = CellIndex(x, z);
-          entries_[fill_[c]++] = {c, p->m_collisionFilterGroup, static_cast<uint32_t>(i)};
+          entries_[fill_[c]++] = {c, p->m_collisionFilterGroup, i};
         }
     }
-    // Within a cell, boxes of one group sit together, so a group that never
-    // meets itself (the bullets) is skipped as a block.
-    for (size_t c = 0; c < ncells; ++c)
-      if (counts_[c + 1] - counts_[c] > 2)
-        std::sort(entries_.begin() + static_cast<long>(counts_[c]),
-                  entries_.begin() + static_cast<long>(counts_[c + 1]),
-                  [](const Entry& a, const Entry& b) {
-                    return a.group != b.group ? a.group < b.group : a.proxy < b.proxy;
-                  });
   } else {
     for (size_t i = 0; i < proxies_.size(); ++i) {
       Proxy* p = proxies_[i];
@@ -302,6 +311,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       return a.proxy < b.proxy;
     });
   }
+  T(3);
   runEnd_.resize(entries_.size());
   for (size_t k = entries_.size(); k-- > 0;) {
     bool sameRun = k + 1 < entries_.size() && entries_[k + 1].cell == entries_[k].cell &&
@@ -322,6 +332,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         Proxy* pb = proxies_[entries_[b].proxy];
         ++b;
         if ((pa->m_collisionFilterGroup & pb->m_collisionFilterMask) == 0) continue;
+        if (pa->fixed && pb->fixed) continue;  // two statics never pair
         // A pair sharing several cells is handled once, in its first shared cell.
         uint64_t first = CellIndex(std::max(pa->minX, pb->minX), std::max(pa->minZ, pb->minZ));
         if (first == entries_[i].cell) Consider(pa, pb);
@@ -329,9 +340,12 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     }
     i = j;
   }
+  T(4);
   for (Proxy* big : large_)
     for (Proxy* p : proxies_)
       if (p != big && (!p->large || p->index > big->index)) Consider(big, p);
+  T(5);
+  if (++gSteps % 1000 == 0) { fprintf(stderr, "GT"); for (int k=0;k<6;++k) fprintf(stderr, " %llu", gT[k]/gSteps); fprintf(stderr, "\n"); }
 }
 
 void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

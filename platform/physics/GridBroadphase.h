@@ -40,6 +40,7 @@ class GridBroadphase : public btBroadphaseInterface {
     size_t index = 0;
     int minX = 0, minZ = 0, maxX = 0, maxZ = 0;  // cells covered this step
     bool large = false;
+    bool fixed = false;          // a static object, as of the last build
     size_t gridSlot = kNone;     // place in the last build's snapshot
     size_t outsideSlot = kNone;  // place among the boxes the cells do not hold
     uint32_t rayStamp = 0;
@@ -64,6 +65,7 @@ class GridBroadphase : public btBroadphaseInterface {
   std::vector<Entry> entries_;
   std::vector<size_t> runEnd_;
   std::vector<size_t> counts_, fill_;
+  std::vector<uint32_t> byGroup_;
   bool dense_ = false;
   int denseLoX_ = 0, denseLoZ_ = 0, denseDepth_ = 1, denseWidth_ = 1;
   std::vector<Proxy*> large_;
