@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -83,6 +84,43 @@ void GameDynamicsWorld::createPredictiveContacts(btScalar dt) {
     if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0)
       general_.push_back(m_nonStaticRigidBodies[i]);
   if (general_.size() > 0) createPredictiveContactsInternal(&general_[0], general_.size(), dt);
+}
+
+namespace {
+bool SameBits(const btTransform& a, const btTransform& b) {
+  return std::memcmp(&a, &b, sizeof(btTransform)) == 0;
+}
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
+}
+}  // namespace
+
+void GameDynamicsWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    ObjInfo* info = InfoOf(o);
+    const bool fixed = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
+                       (o->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) != 0 &&
+                       (o->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) == 0;
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!fixed || !info || !proxy) {
+      updateSingleAabb(o);
+      continue;
+    }
+    // The box is a function of the shape, the pose and the contact threshold;
+    // a new proxy (the object added again) starts without the threshold.
+    if (info->boxProxy == proxy->m_uniqueId && info->boxShape == o->getCollisionShape() &&
+        SameBits(info->boxPose, o->getWorldTransform()) &&
+        SameBits(info->boxMin, proxy->m_aabbMin) && SameBits(info->boxMax, proxy->m_aabbMax))
+      continue;
+    updateSingleAabb(o);
+    info->boxProxy = proxy->m_uniqueId;
+    info->boxShape = o->getCollisionShape();
+    info->boxPose = o->getWorldTransform();
+    info->boxMin = proxy->m_aabbMin;
+    info->boxMax = proxy->m_aabbMax;
+  }
 }
 
 }  // namespace physics_detail

@@ -30,6 +30,12 @@ struct ObjInfo {
   bool trigger = false;
   uint32_t layerBits = 0;
   uint32_t collideMask = 0;
+  // A static object's box as the step last computed it, and what it came
+  // from; while all of it still holds, computing it again would change nothing.
+  int boxProxy = -1;
+  const btCollisionShape* boxShape = nullptr;
+  btTransform boxPose;
+  btVector3 boxMin, boxMax;
 };
 
 struct ColliderRec {
@@ -147,6 +153,13 @@ class GameDynamicsWorld : public btDiscreteDynamicsWorld {
   void integrateTransforms(btScalar dt) override;
   // Only bodies with continuous detection need predicted contacts.
   void createPredictiveContacts(btScalar dt) override;
+
+ public:
+  // Boxes of static objects that have not moved since the last step keep
+  // their box instead of having it computed again.
+  void updateAabbs() override;
+
+ protected:
 
  private:
   btAlignedObjectArray<btRigidBody*> general_;
