@@ -32,6 +32,42 @@ void Collect(const GameObject& go, std::vector<Graphic*>& out) {
       out.push_back(g);
   for (Transform* child : go.transform().children()) Collect(*child->gameObject(), out);
 }
+
+// One canvas's share of RaycastAll. It walks the tree once in drawing order (as
+// CollectGraphics does), hands each level its parent's rectangle instead of
+// each element asking up its parents, and tests the pointer against an
+// element's rectangle before walking its canvas groups and masks.
+struct CanvasCast {
+  Vector2 screen;
+  Vector3 onPlane;
+  bool overlay;
+  int sortingOrder;
+  float distance;
+  std::vector<RaycastResult>& hits;
+  int depth = 0;  // graphics met so far: each one's place in CollectGraphics' list
+
+  // parentRect: the parent's rect(); null for the canvas object, which asks for its own.
+  void Visit(GameObject& go, const UIRect* parentRect) {
+    if (!go.activeInHierarchy() || go.isDestroying()) return;
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    UIRect rect;
+    if (rt) rect = parentRect ? rt->RectWithin(*parentRect) : rt->rect();
+    for (auto& c : go.components()) {
+      auto* g = ComponentCast<Graphic>(c.get());
+      if (!g || !g->enabled() || g->isDestroying()) continue;
+      const int index = depth++;
+      if (!g->raycastTarget || !rt) continue;
+      Vector2 local = overlay ? rt->WorldToLocal(screen) : rt->WorldToLocal3D(onPlane);
+      if (!rect.Contains(local) || !CanvasGroup::BlocksRaycasts(&go)) continue;
+      bool masked = overlay ? RectMask2D::PassesMasks(&go, screen)
+                            : RectMask2D::PassesMasks3D(&go, onPlane);
+      if (!masked || !g->HitTest(local)) continue;
+      hits.push_back({&go, g, sortingOrder, index, overlay, distance});
+    }
+    // Without a RectTransform, rect stays the empty one rect() takes for such a parent.
+    for (Transform* child : go.transform().children()) Visit(*child->gameObject(), &rect);
+  }
+};
 }  // namespace
 
 EventSystem* EventSystem::current() {
@@ -70,22 +106,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     float distance = 0;
     if (const Camera* cam = overlay ? nullptr : canvas->eventCamera())
       distance = Vector3::Distance(cam->transform()->position(), onPlane);
-    std::vector<Graphic*> graphics;
-    CollectGraphics(*canvas, graphics);
-    for (size_t i = 0; i < graphics.size(); ++i) {
-      Graphic* g = graphics[i];
-      if (!g->raycastTarget) continue;
-      GameObject* go = g->gameObject();
-      if (!CanvasGroup::BlocksRaycasts(go)) continue;
-      RectTransform* rt = go->GetComponent<RectTransform>();
-      if (!rt) continue;
-      Vector2 local = overlay ? rt->WorldToLocal(screen) : rt->WorldToLocal3D(onPlane);
-      if (!rt->rect().Contains(local)) continue;
-      bool masked = overlay ? RectMask2D::PassesMasks(go, screen)
-                            : RectMask2D::PassesMasks3D(go, onPlane);
-      if (!masked || !g->HitTest(local)) continue;
-      hits.push_back({go, g, canvas->sortingOrder, static_cast<int>(i), overlay, distance});
-    }
+    CanvasCast cast{screen, onPlane, overlay, canvas->sortingOrder, distance, hits};
+    cast.Visit(*canvas->gameObject(), nullptr);
   }
   // Overlays are drawn last, so they are on top; nearer camera canvases before farther ones.
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {

@@ -24,10 +24,7 @@ class CanvasSpacesTest : public uitest::CanvasTest {
  protected:
   void SetUp() override {
     CanvasTest::SetUp();
-    GameObject* camGo = scene().CreateGameObject("Main Camera");
-    camGo->SetTag("MainCamera");
-    camGo->transform().SetPosition({0, 0, -10});
-    camera_ = camGo->AddComponent<Camera>();
+    camera_ = AddMainCamera();
   }
   Canvas* CameraCanvas() {
     GameObject* go = scene().CreateGameObject("StickCanvas");

@@ -31,11 +31,7 @@ class PhysicsPointerTest : public uitest::CanvasTest {
  protected:
   void SetUp() override {
     CanvasTest::SetUp();
-    GameObject* camGo = scene().CreateGameObject("Main Camera");
-    camGo->SetTag("MainCamera");
-    camGo->transform().SetPosition({0, 0, -10});
-    camGo->AddComponent<Camera>();
-    raycaster_ = camGo->AddComponent<PhysicsRaycaster>();
+    raycaster_ = AddMainCamera()->gameObject()->AddComponent<PhysicsRaycaster>();
     cube_ = scene().CreateGameObject("Chest");
     cube_->AddComponent<BoxCollider>();
     recorder_ = cube_->AddComponent<PressRecorder>();

@@ -4,6 +4,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -40,6 +41,13 @@ class CanvasTest : public testsupport::SceneTest {
     return Element(name, size, parent)->gameObject()->AddComponent<platform::Image>();
   }
   void Layout() { platform::Canvas::ForceUpdateCanvases(); }
+  // The main camera, 10 units before the z = 0 plane and looking at it.
+  platform::Camera* AddMainCamera() {
+    platform::GameObject* go = scene().CreateGameObject("Main Camera");
+    go->SetTag("MainCamera");
+    go->transform().SetPosition({0, 0, -10});
+    return go->AddComponent<platform::Camera>();
+  }
 
   platform::GameObject* canvasGo_ = nullptr;
   platform::Canvas* canvas_ = nullptr;
