@@ -65,7 +65,24 @@ void Transform::Unlink() {
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
     parent_ = nullptr;
+    MarkWorldDirty();
   }
+}
+
+void Transform::MarkWorldDirty() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  ++worldChanges_;
+  for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+const Matrix4x4& Transform::WorldMatrix() const {
+  if (worldDirty_) {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    world_ = parent_ ? parent_->WorldMatrix() * local : local;
+    worldDirty_ = false;
+  }
+  return world_;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -79,6 +96,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (!parent_ && oldScene) oldScene->RemoveRoot(owner_);
   Unlink();
   parent_ = newParent;
+  MarkWorldDirty();
   if (newParent) {
     newParent->children_.push_back(this);
     Scene* target = newParent->owner_->scene();
@@ -91,7 +109,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetRotation(wr);
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
     auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
   owner_->HierarchyActiveChanged(wasActive);
 }
@@ -100,13 +118,8 @@ void Transform::DetachChildren() {
   while (!children_.empty()) children_.back()->SetParent(nullptr, true);
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
-}
-
 Vector3 Transform::position() const {
-  return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+  return parent_ ? parent_->WorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 
 Quaternion Transform::rotation() const {
@@ -118,12 +131,11 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-  localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p;
+  SetLocalPosition(parent_ ? parent_->WorldMatrix().inverse().MultiplyPoint3x4(p) : p);
 }
 
 void Transform::SetRotation(Quaternion r) {
-  localRotation_ =
-      (parent_ ? Quaternion::Inverse(parent_->rotation()) * r : r).normalized();
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * r : r);
 }
 
 void Transform::Translate(Vector3 delta, Space relativeTo) {

@@ -1,6 +1,8 @@
 #pragma once
 // Placement node of a game object: local pose relative to the parent, ordered
 // children, and the world pose derived from the chain of parents.
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -42,11 +44,11 @@ class Transform : public Object {
   Vector3 localPosition() const { return localPosition_; }
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quaternion r) { localRotation_ = r.normalized(); }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalPosition(Vector3 p) { Write(localPosition_, p); }
+  void SetLocalRotation(Quaternion r) { Write(localRotation_, r.normalized()); }
+  void SetLocalScale(Vector3 s) { Write(localScale_, s); }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) { Write(localRotation_, Quaternion::Euler(e)); }
   void SetLocalPositionAndRotation(Vector3 p, Quaternion r) { SetLocalPosition(p); SetLocalRotation(r); }
 
   // --- world pose ---
@@ -64,7 +66,7 @@ class Transform : public Object {
   Vector3 up() const { return rotation() * Vector3::up(); }
   void SetForward(Vector3 f) { SetRotation(Quaternion::LookRotation(f)); }
 
-  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 localToWorldMatrix() const { return WorldMatrix(); }
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
   Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
@@ -80,10 +82,29 @@ class Transform : public Object {
   void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
   void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
 
+  // Grows whenever the world pose may have moved (own or any parent's change);
+  // two equal readings mean an unchanged world pose in between.
+  uint32_t worldChangeCount() const {
+    WorldMatrix();  // a clean cache counts the next change
+    return worldChanges_;
+  }
+
  private:
   friend class GameObject;
   friend class Scene;
   void Unlink();
+  // The world matrix, rebuilt from the parent's when a change marked it.
+  const Matrix4x4& WorldMatrix() const;
+  // This transform and everything below it need their world matrix rebuilt.
+  // A dirty transform's children are always dirty, so marking stops there.
+  void MarkWorldDirty();
+  // Writing the same bits again changes nothing and keeps the cache.
+  template <class T>
+  void Write(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    MarkWorldDirty();
+  }
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -91,6 +112,9 @@ class Transform : public Object {
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
+  mutable Matrix4x4 world_;
+  mutable bool worldDirty_ = true;
+  uint32_t worldChanges_ = 0;
 };
 
 }  // namespace platform
