@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -381,6 +382,33 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
   }
 }
 
+bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Most colliders and bodies stand still between steps; their poses are read
+// again only after their transform (or a collider's centre) changed.
+void ReadPose(ColliderRec* r) {
+  const Collider* c = r->c;
+  const uint32_t changes = c->transform()->worldChangeCount();
+  const Vector3 center = c->center();
+  if (r->seen && changes == r->seenChanges && SameBits(center, r->seenCenter)) return;
+  r->seenScale = c->transform()->lossyScale();
+  r->seenPos = c->worldCenter();
+  r->seenRot = c->worldRotation();
+  r->seen = true;
+  r->seenChanges = changes;
+  r->seenCenter = center;
+}
+
+void ReadPose(BodyRec* b) {
+  const Transform* t = b->rb->transform();
+  const uint32_t changes = t->worldChangeCount();
+  if (b->seen && changes == b->seenChanges) return;
+  b->seenPos = t->position();
+  b->seenRot = t->rotation();
+  b->seen = true;
+  b->seenChanges = changes;
+}
+
 }  // namespace
 
 void PhysicsWorld::Sync() {
@@ -404,7 +432,8 @@ void PhysicsWorld::Sync() {
       r->trigger = c->isTrigger();
       r->shapeDirty = true;
     }
-    Vector3 scale = c->transform()->lossyScale();
+    ReadPose(r);
+    Vector3 scale = r->seenScale;
     if (!Same(scale, r->scale)) r->shapeDirty = true;
     if (r->shapeDirty) {
       r->scale = scale;
@@ -429,8 +458,8 @@ void PhysicsWorld::Sync() {
       RemoveOwnObject(w, r);
       continue;
     }
-    Vector3 pos = c->worldCenter();
-    Quaternion rot = c->worldRotation();
+    Vector3 pos = r->seenPos;
+    Quaternion rot = r->seenRot;
     bool moved = !Same(pos, r->pos) || !Same(rot, r->rot);
     if (!r->obj) {
       r->obj = std::make_unique<btCollisionObject>();
@@ -476,8 +505,9 @@ void PhysicsWorld::Sync() {
     if (b->structureDirty || refilterAll) RebuildBody(im, b, gravity_, collisionMask_);
     btRigidBody* body = b->bt.get();
     Transform* t = rb->transform();
-    Vector3 tp = t->position();
-    Quaternion tr = t->rotation();
+    ReadPose(b);
+    Vector3 tp = b->seenPos;
+    Quaternion tr = b->seenRot;
     if (!std::isfinite(tp.x) || !std::isfinite(tp.y) || !std::isfinite(tp.z)) {
       // A broken pose would poison the solver; keep the body where it was.
       if (!b->warnedBadPose)
@@ -503,7 +533,8 @@ void PhysicsWorld::Sync() {
   for (auto& up : im.colliders) {
     ColliderRec* r = up.get();
     if (!r->body || !r->obj) continue;
-    r->obj->setWorldTransform(btTransform(Bt(r->c->worldRotation()), Bt(r->c->worldCenter())));
+    ReadPose(r);
+    r->obj->setWorldTransform(btTransform(Bt(r->seenRot), Bt(r->seenPos)));
     w.updateSingleAabb(r->obj.get());
   }
 }

@@ -54,6 +54,12 @@ struct ColliderRec {
   Quaternion rot;
   PhysicMaterialCombine bounce = PhysicMaterialCombine::Average;
   PhysicMaterialCombine friction = PhysicMaterialCombine::Average;
+  // The world pose and scale as last read, and what they were read from: the
+  // transform's change count and the centre. Equal readings need no new read.
+  bool seen = false;
+  uint32_t seenChanges = 0;
+  Vector3 seenCenter, seenPos, seenScale;
+  Quaternion seenRot;
 };
 
 struct BodyRec {
@@ -76,6 +82,11 @@ struct BodyRec {
   bool hasMovePos = false, hasMoveRot = false, moved = false;
   Vector3 movePos;
   Quaternion moveRot;
+  // The transform's world pose as last read and its change count then.
+  bool seen = false;
+  uint32_t seenChanges = 0;
+  Vector3 seenPos;
+  Quaternion seenRot;
   Motion motion() const { return rb->isKinematic() ? Kinematic : Dynamic; }
 };
 
