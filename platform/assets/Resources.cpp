@@ -150,6 +150,7 @@ void Resources::UnloadUnusedAssets() {
 }
 
 void Resources::Clear() {
+  ForgetAssetKinds();
   auto& cache = Cache();
   for (auto& [key, e] : cache)
     if (e.templateRoot) TemplateStore().Destroy(e.templateRoot, true);

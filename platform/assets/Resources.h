@@ -95,7 +95,10 @@ class Resources {
     GameObject* templateRoot = nullptr;
     int holds = 0;
     bool counted = false;  // loaded through Acquire: may be unloaded
+    float pixelsPerUnit = 100.0f;  // a texture's recipe, for the sprites made of it
   };
+  // Forgets the remembered "asset" kinds of resource files (see AssetKind).
+  static void ForgetAssetKinds();
   static std::map<std::string, Entry>& Cache();
   static std::filesystem::path FileFor(const std::string& path);
   template <class T>

@@ -4,7 +4,10 @@
 //    "colors": {"_EmissionColor": {...}}, "floats": {"_Glossiness": 0.5},
 //    "textures": {"_MainTex": "Textures/Checker"}, "renderQueue": 2000}
 //   {"asset": "Texture", ...}  (see TextureRecipe.h; also read as a sprite)
+#include <sys/stat.h>
+
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/assets/Resources.h"
@@ -45,13 +48,54 @@ void ReportOnce(const std::string& path, const std::string& what) {
   if (reported.insert(path).second) log::Write(LogLevel::Error, "[Content] " + what);
 }
 
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+  bool operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+std::optional<FileStamp> StampOf(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// Every image reference asks for its file's kind, so the answer is kept per
+// file while the file on disk stays as it was.
+struct KnownKind {
+  FileStamp stamp;
+  std::string kind;
+  std::optional<serial::Json> recipe;  // a recipe as parsed, until its asset is made
+};
+std::map<std::string, KnownKind>& KnownKinds() {
+  static std::map<std::string, KnownKind> kinds;
+  return kinds;
+}
+
+// The recipe read for its kind, when the file is still the one that was read.
+bool TakeKnownRecipe(const std::filesystem::path& file, serial::Json& out) {
+  auto& known = KnownKinds();
+  auto it = known.find(file.native());
+  if (it == known.end() || !it->second.recipe || StampOf(file) != it->second.stamp) return false;
+  out = std::move(*it->second.recipe);
+  it->second.recipe.reset();
+  return true;
+}
+
 // Reads a recipe file as `Recipe` when it names `kind`; null otherwise.
 template <class Recipe>
 std::optional<Recipe> ReadRecipe(const std::filesystem::path& file, const std::string& path,
                                  const std::string& kind) {
   serial::ReadContext ctx(file.string());
   serial::Json json;
-  if (!serial::LoadJsonFile(file, json, ctx)) return std::nullopt;
+  if (!TakeKnownRecipe(file, json) && !serial::LoadJsonFile(file, json, ctx)) return std::nullopt;
   if (!json.is_object() || json.value("asset", std::string()) != kind) {
     ReportOnce(path, "'" + path + "' is not a " + kind + " asset");
     return std::nullopt;
@@ -74,12 +118,9 @@ bool ReadAssetPath(const serial::Json& j, std::shared_ptr<T>& out, serial::ReadC
     return false;
   }
   const std::string path = j.get<std::string>();
-  if (!Resources::Exists(path)) {
-    ctx.Error(std::string("no ") + kind + " asset '" + path + "'");
-    return false;
-  }
   if (Resources::AssetKind(path) != kind) {
-    ctx.Error("'" + path + "' is not a " + kind + " asset");
+    ctx.Error(Resources::Exists(path) ? "'" + path + "' is not a " + kind + " asset"
+                                      : std::string("no ") + kind + " asset '" + path + "'");
     return false;
   }
   out = load(path);
@@ -93,16 +134,28 @@ const std::pair<const char*, PrimitiveType> kPrimitives[] = {
 
 }  // namespace
 
+void Resources::ForgetAssetKinds() { KnownKinds().clear(); }
+
 std::string Resources::AssetKind(const std::string& path) {
   const std::filesystem::path file = FileFor(path);
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return {};
+  if (file.empty()) return {};
+  const std::optional<FileStamp> stamp = StampOf(file);
+  if (!stamp) return {};
+  auto& known = KnownKinds();
+  if (auto it = known.find(file.native()); it != known.end() && it->second.stamp == *stamp)
+    return it->second.kind;
   serial::ReadContext ctx(file.string());
   ctx.SetLogging(false);
   serial::Json json;
-  if (!serial::LoadJsonFile(file, json, ctx) || !json.is_object()) return {};
-  auto it = json.find("asset");
-  return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+  std::string kind;
+  if (serial::LoadJsonFile(file, json, ctx) && json.is_object()) {
+    auto it = json.find("asset");
+    if (it != json.end() && it->is_string()) kind = it->get<std::string>();
+  }
+  KnownKind& entry = known[file.native()];
+  entry = {*stamp, kind, std::nullopt};
+  if (!kind.empty()) entry.recipe = std::move(json);
+  return kind;
 }
 
 std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& path) {
@@ -118,7 +171,9 @@ std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& path) {
   if (!recipe) return nullptr;
   auto texture = recipe->Paint(std::filesystem::path(path).filename().string());
   texture->assetPath = path;
-  Cache()[key].asset = texture;
+  Entry& entry = Cache()[key];
+  entry.asset = texture;
+  entry.pixelsPerUnit = recipe->pixelsPerUnit;
   return texture;
 }
 
@@ -127,8 +182,7 @@ std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
   if (auto hit = Shared<Sprite>(key)) return hit;
   std::shared_ptr<Texture2D> texture = LoadTexture(path);
   if (!texture) return nullptr;
-  auto recipe = ReadRecipe<TextureRecipe>(FileFor(path), path, "Texture");
-  auto sprite = std::make_shared<Sprite>(texture, recipe ? recipe->pixelsPerUnit : 100.0f,
+  auto sprite = std::make_shared<Sprite>(texture, Cache()["texture:" + path].pixelsPerUnit,
                                          texture->name());
   sprite->assetPath = path;
   Cache()[key].asset = sprite;

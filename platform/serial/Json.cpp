@@ -113,9 +113,60 @@ class TrackingSax {
   std::vector<Frame> frames_;
 };
 
+// The same document builder without the key tracking, for the common case of
+// a well-formed file: it only counts nesting and gives up silently on any
+// problem, so the tracking parse can run again and say where it is.
+class QuietSax {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  explicit QuietSax(Json& root) : dom_(root, false) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(number_float_t v, const string_t& text) { return dom_.number_float(v, text); }
+  bool string(string_t& v) { return dom_.string(v); }
+  bool binary(binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return Open() && dom_.start_object(n); }
+  bool key(string_t& k) { return dom_.key(k); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return Open() && dom_.start_array(n); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+
+ private:
+  // Refuses exactly where TrackingSax does.
+  bool Open() { return depth_++ < kMaxJsonDepth; }
+
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::size_t depth_ = 0;
+};
+
 }  // namespace
 
 bool ParseJsonText(std::string_view text, Json& out, ReadContext& ctx) {
+  {
+    Json root;
+    QuietSax quiet(root);
+    if (Json::sax_parse(text.begin(), text.end(), &quiet)) {
+      out = std::move(root);
+      return true;
+    }
+  }
   Json root;
   TrackingSax sax(root, ctx);
   const std::size_t errorsBefore = ctx.ErrorCount();
@@ -134,7 +185,11 @@ bool LoadJsonFile(const std::filesystem::path& file, Json& out, ReadContext& ctx
     ctx.Error("cannot open " + file.generic_string());
     return false;
   }
-  const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  // Whole blocks at a time; a character at a time was a large share of loading.
+  std::string text;
+  char block[1 << 16];
+  while (stream.read(block, sizeof block) || stream.gcount() > 0)
+    text.append(block, static_cast<std::size_t>(stream.gcount()));
   if (stream.bad()) {
     ctx.Error("cannot read " + file.generic_string());
     return false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "platform/assets/Addressables.h"
@@ -229,6 +230,71 @@ TEST_F(VisualAssets, SpritesComeFromTextureRecipesAndBadNamesAreReportedByKey) {
       << all;
   EXPECT_NE(all.find("components[2].fields.mesh: expected a primitive mesh"), std::string::npos)
       << all;
+}
+
+// A file's kind is remembered, so it must follow every change to the file:
+// an edit in place, a replacement, a removal, and a reload of the content.
+TEST_F(VisualAssets, AFileKindFollowsTheFileOnDisk) {
+  const char* texture = R"({"asset": "Texture", "width": 4, "height": 4, "pixelsPerUnit": 2})";
+  const char* material = R"({"asset": "Material", "shader": "Unlit"})";
+  const fs::path file = root_ / "resources/Textures/Swap.json";
+  const auto write = [&](const std::string& text) { Write("resources/Textures/Swap.json", text); };
+  const auto replace = [&](const std::string& text) {
+    Write("resources/Textures/Swap.next", text);
+    fs::rename(root_ / "resources/Textures/Swap.next", file);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::string kind;
+    std::string spriteError;  // of an image naming the file; empty when it shows it
+  };
+  const Step steps[] = {
+      {"missing", [] {}, "", "no Texture asset 'Textures/Swap'"},
+      {"written", [&] { write(texture); }, "Texture", ""},
+      {"edited in place", [&] { write(material); }, "Material", "is not a Texture asset"},
+      {"replaced by a template", [&] { replace(R"({"name": "Swap"})"); }, "", "is not a Texture"},
+      {"replaced by a broken file", [&] { replace(R"({"asset": "Texture",)"); }, "",
+       "is not a Texture"},
+      {"removed", [&] { fs::remove(file); }, "", "no Texture asset"},
+      {"written again", [&] { write(texture); }, "Texture", ""},
+      {"same size, content reloaded",
+       [&] {
+         write(R"({"asset": "Texturf", "width": 4, "height": 4, "pixelsPerUnit": 2})");
+         Resources::Clear();
+       },
+       "Texturf", "is not a Texture"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (int ask = 0; ask < 2; ++ask) EXPECT_EQ(Resources::AssetKind("Textures/Swap"), step.kind);
+    serial::ReadContext ctx("image.json");
+    GameObject* image = Build(R"({"components": [{"type": "RectTransform"},
+        {"type": "Image", "fields": {"sprite": "Textures/Swap"}}]})",
+                              ctx);
+    ASSERT_TRUE(image);
+    if (step.spriteError.empty()) {
+      EXPECT_FALSE(ctx.HasErrors()) << ctx.Diagnostics().front().Text();
+      ASSERT_NE(image->GetComponent<Image>()->sprite, nullptr);
+      EXPECT_FLOAT_EQ(image->GetComponent<Image>()->sprite->size().x, 2.0f);
+    } else {
+      ASSERT_TRUE(ctx.HasErrors());
+      EXPECT_NE(ctx.Diagnostics().front().Text().find(step.spriteError), std::string::npos)
+          << ctx.Diagnostics().front().Text();
+    }
+  }
+}
+
+// A sprite takes its recipe's scale whether its texture was loaded first for
+// a material or together with it.
+TEST_F(VisualAssets, ASpriteOfATextureLoadedEarlierKeepsItsRecipesScale) {
+  ASSERT_NE(Resources::LoadMaterial("Materials/Floor"), nullptr);  // loads Textures/Dot
+  auto sprite = Resources::LoadSprite("Textures/Dot");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->texture(), Resources::LoadTexture("Textures/Dot"));
+  EXPECT_FLOAT_EQ(sprite->size().x, 2.0f);  // 8 pixels at 4 per unit
+  EXPECT_EQ(Resources::AssetKind("Textures/Dot"), "Texture");
 }
 
 TEST_F(VisualAssets, TheCatalogueLoadsMaterialsAndSprites) {

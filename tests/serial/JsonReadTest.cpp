@@ -418,6 +418,78 @@ TEST(ReadJsonText, OutOfRangeNumbersAndDeepNestingNameTheKey) {
   }
 }
 
+// Well-formed text is read without the position tracking; anything else is
+// read again with it, so the limits and the messages stay those of the tracked read.
+TEST(ParseJsonText, TheQuickReadKeepsTheLimitsAndTheTrackedMessages) {
+  using platform::serial::kMaxJsonDepth;
+  using platform::serial::ParseJsonText;
+  const auto nested = [](std::size_t depth, bool objects) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += objects ? R"({"k": )" : "[";
+    text += "7";
+    for (std::size_t i = 0; i < depth; ++i) text += objects ? "}" : "]";
+    return text;
+  };
+  struct Case {
+    std::string text;
+    std::string error;  // part of the only message; empty when it reads
+  };
+  const Case cases[] = {
+      {nested(kMaxJsonDepth, false), ""},
+      {nested(kMaxJsonDepth, true), ""},
+      {nested(kMaxJsonDepth + 1, false), "nested deeper than 256"},
+      {nested(kMaxJsonDepth + 1, true), "nested deeper than 256"},
+      {R"({"a": [1, 2.5, -3, 1e300, "\u00e9", true, null], "b": {}, "a2": []})", ""},
+      {"{\"a\": 1,\n \"b\": 2\n}\n}", "parse error at line 4, column 1"},
+      {R"({"n": 1e400})", "out of range for a number"},
+      {"", "parse error at line 1, column 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    ReadContext ctx("doc.json");
+    ctx.SetLogging(false);
+    Json out = "untouched";
+    const bool ok = ParseJsonText(c.text, out, ctx);
+    EXPECT_EQ(ok, c.error.empty());
+    if (c.error.empty()) {
+      EXPECT_EQ(ctx.Diagnostics().size(), 0u);
+      EXPECT_EQ(out, Json::parse(c.text));
+    } else {
+      ASSERT_EQ(ctx.Diagnostics().size(), 1u);
+      EXPECT_NE(ctx.Diagnostics()[0].message.find(c.error), std::string::npos)
+          << ctx.Diagnostics()[0].message;
+      EXPECT_EQ(out, "untouched");
+    }
+  }
+}
+
+// Files are read in blocks: one spanning several, ending mid-block, reads whole,
+// and an error past the first block still names its line and column.
+TEST(ReadJsonFile, AFileLongerThanAReadBlockReadsWholeAndPlacesItsErrors) {
+  const auto dir = std::filesystem::path(GATERUN_BINARY_DIR) / "test_serial_files";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "Long.json";
+  std::string items;
+  for (int i = 0; i < 30000; ++i) items += (i ? ",\n" : "") + std::to_string(i);
+  for (const bool broken : {false, true}) {
+    SCOPED_TRACE(broken);
+    std::ofstream(file, std::ios::trunc) << "{\"items\": [" << items << (broken ? ",]}" : "]}");
+    ReadContext ctx;
+    ctx.SetLogging(false);
+    Json out;
+    EXPECT_EQ(platform::serial::LoadJsonFile(file, out, ctx), !broken);
+    if (!broken) {
+      ASSERT_EQ(out["items"].size(), 30000u);
+      EXPECT_EQ(out["items"].back(), 29999);
+    } else {
+      ASSERT_EQ(ctx.ErrorCount(), 1u);
+      EXPECT_TRUE(ctx.Diagnostics()[0].message.starts_with("parse error at line 30000, column 7"))
+          << ctx.Diagnostics()[0].message;
+    }
+  }
+  std::filesystem::remove(file);
+}
+
 TEST(ReadJsonFile, ReadsAFileAndNamesDiagnosticsAfterIt) {
   const auto dir = std::filesystem::path(GATERUN_BINARY_DIR) / "test_serial_files";
   std::filesystem::create_directories(dir);
