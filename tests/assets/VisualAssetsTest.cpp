@@ -287,14 +287,21 @@ TEST_F(VisualAssets, AFileKindFollowsTheFileOnDisk) {
 }
 
 // A sprite takes its recipe's scale whether its texture was loaded first for
-// a material or together with it.
+// a material or together with it, and from the recipe as it is on disk.
 TEST_F(VisualAssets, ASpriteOfATextureLoadedEarlierKeepsItsRecipesScale) {
   ASSERT_NE(Resources::LoadMaterial("Materials/Floor"), nullptr);  // loads Textures/Dot
   auto sprite = Resources::LoadSprite("Textures/Dot");
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->texture(), Resources::LoadTexture("Textures/Dot"));
   EXPECT_FLOAT_EQ(sprite->size().x, 2.0f);  // 8 pixels at 4 per unit
-  EXPECT_EQ(Resources::AssetKind("Textures/Dot"), "Texture");
+
+  // A recipe read for its kind and edited before it is made is made as edited.
+  Write("resources/Textures/Dot2.json", R"({"asset": "Texture", "width": 8, "height": 8})");
+  EXPECT_EQ(Resources::AssetKind("Textures/Dot2"), "Texture");
+  Write("resources/Textures/Dot2.json",
+        R"({"asset": "Texture", "width": 8, "height": 8, "pixelsPerUnit": 8})");
+  ASSERT_NE(Resources::LoadSprite("Textures/Dot2"), nullptr);
+  EXPECT_FLOAT_EQ(Resources::LoadSprite("Textures/Dot2")->size().x, 1.0f);
 }
 
 TEST_F(VisualAssets, TheCatalogueLoadsMaterialsAndSprites) {
