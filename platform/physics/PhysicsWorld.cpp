@@ -100,11 +100,11 @@ void GameDynamicsWorld::updateAabbs() {
     btCollisionObject* o = m_collisionObjects[i];
     if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
     ObjInfo* info = InfoOf(o);
-    const bool fixed = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
-                       (o->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) != 0 &&
-                       (o->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) == 0;
+    // Bodies move inside the step; the other objects (statics, and triggers
+    // that the sync carries along with their bodies) only where the sync puts them.
+    const bool body = o->getInternalType() != btCollisionObject::CO_COLLISION_OBJECT;
     btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-    if (!fixed || !info || !proxy) {
+    if (body || !info || !proxy) {
       updateSingleAabb(o);
       continue;
     }

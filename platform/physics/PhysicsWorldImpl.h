@@ -30,8 +30,9 @@ struct ObjInfo {
   bool trigger = false;
   uint32_t layerBits = 0;
   uint32_t collideMask = 0;
-  // A static object's box as the step last computed it, and what it came
-  // from; while all of it still holds, computing it again would change nothing.
+  // The box of an object that is not a body (a static, or a trigger carried by
+  // a body) as the step last computed it, and what it came from; while all of
+  // it still holds, computing it again would change nothing.
   int boxProxy = -1;
   const btCollisionShape* boxShape = nullptr;
   btTransform boxPose;
@@ -166,7 +167,7 @@ class GameDynamicsWorld : public btDiscreteDynamicsWorld {
   void createPredictiveContacts(btScalar dt) override;
 
  public:
-  // Boxes of static objects that have not moved since the last step keep
+  // Objects other than bodies that have not moved since the last step keep
   // their box instead of having it computed again.
   void updateAabbs() override;
 

@@ -1,6 +1,7 @@
-// The step keeps the broadphase box of a static object that has not changed
-// since its last box instead of computing it again. Whatever happens to the
-// statics between steps, every box after a step must be the one a fresh
+// The step keeps the broadphase box of an object that is not a body (a static,
+// or a trigger the sync carries along with a body) when it has not changed
+// since its last box, instead of computing it again. Whatever happens to those
+// objects between steps, every box after a step must be the one a fresh
 // computation from the object's shape and pose gives.
 #include <gtest/gtest.h>
 
@@ -30,13 +31,17 @@ class StaticBoxes : public ::testing::Test {
     for (auto& b : bodies_) world_.removeRigidBody(b.get());
   }
 
-  Static& AddStatic(btVector3 at, btVector3 half) {
+  Static& AddStatic(btVector3 at, btVector3 half, bool carried = false) {
     auto s = std::make_unique<Static>();
     s->shape = std::make_unique<btBoxShape>(half);
     s->obj = std::make_unique<btCollisionObject>();
     s->obj->setCollisionShape(s->shape.get());
     s->obj->setUserPointer(&s->info);
-    s->obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    // A carried trigger is flagged as the sync flags the triggers on bodies.
+    s->obj->setCollisionFlags(carried ? btCollisionObject::CF_KINEMATIC_OBJECT |
+                                            btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                      : btCollisionObject::CF_STATIC_OBJECT);
+    if (carried) s->obj->setActivationState(DISABLE_DEACTIVATION);
     s->obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
     world_.addCollisionObject(s->obj.get(), 1, -1);
     statics_.push_back(std::move(s));
@@ -71,8 +76,8 @@ class StaticBoxes : public ::testing::Test {
       const btBroadphaseProxy* p = o->getBroadphaseHandle();
       ASSERT_NE(p, nullptr);
       for (int k = 0; k < 3; ++k) {
-        ASSERT_EQ(p->m_aabbMin[k], lo[k]) << after << ": static " << i << " axis " << k;
-        ASSERT_EQ(p->m_aabbMax[k], hi[k]) << after << ": static " << i << " axis " << k;
+        ASSERT_EQ(p->m_aabbMin[k], lo[k]) << after << ": object " << i << " axis " << k;
+        ASSERT_EQ(p->m_aabbMax[k], hi[k]) << after << ": object " << i << " axis " << k;
       }
     }
   }
@@ -96,6 +101,7 @@ TEST_F(StaticBoxes, EveryStaticBoxAfterAStepIsTheOneItsShapeAndPoseGive) {
   std::uniform_real_distribution<float> u(-10.0f, 10.0f);
   AddStatic({0, -0.5f, 0}, {20, 0.5f, 20});  // the ground
   for (int i = 0; i < 30; ++i) AddStatic({u(rng), 1, u(rng)}, {0.5f, 1, 0.25f + 0.05f * i});
+  for (int i = 0; i < 8; ++i) AddStatic({u(rng), 1, u(rng)}, {0.4f, 0.4f, 0.4f}, true);
   for (int i = 0; i < 6; ++i) AddBall({u(rng), 3, u(rng)}, {u(rng), 0, u(rng)});
   StepAndCompare("the first step");
   StepAndCompare("a step with nothing changed");
@@ -106,6 +112,8 @@ TEST_F(StaticBoxes, EveryStaticBoxAfterAStepIsTheOneItsShapeAndPoseGive) {
     Static& c = *statics_[11 + round];
     Static& d = *statics_[16 + round];
     Static& e = *statics_[21 + round];
+    Static& carried = *statics_[31 + round];
+    Static& carriedBySync = *statics_[35 + round];
 
     // Moved by its pose alone, the box left for the step to bring up to date.
     btTransform moved = a.obj->getWorldTransform();
@@ -136,6 +144,15 @@ TEST_F(StaticBoxes, EveryStaticBoxAfterAStepIsTheOneItsShapeAndPoseGive) {
     e.shape = std::make_unique<btSphereShape>(0.8f + 0.1f * round);
     e.obj->setCollisionShape(e.shape.get());
     StepAndCompare("a shape swapped in place");
+
+    // Triggers carried along, one with its box brought up to date at once.
+    for (Static* t : {&carried, &carriedBySync}) {
+      btTransform pose = t->obj->getWorldTransform();
+      pose.getOrigin() += btVector3(0.2f, 0, 0.1f * round);
+      t->obj->setWorldTransform(pose);
+    }
+    world_.updateSingleAabb(carriedBySync.obj.get());
+    StepAndCompare("carried triggers moved");
 
     // A box moved and moved back within one pause keeps its box.
     btTransform there = a.obj->getWorldTransform();
