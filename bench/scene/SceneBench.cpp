@@ -1,6 +1,6 @@
 // Per-frame costs of the scene layer that must grow with the work done, not
-// with the size of the scene: destroying and making objects, and routing a
-// pointer event while many objects exist.
+// with the size of the scene: destroying and making objects, routing a
+// pointer event while many objects exist, and reading world poses.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -100,6 +100,40 @@ void BM_PointerEvent(benchmark::State& state) {
   Screen::Reset();
 }
 BENCHMARK(BM_PointerEvent)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// World poses of the leaves of a tree as deep as a screen's (range 0 levels
+// under one root, 64 leaves at the bottom), read every frame; range 1 says
+// whether the root moves before each read, which makes every pose below it
+// work out again.
+void BM_WorldPoseReads(benchmark::State& state) {
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
+  Scene& scene = engine.activeScene();
+  Transform* root = &scene.CreateGameObject("Root")->transform();
+  Transform* at = root;
+  for (int i = 0; i < state.range(0); ++i) {
+    at = &scene.CreateGameObject("Level" + std::to_string(i), at)->transform();
+    at->SetLocalPosition({1, 2, 0});
+    at->SetLocalEulerAngles({0, 0, 5});
+    at->SetLocalScale({1.1f, 1.1f, 1});
+  }
+  std::vector<Transform*> leaves;
+  for (int i = 0; i < 64; ++i) {
+    leaves.push_back(&scene.CreateGameObject("Leaf" + std::to_string(i), at)->transform());
+    leaves.back()->SetLocalPosition({static_cast<float>(i), 0, 0});
+  }
+  const bool moveRoot = state.range(1) != 0;
+  float x = 0;
+  for (auto _ : state) {
+    if (moveRoot) root->SetLocalPosition({x += 0.01f, 0, 0});
+    for (Transform* t : leaves) {
+      benchmark::DoNotOptimize(t->position());
+      benchmark::DoNotOptimize(t->TransformPoint({0.5f, 0.5f, 0}));
+      benchmark::DoNotOptimize(t->lossyScale());
+    }
+  }
+}
+BENCHMARK(BM_WorldPoseReads)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
