@@ -1,6 +1,7 @@
 #pragma once
 // A box or upright capsule that the navigation meshes keep agents out of.
 // Switching it on or off rebuilds the mesh tiles it stands in.
+#include <atomic>
 #include <memory>
 
 #include "platform/math/Vector3.h"
@@ -26,6 +27,10 @@ class NavMeshObstacle : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  // Obstacles in existence, on or off, in any scene (copies included): with
+  // none, a mesh build need not look through the scene for them.
+  static int Live() { return live_.load(std::memory_order_relaxed); }
+
   template <class V>
   void Fields(V& v) {
     v("shape", shape);
@@ -36,7 +41,16 @@ class NavMeshObstacle : public Component {
   }
 
  private:
+  struct Counted {
+    Counted() { live_.fetch_add(1, std::memory_order_relaxed); }
+    Counted(const Counted&) : Counted() {}
+    Counted& operator=(const Counted&) { return *this; }
+    ~Counted() { live_.fetch_sub(1, std::memory_order_relaxed); }
+  };
+  static inline std::atomic<int> live_{0};
+
   Fresh<NavWorld*> world_;
+  Counted counted_;
 };
 
 }  // namespace platform

@@ -346,6 +346,7 @@ void CollectCuts(const NavMeshSurface& surface, float groundY, std::vector<Cut>&
       cuts.push_back(std::move(cut));
     }
   }
+  if (NavMeshObstacle::Live() == 0) return;  // the scene walk is the dearer part
   for (NavMeshObstacle* o : surface.gameObject()->scene()->FindObjectsOfType<NavMeshObstacle>()) {
     if (!o->enabled()) continue;
     Cut cut = ObstacleCut(*o);

@@ -110,6 +110,23 @@ TEST_F(NavTest, SwitchingAnObstacleOffReopensTheWay) {
   EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
 }
 
+// Obstacles made as copies count as much as authored ones, and the last one
+// gone leaves the ground open.
+TEST_F(NavTest, ACopiedObstacleCutsAfterItsOriginalIsGone) {
+  GameObject* original = scene().CreateGameObject("original");
+  original->transform().SetPosition({5, 0, 5});
+  original->AddComponent<NavMeshObstacle>()->size = {2, 2, 2};
+  GameObject* copy = scene().Instantiate(*original, Vector3(-5, 0, -5), Quaternion::identity());
+  scene().Destroy(original, true);
+  ASSERT_TRUE(surface_->BuildNavMesh());
+  NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::SamplePosition({-5, 0, -5}, hit, 0.5f, NavMesh::AllAreas));
+  EXPECT_TRUE(NavMesh::SamplePosition({5, 0, 5}, hit, 0.5f, NavMesh::AllAreas));
+  scene().Destroy(copy, true);
+  ASSERT_TRUE(surface_->BuildNavMesh());
+  EXPECT_TRUE(NavMesh::SamplePosition({-5, 0, -5}, hit, 0.5f, NavMesh::AllAreas));
+}
+
 TEST_F(NavTest, MovingBodiesAndTriggersDoNotShapeTheMesh) {
   BoxCollider* trigger = Wall("trigger", {0, 0, 0}, {4, 2, 4});
   trigger->SetIsTrigger(true);
