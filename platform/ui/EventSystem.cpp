@@ -1,6 +1,9 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
 
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -33,6 +36,31 @@ void Collect(const GameObject& go, std::vector<Graphic*>& out) {
   for (Transform* child : go.transform().children()) Collect(*child->gameObject(), out);
 }
 
+// Whether a component is a Graphic, remembered per class. ComponentCast's small
+// table for Graphic is shared with every class asked about elsewhere, and a
+// screen's tree holds more classes than it has slots, so the casts that miss
+// it (walking the class tree) would run every frame. A class is a Graphic or
+// not for good, so this table only fills; past its size it casts.
+Graphic* AsGraphic(Component* c) {
+  struct Known {
+    const std::type_info* type;
+    bool graphic;
+  };
+  constexpr std::size_t kSize = 128;  // a power of two
+  static thread_local Known known[kSize];
+  const std::type_info* type = &typeid(*c);
+  std::size_t i = reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull >> 57;
+  for (std::size_t probes = 0; probes < kSize; ++probes, i = (i + 1) & (kSize - 1)) {
+    if (known[i].type == type) return known[i].graphic ? static_cast<Graphic*>(c) : nullptr;
+    if (!known[i].type) {
+      auto* g = dynamic_cast<Graphic*>(c);
+      known[i] = {type, g != nullptr};
+      return g;
+    }
+  }
+  return dynamic_cast<Graphic*>(c);
+}
+
 // One canvas's share of RaycastAll. It walks the tree once in drawing order (as
 // CollectGraphics does), hands each level its parent's rectangle instead of
 // each element asking up its parents, and tests the pointer against an
@@ -53,7 +81,7 @@ struct CanvasCast {
     UIRect rect;
     if (rt) rect = parentRect ? rt->RectWithin(*parentRect) : rt->rect();
     for (auto& c : go.components()) {
-      auto* g = ComponentCast<Graphic>(c.get());
+      Graphic* g = AsGraphic(c.get());
       if (!g || !g->enabled() || g->isDestroying()) continue;
       const int index = depth++;
       if (!g->raycastTarget || !rt) continue;

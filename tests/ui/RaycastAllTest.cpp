@@ -10,6 +10,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class RaycastAllTest : public uitest::CanvasTest {
 
   // A tree of elements under root: stretched and pinned anchors, turned and
   // scaled ones, a few plain objects without a rectangle in between, images,
-  // canvas groups and masks.
+  // canvas groups, masks and texts.
   void Grow(Transform* root, int count, float extent) {
     std::vector<Transform*> parents{root};
     for (int i = 0; i < count; ++i) {
@@ -92,7 +93,8 @@ class RaycastAllTest : public uitest::CanvasTest {
       if (Chance(0.15)) rt->transform()->SetLocalEulerAngles({0, 0, Uniform(-40, 40)});
       if (Chance(0.15)) rt->transform()->SetLocalScale({Uniform(0.5f, 1.5f), Uniform(0.5f, 1.5f), 1});
       GameObject* go = rt->gameObject();
-      if (Chance(0.8)) images_.push_back(go->AddComponent<Image>());
+      if (Chance(0.75)) images_.push_back(go->AddComponent<Image>());
+      else if (Chance(0.5)) go->AddComponent<Text>()->text = name;
       if (Chance(0.15)) groups_.push_back(go->AddComponent<CanvasGroup>());
       if (Chance(0.06)) go->AddComponent<RectMask2D>();
       elements_.push_back(go);
