@@ -3,6 +3,7 @@
 #include "platform/scene/Guarded.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneStructure.h"
 
 namespace platform {
 
@@ -13,6 +14,7 @@ GameObject::GameObject(std::string name) : Object(std::move(name)), transform_(t
 GameObject::~GameObject() {
   // Components go first, last added first, while the object still exists.
   while (!components_.empty()) components_.pop_back();
+  SceneStructure::Changed();
 }
 
 void GameObject::SetScene(Scene* s) { scene_ = s; }
@@ -81,6 +83,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
   components_.push_back(std::move(component));
+  SceneStructure::Changed();
   Engine* engine = scene_ ? scene_->engine() : nullptr;
   if (engine && activeInHierarchy_) {
     c->awoken_ = true;

@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Guarded.h"
+#include "platform/scene/SceneStructure.h"
 
 namespace platform {
 
@@ -23,6 +24,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
   if (parent) {
     raw->transform_.parent_ = parent;
     parent->children_.push_back(&raw->transform_);
+    SceneStructure::Changed();
   } else {
     owner->roots_.push_back(raw);
   }
@@ -46,6 +48,7 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent, Reference
   if (parent) {
     t.parent_ = parent;
     parent->children_.push_back(&t);
+    SceneStructure::Changed();
   } else {
     roots_.push_back(copy);
   }
@@ -59,6 +62,7 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent, Reference
     cc->enabled_ = c->enabled_;
     remap.Add(c.get(), cc.get());
     copy->components_.push_back(std::move(cc));
+    SceneStructure::Changed();
   }
   for (const Transform* child : src.transform_.children_)
     CloneTree(*child->gameObject(), &t, remap, created);
@@ -92,6 +96,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Qua
 
 void Scene::MarkDestroying(GameObject* go) {
   go->destroying_ = true;
+  SceneStructure::Changed();
   go->PropagateActive();
 }
 
@@ -123,6 +128,7 @@ void Scene::Destroy(Object* target, bool immediate) {
     }
     if (c->destroying_) return;
     c->destroying_ = true;
+    SceneStructure::Changed();
     if (c->registered_ && engine_) {
       engine_->Unregister(c);
       Guarded(c, "OnDisable", [&] { c->OnDisable(); });
@@ -137,6 +143,7 @@ void Scene::Destroy(Object* target, bool immediate) {
 void Scene::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject();
   c->destroying_ = true;
+  SceneStructure::Changed();
   Engine* engine = go && go->scene() ? go->scene()->engine() : nullptr;
   if (c->registered_ && engine) {
     engine->Unregister(c);
@@ -148,6 +155,7 @@ void Scene::DestroyComponentNow(Component* c) {
   auto& list = go->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
   if (it != list.end()) list.erase(it);
+  SceneStructure::Changed();
 }
 
 void Scene::DestroyNow(GameObject* go) { DestroyTrees({go}); }

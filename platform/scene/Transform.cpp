@@ -4,6 +4,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneStructure.h"
 
 namespace platform {
 
@@ -33,6 +34,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(std::find(list.begin(), list.end(), this));
   size_t at = std::min(static_cast<size_t>(std::max(index, 0)), list.size());
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+  SceneStructure::Changed();
 }
 
 bool Transform::IsChildOf(const Transform* other) const {
@@ -66,6 +68,7 @@ void Transform::Unlink() {
     list.erase(std::find(list.begin(), list.end(), this));
     parent_ = nullptr;
     MarkWorldDirty();
+    SceneStructure::Changed();
   }
 }
 
@@ -99,6 +102,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   MarkWorldDirty();
   if (newParent) {
     newParent->children_.push_back(this);
+    SceneStructure::Changed();
     Scene* target = newParent->owner_->scene();
     if (target != oldScene && target) target->AdoptTree(owner_, oldScene);
   } else if (oldScene) {

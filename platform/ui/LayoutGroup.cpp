@@ -6,15 +6,41 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneStructure.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform {
+
+namespace {
+bool gKeepLookups = true;
+}  // namespace
+
+void LayoutRebuilder::SetKeepLookups(bool on) { gKeepLookups = on; }
+bool LayoutRebuilder::keepsLookups() { return gKeepLookups; }
+
+const LayoutLinks& RectTransform::layoutLinks() const {
+  uint64_t now = SceneStructure::version();
+  if (links_.version == now && gKeepLookups) return links_;
+  GameObject* go = gameObject();
+  links_.version = now;
+  Transform* p = go->transform().parent();
+  links_.parent = p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+  links_.fitter = go->GetComponent<ContentSizeFitter>();
+  links_.group = go->GetComponent<LayoutGroup>();
+  links_.element = go->GetComponent<LayoutElement>();
+  links_.text = go->GetComponent<Text>();
+  links_.image = go->GetComponent<Image>();
+  links_.children.clear();
+  for (Transform* c : go->transform().children())
+    if (auto* crt = c->gameObject()->GetComponent<RectTransform>()) links_.children.push_back(crt);
+  return links_;
+}
 
 // --- LayoutUtility ----------------------------------------------------------------
 
 namespace {
 LayoutElement* ElementOf(const RectTransform& rt) {
-  auto* e = rt.gameObject()->GetComponent<LayoutElement>();
+  auto* e = rt.layoutLinks().element;
   return e && e->enabled() ? e : nullptr;
 }
 
@@ -27,15 +53,15 @@ float Hint(const RectTransform& rt, int axis, int kind) {
     if (v >= 0) return v;
   }
   float best = -1;
-  GameObject* go = rt.gameObject();
-  if (auto* g = go->GetComponent<LayoutGroup>(); g && g->enabled())
+  const LayoutLinks& links = rt.layoutLinks();
+  if (auto* g = links.group; g && g->enabled())
     best = std::max(best, kind == 0   ? g->MinSize(axis)
                           : kind == 1 ? g->PreferredSize(axis)
                                       : g->FlexibleSize(axis));
   if (kind == 1) {
-    if (auto* t = go->GetComponent<Text>(); t && t->enabled())
+    if (auto* t = links.text; t && t->enabled())
       best = std::max(best, axis == 0 ? t->preferredWidth() : t->preferredHeight());
-    if (auto* img = go->GetComponent<Image>();
+    if (auto* img = links.image;
         img && img->enabled() && img->sprite && img->sprite->texture()) {
       auto tex = img->sprite->texture();
       best = std::max(best, static_cast<float>(axis == 0 ? tex->width() : tex->height()));
@@ -65,11 +91,10 @@ RectTransform* LayoutGroup::rectTransform() const { return GetRect(gameObject())
 
 std::vector<RectTransform*> LayoutGroup::Children() const {
   std::vector<RectTransform*> out;
-  for (Transform* c : gameObject()->transform().children()) {
-    GameObject* go = c->gameObject();
+  for (RectTransform* rt : rectTransform()->layoutLinks().children) {
+    GameObject* go = rt->gameObject();
     if (!go->activeSelf() || go->isDestroying()) continue;
-    auto* rt = go->GetComponent<RectTransform>();
-    if (rt && !LayoutUtility::Ignored(*rt)) out.push_back(rt);
+    if (!LayoutUtility::Ignored(*rt)) out.push_back(rt);
   }
   return out;
 }
@@ -91,6 +116,7 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, f
 }
 
 // --- rows and columns -----------------------------------------------------------
+
 
 void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform& c, int axis, float& min,
                                                  float& pref, float& flex) const {
@@ -257,12 +283,12 @@ void Visit(RectTransform& rt, const UIRect& parent) {
   // by the first pass after it is switched on (every draw and pointer pass
   // lays out first), so the many hidden screens cost nothing per frame.
   if (!go->activeInHierarchy() && go->scene()) return;
-  if (auto* f = go->GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Fit();
+  const LayoutLinks& links = rt.layoutLinks();
+  if (auto* f = links.fitter; f && f->enabled()) f->Fit();
   rt.ApplyWithin(parent);
-  if (auto* g = go->GetComponent<LayoutGroup>(); g && g->enabled()) g->Arrange();
+  if (auto* g = links.group; g && g->enabled()) g->Arrange();
   const UIRect mine = rt.RectWithin(parent);
-  for (Transform* c : go->transform().children())
-    if (auto* crt = c->gameObject()->GetComponent<RectTransform>()) Visit(*crt, mine);
+  for (RectTransform* crt : links.children) Visit(*crt, mine);
 }
 }  // namespace
 

@@ -169,6 +169,10 @@ class LayoutRebuilder {
   // Fits, places and lays out the subtree at once.
   static void Rebuild(RectTransform& root);
   static void ForceRebuildLayoutImmediate(RectTransform& root) { Rebuild(root); }
+
+  // Off, every lookup of the layout is made afresh (for comparing both ways).
+  static void SetKeepLookups(bool on);
+  static bool keepsLookups();
 };
 
 }  // namespace platform

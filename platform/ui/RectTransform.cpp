@@ -12,8 +12,7 @@ RectTransform* GetRect(GameObject* go) {
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
-  Transform* p = transform() ? transform()->parent() : nullptr;
-  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+  return gameObject() ? layoutLinks().parent : nullptr;
 }
 
 UIRect RectTransform::parentRect() const {

@@ -6,12 +6,35 @@
 // position. Moving the Transform directly (a move tween) is read back as a new
 // anchored position.
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 #include "platform/serial/Json.h"
 
 namespace platform {
+
+class ContentSizeFitter;
+class Image;
+class LayoutElement;
+class LayoutGroup;
+class RectTransform;
+class Text;
+
+// What the layout looks up on an object: its parent's rectangle, its own
+// layout components and its children's rectangles in order (disabled ones
+// too; their flags are read live). Kept until the scenes' structure changes.
+struct LayoutLinks {
+  uint64_t version = 0;
+  RectTransform* parent = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+  LayoutGroup* group = nullptr;
+  LayoutElement* element = nullptr;
+  Text* text = nullptr;
+  Image* image = nullptr;
+  std::vector<RectTransform*> children;
+};
 
 struct UIRect {
   float x = 0, y = 0, width = 0, height = 0;  // x, y: the lower-left corner
@@ -86,6 +109,8 @@ class RectTransform : public Component {
   // Fixes the rectangle's own size regardless of the parent (the canvas root).
   void SetRootSize(Vector2 size);
   bool isRoot() const { return isRoot_; }
+  // The layout's lookups on this object, looked up again when stale.
+  const LayoutLinks& layoutLinks() const;
 
   template <class V>
   void Fields(V& v) {
@@ -113,6 +138,7 @@ class RectTransform : public Component {
   mutable bool hasWritten_ = false;
   bool isRoot_ = false;
   Vector2 rootSize_;
+  mutable LayoutLinks links_;
 };
 
 // The object's RectTransform, added when missing.

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <functional>
+#include <memory>
+
 #include "UiTestSupport.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture2D.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
 
@@ -380,3 +386,270 @@ TEST_F(TextLayoutTest, AnOutlineGoesBehindTheLettersOnTheDiagonals) {
 }
 
 }  // namespace
+
+// The layout keeps each element's lookups (its parent, layout components and
+// children) until the scene's shape changes. Two copies of the same screens,
+// one laid out with the kept lookups and one looking everything up afresh,
+// must hold the same rectangles, float for float, after every kind of change
+// a game makes between frames.
+class LayoutLookupTest : public CanvasTest {
+ protected:
+  struct Copy {
+    Canvas* overlay = nullptr;
+    Canvas* world = nullptr;
+    RectTransform* column = nullptr;
+    RectTransform* row = nullptr;
+    RectTransform* grid = nullptr;
+    Text* label = nullptr;
+    Text* wrapped = nullptr;
+    Image* icon = nullptr;
+    LayoutElement* wide = nullptr;
+    RectTransform* moved = nullptr;
+    RectTransform* spare = nullptr;
+  };
+
+  void TearDown() override {
+    LayoutRebuilder::SetKeepLookups(true);
+    CanvasTest::TearDown();
+  }
+
+  RectTransform* Under(const std::string& name, Vector2 size, RectTransform* parent) {
+    return Element(name, size, parent->transform());
+  }
+
+  Copy Build(const std::string& prefix) {
+    Copy c;
+    c.overlay = scene().CreateGameObject(prefix + "Overlay")->AddComponent<Canvas>();
+    c.overlay->referenceResolution = {200, 400};
+    RectTransform* root = c.overlay->rectTransform();
+
+    // A fitted column of a text row, a wrapped paragraph and a grid.
+    c.column = Under("Column", {300, 10}, root);
+    c.column->SetAnchors({0, 1}, {0, 1});
+    c.column->SetPivot({0, 1});
+    auto* vg = c.column->gameObject()->AddComponent<VerticalLayoutGroup>();
+    vg->padding = {4, 6, 8, 2};
+    vg->spacing = 3;
+    vg->childControlWidth = true;
+    vg->childControlHeight = true;
+    vg->childForceExpandHeight = false;
+    c.column->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
+
+    c.row = Under("Row", {10, 40}, c.column);
+    auto* hg = c.row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    hg->spacing = 5;
+    hg->childControlWidth = true;
+    hg->childControlHeight = true;
+    hg->childAlignment = TextAnchor::MiddleCenter;
+    c.label = Under("Label", {10, 10}, c.row)->gameObject()->AddComponent<Text>();
+    c.label->text = "Coins";
+    c.label->fontSize = 18;
+    c.icon = Under("Icon", {10, 10}, c.row)->gameObject()->AddComponent<Image>();
+    c.icon->sprite = std::make_shared<Sprite>(std::make_shared<Texture2D>(24, 16));
+    RectTransform* wide = Under("Wide", {10, 10}, c.row);
+    c.wide = wide->gameObject()->AddComponent<LayoutElement>();
+    c.wide->preferredWidth = 40;
+    c.wide->flexibleWidth = 2;
+    RectTransform* badge = Under("Badge", {12, 12}, wide);
+    badge->SetAnchors({1, 1}, {1, 1});
+
+    c.wrapped = Under("Paragraph", {10, 10}, c.column)->gameObject()->AddComponent<Text>();
+    c.wrapped->text = "A long line of words that wraps at the column's width";
+    c.wrapped->fontSize = 14;
+
+    c.grid = Under("Grid", {10, 10}, c.column);
+    auto* gg = c.grid->gameObject()->AddComponent<GridLayoutGroup>();
+    gg->cellSize = {50, 30};
+    gg->spacing = {4, 4};
+    c.grid->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 70;
+    for (int i = 0; i < 5; ++i) Under("Cell" + std::to_string(i), {1, 1}, c.grid);
+
+    // Free elements: one moved by hand, one stretched along the column.
+    c.moved = Under("Moved", {30, 30}, root);
+    c.moved->SetAnchors({1, 0}, {1, 0});
+    c.moved->SetAnchoredPosition({-20, 20});
+    c.spare = Under("Spare", {0, 0}, c.column);
+    c.spare->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
+    c.spare->SetAnchors({0, 0}, {1, 1});
+
+    // A world canvas sized by its own rectangle, with a fitted row.
+    c.world = scene().CreateGameObject(prefix + "World")->AddComponent<Canvas>();
+    c.world->renderMode = RenderMode::WorldSpace;
+    c.world->rectTransform()->SetSizeDelta({160, 90});
+    RectTransform* bar = Under("Bar", {10, 20}, c.world->rectTransform());
+    bar->SetAnchors({0, 0.5f}, {0, 0.5f});
+    bar->gameObject()->AddComponent<HorizontalLayoutGroup>()->childForceExpandWidth = false;
+    bar->gameObject()->AddComponent<ContentSizeFitter>()->horizontalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
+    for (int i = 0; i < 3; ++i) Under("Pip" + std::to_string(i), {8 + 2.0f * i, 8}, bar);
+    return c;
+  }
+
+  void Pass(Copy& fast, Copy& plain) {
+    LayoutRebuilder::SetKeepLookups(true);
+    fast.overlay->UpdateLayout();
+    fast.world->UpdateLayout();
+    LayoutRebuilder::SetKeepLookups(false);
+    plain.overlay->UpdateLayout();
+    plain.world->UpdateLayout();
+    LayoutRebuilder::SetKeepLookups(true);
+  }
+
+  static bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+  static void ExpectSame(const Transform& a, const Transform& b, const std::string& path) {
+    ASSERT_EQ(a.childCount(), b.childCount()) << path;
+    auto* ra = a.gameObject()->GetComponent<RectTransform>();
+    auto* rb = b.gameObject()->GetComponent<RectTransform>();
+    ASSERT_EQ(ra == nullptr, rb == nullptr) << path;
+    if (ra) {
+      UIRect x = ra->rect(), y = rb->rect();
+      Vector3 pa = a.localPosition(), pb = b.localPosition();
+      const float fa[] = {x.x,          x.y,          x.width,      x.height,    pa.x,
+                          pa.y,         pa.z,         ra->anchorMin().x, ra->anchorMin().y,
+                          ra->anchorMax().x, ra->anchorMax().y, ra->sizeDelta().x,
+                          ra->sizeDelta().y};
+      const float fb[] = {y.x,          y.y,          y.width,      y.height,    pb.x,
+                          pb.y,         pb.z,         rb->anchorMin().x, rb->anchorMin().y,
+                          rb->anchorMax().x, rb->anchorMax().y, rb->sizeDelta().x,
+                          rb->sizeDelta().y};
+      for (size_t i = 0; i < std::size(fa); ++i)
+        EXPECT_TRUE(Same(fa[i], fb[i])) << path << " value " << i << ": " << fa[i] << " vs " << fb[i];
+    }
+    for (int i = 0; i < a.childCount(); ++i)
+      ExpectSame(*a.GetChild(i), *b.GetChild(i), path + "/" + a.GetChild(i)->gameObject()->name());
+  }
+
+  void ExpectSameLayouts(Copy& fast, Copy& plain) {
+    ExpectSame(fast.overlay->gameObject()->transform(), plain.overlay->gameObject()->transform(),
+               "Overlay");
+    ExpectSame(fast.world->gameObject()->transform(), plain.world->gameObject()->transform(),
+               "World");
+  }
+};
+
+TEST_F(LayoutLookupTest, EveryChangeBetweenFramesGivesTheRectanglesOfFreshLookups) {
+  Copy fast = Build("Fast"), plain = Build("Plain");
+  auto sprite = [](int w, int h) { return std::make_shared<Sprite>(std::make_shared<Texture2D>(w, h)); };
+  struct Change {
+    const char* name;
+    std::function<void(LayoutLookupTest&, Copy&)> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [](LayoutLookupTest&, Copy&) {}},
+      {"label text", [](LayoutLookupTest&, Copy& c) { c.label->text = "Coins: 12345"; }},
+      {"label size", [](LayoutLookupTest&, Copy& c) { c.label->fontSize = 22; }},
+      {"wrapped text", [](LayoutLookupTest&, Copy& c) { c.wrapped->text += " and on and on"; }},
+      {"line spacing", [](LayoutLookupTest&, Copy& c) { c.wrapped->lineSpacing = 1.5f; }},
+      {"no wrapping", [](LayoutLookupTest&, Copy& c) {
+         c.wrapped->horizontalOverflow = HorizontalWrapMode::Overflow;
+       }},
+      {"rich text off", [](LayoutLookupTest&, Copy& c) {
+         c.label->text = "<size=200%>Big</size>";
+         c.label->richText = false;
+       }},
+      {"text switched off", [](LayoutLookupTest&, Copy& c) { c.label->SetEnabled(false); }},
+      {"sprite swapped", [&](LayoutLookupTest&, Copy& c) { c.icon->sprite = sprite(40, 12); }},
+      {"sprite removed", [](LayoutLookupTest&, Copy& c) { c.icon->sprite = nullptr; }},
+      {"element preferred width", [](LayoutLookupTest&, Copy& c) { c.wide->preferredWidth = 90; }},
+      {"element min height", [](LayoutLookupTest&, Copy& c) { c.wide->minHeight = 55; }},
+      {"element flexible", [](LayoutLookupTest&, Copy& c) { c.wide->flexibleWidth = 0; }},
+      {"element off", [](LayoutLookupTest&, Copy& c) { c.wide->SetEnabled(false); }},
+      {"element ignored", [](LayoutLookupTest&, Copy& c) {
+         c.wide->SetEnabled(true);
+         c.wide->ignoreLayout = true;
+       }},
+      {"row spacing and padding", [](LayoutLookupTest&, Copy& c) {
+         auto* g = c.row->gameObject()->GetComponent<HorizontalLayoutGroup>();
+         g->spacing = 11;
+         g->padding.left = 9;
+       }},
+      {"row stops controlling widths", [](LayoutLookupTest&, Copy& c) {
+         c.row->gameObject()->GetComponent<HorizontalLayoutGroup>()->childControlWidth = false;
+       }},
+      {"row alignment", [](LayoutLookupTest&, Copy& c) {
+         c.row->gameObject()->GetComponent<HorizontalLayoutGroup>()->childAlignment =
+             TextAnchor::LowerRight;
+       }},
+      {"column fits its width too", [](LayoutLookupTest&, Copy& c) {
+         c.column->gameObject()->GetComponent<ContentSizeFitter>()->horizontalFit =
+             ContentSizeFitter::FitMode::MinSize;
+       }},
+      {"column fitter off", [](LayoutLookupTest&, Copy& c) {
+         c.column->gameObject()->GetComponent<ContentSizeFitter>()->SetEnabled(false);
+       }},
+      {"grid cells and columns", [](LayoutLookupTest&, Copy& c) {
+         auto* g = c.grid->gameObject()->GetComponent<GridLayoutGroup>();
+         g->cellSize = {36, 20};
+         g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+         g->constraintCount = 3;
+       }},
+      {"cell switched off", [](LayoutLookupTest&, Copy& c) {
+         c.grid->transform()->GetChild(1)->gameObject()->SetActive(false);
+       }},
+      {"cell back on", [](LayoutLookupTest&, Copy& c) {
+         c.grid->transform()->GetChild(1)->gameObject()->SetActive(true);
+       }},
+      {"row switched off", [](LayoutLookupTest&, Copy& c) { c.row->gameObject()->SetActive(false); }},
+      {"row back on", [](LayoutLookupTest&, Copy& c) { c.row->gameObject()->SetActive(true); }},
+      {"children reordered", [](LayoutLookupTest&, Copy& c) { c.grid->transform()->SetAsFirstSibling(); }},
+      {"child added", [&](LayoutLookupTest&, Copy& c) {
+         Under("Late", {25, 25}, c.row)->gameObject()->AddComponent<LayoutElement>()->minWidth = 33;
+       }},
+      {"child moved to another parent", [](LayoutLookupTest&, Copy& c) {
+         c.row->transform()->GetChild(0)->SetParent(c.column->transform(), false);
+       }},
+      {"element added", [](LayoutLookupTest&, Copy& c) {
+         c.grid->gameObject()->AddComponent<ContentSizeFitter>()->horizontalFit =
+             ContentSizeFitter::FitMode::PreferredSize;
+       }},
+      {"element destroyed", [&](LayoutLookupTest&, Copy& c) {
+         scene().Destroy(c.grid->gameObject()->GetComponent<LayoutElement>(), true);
+       }},
+      {"child destroyed", [&](LayoutLookupTest&, Copy& c) {
+         scene().Destroy(c.grid->transform()->GetChild(0)->gameObject(), true);
+       }},
+      {"moved by hand", [](LayoutLookupTest&, Copy& c) {
+         Vector3 p = c.moved->transform()->localPosition();
+         c.moved->transform()->SetLocalPosition({p.x - 7, p.y + 3, p.z});
+       }},
+      {"placed anew", [](LayoutLookupTest&, Copy& c) { c.moved->SetAnchoredPosition({-30, 40}); }},
+      {"fitted column moved by hand", [](LayoutLookupTest&, Copy& c) {
+         c.column->transform()->Translate({4, -9, 0});
+       }},
+      {"row's child moved by hand", [](LayoutLookupTest&, Copy& c) {
+         c.icon->transform()->Translate({6, 2, 0});
+       }},
+      {"free and placed children moved in one frame", [](LayoutLookupTest&, Copy& c) {
+         c.moved->transform()->Translate({1, 1, 0});
+         c.grid->transform()->GetChild(1)->Translate({-3, 0, 0});
+       }},
+      {"resized by hand", [](LayoutLookupTest&, Copy& c) { c.moved->SetSizeDelta({44, 18}); }},
+      {"stretched child's margins", [](LayoutLookupTest&, Copy& c) { c.spare->SetOffsetMin({5, 5}); }},
+      {"stretched child joins the column", [](LayoutLookupTest&, Copy& c) {
+         c.spare->gameObject()->GetComponent<LayoutElement>()->ignoreLayout = false;
+       }},
+      {"screen resized", [](LayoutLookupTest&, Copy&) { Screen::SetSize(600, 900); }},
+      {"reference resolution", [](LayoutLookupTest&, Copy& c) {
+         c.overlay->referenceResolution = {300, 500};
+         c.overlay->matchWidthOrHeight = 1;
+       }},
+      {"world canvas resized", [](LayoutLookupTest&, Copy& c) {
+         c.world->rectTransform()->SetSizeDelta({220, 60});
+       }},
+  };
+  Pass(fast, plain);
+  ExpectSameLayouts(fast, plain);
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.apply(*this, fast);
+    change.apply(*this, plain);
+    // Fitted branches settle over a few passes; each one must agree.
+    for (int pass = 0; pass < 3; ++pass) {
+      Pass(fast, plain);
+      ExpectSameLayouts(fast, plain);
+      if (HasFailure()) return;
+    }
+  }
+}
