@@ -85,13 +85,23 @@ void Engine::ForEachRegistered(std::uint8_t callbacks, F&& f) {
   {
     Restore<int> walking(iterating_);
     ++iterating_;
-    size_t n = registered_.size();
-    for (size_t i = 0; i < n; ++i) {
-      // Most components (the UI's above all) have no frame callback: they are
-      // passed by without touching them.
-      if (!(registeredCallbacks_[i] & callbacks)) continue;
-      Component* c = registered_[i];
-      if (c && c->started_) f(c);
+    const std::vector<std::uint32_t>* list = CallList(callbacks);
+    if (list) {
+      // Most components (the UI's above all) have no frame callback: only those
+      // that override this one are walked. Components registered during the walk
+      // wait for the next phase, as with the whole list.
+      size_t n = list->size();
+      for (size_t j = 0; j < n; ++j) {
+        Component* c = registered_[(*list)[j]];
+        if (c && c->started_) f(c);
+      }
+    } else {
+      size_t n = registered_.size();
+      for (size_t i = 0; i < n; ++i) {
+        if (!(registeredCallbacks_[i] & callbacks)) continue;
+        Component* c = registered_[i];
+        if (c && c->started_) f(c);
+      }
     }
   }
   CompactLists();
@@ -172,6 +182,7 @@ void Engine::Register(Component* c) {
   registeredCallbacks_.push_back(
       static_cast<std::uint8_t>((ownAnswer ? calls.mask : FrameCallbacks::kAll) |
                                 FrameCallbacks::kEveryComponent));
+  AddToCallLists(registered_.size() - 1);
   if (!c->started_) pendingStart_.push_back(Ref<Component>(c));
 }
 
@@ -200,6 +211,23 @@ void Engine::CompactLists() {
   }
   registered_.resize(w);
   registeredCallbacks_.resize(w);
+  for (auto& list : callList_) list.clear();
+  for (size_t i = 0; i < w; ++i) AddToCallLists(i);
+}
+
+void Engine::AddToCallLists(size_t index) {
+  const std::uint8_t mask = registeredCallbacks_[index];
+  for (int k = 0; k < 3; ++k)
+    if (mask & (1u << k)) callList_[k].push_back(static_cast<std::uint32_t>(index));
+}
+
+const std::vector<std::uint32_t>* Engine::CallList(std::uint8_t callbacks) const {
+  switch (callbacks) {
+    case FrameCallbacks::kFixedUpdate: return &callList_[0];
+    case FrameCallbacks::kUpdate: return &callList_[1];
+    case FrameCallbacks::kLateUpdate: return &callList_[2];
+    default: return nullptr;
+  }
 }
 
 void Engine::RunPendingStarts() {

@@ -161,6 +161,8 @@ class Engine {
   template <class F>
   void ForEachSystem(F&& f);
   void CompactLists();
+  void AddToCallLists(size_t index);
+  const std::vector<std::uint32_t>* CallList(std::uint8_t callbacks) const;
   void Attach(size_t slot, std::unique_ptr<EngineSystem> system);
   void Detach(size_t slot);
   void DoSceneLoad();
@@ -188,6 +190,9 @@ class Engine {
   std::vector<BackgroundLoad> backgroundLoads_;
   std::vector<Component*> registered_;  // null entries are removed between phases
   std::vector<std::uint8_t> registeredCallbacks_;  // each one's FrameCallbacks mask
+  // Per frame callback (fixed, update, late), the indices into registered_ of the
+  // components that override it, ascending: the frame walks only those.
+  std::vector<std::uint32_t> callList_[3];
   std::vector<Ref<Component>> pendingStart_;
   std::vector<EngineSystem*> systems_;  // phase order
   std::vector<EngineSystem*> bySlot_;   // by type

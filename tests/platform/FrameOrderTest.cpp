@@ -282,3 +282,46 @@ TEST(EngineSystems, AThrowingSystemIsLoggedAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+class Ticker : public Component {
+  PLATFORM_COMPONENT(Ticker)
+ public:
+  std::string tag;
+  void Update() override { Trace(tag); }
+};
+}  // namespace
+
+// The frame walks only the components with an Update, in the order they were
+// enabled, through destroys that close the holes, re-enables and late joiners.
+TEST_F(FrameOrder, UpdatesKeepTheirOrderThroughDestroysAndReenables) {
+  std::vector<Ticker*> tickers;
+  for (int i = 0; i < 12; ++i) {
+    GameObject* go = scene().CreateGameObject("t" + std::to_string(i));
+    go->AddComponent<Quiet>();  // no frame callback: between every two tickers
+    Ticker* t = go->AddComponent<Ticker>();
+    t->tag = std::to_string(i);
+    tickers.push_back(t);
+  }
+  Step();
+  auto frame = [&] {
+    trace.clear();
+    Step();
+    return trace;
+  };
+  EXPECT_EQ(frame(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
+  // Destroying most of them leaves more holes than components: the lists are closed up.
+  for (int i = 0; i < 12; ++i)
+    if (i % 4 != 0) scene().Destroy(tickers[static_cast<size_t>(i)]->gameObject());
+  Step();
+  EXPECT_EQ(frame(), (std::vector<std::string>{"0", "4", "8"}));
+  // A re-enabled component goes last, as one enabled for the first time.
+  tickers[0]->SetEnabled(false);
+  tickers[0]->SetEnabled(true);
+  GameObject* late = scene().CreateGameObject("late");
+  late->AddComponent<Ticker>()->tag = "late";
+  Step();  // the newcomer's Start comes first
+  EXPECT_EQ(frame(), (std::vector<std::string>{"4", "8", "0", "late"}));
+  tickers[4]->SetEnabled(false);
+  EXPECT_EQ(frame(), (std::vector<std::string>{"8", "0", "late"}));
+}
