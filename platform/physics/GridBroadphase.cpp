@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <x86intrin.h>
-#include <cstdio>
-static unsigned long long gT[10]; static unsigned long long gLast; static int gSteps;
-#define T(k) do { unsigned long long n_=__rdtsc(); gT[k]+=n_-gLast; gLast=n_; } while(0)
 
 namespace platform::physics_detail {
 
@@ -221,10 +217,8 @@ void GridBroadphase::Consider(Proxy* a, Proxy* b) {
 }
 
 void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-  gLast=__rdtsc();
   DropSeparated drop;
   cache_->processAllOverlappingPairs(&drop, dispatcher);
-  T(0);
 
   entries_.clear();
   large_.clear();
@@ -246,7 +240,6 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     loX = std::min(loX, p->minX), hiX = std::max(hiX, p->maxX);
     loZ = std::min(loZ, p->minZ), hiZ = std::max(hiZ, p->maxZ);
   }
-  T(1);
   const long width = hiX - loX + 1, depth = hiZ - loZ + 1;
   // A bounded floor gets a dense grid filled by counting; far-flung boxes fall
   // back to sorting cell keys.
@@ -266,7 +259,6 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     p->outsideSlot = kNone;
     if (dense_ && (p->large || !FiniteBox(p))) MarkOutside(p);
   }
-  T(2);
   if (dense_) {
     const size_t ncells = static_cast<size_t>(width * depth);
     counts_.assign(ncells + 1, 0);
@@ -311,7 +303,6 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       return a.proxy < b.proxy;
     });
   }
-  T(3);
   runEnd_.resize(entries_.size());
   for (size_t k = entries_.size(); k-- > 0;) {
     bool sameRun = k + 1 < entries_.size() && entries_[k + 1].cell == entries_[k].cell &&
@@ -340,12 +331,9 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     }
     i = j;
   }
-  T(4);
   for (Proxy* big : large_)
     for (Proxy* p : proxies_)
       if (p != big && (!p->large || p->index > big->index)) Consider(big, p);
-  T(5);
-  if (++gSteps % 1000 == 0) { fprintf(stderr, "GT"); for (int k=0;k<6;++k) fprintf(stderr, " %llu", gT[k]/gSteps); fprintf(stderr, "\n"); }
 }
 
 void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
