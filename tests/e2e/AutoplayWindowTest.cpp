@@ -14,16 +14,9 @@
 #include <regex>
 #include <string>
 
+#include "support/PngPicture.h"
 #include "support/ReturningPlayer.h"
 #include "support/ToolRun.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include "platform/render/Window.h"
 
@@ -31,28 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-  int w = 0, h = 0;
-  unsigned char* px = nullptr;
-  ~Picture() { stbi_image_free(px); }
-  // Share of the pixels in a band (fractions of the height, from the top)
-  // and columns (fractions of the width) that pass `test`.
-  template <class F>
-  float Share(float top, float bottom, float left, float right, F test) const {
-    int hits = 0, all = 0;
-    for (int y = static_cast<int>(top * h); y < static_cast<int>(bottom * h); ++y)
-      for (int x = static_cast<int>(left * w); x < static_cast<int>(right * w); ++x) {
-        const unsigned char* p = px + (y * w + x) * 3;
-        hits += test(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f) ? 1 : 0;
-        ++all;
-      }
-    return all ? static_cast<float>(hits) / all : 0;
-  }
-  template <class F>
-  float Share(F test) const {
-    return Share(0, 1, 0, 1, test);
-  }
-};
+using testsupport::Picture;
 
 bool Dark(float r, float g, float b) { return r < 0.25f && g < 0.25f && b < 0.35f; }
 bool White(float r, float g, float b) { return r > 0.85f && g > 0.85f && b > 0.85f; }
@@ -105,10 +77,7 @@ class AutoplayWindow : public ::testing::Test {
         "gaterun", {"--autoplay", "--seed", "3", "--frames", std::to_string(frames), "--verbose", "--content",
                     GATERUN_SOURCE_DIR "/content", "--save-dir", saves.string(), "--screenshot", png.string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    int channels = 0;
-    stbi_image_free(pic.px);
-    pic.px = stbi_load(png.string().c_str(), &pic.w, &pic.h, &channels, 3);
-    EXPECT_NE(pic.px, nullptr) << "no PNG at " << png;
+    EXPECT_TRUE(pic.Load(png.string())) << "no PNG at " << png;
     return run.output;
   }
 

@@ -9,15 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/PngPicture.h"
 #include "support/ReturningPlayer.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include "platform/render/Window.h"
 
@@ -25,24 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-  int w = 0, h = 0;
-  unsigned char* px = nullptr;
-  ~Picture() { stbi_image_free(px); }
-  // Share of the pixels in a band (fractions of the height, from the top)
-  // and columns (fractions of the width) that pass `test`.
-  template <class F>
-  float Share(float top, float bottom, float left, float right, F test) const {
-    int hits = 0, all = 0;
-    for (int y = static_cast<int>(top * h); y < static_cast<int>(bottom * h); ++y)
-      for (int x = static_cast<int>(left * w); x < static_cast<int>(right * w); ++x) {
-        const unsigned char* p = px + (y * w + x) * 3;
-        hits += test(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f) ? 1 : 0;
-        ++all;
-      }
-    return all ? static_cast<float>(hits) / all : 0;
-  }
-};
+using testsupport::Picture;
 
 bool Dark(float r, float g, float b) { return r < 0.25f && g < 0.25f && b < 0.35f; }
 bool White(float r, float g, float b) { return r > 0.85f && g > 0.85f && b > 0.85f; }
@@ -65,9 +41,7 @@ TEST(MenuScreenshot, TheMainMenuShowsItsBarsPanelTextsAndTheMapWithAPlayButton) 
                           "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   Picture pic;
-  int channels = 0;
-  pic.px = stbi_load(png.string().c_str(), &pic.w, &pic.h, &channels, 3);
-  ASSERT_NE(pic.px, nullptr) << "no PNG at " << png;
+  ASSERT_TRUE(pic.Load(png.string())) << "no PNG at " << png;
 
   // The top bar: a dark strip with the counters' white texts.
   EXPECT_GT(pic.Share(0.0f, 0.1f, 0.0f, 1.0f, Dark), 0.4f);
