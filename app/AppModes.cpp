@@ -7,8 +7,8 @@ ModeRunner& WindowModeRunner() {
   return runner;
 }
 
-std::function<bool()>& DisplayAvailable() {
-  static std::function<bool()> probe;
+std::function<bool(std::string* reason)>& DisplayAvailable() {
+  static std::function<bool(std::string* reason)> probe;
   return probe;
 }
 

@@ -123,8 +123,10 @@ int PlayGame(AppOptions options) {
   if (windowed) {
     auto& runner = WindowModeRunner();
     auto& probe = DisplayAvailable();
-    if (!runner || !probe || !probe()) {
-      std::puts("gaterun: no display available; playing headless with --autoplay instead");
+    std::string reason = "this build has no window mode";
+    if (!runner || !probe || !probe(&reason)) {
+      std::printf("gaterun: no display available (%s); playing headless with --autoplay instead\n",
+                  reason.c_str());
       windowed = false;
       options.headless = true;
       options.autoplay = true;
@@ -167,6 +169,12 @@ int PlayGame(AppOptions options) {
   if (simulated) {
     KeepHeadlessClock(clockReached);
     platform::clock::Reset();
+  }
+  // A picture was asked for and none could be drawn: say so, and do not end as if it was taken.
+  if (!windowed && !options.screenshot.empty()) {
+    std::fprintf(stderr, "gaterun: screenshot %s not written: no window to draw in\n",
+                 options.screenshot.c_str());
+    if (exitCode == 0) exitCode = 1;
   }
   return exitCode;
 }

@@ -104,7 +104,7 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
 
 const bool kWindowModeRegistered = [] {
   qv::app::WindowModeRunner() = RunWindow;
-  qv::app::DisplayAvailable() = [] { return platform::Window::DisplayAvailable(); };
+  qv::app::DisplayAvailable() = [](std::string* reason) { return platform::Window::DisplayAvailable(reason); };
   return true;
 }();
 

@@ -120,7 +120,11 @@ bool Window::DisplayAvailable(std::string* reason) {
   // unless asked for by name.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   bool named = driver && *driver;
-  if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (!named && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
     return no("neither DISPLAY nor WAYLAND_DISPLAY is set");
   WindowOptions probe;
   probe.width = probe.height = 16;

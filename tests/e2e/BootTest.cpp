@@ -49,6 +49,22 @@ TEST(Boot, BootsIntoTheMainSceneAndTheSecondLaunchFindsTheFirstSave) {
   EXPECT_FALSE(Has(second, "could not be read")) << second.output;
 }
 
+// A picture asked of a session that has no window to draw in is not taken:
+// the launch says so and ends with exit code 1, never as if it were written.
+TEST(Boot, AScreenshotWithoutAWindowIsReportedAndFailsTheLaunch) {
+  namespace fs = std::filesystem;
+  const fs::path saves = fs::path(testing::TempDir()) / ("gaterun-e2e-noshot-" + std::to_string(getpid()));
+  fs::remove_all(saves);
+  const fs::path png = saves / "shot.png";
+  const Launch launch = testsupport::RunTool(
+      "gaterun", {"--headless", "--frames", "30", "--content", GATERUN_SOURCE_DIR "/content", "--save-dir",
+                  saves.string(), "--screenshot", png.string()});
+  EXPECT_EQ(launch.exitCode, 1) << launch.output;
+  EXPECT_TRUE(Has(launch, "not written: no window to draw in")) << launch.output;
+  EXPECT_FALSE(fs::exists(png));
+  fs::remove_all(saves);
+}
+
 // The real content with the save store's settings replaced (or left out).
 std::filesystem::path ContentWithStoreSettings(const std::string& name, const char* settings) {
   namespace fs = std::filesystem;
