@@ -168,6 +168,34 @@ size_t Bytes(const BareGround& b) {
          b.spans.size() * sizeof(rcCompactSpan) + b.areas.size();
 }
 
+// A cut tile's regions and polygons, in cells: what erosion, regions, contours
+// and the polygon mesh make of the cut compact heightfield. Those steps read
+// only its cells, spans and areas and the settings, never where it stands, so
+// an equal cut tile elsewhere (on another floor, or this floor moved)
+// gives the very same; only the detail mesh and the Detour data, which place
+// it in the world, are built again.
+struct Outline {
+  bool walkable = false;
+  // The compact heightfield after the regions (the detail mesh reads them;
+  // the regions set its border).
+  int chfBorderSize = 0;
+  unsigned short maxDistance = 0, maxRegions = 0;
+  std::vector<rcCompactSpan> spans;
+  std::vector<unsigned short> dist;
+  std::vector<unsigned char> areas;
+  // The polygon mesh, before its areas become Detour areas and flags.
+  std::vector<unsigned short> verts, polys, regs, flags;
+  std::vector<unsigned char> polyAreas;
+  int nverts = 0, npolys = 0, maxpolys = 0, nvp = 0, borderSize = 0;
+  float cs = 0, ch = 0, maxEdgeError = 0;
+};
+size_t Bytes(const Outline& o) {
+  return sizeof(o) + o.spans.size() * sizeof(rcCompactSpan) +
+         (o.dist.size() + o.verts.size() + o.polys.size() + o.regs.size() + o.flags.size()) *
+             sizeof(unsigned short) +
+         o.areas.size() + o.polyAreas.size();
+}
+
 // Builds kept by the bytes of everything they read, so a hit is only ever an
 // exact equal of the inputs and its value is what Recast would make again.
 // V tells its size with Bytes(v).
@@ -259,9 +287,11 @@ struct NavWorld::Impl {
   bool obstaclesChanged = false;
   KeptBuilds<TileData> keptTiles;
   KeptBuilds<BareGround> keptGrounds;
+  KeptBuilds<Outline> keptOutlines;
   void SetCacheLimit(size_t bytes) {
     keptGrounds.SetLimit(bytes / 4);
-    keptTiles.SetLimit(bytes - bytes / 4);
+    keptOutlines.SetLimit(bytes / 4);
+    keptTiles.SetLimit(bytes - 2 * (bytes / 4));
   }
 
   Surface* Find(int id) {
@@ -559,11 +589,136 @@ bool Restore(const BareGround& b, RecastBuild& rb) {
   return true;
 }
 
+// Everything erosion, regions, contours and the polygon mesh read: the
+// settings and the cut compact heightfield, both without their place.
+void OutlineKey(const rcConfig& cfg, const rcCompactHeightfield& chf, std::string& key) {
+  static_assert(sizeof(rcCompactCell) == 4 && sizeof(rcCompactSpan) == 8,
+                "compact cells and spans must have no padding to be a key");
+  rcConfig settings = cfg;
+  std::fill(std::begin(settings.bmin), std::end(settings.bmin), 0.0f);
+  std::fill(std::begin(settings.bmax), std::end(settings.bmax), 0.0f);
+  key.clear();
+  Put(key, settings);
+  for (int v : {chf.width, chf.height, chf.spanCount, chf.walkableHeight, chf.walkableClimb,
+                chf.borderSize, int{chf.maxDistance}, int{chf.maxRegions}})
+    Put(key, v);
+  Put(key, chf.cs);
+  Put(key, chf.ch);
+  key.append(reinterpret_cast<const char*>(chf.cells),
+             sizeof(rcCompactCell) * static_cast<size_t>(chf.width) * chf.height);
+  key.append(reinterpret_cast<const char*>(chf.spans), sizeof(rcCompactSpan) * chf.spanCount);
+  key.append(reinterpret_cast<const char*>(chf.areas), chf.spanCount);
+}
+
+// The polygon mesh's box as the contours give it: the heightfield's box
+// without its border.
+void OutlineBox(const rcCompactHeightfield& chf, float* bmin, float* bmax) {
+  std::memcpy(bmin, chf.bmin, 3 * sizeof(float));
+  std::memcpy(bmax, chf.bmax, 3 * sizeof(float));
+  const float pad = chf.borderSize * chf.cs;
+  bmin[0] += pad;
+  bmin[2] += pad;
+  bmax[0] -= pad;
+  bmax[2] -= pad;
+}
+
+enum class Carving { Done, Empty, Failed };
+
+// Erosion, regions, contours and the polygon mesh of the cut rb.chf.
+Carving Carve(const rcConfig& cfg, RecastBuild& rb) {
+  rcErodeWalkableArea(&rb.ctx, cfg.walkableRadius, *rb.chf);
+  if (!rcBuildDistanceField(&rb.ctx, *rb.chf)) return Carving::Failed;
+  if (!rcBuildRegions(&rb.ctx, *rb.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+    return Carving::Failed;
+  rb.cset = rcAllocContourSet();
+  if (!rcBuildContours(&rb.ctx, *rb.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *rb.cset))
+    return Carving::Failed;
+  if (rb.cset->nconts == 0) return Carving::Empty;
+  rb.pmesh = rcAllocPolyMesh();
+  if (!rcBuildPolyMesh(&rb.ctx, *rb.cset, cfg.maxVertsPerPoly, *rb.pmesh)) return Carving::Failed;
+  return Carving::Done;
+}
+
+// The carving to keep; not walkable (and so not to keep) when the polygon
+// mesh's box is not where OutlineBox would put it again.
+Outline Keep(const rcCompactHeightfield& chf, const rcPolyMesh& pm) {
+  float bmin[3], bmax[3];
+  OutlineBox(chf, bmin, bmax);
+  if (std::memcmp(bmin, pm.bmin, sizeof(bmin)) != 0 || std::memcmp(bmax, pm.bmax, sizeof(bmax)) != 0)
+    return Outline{};
+  Outline o;
+  o.walkable = true;
+  o.chfBorderSize = chf.borderSize;
+  o.maxDistance = chf.maxDistance;
+  o.maxRegions = chf.maxRegions;
+  o.spans.assign(chf.spans, chf.spans + chf.spanCount);
+  if (chf.dist) o.dist.assign(chf.dist, chf.dist + chf.spanCount);
+  o.areas.assign(chf.areas, chf.areas + chf.spanCount);
+  const size_t polySlots = static_cast<size_t>(pm.maxpolys);
+  o.verts.assign(pm.verts, pm.verts + 3 * static_cast<size_t>(pm.nverts));
+  o.polys.assign(pm.polys, pm.polys + polySlots * 2 * pm.nvp);
+  o.regs.assign(pm.regs, pm.regs + polySlots);
+  o.flags.assign(pm.flags, pm.flags + polySlots);
+  o.polyAreas.assign(pm.areas, pm.areas + polySlots);
+  o.nverts = pm.nverts;
+  o.npolys = pm.npolys;
+  o.maxpolys = pm.maxpolys;
+  o.nvp = pm.nvp;
+  o.borderSize = pm.borderSize;
+  o.cs = pm.cs;
+  o.ch = pm.ch;
+  o.maxEdgeError = pm.maxEdgeError;
+  return o;
+}
+
+template <class T>
+T* RecastCopy(const std::vector<T>& v) {
+  auto* p = static_cast<T*>(rcAlloc(std::max<size_t>(1, v.size()) * sizeof(T), RC_ALLOC_PERM));
+  if (p && !v.empty()) std::memcpy(p, v.data(), v.size() * sizeof(T));
+  return p;
+}
+
+// rb.chf and rb.pmesh as Carve would leave them, from a kept carving of an
+// equal cut heightfield.
+bool Restore(const Outline& o, RecastBuild& rb) {
+  rcCompactHeightfield& chf = *rb.chf;
+  std::memcpy(chf.spans, o.spans.data(), o.spans.size() * sizeof(rcCompactSpan));
+  std::memcpy(chf.areas, o.areas.data(), o.areas.size());
+  if (!o.dist.empty()) {
+    rcFree(chf.dist);
+    chf.dist = RecastCopy(o.dist);
+    if (!chf.dist) return false;
+  }
+  chf.borderSize = o.chfBorderSize;
+  chf.maxDistance = o.maxDistance;
+  chf.maxRegions = o.maxRegions;
+  rb.pmesh = rcAllocPolyMesh();
+  if (!rb.pmesh) return false;
+  rcPolyMesh& pm = *rb.pmesh;
+  pm.verts = RecastCopy(o.verts);
+  pm.polys = RecastCopy(o.polys);
+  pm.regs = RecastCopy(o.regs);
+  pm.flags = RecastCopy(o.flags);
+  pm.areas = RecastCopy(o.polyAreas);
+  if (!pm.verts || !pm.polys || !pm.regs || !pm.flags || !pm.areas) return false;
+  pm.nverts = o.nverts;
+  pm.npolys = o.npolys;
+  pm.maxpolys = o.maxpolys;
+  pm.nvp = o.nvp;
+  pm.borderSize = o.borderSize;
+  pm.cs = o.cs;
+  pm.ch = o.ch;
+  pm.maxEdgeError = o.maxEdgeError;
+  OutlineBox(chf, pm.bmin, pm.bmax);
+  return true;
+}
+
 // Cuts the tile's ground in rb.chf and builds its Detour data from it; false
-// when nothing walkable is left.
+// when nothing walkable is left. The carving comes from `outlines` when an
+// equal cut ground was carved before.
 bool FinishTile(const TileGrid& g, const rcConfig& cfg, int tx, int tz,
                 const std::vector<const Cut*>& cuts, RecastBuild& rb, unsigned char** data,
-                int* dataSize) {
+                int* dataSize, KeptBuilds<Outline>& outlines) {
   for (const Cut* c : cuts) {
     const Cut& cut = *c;
     if (cut.cylinder) {
@@ -576,16 +731,22 @@ bool FinishTile(const TileGrid& g, const rcConfig& cfg, int tx, int tz,
                            cfg.bmax[1], RC_NULL_AREA, *rb.chf);
     }
   }
-  rcErodeWalkableArea(&rb.ctx, cfg.walkableRadius, *rb.chf);
-  if (!rcBuildDistanceField(&rb.ctx, *rb.chf)) return false;
-  if (!rcBuildRegions(&rb.ctx, *rb.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-    return false;
-  rb.cset = rcAllocContourSet();
-  if (!rcBuildContours(&rb.ctx, *rb.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *rb.cset))
-    return false;
-  if (rb.cset->nconts == 0) return false;
-  rb.pmesh = rcAllocPolyMesh();
-  if (!rcBuildPolyMesh(&rb.ctx, *rb.cset, cfg.maxVertsPerPoly, *rb.pmesh)) return false;
+  std::string key;
+  OutlineKey(cfg, *rb.chf, key);
+  if (const Outline* kept = outlines.Find(key)) {
+    if (!kept->walkable || !Restore(*kept, rb)) return false;
+  } else {
+    switch (Carve(cfg, rb)) {
+      case Carving::Failed:
+        return false;
+      case Carving::Empty:
+        outlines.Put(key, Outline{});
+        return false;
+      case Carving::Done:
+        if (Outline o = Keep(*rb.chf, *rb.pmesh); o.walkable) outlines.Put(key, std::move(o));
+        break;
+    }
+  }
   rb.dmesh = rcAllocPolyMeshDetail();
   if (!rcBuildPolyMeshDetail(&rb.ctx, *rb.pmesh, *rb.chf, cfg.detailSampleDist,
                              cfg.detailSampleMaxError, *rb.dmesh))
@@ -661,7 +822,8 @@ void RetileAt(dtNavMesh& mesh, const TileGrid& g, int tx, int tz, const std::vec
       walkable = BuildGround(g, cfg, rb);
       world.keptGrounds.Put(groundKey, walkable ? Keep(*rb.chf) : BareGround{});
     }
-    walkable = walkable && FinishTile(g, cfg, tx, tz, reaching, rb, &data, &size);
+    walkable =
+        walkable && FinishTile(g, cfg, tx, tz, reaching, rb, &data, &size, world.keptOutlines);
     // addTile writes its links into the data, so the cache keeps its own copy.
     world.keptTiles.Put(key, walkable ? TileData(data, data + size) : TileData{});
     if (!walkable) return;
@@ -755,9 +917,9 @@ void NavWorld::SetTileCacheLimit(size_t bytes) { impl_->SetCacheLimit(bytes); }
 
 NavWorld::TileCacheStats NavWorld::tileCacheStats() const {
   const Impl& w = *impl_;
-  return {w.keptTiles.hits(), w.keptTiles.misses(), w.keptGrounds.hits(),
-          w.keptTiles.entries() + w.keptGrounds.entries(),
-          w.keptTiles.bytes() + w.keptGrounds.bytes()};
+  return {w.keptTiles.hits(), w.keptTiles.misses(), w.keptGrounds.hits(), w.keptOutlines.hits(),
+          w.keptTiles.entries() + w.keptGrounds.entries() + w.keptOutlines.entries(),
+          w.keptTiles.bytes() + w.keptGrounds.bytes() + w.keptOutlines.bytes()};
 }
 
 std::vector<std::vector<unsigned char>> NavWorld::TileBytes(const NavMeshSurface* surface) const {

@@ -39,12 +39,14 @@ class NavWorld : public EngineSystem {
   void ObstacleSwitched(const NavMeshObstacle* obstacle, bool on);
   // Mesh tiles built since the world was made (for the benchmarks and tests).
   long TilesBuilt() const;
-  // Finished tiles kept for builds from equal inputs, and (a quarter of the
-  // limit) each tile's bare ground before the cuts, least recently used out
-  // past the limit; a limit of 0 keeps none (every tile goes through Recast).
+  // Finished tiles kept for builds from equal inputs; each tile's bare ground
+  // before the cuts (a quarter of the limit); and the regions and polygons of
+  // each cut ground, wherever it stands (another quarter). Least recently used
+  // out past the limit; a limit of 0 keeps none (every tile goes through Recast).
   struct TileCacheStats {
     long hits = 0, misses = 0;  // finished tiles
     long groundHits = 0;        // misses that started from a kept bare ground
+    long outlineHits = 0;       // misses whose cut ground was carved before
     size_t entries = 0, bytes = 0;
   };
   void SetTileCacheLimit(size_t bytes);

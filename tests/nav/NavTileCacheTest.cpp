@@ -92,6 +92,11 @@ class Floors {
     Build("finer voxels");
     surface_->defaultArea = 2;
     Build("another area");
+    // The same floor elsewhere, off the cell grid and a little higher: every
+    // tile is new, but its cut ground was carved before.
+    for (GameObject* go : floor_) go->transform().SetPosition(go->transform().position() + moved_);
+    ground_->transform().SetPosition(ground_->transform().position() + moved_);
+    Build("floor moved");
     return std::move(story_);
   }
 
@@ -168,6 +173,7 @@ class Floors {
     story_.push_back(std::move(s));
   }
 
+  const Vector3 moved_{3.37f, 0.25f, -1.91f};
   Engine engine_{EngineConfig{1.0 / 60.0, nullptr, 0.02f}};
   NavWorld* world_;
   GameObject* ground_ = nullptr;
@@ -185,8 +191,9 @@ bool SameBits(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
 
 TEST(NavTileCache, KeptTilesGiveTheMeshesPathsAndWalksOfFreshBuilds) {
   const std::vector<Snapshot> fresh = Floors(0).Tell();
-  ASSERT_EQ(fresh.size(), 16u);
+  ASSERT_EQ(fresh.size(), 17u);
   EXPECT_EQ(fresh.back().stats.hits, 0);
+  EXPECT_EQ(fresh.back().stats.outlineHits, 0);
   EXPECT_EQ(fresh.back().stats.entries, 0u);
   for (size_t limit : {size_t{64} << 20, size_t{150000}}) {
     SCOPED_TRACE("cache limit " + std::to_string(limit));
@@ -208,6 +215,9 @@ TEST(NavTileCache, KeptTilesGiveTheMeshesPathsAndWalksOfFreshBuilds) {
     if (limit > 1'000'000) {
       EXPECT_EQ(missesAt(11), 0);
       EXPECT_GT(kept.back().stats.groundHits, 0);  // a moved wall keeps the bare ground
+      // The moved floor's tiles are all new, and all carved before.
+      EXPECT_EQ(missesAt(16), static_cast<long>(kept[16].tiles.size()));
+      EXPECT_EQ(kept[16].stats.outlineHits - kept[15].stats.outlineHits, missesAt(16));
     } else {
       EXPECT_GT(missesAt(11), 0);
       EXPECT_LT(kept.back().stats.entries, static_cast<size_t>(kept.back().stats.misses));
