@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Engine.h"
@@ -217,6 +220,73 @@ TEST_F(Graph, TypedLookupsAnswerAsACastOfEachComponent) {
   same("after the removal");
   b->AddComponent<Round>();
   same("after an add");
+}
+
+// A cast's kept answer is what dynamic_cast answers, for every pair of class
+// and target, from either base a class holds, when answers are asked and
+// read back in different orders and with far more classes than a table
+// starts with (so it grows while answers are kept), and on a second thread.
+template <std::size_t... I>
+void AddFillers(GameObject& go, std::index_sequence<I...>) {
+  (go.AddComponent<Filler<int(I) + 100>>(), ...);
+}
+struct CastCase {
+  const char* target;
+  std::pair<const void*, const void*> (*ask)(Component*);  // kept answer, dynamic_cast's
+};
+template <class T>
+constexpr CastCase Cast(const char* target) {
+  return {target, [](Component* c) -> std::pair<const void*, const void*> {
+            return {ComponentCast<T>(c), dynamic_cast<T*>(c)};
+          }};
+}
+template <class T>
+std::pair<const void*, const void*> CastFromTagged(Tagged* t) {
+  return {ComponentCast<T>(t), dynamic_cast<T*>(t)};
+}
+
+TEST_F(Graph, ComponentCastAnswersAsDynamicCastForEveryClassAndTarget) {
+  GameObject* go = scene().CreateGameObject("many");
+  go->AddComponent<Shape>(), go->AddComponent<Round>(), go->AddComponent<TaggedShape>();
+  go->AddComponent<TaggedPlain>(), go->AddComponent<Filler<9>>();
+  AddFillers(*go, std::make_index_sequence<150>());
+  std::vector<Component*> all;
+  for (auto& c : go->components()) all.push_back(c.get());
+  const CastCase cases[] = {
+      Cast<Component>("Component"),   Cast<Shape>("Shape"),
+      Cast<Round>("Round"),           Cast<TaggedShape>("TaggedShape"),
+      Cast<TaggedPlain>("TaggedPlain"), Cast<Tagged>("Tagged"),
+      Cast<const Tagged>("const Tagged"), Cast<Filler<9>>("Filler<9>"),
+      Cast<Filler<170>>("Filler<170>"), Cast<Target>("Target (on none)"),
+  };
+  auto check = [&](const char* when) {
+    int hits = 0, compared = 0;
+    for (int pass = 0; pass < 3; ++pass) {  // forward, backward, forward: the later ones read kept answers
+      std::vector<Component*> order = all;
+      if (pass == 1) std::reverse(order.begin(), order.end());
+      for (Component* c : order) {
+        for (const CastCase& k : cases) {
+          auto [kept, cast] = k.ask(c);
+          if (kept != cast) ADD_FAILURE() << when << ": " << k.target << " of " << c->TypeName();
+          hits += cast != nullptr;
+          ++compared;
+        }
+        // From the interface, which sits at an offset inside its class.
+        if (auto* t = dynamic_cast<Tagged*>(c)) {
+          for (auto [kept, cast] : {CastFromTagged<Component>(t), CastFromTagged<Round>(t),
+                                     CastFromTagged<TaggedPlain>(t), CastFromTagged<Tagged>(t)}) {
+            if (kept != cast) ADD_FAILURE() << when << ": from Tagged of " << c->TypeName();
+            hits += cast != nullptr;
+            ++compared;
+          }
+        }
+      }
+    }
+    EXPECT_GT(hits, 3 * 160);  // every class is a Component; a few answers more
+    EXPECT_GT(compared, 3 * 1500);
+  };
+  check("on the main thread");
+  std::thread([&] { check("on a second thread"); }).join();
 }
 
 TEST_F(Graph, MessagesGoUpThroughTheParents) {
