@@ -597,15 +597,17 @@ void OutlineKey(const rcConfig& cfg, const rcCompactHeightfield& chf, std::strin
   rcConfig settings = cfg;
   std::fill(std::begin(settings.bmin), std::end(settings.bmin), 0.0f);
   std::fill(std::begin(settings.bmax), std::end(settings.bmax), 0.0f);
+  const size_t cells = static_cast<size_t>(chf.width) * chf.height;
   key.clear();
+  key.reserve(sizeof(settings) + 8 * sizeof(int) + 2 * sizeof(float) + cells * sizeof(rcCompactCell) +
+              static_cast<size_t>(chf.spanCount) * (sizeof(rcCompactSpan) + 1));
   Put(key, settings);
   for (int v : {chf.width, chf.height, chf.spanCount, chf.walkableHeight, chf.walkableClimb,
                 chf.borderSize, int{chf.maxDistance}, int{chf.maxRegions}})
     Put(key, v);
   Put(key, chf.cs);
   Put(key, chf.ch);
-  key.append(reinterpret_cast<const char*>(chf.cells),
-             sizeof(rcCompactCell) * static_cast<size_t>(chf.width) * chf.height);
+  key.append(reinterpret_cast<const char*>(chf.cells), sizeof(rcCompactCell) * cells);
   key.append(reinterpret_cast<const char*>(chf.spans), sizeof(rcCompactSpan) * chf.spanCount);
   key.append(reinterpret_cast<const char*>(chf.areas), chf.spanCount);
 }
