@@ -3,6 +3,8 @@
 // across it, with and without one navigation obstacle switched each frame.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "platform/engine/EngineSystems.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -42,23 +44,31 @@ NavMeshSurface* BenchFloor(Scene& s) {
 // kept 0: every tile through Recast. 1: the floor again with its tiles kept
 // from the build before, as when a floor comes back. 2: the floor again with
 // one pillar a little further along each time (the tiles it reaches are new).
+// 3: the whole floor a little further along each time (every tile is new, but
+// its cut ground was carved before).
 void BM_FloorNavMeshBuild(benchmark::State& state) {
   Engine engine(EngineConfig{0.02, nullptr, 0.02f});
   StartEngineSystems(engine);
   if (state.range(0) == 0) engine.GetSystem<NavWorld>()->SetTileCacheLimit(0);
   NavMeshSurface* surface = BenchFloor(engine.activeScene());
   GameObject* moved = Box(engine.activeScene(), {-6.75f, 0, 0}, {0.5f, 1, 0.5f});
+  std::vector<Transform*> floor{&surface->gameObject()->transform()};
+  for (BoxCollider* box : engine.activeScene().FindObjectsOfType<BoxCollider>())
+    floor.push_back(box->transform());
   float along = 0;
   for (auto _ : state) {
     if (state.range(0) == 2) moved->transform().SetPosition({-6.75f + (along += 0.001f), 0, 0});
+    if (state.range(0) == 3)
+      for (Transform* t : floor) t->SetPosition(t->position() + Vector3(0.37f, 0, 0));
     bool built = surface->BuildNavMesh();
     benchmark::DoNotOptimize(built);
     if (!built) state.SkipWithError("navigation mesh build failed");
   }
   NavMeshHit hit;
-  state.counters["walkable_at_origin"] = NavMesh::SamplePosition({0, 0, 0}, hit, 0.1f, -1) ? 1 : 0;
+  state.counters["walkable_at_centre"] =
+      NavMesh::SamplePosition(surface->transform()->position(), hit, 0.1f, -1) ? 1 : 0;
 }
-BENCHMARK(BM_FloorNavMeshBuild)->Arg(0)->Arg(1)->Arg(2)->ArgName("kept")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorNavMeshBuild)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("kept")->Unit(benchmark::kMillisecond);
 
 // 30 agents walk up and down the floor's lanes between the pillars; with
 // switching on, a 1 x 1 obstacle in the middle lane goes on or off every frame.
