@@ -31,6 +31,8 @@ Rigidbody* NearestBody(const Collider* c, const Rigidbody* except) {
 
 void PhysicsWorld::AddCollider(Collider* c) {
   if (c->rec_.v) return;
+  impl_->synced = false;
+  c->transform()->WatchForPhysics();
   auto rec = std::make_unique<ColliderRec>();
   rec->c = c;
   rec->ref.Reset(c);
@@ -49,6 +51,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
 void PhysicsWorld::RemoveCollider(Collider* c) {
   ColliderRec* r = c->rec_.v;
   if (!r) return;
+  impl_->synced = false;
   RemoveOwnObject(impl_->world, r);
   if (r->body) r->body->structureDirty = true;
   for (auto& b : impl_->bodies) {
@@ -76,6 +79,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 
 void PhysicsWorld::ColliderChanged(Collider* c) {
   if (ColliderRec* r = c->rec_.v) {
+    impl_->synced = false;
     r->shapeDirty = true;
     if (r->body) r->body->structureDirty = true;
   }
@@ -83,6 +87,8 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
   if (rb->rec_.v) return;
+  impl_->synced = false;
+  rb->transform()->WatchForPhysics();
   auto rec = std::make_unique<BodyRec>();
   BodyRec* b = rec.get();
   b->rb = rb;
@@ -122,6 +128,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   BodyRec* b = rb->rec_.v;
   if (!b) return;
+  impl_->synced = false;
   if (b->inWorld) impl_->world.removeRigidBody(b->bt.get());
   b->inWorld = false;
   std::vector<ColliderRec*> attached;
@@ -140,7 +147,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody* rb) {
-  if (BodyRec* b = rb->rec_.v) b->structureDirty = true;
+  if (BodyRec* b = rb->rec_.v) {
+    b->structureDirty = true;
+    impl_->synced = false;
+  }
 }
 
 // --- body state --------------------------------------------------------------------
@@ -157,6 +167,7 @@ void PhysicsWorld::ApplyVelocity(Rigidbody* rb) {
 void PhysicsWorld::ApplyPose(Rigidbody* rb, Vector3 p, Quaternion r) {
   BodyRec* b = rb->rec_.v;
   if (!b) return;
+  impl_->synced = false;  // the sync compares the transform with the pose written here
   btTransform t(Bt(r), Bt(p));
   b->bt->setWorldTransform(t);
   b->bt->setInterpolationWorldTransform(t);
@@ -414,6 +425,16 @@ void ReadPose(BodyRec* b) {
 void PhysicsWorld::Sync() {
   Impl& im = *impl_;
   btDiscreteDynamicsWorld& w = im.world;
+  // Nothing it reads changed since a pass that left nothing to do: this pass
+  // would change nothing either. A step changes Bullet's state, so the sync
+  // after it is a full one again.
+  const uint64_t inputs = PhysicsInputs::version();
+  if (reuseSync && im.synced && inputs == im.syncedInputs) {
+    if (im.stepping) im.synced = false;
+    return;
+  }
+  // Whether the pass leaves every comparison it makes equal (a NaN never is).
+  bool settled = true;
 
   // 1. Colliders: layer, shape and pose changes.
   bool refilterAll = im.matrixDirty;
@@ -435,6 +456,7 @@ void PhysicsWorld::Sync() {
     ReadPose(r);
     Vector3 scale = r->seenScale;
     if (!Same(scale, r->scale)) r->shapeDirty = true;
+    settled = settled && Same(scale, scale);
     if (r->shapeDirty) {
       r->scale = scale;
       r->trigger = c->isTrigger();
@@ -475,6 +497,7 @@ void PhysicsWorld::Sync() {
     r->info.trigger = r->trigger;
     r->info.layerBits = 1u << r->layer;
     r->info.collideMask = static_cast<uint32_t>(collisionMask_[r->layer]);
+    settled = settled && Same(pos, pos) && Same(rot, rot);
     if (moved) {
       r->pos = pos;
       r->rot = rot;
@@ -527,6 +550,7 @@ void PhysicsWorld::Sync() {
       if (b->inWorld) w.updateSingleAabb(body);
       body->activate(true);
     }
+    settled = settled && Same(tp, b->writtenPos) && Same(tr, b->writtenRot);
   }
 
   // Triggers riding on bodies follow them.
@@ -537,6 +561,8 @@ void PhysicsWorld::Sync() {
     r->obj->setWorldTransform(btTransform(Bt(r->seenRot), Bt(r->seenPos)));
     w.updateSingleAabb(r->obj.get());
   }
+  im.synced = settled && !im.stepping;
+  im.syncedInputs = inputs;
 }
 
 }  // namespace platform

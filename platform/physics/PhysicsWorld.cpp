@@ -173,6 +173,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   set(a, b);
   set(b, a);
   impl_->matrixDirty = true;
+  impl_->synced = false;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {

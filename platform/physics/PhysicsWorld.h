@@ -53,6 +53,9 @@ class PhysicsWorld : public EngineSystem {
   void Simulate(float dt);
   bool autoSimulation = true;
   bool queriesHitTriggers = true;
+  // Queries skip bringing Bullet up to date while nothing it copies from the
+  // scene changed since the last time; off, every query does it in full.
+  bool reuseSync = true;
   Vector3 gravity() const { return gravity_; }
   void SetGravity(Vector3 g);
 

@@ -13,6 +13,7 @@
 #include "platform/physics/GridBroadphase.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/PhysicsInputs.h"
 #include "platform/scene/Ref.h"
 
 namespace platform {
@@ -198,6 +199,11 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   bool matrixDirty = false;
   bool stepping = false;
+  // Set by a full sync that a second one would find nothing to do after,
+  // with the PhysicsInputs count it started at; cleared by every change made
+  // through the world's own calls and by each step.
+  bool synced = false;
+  uint64_t syncedInputs = 0;
 
   // Contacts between steps, and what their delivery reuses.
   ContactTracker contacts;

@@ -10,6 +10,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/ComponentCast.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/PhysicsInputs.h"
 #include "platform/scene/Transform.h"
 
 namespace platform {
@@ -32,7 +33,11 @@ class GameObject : public Object {
   void SetActive(bool active);
 
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer & 31; }
+  void SetLayer(int layer) {
+    if ((layer & 31) == layer_) return;
+    layer_ = layer & 31;
+    PhysicsInputs::Changed();
+  }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string t) { tag_ = std::move(t); }
   bool CompareTag(std::string_view t) const { return tag_ == t; }

@@ -4,6 +4,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/PhysicsInputs.h"
 #include "platform/scene/SceneStructure.h"
 
 namespace platform {
@@ -76,6 +77,7 @@ void Transform::MarkWorldDirty() {
   if (worldDirty_) return;
   worldDirty_ = true;
   ++worldChanges_;
+  if (physicsWatched_) PhysicsInputs::Changed();
   for (Transform* c : children_) c->MarkWorldDirty();
 }
 

@@ -88,6 +88,8 @@ class Transform : public Object {
     WorldMatrix();  // a clean cache counts the next change
     return worldChanges_;
   }
+  // From now on a change of this transform's world pose moves PhysicsInputs.
+  void WatchForPhysics() { physicsWatched_ = true; }
 
  private:
   friend class GameObject;
@@ -114,6 +116,7 @@ class Transform : public Object {
   Vector3 localScale_ = Vector3::one();
   mutable Matrix4x4 world_;
   mutable bool worldDirty_ = true;
+  bool physicsWatched_ = false;
   uint32_t worldChanges_ = 0;
 };
 
