@@ -89,18 +89,37 @@ bool LayoutUtility::Ignored(const RectTransform& rt) {
 
 RectTransform* LayoutGroup::rectTransform() const { return GetRect(gameObject()); }
 
+namespace {
+bool TakesPart(const RectTransform& rt) {
+  GameObject* go = rt.gameObject();
+  if (!go->activeSelf() || go->isDestroying()) return false;
+  return !LayoutUtility::Ignored(rt);
+}
+
+void GatherChildren(const RectTransform& self, std::vector<RectTransform*>& out) {
+  out.clear();
+  for (RectTransform* rt : self.layoutLinks().children)
+    if (TakesPart(*rt)) out.push_back(rt);
+}
+}  // namespace
+
 std::vector<RectTransform*> LayoutGroup::Children() const {
   std::vector<RectTransform*> out;
-  for (RectTransform* rt : rectTransform()->layoutLinks().children) {
-    GameObject* go = rt->gameObject();
-    if (!go->activeSelf() || go->isDestroying()) continue;
-    if (!LayoutUtility::Ignored(*rt)) out.push_back(rt);
-  }
+  GatherChildren(*rectTransform(), out);
   return out;
 }
 
-float LayoutGroup::AlignedStart(int axis, float size) const {
-  UIRect r = rectTransform()->rect();
+const std::vector<RectTransform*>& LayoutGroup::ChildrenOf(const RectTransform& self) const {
+  GatherChildren(self, kids_);
+  return kids_;
+}
+
+void LayoutGroup::Arrange() {
+  const RectTransform& self = *rectTransform();
+  ArrangeWithin(self, self.rect());
+}
+
+float LayoutGroup::AlignedStart(const UIRect& r, int axis, float size) const {
   float avail = axis == 0 ? r.width - static_cast<float>(padding.horizontal())
                           : r.height - static_cast<float>(padding.vertical());
   int a = static_cast<int>(childAlignment);
@@ -110,16 +129,18 @@ float LayoutGroup::AlignedStart(int axis, float size) const {
   return lead + (avail - size) * f;
 }
 
-void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
-  child.SetInsetAndSizeFromParentEdge(
-      axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
+void LayoutGroup::SetChildAlongAxis(RectTransform& child, const UIRect& own, int axis, float pos,
+                                    float size) {
+  child.SetInsetAndSizeWithin(own, axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top,
+                              pos, size);
 }
 
 // --- rows and columns -----------------------------------------------------------
 
 
 void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform& c, int axis, float& min,
-                                                 float& pref, float& flex) const {
+                                                 float& pref, float& flex,
+                                                 const UIRect* parent) const {
   bool control = axis == 0 ? childControlWidth : childControlHeight;
   bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   if (control) {
@@ -127,7 +148,7 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform& c, int axi
     pref = LayoutUtility::GetPreferredSize(c, axis);
     flex = LayoutUtility::GetFlexibleSize(c, axis);
   } else {
-    UIRect r = c.rect();
+    UIRect r = parent ? c.RectWithin(*parent) : c.rect();
     min = pref = axis == 0 ? r.width : r.height;
     flex = 0;
   }
@@ -139,21 +160,22 @@ float HorizontalOrVerticalLayoutGroup::Total(int axis, int kind) const {
   float pad =
       axis == 0 ? static_cast<float>(padding.horizontal()) : static_cast<float>(padding.vertical());
   float total = 0;
-  auto kids = Children();
-  for (RectTransform* c : kids) {
+  size_t n = 0;
+  for (RectTransform* c : rectTransform()->layoutLinks().children) {
+    if (!TakesPart(*c)) continue;
+    ++n;
     float mn, pf, fx;
     ChildSizes(*c, axis, mn, pf, fx);
     float v = kind == 0 ? mn : kind == 1 ? pf : fx;
     total = along ? total + v : std::max(total, v);
   }
   if (kind == 2) return total;
-  if (along && kids.size() > 1) total += spacing * static_cast<float>(kids.size() - 1);
+  if (along && n > 1) total += spacing * static_cast<float>(n - 1);
   return total + pad;
 }
 
-void HorizontalOrVerticalLayoutGroup::Arrange() {
-  auto kids = Children();
-  UIRect r = rectTransform()->rect();
+void HorizontalOrVerticalLayoutGroup::ArrangeWithin(const RectTransform& self, const UIRect& r) {
+  const std::vector<RectTransform*>& kids = ChildrenOf(self);
   int along = vertical_ ? 1 : 0, across = 1 - along;
   float availAlong = (along == 0 ? r.width - static_cast<float>(padding.horizontal())
                                  : r.height - static_cast<float>(padding.vertical()));
@@ -161,15 +183,19 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
                                    : r.height - static_cast<float>(padding.vertical()));
 
   // Along the row: preferred sizes, then spare room shared by flexibility.
-  std::vector<float> sizes;
+  // Preferred sizes and flexibility along, kept for the sharing below.
+  sizes_.clear();
+  flexes_.clear();
   float sum = 0, flexSum = 0;
   for (RectTransform* c : kids) {
     float mn, pf, fx;
-    ChildSizes(*c, along, mn, pf, fx);
-    sizes.push_back(pf);
+    ChildSizes(*c, along, mn, pf, fx, &r);
+    sizes_.push_back(pf);
+    flexes_.push_back(fx);
     sum += pf;
     flexSum += fx;
   }
+  std::vector<float>& sizes = sizes_;
   float gaps = kids.size() > 1 ? spacing * static_cast<float>(kids.size() - 1) : 0;
   float spare = availAlong - sum - gaps;
   bool control = along == 0 ? childControlWidth : childControlHeight;
@@ -177,11 +203,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
   float offsetBetween = 0;
   if (spare > 0 && flexSum > 0) {
     if (control) {
-      for (size_t i = 0; i < kids.size(); ++i) {
-        float mn, pf, fx;
-        ChildSizes(*kids[i], along, mn, pf, fx);
-        sizes[i] += spare * fx / flexSum;
-      }
+      for (size_t i = 0; i < kids.size(); ++i) sizes[i] += spare * flexes_[i] / flexSum;
     } else {
       // Expanding without size control spreads the children out instead.
       extraEach = spare / static_cast<float>(kids.size());
@@ -189,21 +211,21 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
     }
     spare = 0;
   }
-  float pos = AlignedStart(along, availAlong - std::max(0.0f, spare));
+  float pos = AlignedStart(r, along, availAlong - std::max(0.0f, spare));
   if (spare <= 0)
     pos = along == 0 ? static_cast<float>(padding.left) : static_cast<float>(padding.top);
   for (size_t i = 0; i < kids.size(); ++i) {
     RectTransform& c = *kids[i];
     float mn, pf, fx;
-    ChildSizes(c, across, mn, pf, fx);
+    ChildSizes(c, across, mn, pf, fx, &r);
     bool controlAcross = across == 0 ? childControlWidth : childControlHeight;
     bool expandAcross = across == 0 ? childForceExpandWidth : childForceExpandHeight;
     float crossSize =
         controlAcross ? ((expandAcross || fx > 0) ? availAcross : std::min(availAcross, pf)) : pf;
-    float crossPos = AlignedStart(across, crossSize);
+    float crossPos = AlignedStart(r, across, crossSize);
     float slot = sizes[i] + extraEach;
-    SetChildAlongAxis(c, along, pos + (slot - sizes[i]) * 0.5f, sizes[i]);
-    SetChildAlongAxis(c, across, crossPos, crossSize);
+    SetChildAlongAxis(c, r, along, pos + (slot - sizes[i]) * 0.5f, sizes[i]);
+    SetChildAlongAxis(c, r, across, crossPos, crossSize);
     pos += sizes[i] + spacing + offsetBetween;
   }
 }
@@ -211,7 +233,10 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
 // --- grid -------------------------------------------------------------------------
 
 void GridLayoutGroup::GridShape(int n, int& columns, int& rows) const {
-  UIRect r = rectTransform()->rect();
+  GridShapeWithin(rectTransform()->rect(), n, columns, rows);
+}
+
+void GridLayoutGroup::GridShapeWithin(const UIRect& r, int n, int& columns, int& rows) const {
   switch (constraint) {
     case Constraint::FixedColumnCount:
       columns = std::max(1, constraintCount);
@@ -243,20 +268,20 @@ float GridLayoutGroup::PreferredSize(int axis) const {
          static_cast<float>(std::max(0, rows - 1)) * spacing.y;
 }
 
-void GridLayoutGroup::Arrange() {
-  auto kids = Children();
+void GridLayoutGroup::ArrangeWithin(const RectTransform& self, const UIRect& own) {
+  const std::vector<RectTransform*>& kids = ChildrenOf(self);
   int cols = 0, rows = 0;
-  GridShape(static_cast<int>(kids.size()), cols, rows);
+  GridShapeWithin(own, static_cast<int>(kids.size()), cols, rows);
   float w =
       static_cast<float>(cols) * cellSize.x + static_cast<float>(std::max(0, cols - 1)) * spacing.x;
   float h =
       static_cast<float>(rows) * cellSize.y + static_cast<float>(std::max(0, rows - 1)) * spacing.y;
-  float x0 = AlignedStart(0, w), y0 = AlignedStart(1, h);
+  float x0 = AlignedStart(own, 0, w), y0 = AlignedStart(own, 1, h);
   for (size_t i = 0; i < kids.size(); ++i) {
     int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;
-    SetChildAlongAxis(*kids[i], 0, x0 + static_cast<float>(col) * (cellSize.x + spacing.x),
+    SetChildAlongAxis(*kids[i], own, 0, x0 + static_cast<float>(col) * (cellSize.x + spacing.x),
                       cellSize.x);
-    SetChildAlongAxis(*kids[i], 1, y0 + static_cast<float>(row) * (cellSize.y + spacing.y),
+    SetChildAlongAxis(*kids[i], own, 1, y0 + static_cast<float>(row) * (cellSize.y + spacing.y),
                       cellSize.y);
   }
 }
@@ -286,8 +311,14 @@ void Visit(RectTransform& rt, const UIRect& parent) {
   const LayoutLinks& links = rt.layoutLinks();
   if (auto* f = links.fitter; f && f->enabled()) f->Fit();
   rt.ApplyWithin(parent);
-  if (auto* g = links.group; g && g->enabled()) g->Arrange();
+  // Arranging moves only the children, so the rectangle holds for the group too.
   const UIRect mine = rt.RectWithin(parent);
+  if (auto* g = links.group; g && g->enabled()) {
+    if (gKeepLookups)
+      g->ArrangeWithin(rt, mine);
+    else
+      g->Arrange();  // the group's rectangle asked for up the chain, as a check
+  }
   for (RectTransform* crt : links.children) Visit(*crt, mine);
 }
 }  // namespace

@@ -58,7 +58,10 @@ class LayoutGroup : public Component {
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
   // Places the active children that take part in layout.
-  virtual void Arrange() = 0;
+  void Arrange();
+  // The same, with the group's own rectangle already known: the rebuild pass
+  // hands it down instead of every child asking up the chain for it.
+  virtual void ArrangeWithin(const RectTransform& self, const UIRect& own) = 0;
   virtual float MinSize(int axis) const = 0;
   virtual float PreferredSize(int axis) const = 0;
   virtual float FlexibleSize(int /*axis*/) const { return 0; }
@@ -71,11 +74,18 @@ class LayoutGroup : public Component {
 
  protected:
   std::vector<RectTransform*> Children() const;
+  // The same into a buffer the group keeps, so a pass allocates nothing.
+  const std::vector<RectTransform*>& ChildrenOf(const RectTransform& self) const;
   RectTransform* rectTransform() const;
-  // Where a block of `size` starts along an axis inside the padded area.
-  float AlignedStart(int axis, float size) const;
-  // Sets a child's position and size along an axis, from the top or left edge.
-  static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size);
+  // Where a block of `size` starts along an axis inside the padded area of `own`.
+  float AlignedStart(const UIRect& own, int axis, float size) const;
+  // Sets a child's position and size along an axis, from the top or left edge
+  // of `own`, the group's rectangle.
+  static void SetChildAlongAxis(RectTransform& child, const UIRect& own, int axis, float pos,
+                                float size);
+
+ private:
+  mutable std::vector<RectTransform*> kids_;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -86,7 +96,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool childControlWidth = false;
   bool childControlHeight = false;
 
-  void Arrange() override;
+  void ArrangeWithin(const RectTransform& self, const UIRect& own) override;
   float MinSize(int axis) const override { return Total(axis, 0); }
   float PreferredSize(int axis) const override { return Total(axis, 1); }
   float FlexibleSize(int axis) const override { return Total(axis, 2); }
@@ -108,7 +118,11 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  private:
   // kind 0 min, 1 preferred, 2 flexible.
   float Total(int axis, int kind) const;
-  void ChildSizes(const RectTransform& c, int axis, float& min, float& pref, float& flex) const;
+  // Kept between passes so arranging allocates nothing.
+  std::vector<float> sizes_, flexes_;
+  // parent: the group's rectangle when known, else asked for when needed.
+  void ChildSizes(const RectTransform& c, int axis, float& min, float& pref, float& flex,
+                  const UIRect* parent = nullptr) const;
   bool vertical_;
 };
 
@@ -133,11 +147,13 @@ class GridLayoutGroup : public LayoutGroup {
   Constraint constraint = Constraint::Flexible;
   int constraintCount = 2;
 
-  void Arrange() override;
+  void ArrangeWithin(const RectTransform& self, const UIRect& own) override;
   float MinSize(int axis) const override { return PreferredSize(axis); }
   float PreferredSize(int axis) const override;
   // Columns and rows for n children at the current width.
   void GridShape(int n, int& columns, int& rows) const;
+  // The same at the width of `own`, the grid's rectangle.
+  void GridShapeWithin(const UIRect& own, int n, int& columns, int& rows) const;
 
   template <class V>
   void Fields(V& v) {
@@ -170,7 +186,8 @@ class LayoutRebuilder {
   static void Rebuild(RectTransform& root);
   static void ForceRebuildLayoutImmediate(RectTransform& root) { Rebuild(root); }
 
-  // Off, every lookup of the layout is made afresh (for comparing both ways).
+  // Off, every lookup of the layout is made afresh and each group asks up the
+  // chain for its own rectangle (for comparing both ways).
   static void SetKeepLookups(bool on);
   static bool keepsLookups();
 };

@@ -158,7 +158,16 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
-  SyncFromTransform();
+  SetInsetAndSize(edge, inset, size, nullptr);
+}
+
+void RectTransform::SetInsetAndSizeWithin(const UIRect& parent, Edge edge, float inset,
+                                          float size) {
+  SetInsetAndSize(edge, inset, size, &parent);
+}
+
+void RectTransform::SetInsetAndSize(Edge edge, float inset, float size, const UIRect* parent) {
+  SyncFromTransform(parent);
   bool horizontal = edge == Edge::Left || edge == Edge::Right;
   bool fromMax = edge == Edge::Right || edge == Edge::Top;
   float anchor = fromMax ? 1.0f : 0.0f;
@@ -171,7 +180,10 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     sizeDelta_.y = size;
     anchoredPosition_.y = fromMax ? -inset - size * (1 - pivot_.y) : inset + size * pivot_.y;
   }
-  Apply();
+  if (parent)
+    ApplyWithin(*parent);
+  else
+    Apply();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

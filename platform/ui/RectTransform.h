@@ -80,6 +80,8 @@ class RectTransform : public Component {
   // Size along one axis from a parent edge (the layout groups use it).
   enum class Edge { Left, Right, Top, Bottom };
   void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+  // The same with the parent's rectangle already known (a layout group's pass).
+  void SetInsetAndSizeWithin(const UIRect& parent, Edge edge, float inset, float size);
   enum class Axis { Horizontal, Vertical };
   void SetSizeWithCurrentAnchors(Axis axis, float size);
 
@@ -128,6 +130,7 @@ class RectTransform : public Component {
   void SyncFromTransform(const UIRect* parent) const;
   void Place();
   void PlaceWithin(const UIRect& parent);
+  void SetInsetAndSize(Edge edge, float inset, float size, const UIRect* parent);
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
