@@ -17,8 +17,9 @@ Component::~Component() {
     if (Engine* e = Engine::Current()) e->Unregister(this);
 }
 
-Transform* Component::transform() const {
-  return gameObject_ ? &gameObject_->transform() : nullptr;
+void Component::SetOwner(GameObject* go) {
+  gameObject_ = go;
+  transform_ = go ? &go->transform() : nullptr;
 }
 
 Engine* Component::engine() const {

@@ -44,7 +44,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  Transform* transform() const { return transform_; }
   // The owning object's name (components have no name of their own).
   const std::string& objectName() const;
   // The engine running this component's scene; null in a template store.
@@ -104,7 +104,11 @@ class Component : public Object {
   friend class Engine;
   friend class RoutineScheduler;
 
+  // Set together when the component joins its object: transform() is asked
+  // per frame by nearly every behaviour.
+  void SetOwner(GameObject* go);
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

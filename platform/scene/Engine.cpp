@@ -111,10 +111,16 @@ void Engine::ForEachRegistered(std::uint8_t callbacks, F&& f) {
 // phase is not called again.
 template <class F>
 void Engine::ForEachSystem(F&& f) {
-  std::vector<EngineSystem*> snapshot = systems_;
+  const auto depth = static_cast<size_t>(walkingSystems_);
+  if (systemSnapshots_.size() <= depth) systemSnapshots_.resize(depth + 1);
+  std::vector<EngineSystem*>& snapshot = systemSnapshots_[depth];
+  snapshot.assign(systems_.begin(), systems_.end());
+  const std::uint64_t removedBefore = systemsRemoved_;
   ++walkingSystems_;
   for (EngineSystem* sys : snapshot) {
-    if (std::find(systems_.begin(), systems_.end(), sys) == systems_.end()) continue;
+    if (systemsRemoved_ != removedBefore &&
+        std::find(systems_.begin(), systems_.end(), sys) == systems_.end())
+      continue;
     // A system that throws is logged; the others and the frame go on.
     Guarded(nullptr, "An engine system's frame phase", [&] { f(sys); });
   }
@@ -339,6 +345,7 @@ void Engine::Detach(size_t slot) {
   EngineSystem* s = bySlot_[slot];
   bySlot_[slot] = nullptr;
   std::erase(systems_, s);
+  ++systemsRemoved_;
   auto it = std::find_if(ownedSystems_.begin(), ownedSystems_.end(),
                          [s](const auto& p) { return p.get() == s; });
   if (it == ownedSystems_.end()) return;

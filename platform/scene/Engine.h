@@ -9,6 +9,7 @@
 //   LateUpdate, systems' late update, end-of-frame routines, deferred destroys,
 //   and rendering.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -199,6 +200,10 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;  // creation order
   std::vector<std::unique_ptr<EngineSystem>> retiredSystems_;  // removed mid-phase
   int walkingSystems_ = 0;
+  // Each phase walks a copy of systems_; one buffer per nesting depth is kept
+  // so the copies allocate nothing (a deque, so deeper ones never move them).
+  std::deque<std::vector<EngineSystem*>> systemSnapshots_;
+  std::uint64_t systemsRemoved_ = 0;  // a walk checks membership only after one
   Engine* previous_ = nullptr;
   bool quitRequested_ = false;
   bool inFrame_ = false;

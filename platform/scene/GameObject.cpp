@@ -81,7 +81,7 @@ void GameObject::Deactivate() {
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
-  c->gameObject_ = this;
+  c->SetOwner(this);
   components_.push_back(std::move(component));
   SceneStructure::Changed();
   Engine* engine = scene_ ? scene_->engine() : nullptr;

@@ -4,10 +4,7 @@
 
 namespace platform {
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = detail::HandleSlot;
 // Slot 0 is never used, so a default handle is always null. Main thread only.
 struct HandleTable {
   std::vector<Slot> slots{Slot{}};
@@ -38,6 +35,7 @@ void Object::AcquireHandle() {
   } else {
     slot_ = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    detail::handleSlots = {t.slots.data(), static_cast<uint32_t>(t.slots.size())};
   }
   t.slots[slot_].object = this;
   generation_ = t.slots[slot_].generation;
@@ -55,14 +53,6 @@ void Object::ReleaseHandle() {
     --t.live;
   }
   slot_ = 0;
-}
-
-Object* Object::Resolve(uint32_t slot, uint32_t generation) {
-  if (slot == 0) return nullptr;
-  HandleTable& t = Table();
-  if (slot >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[slot];
-  return s.generation == generation ? s.object : nullptr;
 }
 
 size_t Object::LiveObjectCount() { return Table().live; }

@@ -7,6 +7,21 @@
 
 namespace platform {
 
+class Object;
+namespace detail {
+struct HandleSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// Where the handle table's slots are now, so a handle resolves without a call:
+// every Ref read goes through it. Moved with the table; main thread only.
+struct HandleSlots {
+  const HandleSlot* data = nullptr;
+  uint32_t size = 0;
+};
+inline HandleSlots handleSlots;
+}  // namespace detail
+
 class Object {
  public:
   Object();
@@ -23,7 +38,12 @@ class Object {
   uint32_t handleGeneration() const { return generation_; }
 
   // Looks up a live object by handle; null when the handle is stale.
-  static Object* Resolve(uint32_t slot, uint32_t generation);
+  static Object* Resolve(uint32_t slot, uint32_t generation) {
+    // Slot 0 is never handed out and stays empty, so a null handle reads null.
+    if (slot >= detail::handleSlots.size) return nullptr;
+    const detail::HandleSlot& s = detail::handleSlots.data[slot];
+    return s.generation == generation ? s.object : nullptr;
+  }
   static size_t LiveObjectCount();
 
  protected:

@@ -58,7 +58,7 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent, Reference
   for (const auto& c : src.components_) {
     std::unique_ptr<Component> cc = c->Clone();
     if (!cc) continue;  // logged by Clone
-    cc->gameObject_ = copy;
+    cc->SetOwner(copy);
     cc->enabled_ = c->enabled_;
     remap.Add(c.get(), cc.get());
     copy->components_.push_back(std::move(cc));

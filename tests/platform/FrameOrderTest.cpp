@@ -252,6 +252,52 @@ TEST(EngineSystems, JoiningOrLeavingDuringAPhaseStepsNobodyTwice) {
   EXPECT_EQ(joinerUpdates, 3);
 }
 
+// A frame run from inside a system's phase walks its own copy of the list:
+// the outer walk goes on over the list it started with, and sees a removal
+// made by the inner one.
+TEST(EngineSystems, AFrameInsideAPhaseLeavesTheOuterWalkAlone) {
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  int lateUpdates = 0, earlyUpdates = 0, joinerUpdates = 0;
+  Joiner& joiner = engine.AddSystem<Joiner>();
+  joiner.updates = &joinerUpdates;
+  Late& late = engine.AddSystem<Late>();
+  late.updates = &lateUpdates;
+  int depth = 0;
+  joiner.onUpdate = [&] {
+    if (depth > 0) return;
+    ++depth;
+    engine.AddSystem<Early>().updates = &earlyUpdates;  // only the inner frame has it
+    engine.Frame();
+    --depth;
+  };
+  engine.Frame();
+  EXPECT_EQ(joinerUpdates, 2);
+  EXPECT_EQ(earlyUpdates, 1);
+  EXPECT_EQ(lateUpdates, 2);  // the inner walk's turn and the outer's
+
+  Early* early = engine.GetSystem<Early>();
+  ASSERT_NE(early, nullptr);
+  early->onUpdate = [&] {
+    if (depth > 0) engine.RemoveSystem<Late>();
+  };
+  joiner.onUpdate = [&] {
+    if (depth > 0) return;
+    ++depth;
+    engine.Frame();
+    --depth;
+  };
+  engine.Frame();  // outer: Early, Joiner (inner frame: Early removes Late, Joiner), Late skipped
+  EXPECT_EQ(earlyUpdates, 3);
+  EXPECT_EQ(joinerUpdates, 4);
+  EXPECT_EQ(lateUpdates, 2);
+  EXPECT_EQ(engine.GetSystem<Late>(), nullptr);
+  joiner.onUpdate = nullptr;
+  engine.Frame();
+  EXPECT_EQ(earlyUpdates, 4);
+  EXPECT_EQ(joinerUpdates, 5);
+  EXPECT_EQ(lateUpdates, 2);
+}
+
 TEST(EngineSystems, OneOfEachKindReachedByType) {
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
   EXPECT_EQ(engine.GetSystem<Joiner>(), nullptr);

@@ -85,6 +85,27 @@ TEST_F(Handles, StaleHandlesStayNullWhenTheSlotIsReused) {
   EXPECT_FALSE(rt);
 }
 
+// Handles made before the handle table grew many times over still reach
+// their objects, and read null once those die, before and after the growth.
+TEST_F(Handles, HandlesResolveAcrossTheTableGrowing) {
+  GameObject* a = scene().CreateGameObject("a");
+  Ref<GameObject> ra(a);
+  Ref<Target> rt(a->AddComponent<Target>());
+  GameObject* doomed = scene().CreateGameObject("doomed");
+  Ref<GameObject> rd(doomed);
+  scene().Destroy(doomed, true);
+  std::vector<Ref<GameObject>> made;
+  for (int i = 0; i < 3000; ++i) made.emplace_back(scene().CreateGameObject("n"));
+  EXPECT_EQ(ra.get(), a);
+  EXPECT_EQ(rt.get(), a->GetComponent<Target>());
+  EXPECT_FALSE(rd);
+  for (const auto& r : made) ASSERT_TRUE(r);
+  EXPECT_EQ(made.back()->name(), "n");
+  scene().Destroy(a, true);
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rt);
+}
+
 TEST_F(Handles, DestroyingAComponentLeavesTheObject) {
   GameObject* a = scene().CreateGameObject("a");
   Ref<Target> rt(a->AddComponent<Target>());
