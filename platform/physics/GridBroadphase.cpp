@@ -222,6 +222,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 
   entries_.clear();
   large_.clear();
+  fixedAt_.resize(proxies_.size());
   int loX = 0, hiX = -1, loZ = 0, hiZ = -1;
   for (size_t i = 0; i < proxies_.size(); ++i) {
     Proxy* p = proxies_[i];
@@ -230,6 +231,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     p->minZ = CellOf(p->m_aabbMin.z(), inv_);
     p->maxZ = CellOf(p->m_aabbMax.z(), inv_);
     p->fixed = IsStatic(p);
+    fixedAt_[i] = p->fixed;
     long cells = static_cast<long>(p->maxX - p->minX + 1) * (p->maxZ - p->minZ + 1);
     p->large = cells > kLargeCells;
     if (p->large) {
@@ -273,12 +275,21 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     // Within a cell, boxes of one group sit together, so a group that never
     // meets itself (the bullets) is skipped as a block: filling the cells in
     // the order of (group, index) leaves every cell sorted that way.
-    byGroup_.resize(proxies_.size());
-    for (size_t i = 0; i < proxies_.size(); ++i) byGroup_[i] = static_cast<uint32_t>(i);
-    std::sort(byGroup_.begin(), byGroup_.end(), [this](uint32_t a, uint32_t b) {
-      const int ga = proxies_[a]->m_collisionFilterGroup, gb = proxies_[b]->m_collisionFilterGroup;
-      return ga != gb ? ga < gb : a < b;
-    });
+    // That order depends only on each index's group, so it is sorted again
+    // only when a proxy came, went or changed its group.
+    bool sameGroups = byGroupKeys_.size() == proxies_.size();
+    for (size_t i = 0; sameGroups && i < proxies_.size(); ++i)
+      sameGroups = byGroupKeys_[i] == proxies_[i]->m_collisionFilterGroup;
+    if (!sameGroups) {
+      byGroupKeys_.resize(proxies_.size());
+      for (size_t i = 0; i < proxies_.size(); ++i) byGroupKeys_[i] = proxies_[i]->m_collisionFilterGroup;
+      byGroup_.resize(proxies_.size());
+      for (size_t i = 0; i < proxies_.size(); ++i) byGroup_[i] = static_cast<uint32_t>(i);
+      std::sort(byGroup_.begin(), byGroup_.end(), [this](uint32_t a, uint32_t b) {
+        const int ga = byGroupKeys_[a], gb = byGroupKeys_[b];
+        return ga != gb ? ga < gb : a < b;
+      });
+    }
     for (uint32_t i : byGroup_) {
       Proxy* p = proxies_[i];
       if (p->large) continue;
@@ -315,15 +326,17 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     for (size_t a = i; a < j; ++a) {
       Proxy* pa = proxies_[entries_[a].proxy];
       const bool selfIgnoring = (pa->m_collisionFilterGroup & pa->m_collisionFilterMask) == 0;
+      const bool fixedA = pa->fixed;
       for (size_t b = a + 1; b < j;) {
         if (selfIgnoring && entries_[b].group == entries_[a].group) {
           b = runEnd_[b];
           continue;
         }
-        Proxy* pb = proxies_[entries_[b].proxy];
+        const uint32_t ib = entries_[b].proxy;
         ++b;
+        if (fixedA && fixedAt_[ib]) continue;  // two statics never pair
+        Proxy* pb = proxies_[ib];
         if ((pa->m_collisionFilterGroup & pb->m_collisionFilterMask) == 0) continue;
-        if (pa->fixed && pb->fixed) continue;  // two statics never pair
         // A pair sharing several cells is handled once, in its first shared cell.
         uint64_t first = CellIndex(std::max(pa->minX, pb->minX), std::max(pa->minZ, pb->minZ));
         if (first == entries_[i].cell) Consider(pa, pb);
@@ -333,7 +346,8 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   }
   for (Proxy* big : large_)
     for (Proxy* p : proxies_)
-      if (p != big && (!p->large || p->index > big->index)) Consider(big, p);
+      if (p != big && !(big->fixed && p->fixed) && (!p->large || p->index > big->index))
+        Consider(big, p);
 }
 
 void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

@@ -66,6 +66,8 @@ class GridBroadphase : public btBroadphaseInterface {
   std::vector<size_t> runEnd_;
   std::vector<size_t> counts_, fill_;
   std::vector<uint32_t> byGroup_;
+  std::vector<int> byGroupKeys_;  // each proxy's group when byGroup_ was sorted
+  std::vector<uint8_t> fixedAt_;  // by proxy index, as of this build
   bool dense_ = false;
   int denseLoX_ = 0, denseLoZ_ = 0, denseDepth_ = 1, denseWidth_ = 1;
   std::vector<Proxy*> large_;

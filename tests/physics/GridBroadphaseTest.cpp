@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/GridBroadphase.h"
@@ -144,6 +147,114 @@ TEST_F(GridRays, ABoxThatMovedIntoAnEmptyPartOfTheFloorIsStillHit) {
   Recorder after;
   grid_.rayTest({10, 0, -5}, {10, 0, 0}, after, {0, 0, 0}, {0, 0, 0});
   EXPECT_TRUE(after.seen.empty());
+}
+
+// A build offers the pair cache every pair of boxes that share a cell, and
+// the order of those offers decides the order of new pairs and with it the
+// order of the whole step. Whatever changed since the last build, a build must
+// offer the same pairs, in the same order, as a broadphase built afresh from
+// the same boxes.
+struct Offers : btOverlapFilterCallback {
+  mutable std::vector<std::pair<const void*, const void*>> seen;
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    seen.push_back(std::minmax<const void*>(a->m_clientObject, b->m_clientObject));
+    return true;
+  }
+};
+
+struct Thing {
+  btCollisionObject obj;
+  btVector3 lo, hi;
+  int group = 1, mask = -1;
+  btBroadphaseProxy* proxy = nullptr;
+};
+
+class GridPairs : public ::testing::Test {
+ protected:
+  GridPairs() : dispatcher_(&config_), grid_(&offers_) {}
+  ~GridPairs() override {
+    for (auto& t : live_) grid_.destroyProxy(t->proxy, &dispatcher_);
+  }
+
+  // Statics (group 1), bodies (group 2) and bullets (group 4, which meet no
+  // other bullet) crowded onto a small floor, so that cells hold several.
+  void Add(int group, bool fixed) {
+    std::uniform_real_distribution<float> pos(-8, 8), half(0.2f, 2.5f);
+    auto t = std::make_unique<Thing>();
+    const btVector3 c(pos(rng_), 0, pos(rng_)), h(half(rng_), 0.5f, half(rng_));
+    t->lo = c - h;
+    t->hi = c + h;
+    t->group = group;
+    t->mask = group == 4 ? ~4 : -1;
+    t->obj.setCollisionFlags(fixed ? btCollisionObject::CF_STATIC_OBJECT : 0);
+    t->proxy = grid_.createProxy(t->lo, t->hi, 0, &t->obj, t->group, t->mask, &dispatcher_);
+    live_.push_back(std::move(t));
+  }
+  void Remove(size_t i) {
+    grid_.destroyProxy(live_[i]->proxy, &dispatcher_);
+    live_[i] = std::move(live_.back());  // the broadphase keeps its boxes in this order
+    live_.pop_back();
+  }
+
+  std::vector<std::pair<const void*, const void*>> Build() {
+    offers_.seen.clear();
+    grid_.calculateOverlappingPairs(&dispatcher_);
+    return offers_.seen;
+  }
+  std::vector<std::pair<const void*, const void*>> BuildAfresh() {
+    Offers offers;
+    GridBroadphase fresh(&offers);
+    std::vector<btBroadphaseProxy*> made;
+    for (auto& t : live_) {
+      btBroadphaseProxy* p = fresh.createProxy(t->proxy->m_aabbMin, t->proxy->m_aabbMax, 0,
+                                               &t->obj, t->proxy->m_collisionFilterGroup,
+                                               t->proxy->m_collisionFilterMask, &dispatcher_);
+      made.push_back(p);
+    }
+    fresh.calculateOverlappingPairs(&dispatcher_);
+    for (btBroadphaseProxy* p : made) fresh.destroyProxy(p, &dispatcher_);
+    return offers.seen;
+  }
+
+  std::mt19937 rng_{8};
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  Offers offers_;
+  GridBroadphase grid_;
+  std::vector<std::unique_ptr<Thing>> live_;
+};
+
+TEST_F(GridPairs, EachBuildOffersThePairsInTheOrderAFreshBuildDoes) {
+  for (int i = 0; i < 30; ++i) Add(1, true);
+  for (int i = 0; i < 12; ++i) Add(2, false);
+  for (int i = 0; i < 16; ++i) Add(4, false);
+  std::uniform_real_distribution<float> step(-0.6f, 0.6f);
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing changed", [] {}},
+      {"the bodies moved",
+       [&] {
+         for (auto& t : live_)
+           if (!t->obj.isStaticObject()) {
+             const btVector3 by(step(rng_), 0, step(rng_));
+             grid_.setAabb(t->proxy, t->proxy->m_aabbMin + by, t->proxy->m_aabbMax + by, &dispatcher_);
+           }
+       }},
+      {"a bullet went", [&] { Remove(live_.size() - 5); }},
+      {"a static went, the last box taking its place", [&] { Remove(3); }},
+      {"a bullet came", [&] { Add(4, false); }},
+      {"a body went and a bullet came", [&] { Remove(35); Add(4, false); }},
+      {"a bullet went and a body came", [&] { Remove(live_.size() - 2); Add(2, false); }},
+      {"a bullet changed its group in place", [&] { live_[45]->proxy->m_collisionFilterGroup = 1; }},
+      {"a body became static", [&] { live_[32]->obj.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT); }},
+      {"a static became a body", [&] { live_[0]->obj.setCollisionFlags(0); }},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& [what, change] : changes) {
+      change();
+      const auto built = Build();
+      ASSERT_FALSE(built.empty()) << what;
+      ASSERT_EQ(built, BuildAfresh()) << what << ", round " << round;
+    }
 }
 
 }  // namespace
