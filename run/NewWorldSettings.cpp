@@ -10,7 +10,7 @@ namespace qv {
 LevelEntity* NewWorldSettings::GetRandomEntityOfType(LevelEntityType type) const {
   std::vector<LevelEntity*> matching;
   for (const auto& entity : entities)
-    if (entity && entity->type == type) matching.push_back(entity.get());
+    if (LevelEntity* e = entity.get(); e && e->type == type) matching.push_back(e);
   if (matching.empty()) return nullptr;
   return RandomExtensions::GetRandom(matching);
 }

@@ -1,5 +1,9 @@
 #include "platform/scene/GameObject.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "platform/scene/Guarded.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -41,10 +45,23 @@ void GameObject::PropagateActive() {
     Activate();
   else
     Deactivate();
-  // Children follow; copy the list, callbacks may re-parent.
-  std::vector<Transform*> kids = transform_.children();
-  for (Transform* k : kids)
-    if (k->parent() == &transform_) k->gameObject()->PropagateActive();
+  // Children follow; copy the list, callbacks may re-parent. Most objects have
+  // a few children, so the copy stays on the stack unless there are many.
+  const std::vector<Transform*>& children = transform_.children();
+  const std::size_t n = children.size();
+  if (n == 0) return;
+  constexpr std::size_t kOnStack = 16;
+  std::array<Transform*, kOnStack> few;
+  std::vector<Transform*> many;
+  Transform** kids = few.data();
+  if (n <= kOnStack) {
+    std::copy(children.begin(), children.end(), few.begin());
+  } else {
+    many = children;
+    kids = many.data();
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (kids[i]->parent() == &transform_) kids[i]->gameObject()->PropagateActive();
 }
 
 void GameObject::Activate() {

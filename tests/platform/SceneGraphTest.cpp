@@ -69,6 +69,19 @@ std::vector<T*> CastEach(const GameObject& go) {
   return out;
 }
 
+// Moves a sibling away while the parent's activation reaches it.
+class MoveSibling : public Component {
+  PLATFORM_COMPONENT(MoveSibling)
+ public:
+  static inline std::vector<std::string>* enabled = nullptr;
+  Ref<GameObject> sibling;
+  Ref<GameObject> away;
+  void OnEnable() override {
+    if (enabled) enabled->push_back(objectName());
+    if (sibling && away) sibling->transform().SetParent(&away->transform());
+  }
+};
+
 using Handles = SceneTest;
 
 TEST_F(Handles, StaleHandlesStayNullWhenTheSlotIsReused) {
@@ -147,6 +160,49 @@ TEST_F(Graph, ActiveInHierarchyFollowsEveryAncestor) {
   off->SetActive(false);
   b->transform().SetParent(&off->transform());
   EXPECT_FALSE(b->activeInHierarchy());
+}
+
+// Switching a parent on reaches its children as they were when it started,
+// in order, skipping one a callback moved away before its turn, however many
+// children it has.
+TEST_F(Graph, ActivationVisitsTheChildrenItStartedWithInOrder) {
+  struct Case {
+    int children;
+    int mover;  // this child's OnEnable moves the moved one under an inactive object
+    int moved;
+  };
+  for (const Case c : {Case{3, 0, 1}, Case{3, 2, 0}, Case{16, 7, 8}, Case{16, 9, 8}, Case{17, 16, 3},
+                       Case{17, 15, 16}, Case{40, 2, 3}, Case{40, 38, 30}}) {
+    SCOPED_TRACE("children " + std::to_string(c.children) + ", mover " + std::to_string(c.mover) +
+                 ", moved " + std::to_string(c.moved));
+    std::vector<std::string> enabled;
+    MoveSibling::enabled = &enabled;
+    GameObject* away = scene().CreateGameObject("away");
+    away->SetActive(false);
+    GameObject* parent = scene().CreateGameObject("parent");
+    parent->SetActive(false);
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < c.children; ++i) {
+      kids.push_back(scene().CreateGameObject("k" + std::to_string(i), &parent->transform()));
+      kids.back()->AddComponent<MoveSibling>();
+    }
+    auto* mover = kids[static_cast<size_t>(c.mover)]->GetComponent<MoveSibling>();
+    mover->sibling = kids[static_cast<size_t>(c.moved)];
+    mover->away = away;
+
+    parent->SetActive(true);
+    std::vector<std::string> expected;
+    for (int i = 0; i < c.children; ++i)
+      if (i != c.moved || c.moved < c.mover) expected.push_back("k" + std::to_string(i));
+    EXPECT_EQ(enabled, expected);
+    EXPECT_FALSE(kids[static_cast<size_t>(c.moved)]->activeInHierarchy());
+    EXPECT_EQ(parent->transform().childCount(), c.children - 1);
+    for (int i = 0; i < c.children; ++i)
+      if (i != c.moved) EXPECT_TRUE(kids[static_cast<size_t>(i)]->activeInHierarchy()) << i;
+    MoveSibling::enabled = nullptr;
+    scene().Destroy(parent, true);
+    scene().Destroy(away, true);
+  }
 }
 
 TEST_F(Graph, InstantiateCopiesTheTreeAndRemapsInnerReferences) {
