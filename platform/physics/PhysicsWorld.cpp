@@ -224,12 +224,14 @@ void PhysicsWorld::Simulate(float dt) {
         v += Bt(b->force * (invMass * dt) + b->impulse * invMass);
         av += body->getInvInertiaTensorWorld() * Bt(b->torque * dt + b->angImpulse) +
               Bt(b->angAccel * dt + b->angVelChange);
-        v *= body->getLinearFactor();
-        av *= body->getAngularFactor();
         b->force = b->impulse = b->torque = b->angImpulse = b->angAccel = b->angVelChange = {};
         b->hasPush = false;
         body->activate(true);
       }
+      // A frozen axis holds however the velocity came: pushed, or set straight
+      // on the body (a bullet fired at an enemy's centre, with its height frozen).
+      v *= body->getLinearFactor();
+      av *= body->getAngularFactor();
       if (rb->drag() > 0) v *= 1.0f / (1.0f + dt * rb->drag());
       if (rb->angularDrag() > 0) av *= 1.0f / (1.0f + dt * rb->angularDrag());
       float maxW = rb->maxAngularVelocity();

@@ -82,5 +82,40 @@ TEST_F(FastBodyTest, TheModeIsAuthoredAndSweepsOnlyWhatItHits) {
   EXPECT_GT(FurthestX(second), 10.0f);
 }
 
+// A frozen axis holds however the velocity was given: a bullet fired at a
+// target below it, with its height frozen, flies on flat over the ground
+// (it used to dive into the ground and stick there), and a frozen spin stays
+// put; the free axes move as given.
+TEST_F(FastBodyTest, FrozenAxesHoldAVelocitySetStraightOnTheBody) {
+  StaticBox("ground", {0, -0.6f, 0}, {40, 1, 40});
+  struct Case {
+    int constraints;
+    Vector3 velocity, spin;
+    bool heightHeld, turnHeld;
+  };
+  const Case cases[] = {
+      {FreezePositionY | FreezeRotation, {20, -2.5f, 5}, {0, 3, 0}, true, true},
+      {FreezePositionY, {20, -2.5f, 5}, {0, 0, 0}, true, false},
+      {FreezeRotation, {20, 0, 5}, {0, 3, 0}, false, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const float z = 10.0f * n++;
+    Rigidbody* rb = Bullet(0, 0, CollisionDetectionMode::ContinuousDynamic);
+    rb->transform()->SetPosition({0, 0.2f, z});
+    rb->SetConstraints(c.constraints);
+    rb->SetVelocity(c.velocity);
+    rb->SetAngularVelocity(c.spin);
+    FixedSteps(10);
+    const Vector3 p = rb->position();
+    // Two tenths of a second at 20 along x.
+    EXPECT_NEAR(p.x, 4.0f, 0.05f) << "case " << n;
+    EXPECT_NEAR(p.z, z + 1.0f, 0.05f) << "case " << n;
+    if (c.heightHeld) EXPECT_FLOAT_EQ(p.y, 0.2f) << "case " << n;
+    if (c.turnHeld) EXPECT_FLOAT_EQ(std::abs(rb->rotation().w), 1.0f) << "case " << n;
+    if (!c.turnHeld && c.spin.sqrMagnitude() > 0) EXPECT_LT(std::abs(rb->rotation().w), 0.99f);
+  }
+}
+
 }  // namespace
 }  // namespace physicstest
