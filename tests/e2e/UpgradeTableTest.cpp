@@ -50,15 +50,37 @@ bool Special(qv::ProjectileBase* p) {
   return dynamic_cast<qv::Grenade*>(p) || dynamic_cast<qv::PuddleGrenade*>(p) || dynamic_cast<qv::RainOfBullets*>(p);
 }
 
-int SpawnedNow(platform::Scene& scene, qv::ProjectileController* fire) {
+int SpecialsNow(platform::Scene& scene) {
   int n = 0;
   for (qv::ProjectileBase* p : scene.FindObjectsOfType<qv::ProjectileBase>())
     if (Special(p)) ++n;
-  // Rockets, caps and icicles fly from pools past the hero's first four.
-  for (size_t i = 5; fire && i < fire->projectilePools.size(); ++i)
-    if (fire->projectilePools[i]) n += fire->projectilePools[i]->ActiveCount();
   return n;
 }
+
+// Rockets, caps and icicles fly from pools past the hero's first four. A bullet of those
+// pools that is in flight now and was not a frame ago took flight; counting arrivals
+// rather than the pools' sizes keeps an earlier upgrade's lingering shots out of it.
+class PoolLaunches {
+ public:
+  explicit PoolLaunches(qv::ProjectileController* fire) : fire_(fire) {}
+  int Count() {
+    std::set<const void*> now;
+    int launched = 0;
+    for (size_t i = 5; fire_ && i < fire_->projectilePools.size(); ++i)
+      if (qv::BulletPool* pool = fire_->projectilePools[i].get())
+        for (const auto& b : pool->active)
+          if (b) {
+            now.insert(b.get());
+            if (!flying_.count(b.get())) ++launched;
+          }
+    flying_ = std::move(now);
+    return launched;
+  }
+
+ private:
+  qv::ProjectileController* fire_;
+  std::set<const void*> flying_;
+};
 
 TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
   testsupport::LogCapture log;
@@ -190,7 +212,9 @@ TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
       if (Special(p)) scene.Destroy(p->gameObject(), true);
     Reading before, after;
     read(before);
-    const int spawnedBefore = SpawnedNow(scene, fire);
+    const int specialsBefore = SpecialsNow(scene);
+    PoolLaunches launches(fire);
+    launches.Count();  // what is already in flight is not this upgrade's
     before.bulletsFired = plainFired * 6 / 5;  // a fifth more allows for the hero's changing aim
     before.shotDamage = fire->GetCurrentDamage();
     qv::UpgradePtr definition = upgrades->TypeToUpgrade(c.type);
@@ -205,15 +229,16 @@ TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
       state->zapRadius = 100;
       state->zapInterval = 0.5f;
     }
-    int seen = 0;
+    int seen = 0, launched = 0;
     for (int frame = 0; frame < 150; ++frame) {
       engine().Frame();
-      seen = std::max(seen, SpawnedNow(scene, fire));
+      seen = std::max(seen, SpecialsNow(scene));
+      launched += launches.Count();
       after.bulletsFired += countFired();
     }
     read(after);
     after.shotDamage = fire->GetCurrentDamage();
-    after.spawnedSeen = seen - spawnedBefore;
+    after.spawnedSeen = seen - specialsBefore + launched;
     // The next upgrade is watched without this one.
     if (proc) proc->occurence = authored;
     if (c.modifier)
