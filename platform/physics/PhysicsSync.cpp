@@ -31,10 +31,11 @@ Rigidbody* NearestBody(const Collider* c, const Rigidbody* except) {
 
 void PhysicsWorld::AddCollider(Collider* c) {
   if (c->rec_.v) return;
-  impl_->synced = false;
+  impl_->synced = impl_->posesOnly = false;
   c->transform()->WatchForPhysics();
   auto rec = std::make_unique<ColliderRec>();
   rec->c = c;
+  rec->t = c->transform();
   rec->ref.Reset(c);
   rec->id = impl_->nextId++;
   rec->layer = c->gameObject()->layer();
@@ -51,7 +52,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
 void PhysicsWorld::RemoveCollider(Collider* c) {
   ColliderRec* r = c->rec_.v;
   if (!r) return;
-  impl_->synced = false;
+  impl_->synced = impl_->posesOnly = false;
   RemoveOwnObject(impl_->world, r);
   if (r->body) r->body->structureDirty = true;
   for (auto& b : impl_->bodies) {
@@ -79,7 +80,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 
 void PhysicsWorld::ColliderChanged(Collider* c) {
   if (ColliderRec* r = c->rec_.v) {
-    impl_->synced = false;
+    impl_->synced = impl_->posesOnly = false;
     r->shapeDirty = true;
     if (r->body) r->body->structureDirty = true;
   }
@@ -87,7 +88,7 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
   if (rb->rec_.v) return;
-  impl_->synced = false;
+  impl_->synced = impl_->posesOnly = false;
   rb->transform()->WatchForPhysics();
   auto rec = std::make_unique<BodyRec>();
   BodyRec* b = rec.get();
@@ -128,7 +129,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   BodyRec* b = rb->rec_.v;
   if (!b) return;
-  impl_->synced = false;
+  impl_->synced = impl_->posesOnly = false;
   if (b->inWorld) impl_->world.removeRigidBody(b->bt.get());
   b->inWorld = false;
   std::vector<ColliderRec*> attached;
@@ -149,7 +150,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
 void PhysicsWorld::BodyChanged(Rigidbody* rb) {
   if (BodyRec* b = rb->rec_.v) {
     b->structureDirty = true;
-    impl_->synced = false;
+    impl_->synced = impl_->posesOnly = false;
   }
 }
 
@@ -167,7 +168,7 @@ void PhysicsWorld::ApplyVelocity(Rigidbody* rb) {
 void PhysicsWorld::ApplyPose(Rigidbody* rb, Vector3 p, Quaternion r) {
   BodyRec* b = rb->rec_.v;
   if (!b) return;
-  impl_->synced = false;  // the sync compares the transform with the pose written here
+  impl_->synced = impl_->posesOnly = false;  // the sync compares the transform with the pose written here
   btTransform t(Bt(r), Bt(p));
   b->bt->setWorldTransform(t);
   b->bt->setInterpolationWorldTransform(t);
@@ -429,6 +430,7 @@ void PhysicsWorld::Sync() {
   // would change nothing either. A step changes Bullet's state, so the sync
   // after it is a full one again.
   const uint64_t inputs = PhysicsInputs::version();
+  const uint64_t poses = PhysicsPoses::version();
   if (reuseSync && im.synced && inputs == im.syncedInputs) {
     if (im.stepping) im.synced = false;
     return;
@@ -439,8 +441,14 @@ void PhysicsWorld::Sync() {
   // 1. Colliders: layer, shape and pose changes.
   bool refilterAll = im.matrixDirty;
   im.matrixDirty = false;
+  // Since a pass that left everything equal, nothing but transforms moved (a
+  // step only moves bodies' transforms): a collider whose transform has kept
+  // the change count it was read at would compare equal throughout.
+  const bool onlyMoved = reuseSync && im.posesOnly && !refilterAll &&
+                         inputs - im.posesOnlyInputs == poses - im.posesOnlyPoses;
   for (auto& up : im.colliders) {
     ColliderRec* r = up.get();
+    if (onlyMoved && r->t->worldChangeCount() == r->seenChanges) continue;
     Collider* c = r->c;
     GameObject* go = c->gameObject();
     bool readd = refilterAll;
@@ -563,6 +571,9 @@ void PhysicsWorld::Sync() {
   }
   im.synced = settled && !im.stepping;
   im.syncedInputs = inputs;
+  im.posesOnly = settled;
+  im.posesOnlyInputs = inputs;
+  im.posesOnlyPoses = poses;
 }
 
 }  // namespace platform

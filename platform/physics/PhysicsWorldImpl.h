@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/PhysicsInputs.h"
+#include "platform/scene/PhysicsPoses.h"
 #include "platform/scene/Ref.h"
 
 namespace platform {
@@ -42,6 +43,7 @@ struct ObjInfo {
 
 struct ColliderRec {
   Collider* c = nullptr;
+  const Transform* t = nullptr;  // c's, kept here so a skipped collider is not read
   Ref<Collider> ref;
   uint32_t id = 0;
   BodyRec* body = nullptr;
@@ -204,6 +206,12 @@ struct PhysicsWorld::Impl {
   // through the world's own calls and by each step.
   bool synced = false;
   uint64_t syncedInputs = 0;
+  // Set by a full sync that left every comparison equal, with both counts it
+  // started at; cleared by every change made through the world's own calls,
+  // but not by a step. While it holds and the counts show no layer change,
+  // only colliders whose transform changed can compare unequal.
+  bool posesOnly = false;
+  uint64_t posesOnlyInputs = 0, posesOnlyPoses = 0;
 
   // Contacts between steps, and what their delivery reuses.
   ContactTracker contacts;

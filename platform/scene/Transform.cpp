@@ -5,6 +5,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/PhysicsInputs.h"
+#include "platform/scene/PhysicsPoses.h"
 #include "platform/scene/SceneStructure.h"
 
 namespace platform {
@@ -77,7 +78,10 @@ void Transform::MarkWorldDirty() {
   if (worldDirty_) return;
   worldDirty_ = true;
   ++worldChanges_;
-  if (physicsWatched_) PhysicsInputs::Changed();
+  if (physicsWatched_) {
+    PhysicsInputs::Changed();
+    PhysicsPoses::Changed();
+  }
   for (Transform* c : children_) c->MarkWorldDirty();
 }
 

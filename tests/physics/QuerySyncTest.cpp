@@ -35,7 +35,9 @@ struct Change {
 };
 
 // Every query answer and body state after each change, one line per query.
-std::vector<std::string> RunChanges(bool reuse) {
+// stepFirst: a step runs before each change, so the change lands on a world a
+// step (not a query) brought up to date last.
+std::vector<std::string> RunChanges(bool reuse, bool stepFirst) {
   Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
   StartEngineSystems(engine);
   engine.GetSystem<PhysicsWorld>()->reuseSync = reuse;
@@ -163,6 +165,7 @@ std::vector<std::string> RunChanges(bool reuse) {
 
   queries("start");
   for (const Change& c : changes) {
+    if (stepFirst) engine.Frame(0.02);
     c.apply();
     queries(c.name);
   }
@@ -171,17 +174,21 @@ std::vector<std::string> RunChanges(bool reuse) {
 
 TEST(QuerySync, QueriesAfterEveryKindOfChangeAnswerAsAFullyUpdatedWorld) {
   testsupport::RegisterGameComponents();
-  const std::vector<std::string> reused = RunChanges(true);
-  const std::vector<std::string> fresh = RunChanges(false);
-  ASSERT_EQ(reused.size(), fresh.size());
-  for (size_t i = 0; i < reused.size(); ++i)
-    ASSERT_EQ(reused[i], fresh[i]) << "first difference at line " << i;
-  // The changes show in the answers: the table exercises what it claims to.
-  int differing = 0;
-  size_t perChange = 0;
-  while (perChange < reused.size() && reused[perChange].starts_with("start: ")) ++perChange;
-  for (size_t i = perChange; i < reused.size(); ++i) differing += reused[i] != reused[i - perChange];
-  EXPECT_GT(differing, 200);
+  for (bool stepFirst : {false, true}) {
+    SCOPED_TRACE(stepFirst ? "a step before each change" : "changes between queries only");
+    const std::vector<std::string> reused = RunChanges(true, stepFirst);
+    const std::vector<std::string> fresh = RunChanges(false, stepFirst);
+    ASSERT_EQ(reused.size(), fresh.size());
+    for (size_t i = 0; i < reused.size(); ++i)
+      ASSERT_EQ(reused[i], fresh[i]) << "first difference at line " << i;
+    // The changes show in the answers: the table exercises what it claims to.
+    int differing = 0;
+    size_t perChange = 0;
+    while (perChange < reused.size() && reused[perChange].starts_with("start: ")) ++perChange;
+    for (size_t i = perChange; i < reused.size(); ++i)
+      differing += reused[i] != reused[i - perChange];
+    EXPECT_GT(differing, 200);
+  }
 }
 
 }  // namespace
