@@ -1,9 +1,13 @@
 #include "platform/serial/Json.h"
+#include "platform/serial/PlainJson.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -156,9 +160,177 @@ class QuietSax {
   std::size_t depth_ = 0;
 };
 
+// Reads the plain documents the content is made of (ASCII text, the short
+// escapes, numbers that fit their kind) straight into the document the
+// library's parser builds. It gives up on anything else, leaving the text to
+// the library, which reads it or says what is wrong with it.
+class PlainReader {
+ public:
+  explicit PlainReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool Read(Json& out) {
+    SkipSpace();
+    if (!Value(out, 0)) return false;
+    SkipSpace();
+    return p_ == end_;
+  }
+
+ private:
+  void SkipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool Take(char c) {
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+  bool Word(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+      return false;
+    p_ += word.size();
+    return true;
+  }
+
+  bool Value(Json& out, std::size_t depth) {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{': return Object(out, depth);
+      case '[': return Array(out, depth);
+      case '"': {
+        std::string s;
+        if (!String(s)) return false;
+        out = std::move(s);
+        return true;
+      }
+      case 't': return Word("true") && (out = true, true);
+      case 'f': return Word("false") && (out = false, true);
+      case 'n': return Word("null") && (out = nullptr, true);
+      default: return Number(out);
+    }
+  }
+
+  bool Object(Json& out, std::size_t depth) {
+    if (depth >= kMaxJsonDepth) return false;
+    ++p_;
+    out = Json(Json::value_t::object);
+    SkipSpace();
+    if (Take('}')) return true;
+    std::string key;
+    do {
+      SkipSpace();
+      key.clear();
+      if (!String(key)) return false;
+      SkipSpace();
+      if (!Take(':')) return false;
+      SkipSpace();
+      // A repeated key keeps its first place and takes the later value, as the library does.
+      if (!Value(out[key], depth + 1)) return false;
+      SkipSpace();
+    } while (Take(','));
+    return Take('}');
+  }
+
+  bool Array(Json& out, std::size_t depth) {
+    if (depth >= kMaxJsonDepth) return false;
+    ++p_;
+    out = Json(Json::value_t::array);
+    auto& items = out.get_ref<Json::array_t&>();
+    SkipSpace();
+    if (Take(']')) return true;
+    do {
+      SkipSpace();
+      if (!Value(items.emplace_back(), depth + 1)) return false;
+      SkipSpace();
+    } while (Take(','));
+    return Take(']');
+  }
+
+  bool String(std::string& out) {
+    if (!Take('"')) return false;
+    while (true) {
+      const char* run = p_;
+      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
+             static_cast<unsigned char>(*p_) < 0x80)
+        ++p_;
+      out.append(run, p_);
+      if (p_ == end_) return false;
+      if (*p_ == '"') {
+        ++p_;
+        return true;
+      }
+      if (*p_ != '\\' || ++p_ == end_) return false;  // a control or non-ASCII byte: the library checks it
+      switch (*p_++) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        default: return false;  // \u escapes are the library's
+      }
+    }
+  }
+
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  // The library's kinds: a number with a fraction or exponent is a float,
+  // else a negative one an integer and the rest unsigned.
+  bool Number(Json& out) {
+    const char* start = p_;
+    const bool negative = Take('-');
+    if (p_ == end_ || !Digit(*p_)) return false;
+    if (!Take('0'))
+      while (p_ != end_ && Digit(*p_)) ++p_;
+    bool isFloat = false;
+    if (Take('.')) {
+      isFloat = true;
+      if (p_ == end_ || !Digit(*p_)) return false;
+      while (p_ != end_ && Digit(*p_)) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      isFloat = true;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !Digit(*p_)) return false;
+      while (p_ != end_ && Digit(*p_)) ++p_;
+    }
+    // Out of range for its kind: the library decides (a float, or an error).
+    if (isFloat) {
+      double v = 0;
+      const auto [end, ec] = std::from_chars(start, p_, v);
+      if (ec != std::errc() || end != p_) return false;
+      out = v;
+    } else if (negative) {
+      Json::number_integer_t v = 0;
+      const auto [end, ec] = std::from_chars(start, p_, v);
+      if (ec != std::errc() || end != p_) return false;
+      out = v;
+    } else {
+      Json::number_unsigned_t v = 0;
+      const auto [end, ec] = std::from_chars(start, p_, v);
+      if (ec != std::errc() || end != p_) return false;
+      out = v;
+    }
+    return true;
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
 }  // namespace
 
+bool ReadPlainJson(std::string_view text, Json& out) {
+  Json root;
+  if (!PlainReader(text).Read(root)) return false;
+  out = std::move(root);
+  return true;
+}
+
 bool ParseJsonText(std::string_view text, Json& out, ReadContext& ctx) {
+  if (ReadPlainJson(text, out)) return true;
   {
     Json root;
     QuietSax quiet(root);
@@ -178,21 +350,51 @@ bool ParseJsonText(std::string_view text, Json& out, ReadContext& ctx) {
   return true;
 }
 
+namespace {
+
+enum class FileRead { Read, CannotOpen, CannotRead };
+
+// The whole file in one buffer sized from its length, read again until the
+// end in case it grew meanwhile.
+FileRead ReadWholeFile(const std::filesystem::path& file, std::string& text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FileRead::CannotOpen;
+  struct stat info {};
+  std::size_t size = 0;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) size = static_cast<std::size_t>(info.st_size);
+  text.resize(size + 1);
+  std::size_t filled = 0;
+  FileRead result = FileRead::Read;
+  while (true) {
+    if (filled == text.size()) text.resize(text.size() * 2);
+    const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result = FileRead::CannotRead;
+      break;
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(filled);
+  return result;
+}
+
+}  // namespace
+
 bool LoadJsonFile(const std::filesystem::path& file, Json& out, ReadContext& ctx) {
   if (ctx.Source().empty()) ctx.SetSource(file.generic_string());
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) {
-    ctx.Error("cannot open " + file.generic_string());
-    return false;
-  }
-  // Whole blocks at a time; a character at a time was a large share of loading.
   std::string text;
-  char block[1 << 16];
-  while (stream.read(block, sizeof block) || stream.gcount() > 0)
-    text.append(block, static_cast<std::size_t>(stream.gcount()));
-  if (stream.bad()) {
-    ctx.Error("cannot read " + file.generic_string());
-    return false;
+  switch (ReadWholeFile(file, text)) {
+    case FileRead::CannotOpen:
+      ctx.Error("cannot open " + file.generic_string());
+      return false;
+    case FileRead::CannotRead:
+      ctx.Error("cannot read " + file.generic_string());
+      return false;
+    case FileRead::Read:
+      break;
   }
   return ParseJsonText(text, out, ctx);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "SerialFixtures.h"
+#include "platform/serial/PlainJson.h"
 
 namespace {
 
@@ -517,3 +520,155 @@ TEST(ReadJsonFile, MissingFileIsAnError) {
 }
 
 }  // namespace
+
+// What a file on disk gives: its document, or the one message saying why not.
+TEST(ReadJsonFile, EachKindOfFileGivesItsDocumentOrItsMessage) {
+  const auto dir = std::filesystem::path(GATERUN_BINARY_DIR) / "test_serial_files";
+  std::filesystem::create_directories(dir / "Folder.json");
+  struct Case {
+    const char* name;
+    const char* text;  // null: not written
+    const char* error;  // start of the only message; empty when it reads
+  };
+  const Case cases[] = {
+      {"Plain.json", R"({"a": [1, 2], "b": "c"})", ""},
+      {"NoNewline.json", "7", ""},
+      {"Empty.json", "", "parse error at line 1, column 1"},
+      {"Folder.json", nullptr, "cannot read "},
+      {"Missing.json", nullptr, "cannot open "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = dir / c.name;
+    if (c.text) std::ofstream(file, std::ios::trunc | std::ios::binary) << c.text;
+    ReadContext ctx;
+    ctx.SetLogging(false);
+    Json out = "untouched";
+    const bool ok = platform::serial::LoadJsonFile(file, out, ctx);
+    EXPECT_EQ(ok, std::string_view(c.error).empty());
+    if (ok) {
+      EXPECT_EQ(out, Json::parse(c.text));
+      EXPECT_EQ(ctx.Diagnostics().size(), 0u);
+    } else {
+      ASSERT_EQ(ctx.Diagnostics().size(), 1u);
+      EXPECT_TRUE(ctx.Diagnostics()[0].message.starts_with(c.error)) << ctx.Diagnostics()[0].message;
+      EXPECT_EQ(ctx.Diagnostics()[0].source, file.generic_string());
+      EXPECT_EQ(out, "untouched");
+    }
+    if (c.text) std::filesystem::remove(file);
+  }
+  std::filesystem::remove(dir / "Folder.json");
+}
+
+// The same kind and bits for every value and the same key order in every
+// object; Json's == would take 1 for 1u, 0.0 for -0.0 and ignore key order.
+void ExpectSameDocument(const Json& got, const Json& want, const std::string& where = "/") {
+  ASSERT_EQ(got.type(), want.type()) << where;
+  if (want.is_object()) {
+    ASSERT_EQ(got.size(), want.size()) << where;
+    auto g = got.items().begin();
+    for (const auto& [key, value] : want.items()) {
+      ASSERT_EQ(g.key(), key) << where;
+      ExpectSameDocument(g.value(), value, where + key + "/");
+      ++g;
+    }
+  } else if (want.is_array()) {
+    ASSERT_EQ(got.size(), want.size()) << where;
+    for (std::size_t i = 0; i < want.size(); ++i)
+      ExpectSameDocument(got[i], want[i], where + std::to_string(i) + "/");
+  } else if (want.is_number_float()) {
+    const double g = got.get<double>(), w = want.get<double>();
+    EXPECT_EQ(std::memcmp(&g, &w, sizeof g), 0) << where << ": " << g << " vs " << w;
+  } else {
+    EXPECT_EQ(got, want) << where;
+  }
+}
+
+// The quick read builds exactly the library's document, or leaves the text
+// to the library, which then reads it or reports it as before.
+TEST(ParseJsonText, TheQuickReadBuildsTheLibrarysDocumentOrLeavesTheText) {
+  using platform::serial::ParseJsonText;
+  using platform::serial::ReadPlainJson;
+  struct Case {
+    std::string text;
+    bool plain;  // the quick read takes it
+  };
+  const Case cases[] = {
+      {R"({"b": 1, "a": {"z": [], "y": {}}, "c": [true, false, null]})", true},
+      {R"({"a": 1, "b": 2, "a": {"c": 3}})", true},  // a repeated key keeps its first place
+      {R"(["\"\\\/\b\f\n\r\t", "", "x y"])", true},
+      {" \t\r\n[ 1 ,\t2 ]\n ", true},
+      {R"([0, -0, 7, -7, 18446744073709551615, -9223372036854775808])", true},
+      {R"([0.0, -0.0, 0.1, 1.5e-3, 1E+2, 2e0, -1e-2, 3.4028234663852886e38])", true},
+      {R"([2.2250738585072014e-308, 1.7976931348623157e308, 123456789012345678901234567890.5])", true},
+      {R"([4.9e-324, 2.5e-320])", true},
+      {"7", true},
+      {R"("just text")", true},
+      {"null", true},
+      // Left to the library, which reads these.
+      {R"(["\u00e9\ud83d\ude00"])", false},
+      {"[\"\xc3\xa9\"]", false},
+      {"\xef\xbb\xbf{}", false},
+      {R"([18446744073709551616, -9223372036854775809])", false},
+      {R"([1e-400])", false},
+      // And these it refuses.
+      {"", false},
+      {"[1,]", false},
+      {R"({"a": 1,})", false},
+      {R"({"a" 1})", false},
+      {"[01]", false},
+      {"[1.]", false},
+      {"[.5]", false},
+      {"[-]", false},
+      {"[+1]", false},
+      {"[1e]", false},
+      {"[1e400]", false},
+      {R"(["open)", false},
+      {"[\"tab\there\"]", false},
+      {R"(["\x"])", false},
+      {R"(["\ud800"])", false},
+      {"tru", false},
+      {"nul", false},
+      {"{} x", false},
+      {"[1] [2]", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Json quick = "untouched";
+    EXPECT_EQ(ReadPlainJson(c.text, quick), c.plain);
+    if (!c.plain) {
+      EXPECT_EQ(quick, "untouched");
+    }
+    const bool valid = Json::accept(c.text);
+    ReadContext ctx("doc.json");
+    ctx.SetLogging(false);
+    Json out = "untouched";
+    EXPECT_EQ(ParseJsonText(c.text, out, ctx), valid);
+    if (valid) {
+      const Json want = Json::parse(c.text);
+      ExpectSameDocument(out, want);
+      if (c.plain) ExpectSameDocument(quick, want);
+    } else {
+      EXPECT_EQ(ctx.ErrorCount(), 1u);
+      EXPECT_EQ(out, "untouched");
+    }
+  }
+}
+
+// Every content file is plain text the quick read takes, and it builds the
+// library's document for each.
+TEST(ParseJsonText, TheQuickReadBuildsEveryContentFileAsTheLibraryDoes) {
+  const auto content = std::filesystem::path(GATERUN_SOURCE_DIR) / "content";
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
+    if (entry.path().extension() != ".json") continue;
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Json quick;
+    ASSERT_TRUE(platform::serial::ReadPlainJson(text, quick));
+    ExpectSameDocument(quick, Json::parse(text));
+    ++files;
+  }
+  EXPECT_GT(files, 500u);
+}
