@@ -13,12 +13,23 @@ std::filesystem::path& OverrideRoot() {
   return root;
 }
 
+// The content folder beside the executable, asked of the system once: the
+// game looks up a level file for every floor.
+const std::optional<std::filesystem::path>& ExecutableContent() {
+  static const std::optional<std::filesystem::path> folder =
+      []() -> std::optional<std::filesystem::path> {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    return exe.parent_path() / "content";
+  }();
+  return folder;
+}
+
 std::vector<std::filesystem::path> SearchRoots() {
   if (!OverrideRoot().empty()) return {OverrideRoot()};
   std::vector<std::filesystem::path> roots{platform::content::Root()};
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) roots.push_back(exe.parent_path() / "content");
+  if (const auto& beside = ExecutableContent()) roots.push_back(*beside);
 #ifdef GATERUN_BUILD_CONTENT_DIR
   roots.emplace_back(GATERUN_BUILD_CONTENT_DIR);
 #endif

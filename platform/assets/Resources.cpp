@@ -110,29 +110,34 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
   return ss.str();
 }
 
+// Cache keys are "<kind>:<path>"; the suffix is made once per question, not per entry.
 void Resources::Acquire(const std::string& path) {
+  const std::string suffix = ":" + path;
   for (auto& [key, e] : Cache())
-    if (key.ends_with(":" + path)) {
+    if (key.ends_with(suffix)) {
       ++e.holds;
       e.counted = true;
     }
 }
 
 void Resources::Release(const std::string& path) {
+  const std::string suffix = ":" + path;
   for (auto& [key, e] : Cache())
-    if (key.ends_with(":" + path) && e.holds > 0) --e.holds;
+    if (key.ends_with(suffix) && e.holds > 0) --e.holds;
 }
 
 int Resources::HoldCount(const std::string& path) {
+  const std::string suffix = ":" + path;
   int n = 0;
   for (auto& [key, e] : Cache())
-    if (key.ends_with(":" + path)) n = std::max(n, e.holds);
+    if (key.ends_with(suffix)) n = std::max(n, e.holds);
   return n;
 }
 
 bool Resources::IsLoaded(const std::string& path) {
+  const std::string suffix = ":" + path;
   for (auto& [key, e] : Cache())
-    if (key.ends_with(":" + path)) return true;
+    if (key.ends_with(suffix)) return true;
   return false;
 }
 
