@@ -81,6 +81,7 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   proxy->m_aabbMin = aabbMin;
   proxy->m_aabbMax = aabbMax;
   auto* p = static_cast<Proxy*>(proxy);
+  p->cellsStale = true;
   if (!cellsValid_ || p->outsideSlot != kNone) return;
   // A box that left the cells it was sorted into is tested apart until the next build.
   if (!FiniteBox(p) || CellOf(aabbMin.x(), inv_) < p->minX || CellOf(aabbMax.x(), inv_) > p->maxX ||
@@ -226,14 +227,19 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   int loX = 0, hiX = -1, loZ = 0, hiZ = -1;
   for (size_t i = 0; i < proxies_.size(); ++i) {
     Proxy* p = proxies_[i];
-    p->minX = CellOf(p->m_aabbMin.x(), inv_);
-    p->maxX = CellOf(p->m_aabbMax.x(), inv_);
-    p->minZ = CellOf(p->m_aabbMin.z(), inv_);
-    p->maxZ = CellOf(p->m_aabbMax.z(), inv_);
+    // The cells follow from the box alone; most boxes (the statics) keep theirs.
+    if (p->cellsStale) {
+      p->minX = CellOf(p->m_aabbMin.x(), inv_);
+      p->maxX = CellOf(p->m_aabbMax.x(), inv_);
+      p->minZ = CellOf(p->m_aabbMin.z(), inv_);
+      p->maxZ = CellOf(p->m_aabbMax.z(), inv_);
+      long cells = static_cast<long>(p->maxX - p->minX + 1) * (p->maxZ - p->minZ + 1);
+      p->large = cells > kLargeCells;
+      p->finite = FiniteBox(p);
+      p->cellsStale = false;
+    }
     p->fixed = IsStatic(p);
     fixedAt_[i] = p->fixed;
-    long cells = static_cast<long>(p->maxX - p->minX + 1) * (p->maxZ - p->minZ + 1);
-    p->large = cells > kLargeCells;
     if (p->large) {
       large_.push_back(p);
       continue;
@@ -259,7 +265,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     Proxy* p = proxies_[i];
     p->gridSlot = dense_ ? i : kNone;
     p->outsideSlot = kNone;
-    if (dense_ && (p->large || !FiniteBox(p))) MarkOutside(p);
+    if (dense_ && (p->large || !p->finite)) MarkOutside(p);
   }
   if (dense_) {
     const size_t ncells = static_cast<size_t>(width * depth);
@@ -314,26 +320,22 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       return a.proxy < b.proxy;
     });
   }
-  runEnd_.resize(entries_.size());
-  for (size_t k = entries_.size(); k-- > 0;) {
-    bool sameRun = k + 1 < entries_.size() && entries_[k + 1].cell == entries_[k].cell &&
-                   entries_[k + 1].group == entries_[k].group;
-    runEnd_[k] = sameRun ? runEnd_[k + 1] : k + 1;
-  }
   for (size_t i = 0; i < entries_.size();) {
     size_t j = i;
     while (j < entries_.size() && entries_[j].cell == entries_[i].cell) ++j;
+    size_t groupEnd = i;  // end of the run of a's group in this cell
     for (size_t a = i; a < j; ++a) {
+      if (a >= groupEnd) {
+        groupEnd = a + 1;
+        while (groupEnd < j && entries_[groupEnd].group == entries_[a].group) ++groupEnd;
+      }
       Proxy* pa = proxies_[entries_[a].proxy];
       const bool selfIgnoring = (pa->m_collisionFilterGroup & pa->m_collisionFilterMask) == 0;
       const bool fixedA = pa->fixed;
-      for (size_t b = a + 1; b < j;) {
-        if (selfIgnoring && entries_[b].group == entries_[a].group) {
-          b = runEnd_[b];
-          continue;
-        }
+      // A cell holds its boxes by (group, index): a group that never meets
+      // itself skips the rest of its run at once.
+      for (size_t b = selfIgnoring ? groupEnd : a + 1; b < j; ++b) {
         const uint32_t ib = entries_[b].proxy;
-        ++b;
         if (fixedA && fixedAt_[ib]) continue;  // two statics never pair
         Proxy* pb = proxies_[ib];
         if ((pa->m_collisionFilterGroup & pb->m_collisionFilterMask) == 0) continue;

@@ -40,6 +40,8 @@ class GridBroadphase : public btBroadphaseInterface {
     size_t index = 0;
     int minX = 0, minZ = 0, maxX = 0, maxZ = 0;  // cells covered this step
     bool large = false;
+    bool finite = true;
+    bool cellsStale = true;      // the box was set since its cells were worked out
     bool fixed = false;          // a static object, as of the last build
     size_t gridSlot = kNone;     // place in the last build's snapshot
     size_t outsideSlot = kNone;  // place among the boxes the cells do not hold
@@ -63,7 +65,6 @@ class GridBroadphase : public btBroadphaseInterface {
   btHashedOverlappingPairCache* cache_;
   std::vector<Proxy*> proxies_;
   std::vector<Entry> entries_;
-  std::vector<size_t> runEnd_;
   std::vector<size_t> counts_, fill_;
   std::vector<uint32_t> byGroup_;
   std::vector<int> byGroupKeys_;  // each proxy's group when byGroup_ was sorted

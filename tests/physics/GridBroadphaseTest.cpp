@@ -196,6 +196,12 @@ class GridPairs : public ::testing::Test {
     live_.pop_back();
   }
 
+  void MoveOnto(size_t mover, size_t target) {
+    const btBroadphaseProxy* t = live_[target]->proxy;
+    const btVector3 half(0.3f, 0.5f, 0.3f), at = (t->m_aabbMin + t->m_aabbMax) * 0.5f;
+    grid_.setAabb(live_[mover]->proxy, at - half, at + half, &dispatcher_);
+  }
+
   std::vector<std::pair<const void*, const void*>> Build() {
     offers_.seen.clear();
     grid_.calculateOverlappingPairs(&dispatcher_);
@@ -239,6 +245,9 @@ TEST_F(GridPairs, EachBuildOffersThePairsInTheOrderAFreshBuildDoes) {
              grid_.setAabb(t->proxy, t->proxy->m_aabbMin + by, t->proxy->m_aabbMax + by, &dispatcher_);
            }
        }},
+      // Far moves, onto another box: the pair is new and shares none of the old cells.
+      {"a body jumped onto another body", [&] { MoveOnto(30, 40); }},
+      {"a static moved onto a body", [&] { MoveOnto(7, 33); }},
       {"a bullet went", [&] { Remove(live_.size() - 5); }},
       {"a static went, the last box taking its place", [&] { Remove(3); }},
       {"a bullet came", [&] { Add(4, false); }},
