@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <deque>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -212,22 +213,35 @@ class PlainReader {
   bool Object(Json& out, std::size_t depth) {
     if (depth >= kMaxJsonDepth) return false;
     ++p_;
-    out = Json(Json::value_t::object);
+    // The members are gathered first and put in place at once: the document's
+    // own member list copies every value it holds each time it grows.
+    if (members_.size() <= depth) members_.resize(depth + 1);
+    auto& members = members_[depth];
+    members.clear();
     SkipSpace();
-    if (Take('}')) return true;
-    std::string key;
-    do {
-      SkipSpace();
-      key.clear();
-      if (!String(key)) return false;
-      SkipSpace();
-      if (!Take(':')) return false;
-      SkipSpace();
+    if (!Take('}')) {
+      do {
+        SkipSpace();
+        auto& [key, value] = members.emplace_back();
+        if (!String(key)) return false;
+        SkipSpace();
+        if (!Take(':')) return false;
+        SkipSpace();
+        if (!Value(value, depth + 1)) return false;
+        SkipSpace();
+      } while (Take(','));
+      if (!Take('}')) return false;
+    }
+    out = Json(Json::value_t::object);
+    auto& object = out.get_ref<Json::object_t&>();
+    object.reserve(members.size());
+    for (auto& [key, value] : members) {
       // A repeated key keeps its first place and takes the later value, as the library does.
-      if (!Value(out[key], depth + 1)) return false;
-      SkipSpace();
-    } while (Take(','));
-    return Take('}');
+      auto [it, added] = object.emplace(std::move(key), std::move(value));
+      if (!added) it->second = std::move(value);
+    }
+    members.clear();
+    return true;
   }
 
   bool Array(Json& out, std::size_t depth) {
@@ -318,6 +332,9 @@ class PlainReader {
 
   const char* p_;
   const char* end_;
+  // One list per nesting level, kept for the next object at that level; a
+  // deque, so a deeper level's list arriving leaves the outer ones in place.
+  std::deque<std::vector<std::pair<std::string, Json>>> members_;
 };
 
 }  // namespace
