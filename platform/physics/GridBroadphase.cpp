@@ -32,6 +32,10 @@ bool FiniteBox(const btBroadphaseProxy* p) {
   return true;
 }
 
+bool SelfIgnoring(const btBroadphaseProxy* p) {
+  return (p->m_collisionFilterGroup & p->m_collisionFilterMask) == 0;
+}
+
 bool IsStatic(const btBroadphaseProxy* p) {
   const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
   return o && o->isStaticObject();
@@ -223,7 +227,6 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 
   entries_.clear();
   large_.clear();
-  fixedAt_.resize(proxies_.size());
   int loX = 0, hiX = -1, loZ = 0, hiZ = -1;
   for (size_t i = 0; i < proxies_.size(); ++i) {
     Proxy* p = proxies_[i];
@@ -239,7 +242,6 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       p->cellsStale = false;
     }
     p->fixed = IsStatic(p);
-    fixedAt_[i] = p->fixed;
     if (p->large) {
       large_.push_back(p);
       continue;
@@ -302,7 +304,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       for (int x = p->minX; x <= p->maxX; ++x)
         for (int z = p->minZ; z <= p->maxZ; ++z) {
           uint64_t c = CellIndex(x, z);
-          entries_[fill_[c]++] = {c, p->m_collisionFilterGroup, i};
+          entries_[fill_[c]++] = {c, p->m_collisionFilterGroup, i, p->fixed, SelfIgnoring(p)};
         }
     }
   } else {
@@ -311,8 +313,8 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       if (p->large) continue;
       for (int x = p->minX; x <= p->maxX; ++x)
         for (int z = p->minZ; z <= p->maxZ; ++z)
-          entries_.push_back(
-              {CellIndex(x, z), p->m_collisionFilterGroup, static_cast<uint32_t>(i)});
+          entries_.push_back({CellIndex(x, z), p->m_collisionFilterGroup, static_cast<uint32_t>(i),
+                              p->fixed, SelfIgnoring(p)});
     }
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
       if (a.cell != b.cell) return a.cell < b.cell;
@@ -329,15 +331,15 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         groupEnd = a + 1;
         while (groupEnd < j && entries_[groupEnd].group == entries_[a].group) ++groupEnd;
       }
-      Proxy* pa = proxies_[entries_[a].proxy];
-      const bool selfIgnoring = (pa->m_collisionFilterGroup & pa->m_collisionFilterMask) == 0;
-      const bool fixedA = pa->fixed;
+      const Entry& ea = entries_[a];
+      Proxy* pa = nullptr;  // read only once a box to pair with turns up
       // A cell holds its boxes by (group, index): a group that never meets
       // itself skips the rest of its run at once.
-      for (size_t b = selfIgnoring ? groupEnd : a + 1; b < j; ++b) {
-        const uint32_t ib = entries_[b].proxy;
-        if (fixedA && fixedAt_[ib]) continue;  // two statics never pair
-        Proxy* pb = proxies_[ib];
+      for (size_t b = ea.selfIgnoring ? groupEnd : a + 1; b < j; ++b) {
+        const Entry& eb = entries_[b];
+        if (ea.fixed && eb.fixed) continue;  // two statics never pair
+        if (!pa) pa = proxies_[ea.proxy];
+        Proxy* pb = proxies_[eb.proxy];
         if ((pa->m_collisionFilterGroup & pb->m_collisionFilterMask) == 0) continue;
         // A pair sharing several cells is handled once, in its first shared cell.
         uint64_t first = CellIndex(std::max(pa->minX, pb->minX), std::max(pa->minZ, pb->minZ));

@@ -52,6 +52,10 @@ class GridBroadphase : public btBroadphaseInterface {
     uint64_t cell;
     int group;
     uint32_t proxy;
+    // Copied from the proxy, so that a cell's statics are passed over
+    // without reading their proxies.
+    bool fixed;
+    bool selfIgnoring;  // its group is not in its mask
   };
   void Consider(Proxy* a, Proxy* b);
   uint64_t CellIndex(int x, int z) const;
@@ -68,7 +72,6 @@ class GridBroadphase : public btBroadphaseInterface {
   std::vector<size_t> counts_, fill_;
   std::vector<uint32_t> byGroup_;
   std::vector<int> byGroupKeys_;  // each proxy's group when byGroup_ was sorted
-  std::vector<uint8_t> fixedAt_;  // by proxy index, as of this build
   bool dense_ = false;
   int denseLoX_ = 0, denseLoZ_ = 0, denseDepth_ = 1, denseWidth_ = 1;
   std::vector<Proxy*> large_;

@@ -149,7 +149,7 @@ TEST_F(GridRays, ABoxThatMovedIntoAnEmptyPartOfTheFloorIsStillHit) {
   EXPECT_TRUE(after.seen.empty());
 }
 
-// A build offers the pair cache every pair of boxes that share a cell, and
+// A build offers the pair cache every pair of boxes that may meet, once, and
 // the order of those offers decides the order of new pairs and with it the
 // order of the whole step. Whatever changed since the last build, a build must
 // offer the same pairs, in the same order, as a broadphase built afresh from
@@ -207,6 +207,23 @@ class GridPairs : public ::testing::Test {
     grid_.calculateOverlappingPairs(&dispatcher_);
     return offers_.seen;
   }
+  // Every pair that may meet, by testing each box against each other box.
+  std::vector<std::pair<const void*, const void*>> EveryMeetingPair() const {
+    std::vector<std::pair<const void*, const void*>> out;
+    for (size_t i = 0; i < live_.size(); ++i)
+      for (size_t j = i + 1; j < live_.size(); ++j) {
+        const btBroadphaseProxy *a = live_[i]->proxy, *b = live_[j]->proxy;
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+            (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+          continue;
+        if (live_[i]->obj.isStaticObject() && live_[j]->obj.isStaticObject()) continue;
+        if (!TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax)) continue;
+        out.push_back(std::minmax<const void*>(a->m_clientObject, b->m_clientObject));
+      }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
   std::vector<std::pair<const void*, const void*>> BuildAfresh() {
     Offers offers;
     GridBroadphase fresh(&offers);
@@ -263,6 +280,9 @@ TEST_F(GridPairs, EachBuildOffersThePairsInTheOrderAFreshBuildDoes) {
       const auto built = Build();
       ASSERT_FALSE(built.empty()) << what;
       ASSERT_EQ(built, BuildAfresh()) << what << ", round " << round;
+      auto each = built;
+      std::sort(each.begin(), each.end());
+      ASSERT_EQ(each, EveryMeetingPair()) << what << ", round " << round;
     }
 }
 
