@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -105,11 +106,13 @@ class Event {
     for (size_t i = 0; i < n; ++i) {
       if (listeners_[i].removed) continue;
       if (listeners_[i].liveness.assigned && !listeners_[i].liveness.Alive()) continue;
-      Callback fn = listeners_[i].fn;  // the list may grow while it runs
+      // Shared, so the callback outlives a growth of the list while it runs
+      // without a copy (and an allocation) per listener per raise.
+      const std::shared_ptr<const Callback> fn = listeners_[i].fn;
       // A listener that throws is logged with its owner; the others still run.
       const Liveness live = listeners_[i].liveness;
       platform::detail::Guarded(live.assigned ? platform::Object::Resolve(live.slot, live.generation) : nullptr,
-                                "An event listener", [&] { fn(args...); });
+                                "An event listener", [&] { (*fn)(args...); });
     }
     --raising_;
     Compact();
@@ -126,7 +129,7 @@ class Event {
   struct Listener {
     ListenerKey key;
     Liveness liveness;
-    Callback fn;
+    std::shared_ptr<const Callback> fn;
     bool removed = false;
   };
 
@@ -148,7 +151,8 @@ class Event {
     return -1;
   }
   void Add(ListenerKey key, Liveness live, Callback fn) {
-    listeners_.push_back(Listener{std::move(key), live, std::move(fn), false});
+    listeners_.push_back(
+        Listener{std::move(key), live, std::make_shared<const Callback>(std::move(fn)), false});
   }
   void Remove(const ListenerKey& key) {
     for (auto& l : listeners_)

@@ -86,6 +86,26 @@ TEST_F(Events, ListenerAddedDuringARaiseRunsFromTheNextRaise) {
   EXPECT_EQ(outerCalls, 2);
 }
 
+// The running listener keeps working after its own additions moved the list.
+TEST_F(Events, ListenerThatGrowsTheListDuringARaiseFinishesIntact) {
+  Listener* a = Make("a");
+  std::vector<Listener*> late;
+  for (int i = 0; i < 40; ++i) late.push_back(Make("l" + std::to_string(i)));
+  const std::string tag(64, 't');  // held by the callback, on the heap
+  event.AddListener(a, "adder", [&, tag](int v) {
+    if (v == 1)
+      for (Listener* l : late) event.AddListener(l, &Listener::OnValue);
+    gCalls.push_back(tag + std::to_string(v));
+  });
+  event.Invoke(1);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{tag + "1"}));
+  gCalls.clear();
+  event.Invoke(2);
+  ASSERT_EQ(gCalls.size(), late.size() + 1);
+  EXPECT_EQ(gCalls.front(), tag + "2");
+  EXPECT_EQ(gCalls.back(), "l392");
+}
+
 TEST_F(Events, RemovalDuringARaiseTakesEffectAtOnce) {
   Listener* a = Make("a");
   Listener* b = Make("b");
