@@ -44,11 +44,16 @@ class ActiveSet : public ActiveSetBase {
   // A copy: callers often enable or disable members while they walk it.
   std::vector<T*> Items() {
     std::vector<T*> out;
+    ItemsInto(out);
+    return out;
+  }
+  // The same copy into a caller's buffer, which a per-frame caller keeps.
+  void ItemsInto(std::vector<T*>& out) {
+    out.clear();
     out.reserve(items_.size());
     for (const Ref<T>& r : items_)
       if (T* t = r.get()) out.push_back(t);
     if (holes_ > 0 || out.size() != items_.size()) Close();
-    return out;
   }
 
  private:

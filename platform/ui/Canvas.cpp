@@ -8,6 +8,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneStructure.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/LayoutGroup.h"
 
@@ -54,12 +55,23 @@ Canvas* Canvas::RootOf(const GameObject* go) {
   return root;
 }
 
+const Canvas::Lookups& Canvas::lookups() const {
+  uint64_t now = SceneStructure::version();
+  if (lookups_.version == now && LayoutRebuilder::keepsLookups()) return lookups_;
+  // Adding the missing rectangle moves the count on: look again at the new one.
+  lookups_.rect = GetRect(gameObject());
+  lookups_.version = SceneStructure::version();
+  Transform* parent = gameObject()->transform().parent();
+  lookups_.above = parent ? parent->gameObject()->GetComponentInParent<Canvas>(true) : nullptr;
+  return lookups_;
+}
+
 void Canvas::UpdateLayout() {
   if (!gameObject()) return;
-  Transform* parent = gameObject()->transform().parent();
-  if (parent && parent->gameObject()->GetComponentInParent<Canvas>(true)) {
+  const Lookups& found = lookups();
+  if (found.above) {
     // A nested canvas is an element of its root canvas: sized and placed by it.
-    LayoutRebuilder::Rebuild(*GetRect(gameObject()));
+    LayoutRebuilder::Rebuild(*found.rect);
     return;
   }
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
@@ -68,7 +80,7 @@ void Canvas::UpdateLayout() {
     float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
     SetScaleFactor(std::pow(2.0f, lw + (lh - lw) * m));
   }
-  RectTransform* rt = GetRect(gameObject());
+  RectTransform* rt = found.rect;
   rt->SetRootSize(size());
   Transform& t = gameObject()->transform();
   if (const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr) {
@@ -106,18 +118,33 @@ void Canvas::OnDisable() {
 }
 
 std::vector<Canvas*> Canvas::AllCanvases() {
-  Engine* e = Engine::Current();
-  return e ? e->Active<Canvas>().Items() : std::vector<Canvas*>{};
+  std::vector<Canvas*> out;
+  AllCanvases(out);
+  return out;
+}
+
+void Canvas::AllCanvases(std::vector<Canvas*>& out) {
+  out.clear();
+  if (Engine* e = Engine::Current()) e->Active<Canvas>().ItemsInto(out);
 }
 
 void Canvas::ForceUpdateCanvases() {
-  for (Canvas* c : AllCanvases()) {
-    // Nested canvases are laid out by their root canvas.
-    if (c->transform()->parent() &&
+  // Runs every frame: the list is kept between calls (a call from within one
+  // takes a fresh list instead of writing over the outer one).
+  static std::vector<Canvas*> kept;
+  std::vector<Canvas*> list;
+  list.swap(kept);
+  AllCanvases(list);
+  for (Canvas* c : list) {
+    // Nested canvases are laid out by their root canvas. Only a canvas with
+    // one above it (active or not) needs the full check.
+    if (c->lookups().above && c->transform()->parent() &&
         c->transform()->parent()->gameObject()->GetComponentInParent<Canvas>())
       continue;
     c->UpdateLayout();
   }
+  list.clear();
+  if (list.capacity() > kept.capacity()) list.swap(kept);
 }
 
 bool Canvas::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,

@@ -11,6 +11,7 @@
 // - World space: the canvas object is placed like any other object; its size
 //   is its authored sizeDelta in canvas units and its scale maps them to world
 //   units. Drawn by every camera whose culling mask holds its layer.
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -55,6 +56,7 @@ class Canvas : public Component {
   // Every active canvas of the current engine's scenes, updated now.
   static void ForceUpdateCanvases();
   static std::vector<Canvas*> AllCanvases();
+  static void AllCanvases(std::vector<Canvas*>& out);
 
   // Whether the canvas is drawn over the screen in pixels (no camera involved).
   bool isOverlay() const;
@@ -87,7 +89,17 @@ class Canvas : public Component {
   }
 
  private:
+  // The canvas's own rectangle and the nearest canvas above it (inactive ones
+  // too), kept until the scenes' structure changes.
+  struct Lookups {
+    uint64_t version = 0;
+    RectTransform* rect = nullptr;
+    Canvas* above = nullptr;
+  };
+  const Lookups& lookups() const;
+
   float scaleFactor_ = 1;
+  mutable Lookups lookups_;
 };
 
 // Alpha, interactivity and raycast blocking for a subtree.

@@ -323,6 +323,85 @@ void Visit(RectTransform& rt, const UIRect& parent) {
 }
 }  // namespace
 
-void LayoutRebuilder::Rebuild(RectTransform& root) { Visit(root, root.parentRect()); }
+// The subtree in visiting order (parents first, children in order), with what
+// the pass looks up on each element. A switched-off branch is listed without
+// its children; when it is on again the pass visits it the long way and lists
+// the tree again next time.
+struct LayoutTree {
+  struct Node {
+    RectTransform* rect;
+    GameObject* object;
+    ContentSizeFitter* fitter;
+    LayoutGroup* group;
+    uint32_t parent;  // index of the parent element (the root: itself)
+    uint32_t end;     // one past the last element of its branch
+    bool listed;      // its children are listed after it
+  };
+  uint64_t version = 0;
+  std::vector<Node> nodes;
+  std::vector<UIRect> rects;  // each element's own rectangle, as the pass found it
+
+  void List(RectTransform& rt, uint32_t parent) {
+    GameObject* go = rt.gameObject();
+    const LayoutLinks& links = rt.layoutLinks();
+    const auto at = static_cast<uint32_t>(nodes.size());
+    bool open = go->activeInHierarchy() || !go->scene();
+    nodes.push_back({&rt, go, links.fitter, links.group, parent, at + 1, open});
+    if (open)
+      for (RectTransform* crt : links.children) List(*crt, at);
+    nodes[at].end = static_cast<uint32_t>(nodes.size());
+  }
+};
+
+LayoutTreeSlot::LayoutTreeSlot() = default;
+LayoutTreeSlot::LayoutTreeSlot(const LayoutTreeSlot&) {}
+LayoutTreeSlot& LayoutTreeSlot::operator=(const LayoutTreeSlot&) {
+  tree.reset();
+  return *this;
+}
+LayoutTreeSlot::~LayoutTreeSlot() = default;
+
+void LayoutRebuilder::Rebuild(RectTransform& root) {
+  const UIRect top = root.parentRect();
+  if (!gKeepLookups) {
+    Visit(root, top);
+    return;
+  }
+  std::unique_ptr<LayoutTree>& kept = root.layoutTree().tree;
+  if (!kept) kept = std::make_unique<LayoutTree>();
+  LayoutTree& tree = *kept;
+  if (tree.version != SceneStructure::version()) {
+    tree.nodes.clear();
+    tree.List(root, 0);
+    tree.rects.resize(tree.nodes.size());
+    tree.version = SceneStructure::version();
+  }
+  // The same steps as Visit, in the same order, without walking the links.
+  bool relist = false;
+  const size_t n = tree.nodes.size();
+  for (size_t i = 0; i < n;) {
+    const LayoutTree::Node& node = tree.nodes[i];
+    const UIRect& parent = i == 0 ? top : tree.rects[node.parent];
+    GameObject* go = node.object;
+    if (!go->activeInHierarchy() && go->scene()) {
+      i = node.end;
+      continue;
+    }
+    if (!node.listed) {
+      Visit(*node.rect, parent);
+      relist = true;
+      i = node.end;
+      continue;
+    }
+    RectTransform& rt = *node.rect;
+    if (auto* f = node.fitter; f && f->enabled()) f->Fit();
+    rt.ApplyWithin(parent);
+    const UIRect mine = rt.RectWithin(parent);
+    tree.rects[i] = mine;
+    if (auto* g = node.group; g && g->enabled()) g->ArrangeWithin(rt, mine);
+    ++i;
+  }
+  if (relist) tree.version = 0;
+}
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 // anchored position.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -34,6 +35,17 @@ struct LayoutLinks {
   Text* text = nullptr;
   Image* image = nullptr;
   std::vector<RectTransform*> children;
+};
+
+// The rebuild pass's list of a subtree, kept on the rectangle it starts from.
+// A copied rectangle starts without one.
+struct LayoutTree;
+struct LayoutTreeSlot {
+  std::unique_ptr<LayoutTree> tree;
+  LayoutTreeSlot();
+  LayoutTreeSlot(const LayoutTreeSlot&);
+  LayoutTreeSlot& operator=(const LayoutTreeSlot&);
+  ~LayoutTreeSlot();
 };
 
 struct UIRect {
@@ -113,6 +125,8 @@ class RectTransform : public Component {
   bool isRoot() const { return isRoot_; }
   // The layout's lookups on this object, looked up again when stale.
   const LayoutLinks& layoutLinks() const;
+  // The rebuild pass's list of the subtree from here.
+  LayoutTreeSlot& layoutTree() { return tree_; }
 
   template <class V>
   void Fields(V& v) {
@@ -142,6 +156,7 @@ class RectTransform : public Component {
   bool isRoot_ = false;
   Vector2 rootSize_;
   mutable LayoutLinks links_;
+  LayoutTreeSlot tree_;
 };
 
 // The object's RectTransform, added when missing.

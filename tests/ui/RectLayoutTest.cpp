@@ -638,6 +638,20 @@ TEST_F(LayoutLookupTest, EveryChangeBetweenFramesGivesTheRectanglesOfFreshLookup
       {"world canvas resized", [](LayoutLookupTest&, Copy& c) {
          c.world->rectTransform()->SetSizeDelta({220, 60});
        }},
+      // A branch that was off when the tree last changed, then on again.
+      {"row off while a cell is added", [&](LayoutLookupTest&, Copy& c) {
+         c.row->gameObject()->SetActive(false);
+         Under("LateCell", {1, 1}, c.grid);
+         c.wide->ignoreLayout = false;
+         c.wide->preferredWidth = 70;  // its pinned badge must follow when the row is back
+       }},
+      {"row on again", [](LayoutLookupTest&, Copy& c) { c.row->gameObject()->SetActive(true); }},
+      {"world canvas nested in the overlay", [](LayoutLookupTest&, Copy& c) {
+         c.world->transform()->SetParent(c.column->transform(), false);
+       }},
+      {"nested canvas taken out again", [](LayoutLookupTest&, Copy& c) {
+         c.world->transform()->SetParent(nullptr, false);
+       }},
   };
   Pass(fast, plain);
   ExpectSameLayouts(fast, plain);
