@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneStructure.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PhysicsRaycaster.h"
@@ -61,10 +63,54 @@ Graphic* AsGraphic(Component* c) {
   return dynamic_cast<Graphic*>(c);
 }
 
-// One canvas's share of RaycastAll. It walks the tree once in drawing order (as
-// CollectGraphics does), hands each level its parent's rectangle instead of
-// each element asking up its parents, and tests the pointer against an
-// element's rectangle before walking its canvas groups and masks.
+// One canvas tree in walk order (drawing order, as CollectGraphics walks it):
+// what the walk finds on each object that only a change of the scenes'
+// structure can alter. Whether objects and graphics are switched on, and
+// every graphic's settings, are read live on each pass.
+struct CanvasWalk {
+  struct Node {
+    GameObject* go;
+    RectTransform* rt;
+    int parent;  // the parent's node; -1 for the canvas object
+    int end;     // one past this object's subtree
+    int firstGraphic, graphicCount;
+  };
+  std::vector<Node> nodes;
+  std::vector<Graphic*> graphics;  // each object's, in component order
+
+  void Add(GameObject& go, int parent) {
+    if (go.isDestroying()) return;
+    const int index = static_cast<int>(nodes.size());
+    nodes.push_back({&go, go.GetComponent<RectTransform>(), parent, 0,
+                     static_cast<int>(graphics.size()), 0});
+    for (auto& c : go.components())
+      if (Graphic* g = AsGraphic(c.get()); g && !g->isDestroying()) graphics.push_back(g);
+    nodes[index].graphicCount = static_cast<int>(graphics.size()) - nodes[index].firstGraphic;
+    for (Transform* child : go.transform().children()) Add(*child->gameObject(), index);
+    nodes[index].end = static_cast<int>(nodes.size());
+  }
+};
+
+// The walks of the canvases asked about since the structure last changed.
+CanvasWalk& WalkOf(GameObject& canvas) {
+  struct Kept {
+    uint64_t version = 0;
+    std::unordered_map<const GameObject*, CanvasWalk> walks;
+  };
+  static thread_local Kept kept;
+  const uint64_t version = SceneStructure::version();
+  if (kept.version != version) {
+    kept.walks.clear();
+    kept.version = version;
+  }
+  auto [it, fresh] = kept.walks.try_emplace(&canvas);
+  if (fresh) it->second.Add(canvas, -1);
+  return it->second;
+}
+
+// One canvas's share of RaycastAll. Each object's rectangle comes from its
+// parent's, handed down, and the pointer is tested against an element's
+// rectangle before its canvas groups and masks are walked.
 struct CanvasCast {
   Vector2 screen;
   Vector3 onPlane;
@@ -74,26 +120,35 @@ struct CanvasCast {
   std::vector<RaycastResult>& hits;
   int depth = 0;  // graphics met so far: each one's place in CollectGraphics' list
 
-  // parentRect: the parent's rect(); null for the canvas object, which asks for its own.
-  void Visit(GameObject& go, const UIRect* parentRect) {
-    if (!go.activeInHierarchy() || go.isDestroying()) return;
-    RectTransform* rt = go.GetComponent<RectTransform>();
-    UIRect rect;
-    if (rt) rect = parentRect ? rt->RectWithin(*parentRect) : rt->rect();
-    for (auto& c : go.components()) {
-      Graphic* g = AsGraphic(c.get());
-      if (!g || !g->enabled() || g->isDestroying()) continue;
-      const int index = depth++;
-      if (!g->raycastTarget || !rt) continue;
-      Vector2 local = overlay ? rt->WorldToLocal(screen) : rt->WorldToLocal3D(onPlane);
-      if (!rect.Contains(local) || !CanvasGroup::BlocksRaycasts(&go)) continue;
-      bool masked = overlay ? RectMask2D::PassesMasks(&go, screen)
-                            : RectMask2D::PassesMasks3D(&go, onPlane);
-      if (!masked || !g->HitTest(local)) continue;
-      hits.push_back({&go, g, sortingOrder, index, overlay, distance});
+  void Walk(const CanvasWalk& walk) {
+    static thread_local std::vector<UIRect> rects;
+    rects.resize(walk.nodes.size());
+    for (size_t i = 0; i < walk.nodes.size();) {
+      const CanvasWalk::Node& n = walk.nodes[i];
+      GameObject& go = *n.go;
+      if (!go.activeInHierarchy()) {
+        i = static_cast<size_t>(n.end);
+        continue;
+      }
+      RectTransform* rt = n.rt;
+      // Without a RectTransform, rect stays the empty one rect() takes for such a parent.
+      UIRect rect;
+      if (rt) rect = n.parent >= 0 ? rt->RectWithin(rects[static_cast<size_t>(n.parent)]) : rt->rect();
+      rects[i] = rect;
+      for (int k = 0; k < n.graphicCount; ++k) {
+        Graphic* g = walk.graphics[static_cast<size_t>(n.firstGraphic + k)];
+        if (!g->enabled()) continue;
+        const int index = depth++;
+        if (!g->raycastTarget || !rt) continue;
+        Vector2 local = overlay ? rt->WorldToLocal(screen) : rt->WorldToLocal3D(onPlane);
+        if (!rect.Contains(local) || !CanvasGroup::BlocksRaycasts(&go)) continue;
+        bool masked = overlay ? RectMask2D::PassesMasks(&go, screen)
+                              : RectMask2D::PassesMasks3D(&go, onPlane);
+        if (!masked || !g->HitTest(local)) continue;
+        hits.push_back({&go, g, sortingOrder, index, overlay, distance});
+      }
+      ++i;
     }
-    // Without a RectTransform, rect stays the empty one rect() takes for such a parent.
-    for (Transform* child : go.transform().children()) Visit(*child->gameObject(), &rect);
   }
 };
 }  // namespace
@@ -135,7 +190,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     if (const Camera* cam = overlay ? nullptr : canvas->eventCamera())
       distance = Vector3::Distance(cam->transform()->position(), onPlane);
     CanvasCast cast{screen, onPlane, overlay, canvas->sortingOrder, distance, hits};
-    cast.Visit(*canvas->gameObject(), nullptr);
+    cast.Walk(WalkOf(*canvas->gameObject()));
   }
   // Overlays are drawn last, so they are on top; nearer camera canvases before farther ones.
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {

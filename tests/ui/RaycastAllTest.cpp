@@ -1,6 +1,7 @@
-// The pointer's UI hit list: walking each canvas once, handing rectangles
-// down, must answer exactly as asking every graphic up its parents does, over
-// overlay, camera, world and nested canvases while the UI changes between frames.
+// The pointer's UI hit list: walking each canvas once from its kept walk order,
+// handing rectangles down, must answer exactly as asking every graphic up its
+// parents does, over overlay, camera, world and nested canvases while the UI
+// changes between frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,10 +104,16 @@ class RaycastAllTest : public uitest::CanvasTest {
   }
 
   // What changes between frames: switched objects, images and groups, group
-  // settings, moves to another parent, sizes, and destroys.
-  void Change() {
+  // settings, moves to another parent or place among siblings, sizes, images
+  // added, and destroys.
+  // Without structure: only switches and settings, which the kept walk order
+  // must read live.
+  void Change(bool structure = true) {
+    if (!structure)
+      for (GameObject* go : elements_)
+        if (!go->activeSelf() && Chance(0.5)) go->SetActive(true);
     for (int i = 0; i < 12; ++i) {
-      switch (std::uniform_int_distribution<int>(0, 8)(rng_)) {
+      switch (std::uniform_int_distribution<int>(0, structure ? 10 : 3)(rng_)) {
         case 0: {
           GameObject* go = Pick(elements_);
           go->SetActive(!go->activeSelf());
@@ -151,6 +158,13 @@ class RaycastAllTest : public uitest::CanvasTest {
           break;
         case 8:
           if (Chance(0.2)) raycasters_[i % raycasters_.size()]->SetEnabled(Chance(0.7));
+          break;
+        case 9:
+          Pick(elements_)->transform().SetSiblingIndex(
+              std::uniform_int_distribution<int>(0, 3)(rng_));
+          break;
+        case 10:
+          images_.push_back(Pick(elements_)->AddComponent<Image>());
           break;
       }
     }
@@ -215,6 +229,7 @@ TEST_F(RaycastAllTest, HitsAreThoseOfAskingEveryGraphicUpItsParents) {
     SCOPED_TRACE("round " + std::to_string(round));
     Layout();
     for (int i = 0; i < 300; ++i) {
+      if (i == 150) Change(false);
       Vector2 screen{Uniform(-20, 420), Uniform(-20, 820)};
       std::vector<RaycastResult> got = EventSystem::RaycastAll(screen);
       std::vector<RaycastResult> want = AskEachGraphic(screen);
