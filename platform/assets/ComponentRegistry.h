@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,15 +49,18 @@ class ComponentRegistry {
         std::vector<std::string_view> names;
         auto collect = [&names](const char* name, auto&) { names.emplace_back(name); };
         serial::ForEachField(static_cast<T&>(c), collect);
-        serial::Json known = j;
+        // The fields are copied only when there is a key to drop.
+        std::optional<serial::Json> trimmed;
         bool ok = true;
         for (const auto& [key, value] : j.items()) {
           if (std::find(names.begin(), names.end(), key) != names.end()) continue;
           auto scope = ctx.EnterKey(key);
           ctx.Error("'" + typeName + "' has no field \"" + key + "\"");
-          known.erase(key);
+          if (!trimmed) trimmed = j;
+          trimmed->erase(key);
           ok = false;
         }
+        const serial::Json& known = trimmed ? *trimmed : j;
         ok = serial::ReadJson(known, static_cast<T&>(c), ctx) && ok;
         // A type that derives state from its fields brings it up to date.
         if constexpr (requires(T& t) { t.OnFieldsRead(known); })

@@ -135,6 +135,37 @@ TEST_F(Content, BadTemplatesReportTheFileAndTheKey) {
   }
 }
 
+// A field the component type does not have is refused by its key alone; the
+// fields beside it are still read, and nothing else is reported.
+TEST_F(Content, AFieldTheTypeLacksIsRefusedAndTheOthersAreRead) {
+  struct Case {
+    const char* fields;
+    int max;
+    std::vector<std::string> errors;  // key paths, in order
+  };
+  const Case cases[] = {
+      {R"({"max": 7})", 7, {}},
+      {R"({"maxx": 3, "max": 7})", 7, {"components[0].fields.maxx"}},
+      {R"({"max": 7, "lots": 1, "maxx": 3})", 7, {"components[0].fields.lots", "components[0].fields.maxx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    serial::ReadContext ctx("fields.json");
+    ctx.SetLogging(false);
+    Scene store("store");
+    const std::string json = std::string(R"({"components": [{"type": "Health", "fields": )") + c.fields + "}]}";
+    GameObject* go = TemplateLoader::Build(serial::Json::parse(json), store, ctx);
+    ASSERT_NE(go, nullptr);
+    ASSERT_NE(go->GetComponent<Health>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Health>()->max, c.max);
+    ASSERT_EQ(ctx.Diagnostics().size(), c.errors.size());
+    for (std::size_t i = 0; i < c.errors.size(); ++i) {
+      EXPECT_EQ(ctx.Diagnostics()[i].severity, serial::Severity::Error);
+      EXPECT_EQ(ctx.Diagnostics()[i].path, c.errors[i]) << ctx.Diagnostics()[i].Text();
+    }
+  }
+}
+
 TEST_F(Content, ChildTemplatesAreCopiedIn) {
   Write("resources/Spark.json", R"({"name": "Spark", "components": [{"type": "Health", "fields": {"max": 3}}]})");
   Write("resources/Gun.json", R"({"name": "Gun", "children": [{"template": "Spark", "name": "Muzzle", "position": [0, 0, 1]}]})");
