@@ -77,10 +77,19 @@ struct CanvasWalk {
   };
   std::vector<Node> nodes;
   std::vector<Graphic*> graphics;  // each object's, in component order
+  // Objects that were off when this was built, kept without their components
+  // and children (hidden screens hold most of the UI); once one of them is
+  // on, the walk is built again.
+  std::vector<int> dormant;
 
   void Add(GameObject& go, int parent) {
     if (go.isDestroying()) return;
     const int index = static_cast<int>(nodes.size());
+    if (!go.activeInHierarchy()) {
+      nodes.push_back({&go, nullptr, parent, index + 1, 0, 0});
+      dormant.push_back(index);
+      return;
+    }
     nodes.push_back({&go, go.GetComponent<RectTransform>(), parent, 0,
                      static_cast<int>(graphics.size()), 0});
     for (auto& c : go.components())
@@ -104,8 +113,14 @@ CanvasWalk& WalkOf(GameObject& canvas) {
     kept.version = version;
   }
   auto [it, fresh] = kept.walks.try_emplace(&canvas);
-  if (fresh) it->second.Add(canvas, -1);
-  return it->second;
+  CanvasWalk& walk = it->second;
+  bool woke = false;
+  for (int i : walk.dormant) woke = woke || walk.nodes[static_cast<size_t>(i)].go->activeInHierarchy();
+  if (fresh || woke) {
+    walk = CanvasWalk{};
+    walk.Add(canvas, -1);
+  }
+  return walk;
 }
 
 // One canvas's share of RaycastAll. Each object's rectangle comes from its
