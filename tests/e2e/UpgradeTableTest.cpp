@@ -3,6 +3,8 @@
 // own effect shows, with nothing logged as an error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -57,16 +59,18 @@ int SpecialsNow(platform::Scene& scene) {
   return n;
 }
 
-// Rockets, caps and icicles fly from pools past the hero's first four. A bullet of those
-// pools that is in flight now and was not a frame ago took flight; counting arrivals
-// rather than the pools' sizes keeps an earlier upgrade's lingering shots out of it.
+// A bullet of the watched pools that is in flight now and was not a frame ago
+// took flight; counting arrivals rather than the pools' sizes keeps an earlier
+// upgrade's lingering shots out of it.
 class PoolLaunches {
  public:
-  explicit PoolLaunches(qv::ProjectileController* fire) : fire_(fire) {}
+  // Pools [first, last) of the fire pipeline.
+  PoolLaunches(qv::ProjectileController* fire, size_t first, size_t last = SIZE_MAX)
+      : fire_(fire), first_(first), last_(last) {}
   int Count() {
     std::set<const void*> now;
     int launched = 0;
-    for (size_t i = 5; fire_ && i < fire_->projectilePools.size(); ++i)
+    for (size_t i = first_; fire_ && i < std::min(last_, fire_->projectilePools.size()); ++i)
       if (qv::BulletPool* pool = fire_->projectilePools[i].get())
         for (const auto& b : pool->active)
           if (b) {
@@ -79,6 +83,7 @@ class PoolLaunches {
 
  private:
   qv::ProjectileController* fire_;
+  size_t first_, last_;
   std::set<const void*> flying_;
 };
 
@@ -158,23 +163,12 @@ TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
   platform::Scene& scene = engine().activeScene();
   qv::BulletPool* own = fire->GetPlayerProjectilePool();
   ASSERT_NE(own, nullptr);
-  // A bullet that is in flight now and was not a frame ago took flight.
-  std::set<const void*> flying;
-  auto countFired = [&] {
-    std::set<const void*> now;
-    int fired = 0;
-    for (const auto& b : own->active)
-      if (b) {
-        now.insert(b.get());
-        if (!flying.count(b.get())) ++fired;
-      }
-    flying = std::move(now);
-    return fired;
-  };
+  // The hero's own shots fly from the first pool.
+  PoolLaunches heroShots(fire, 0, 1);
   int plainFired = 0;
   for (int frame = 0; frame < 150; ++frame) {
     engine().Frame();
-    plainFired += countFired();
+    plainFired += heroShots.Count();
   }
   ASSERT_GT(plainFired, 2) << "the hero fires at the floor's enemies";
   for (const Case& c : cases) {
@@ -213,7 +207,8 @@ TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
     Reading before, after;
     read(before);
     const int specialsBefore = SpecialsNow(scene);
-    PoolLaunches launches(fire);
+    // Rockets, caps and icicles fly from pools past the hero's first four.
+    PoolLaunches launches(fire, 5);
     launches.Count();  // what is already in flight is not this upgrade's
     before.bulletsFired = plainFired * 6 / 5;  // a fifth more allows for the hero's changing aim
     before.shotDamage = fire->GetCurrentDamage();
@@ -234,7 +229,7 @@ TEST_F(UpgradeTable, EachUpgradeShowsItsEffectOnABuiltFloor) {
       engine().Frame();
       seen = std::max(seen, SpecialsNow(scene));
       launched += launches.Count();
-      after.bulletsFired += countFired();
+      after.bulletsFired += heroShots.Count();
     }
     read(after);
     after.shotDamage = fire->GetCurrentDamage();
