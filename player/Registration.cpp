@@ -1,6 +1,7 @@
 #include "player/Registration.h"
 
 #include "player/BulletBase.h"
+#include "player/DirectionController.h"
 #include "player/EffectPool.h"
 #include "player/HealthBar.h"
 #include "player/HeroUpgrades.h"
@@ -19,6 +20,7 @@
 #include "player/RagDollController.h"
 #include "player/ReviveSequence.h"
 #include "player/ThrownProjectiles.h"
+#include "player/WorldPosFromClick.h"
 #include "player/UpgradeController.h"
 
 namespace qv {
@@ -27,6 +29,7 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<AddExplosionForceOnEnable>("AddExplosionForceOnEnable");
   registry.Add<AimIndicator>("AimIndicator");
   registry.Add<BulletPool>("BulletPool");
+  registry.Add<DirectionController>("DirectionController");
   registry.Add<EffectPool>("EffectPool");
   registry.Add<EffectPoolArray>("EffectPoolArray");
   registry.Add<EffectPoolTimedObject>("EffectPoolTimedObject");
@@ -61,6 +64,7 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<ScatterPlayerBullet>("ScatterPlayerBullet");
   registry.Add<Spin>("Spin");
   registry.Add<UpgradeController>("UpgradeController");
+  registry.Add<WorldPosFromClick>("WorldPosFromClick");
 }
 
 }  // namespace qv
