@@ -14,6 +14,7 @@
 #include "app/AppOptions.h"
 #include "app/AutoplaySession.h"
 #include "app/GameAssembly.h"
+#include "app/HeadlessClock.h"
 #include "app/Registration.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/ContentRoot.h"
@@ -37,10 +38,9 @@ namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
-// A headless session's clock starts here on a fresh save folder, and where the
-// last session in the folder left it otherwise, so time only goes forward
-// for a save while two fresh sessions with one seed replay alike.
-constexpr const char* kHeadlessClockStart = "2026-03-02T09:00:00.0000000Z";
+// A headless session's clock goes on where the last session in the folder
+// left it, so time only goes forward for a save while two fresh sessions with
+// one seed replay alike.
 constexpr const char* kHeadlessClockFile = "headless-clock";
 
 std::filesystem::path HeadlessClockFile() {
@@ -48,13 +48,10 @@ std::filesystem::path HeadlessClockFile() {
 }
 
 void InjectHeadlessClock() {
-  platform::DateTime start = *platform::DateTime::TryParseRoundTrip(kHeadlessClockStart);
+  std::optional<std::string> saved;
   std::ifstream in(HeadlessClockFile());
-  std::string text;
-  if (in && std::getline(in, text)) {
-    if (auto saved = platform::DateTime::TryParseRoundTrip(text); saved && *saved > start)
-      start = *saved;
-  }
+  if (std::string text; in && std::getline(in, text)) saved = text;
+  const platform::DateTime start = HeadlessClockStart(saved);
   // The engine's real time is the sum of its fixed frames when headless.
   platform::clock::Inject(start.ToSystemClock(),
                           [] { return platform::Time::State().realtimeSinceStartup; });
