@@ -78,6 +78,16 @@ void WireHeroUpgrades(GameController& hub, const platform::Ref<UpgradeController
     fire->links.ApplyFury = [heroUpgrades](float& rate) {
       if (HeroUpgrades* hero = heroUpgrades()) hero->ApplyFury(rate);
     };
+    fire->links.OnOverdriveActivate = [heroUpgrades] {
+      if (HeroUpgrades* hero = heroUpgrades()) hero->OnOverdriveActivate.Invoke();
+    };
+    fire->links.OnOverdriveDeactivate = [heroUpgrades] {
+      if (HeroUpgrades* hero = heroUpgrades()) hero->OnOverdriveDeactivate.Invoke();
+    };
+    fire->links.InstakillEffects = [heroUpgrades]() -> const PizzazzOnEvent* {
+      HeroUpgrades* hero = heroUpgrades();
+      return hero ? &hero->instakillEffects : nullptr;
+    };
   }
   if (enemies) {
     enemies->OnEnemyDied.AddListener([heroUpgrades](EnemyBase* enemy) {

@@ -92,6 +92,7 @@ class HeroUpgrades : public GameBehaviour {
   platform::Ref<LifeDrain> lifeDrainPrefab;
   PizzazzOnEvent hardSkinEffect;
   PizzazzOnEvent secondChanceEffect;
+  PizzazzOnEvent instakillEffects;
   // The hero's reach for touching a ragdoll (the physics layers keep the two apart).
   float treasureTouchRadius = 0.9f;
 
@@ -101,6 +102,9 @@ class HeroUpgrades : public GameBehaviour {
   ActionEvent OnDieHardDeactivate;
   ActionEvent OnFuryActivate;
   ActionEvent OnFuryDeactivate;
+  // Raised by the fire pipeline as an Overdrive period starts and ends.
+  ActionEvent OnOverdriveActivate;
+  ActionEvent OnOverdriveDeactivate;
 
   // What the effects ask of the scene; the assembly fills them.
   struct Links {
@@ -155,7 +159,17 @@ class HeroUpgrades : public GameBehaviour {
     v("lifeDrainPrefab", lifeDrainPrefab);
     v("hardSkinEffect", hardSkinEffect);
     v("secondChanceEffect", secondChanceEffect);
+    v("instakillEffects", instakillEffects);
     v("treasureTouchRadius", treasureTouchRadius);
+    // The template wires these to the upgrades' looks.
+    v("OnBubbleShieldActivated", OnBubbleShieldActivated);
+    v("OnBubbleShieldDeactivated", OnBubbleShieldDeactivated);
+    v("OnDieHardActivate", OnDieHardActivate);
+    v("OnDieHardDeactivate", OnDieHardDeactivate);
+    v("OnFuryActivate", OnFuryActivate);
+    v("OnFuryDeactivate", OnFuryDeactivate);
+    v("OnOverdriveActivate", OnOverdriveActivate);
+    v("OnOverdriveDeactivate", OnOverdriveDeactivate);
   }
 
  protected:

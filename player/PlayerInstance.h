@@ -179,6 +179,9 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
     v("invincibleParticles", invincibleParticles);
     v("clearInvincibleParticles", clearInvincibleParticles);
     v("sockets", sockets);
+    // The template wires these to the bullet-proof look.
+    v("OnBulletProofActivated", OnBulletProofActivated);
+    v("OnBulletProofDeActivated", OnBulletProofDeActivated);
   }
 
  protected:

@@ -22,6 +22,7 @@
 #include "player/ThrownProjectiles.h"
 #include "player/WorldPosFromClick.h"
 #include "player/UpgradeController.h"
+#include "player/UpgradeLook.h"
 
 namespace qv {
 
@@ -64,6 +65,7 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<ScatterPlayerBullet>("ScatterPlayerBullet");
   registry.Add<Spin>("Spin");
   registry.Add<UpgradeController>("UpgradeController");
+  registry.Add<UpgradeLook>("UpgradeLook");
   registry.Add<WorldPosFromClick>("WorldPosFromClick");
 }
 
