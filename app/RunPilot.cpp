@@ -19,6 +19,7 @@
 #include "player/PlayerInstance.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
+#include "screens/UpgradeArrow.h"
 
 namespace qv::app {
 
@@ -172,6 +173,10 @@ void RunPilot::FindLoot(PilotView& view, LevelController& level, const PlayerIns
     }
   };
   for (const auto& item : drops->curFloorItems) consider(item.get());
+  // The floor's upgrade pickup, once it can be touched: the cards come first.
+  if (const platform::GameObject* arrowObject = level.upgradeArrow.get())
+    if (const auto* arrow = arrowObject->GetComponent<UpgradeArrow>())
+      if (arrow->IsWaitingForChoice() && arrow->collider && arrow->collider->enabled()) consider(arrow);
   // Health is worth a walk only to a hurt hero.
   if (hero.health < hero.maxHealth)
     for (const auto& pack : drops->droppedHealthPackList) consider(pack.get());

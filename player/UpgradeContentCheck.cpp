@@ -73,6 +73,21 @@ std::vector<UpgradeContentProblem> CheckUpgradeContent(const GameSettings& setti
       if (!defined(type))
         problems.push_back({kSettingsFile, "FTUESettings.firstTimeUpgrades[" + std::to_string(f) + "]",
                             "the upgrade " + TypeName(type) + " has no definition"});
+  // The script is read by floor: an upgrade floor of the first run's world
+  // beyond it, or with another count than the three cards, shows other cards.
+  const auto& floors = settings.shortRunSettings.upgradeLevelNumbers;
+  if (!script.empty() && !floors.empty())
+    for (int floor : floors.front().levelNumbers) {
+      const std::string key = "FTUESettings.firstTimeUpgrades";
+      if (floor < 1 || floor > static_cast<int>(script.size()))
+        problems.push_back({kSettingsFile, key,
+                            "the first run's upgrade floor " + std::to_string(floor) + " has no entry"});
+      else if (script[static_cast<size_t>(floor - 1)].upgrades.size() != 3)
+        problems.push_back({kSettingsFile, key + "[" + std::to_string(floor - 1) + "]",
+                            "the first run's upgrade floor " + std::to_string(floor) + " scripts " +
+                                std::to_string(script[static_cast<size_t>(floor - 1)].upgrades.size()) +
+                                " cards, not 3"});
+    }
   return problems;
 }
 

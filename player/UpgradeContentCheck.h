@@ -1,8 +1,9 @@
 #pragma once
 // Checks of the authored upgrade content that a file-by-file read cannot
 // see: one weight row per rarity, a modifier on every shot upgrade, an icon
-// picture for every icon shape, and a definition for every type a world or
-// the first run offers.
+// picture for every icon shape, a definition for every type a world or
+// the first run offers, and three scripted cards on each upgrade floor of the
+// first run.
 #include <string>
 #include <vector>
 

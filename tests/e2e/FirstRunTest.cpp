@@ -8,10 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/RunPilot.h"
 #include "core/GameController.h"
+#include "core/GameSettings.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "player/UpgradeController.h"
@@ -19,6 +23,7 @@
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "screens/FTUETutorial.h"
+#include "screens/UpgradeUIController.h"
 #include "screens/TutorialController.h"
 #include "services/analytics/AnalyticsOutbox.h"
 #include "support/GameBoot.h"
@@ -90,6 +95,8 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
     });
   ASSERT_NE(platform::EventSystem::Find(kResults), nullptr) << "no results screen";
 
+  // The cards each upgrade floor of the first run offered, by floor.
+  std::map<int, std::vector<qv::UpgradeType>> offered;
   qv::app::RunPilot pilot;
   int frames = 0;
   int tapWait = 0;
@@ -98,6 +105,10 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
     platform::Input::NewFrame();
     if (tapWait > 0) {
       --tapWait;
+    } else if (Shown(kChoice) && !level->IsTutorialMode() && !offered.count(level->currentLevel)) {
+      for (qv::UpgradeUIController* choice : engine().activeScene().FindObjectsOfType<qv::UpgradeUIController>())
+        for (const qv::UpgradePtr& card : choice->ShownUpgrades())
+          if (card) offered[level->currentLevel].push_back(card->upgradeType);
     } else if (Shown(kChoice) && platform::EventSystem::ClickByName(kCard)) {
       ++taps;
       tapWait = 30;
@@ -123,6 +134,17 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
   // The run's energy is paid as the tutorial ends (it refills over the run).
   EXPECT_EQ(energyAtTutorialEnd, energyAtStart - energy->settings.costPerRun);
   EXPECT_EQ(cards, 3);  // the upgrade floors 3, 6 and 9
+  // Every upgrade floor offered the cards scripted for it, so all three scripts showed.
+  const auto& script = hub->gameSettings->FTUESettings.firstTimeUpgrades;
+  std::set<std::vector<qv::UpgradeType>> scriptsShown;
+  EXPECT_EQ(offered.size(), 3u);
+  for (const auto& [floor, types] : offered) {
+    SCOPED_TRACE("floor " + std::to_string(floor));
+    ASSERT_LT(floor - 1, static_cast<int>(script.size())) << "no scripted cards for this floor";
+    EXPECT_EQ(types, script[static_cast<size_t>(floor - 1)].upgrades);
+    scriptsShown.insert(types);
+  }
+  EXPECT_EQ(scriptsShown.size(), 3u);
   EXPECT_GE(taps, cards);
   EXPECT_EQ(runEnds, 1);
   EXPECT_GE(claims, 1);  // the results were claimed; the run ended once
