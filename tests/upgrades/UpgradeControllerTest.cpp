@@ -308,6 +308,11 @@ TEST_F(Upgrades, LiveEventMutatorsActThroughTheHub) {
   EXPECT_EQ(cards[0]->upgradeType, UpgradeType::InstaKill);
   rarity.DisableMutator();
   EXPECT_EQ(controller_->GetWeightOfUpgradeRarity(UpgradeRarity::Legendary), 1);
+  // The controller's reset filled its own table, not the event's: the event comes back whole.
+  rarity.EnableMutator();
+  EXPECT_EQ(controller_->GetWeightOfUpgradeRarity(UpgradeRarity::Legendary), 2);
+  EXPECT_EQ(controller_->GetWeightOfUpgradeRarity(UpgradeRarity::Common), 0);
+  rarity.DisableMutator();
 
   qv::UpgradeLimitMutator limit;
   limit.randomUpgrades = {UpgradeType::Bounce, UpgradeType::Thorns};  // Thorns has no definition
