@@ -4,6 +4,9 @@
 
 #include "core/GameController.h"
 #include "items/DropController.h"
+#include "items/pickups/PickupRange.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -98,7 +101,6 @@ void CurrencyPickup::Step(float dt) {
   if (finished_ || particles_.empty()) return;
   const std::optional<platform::Vector3> hero = Hero();
   if (!hero) return;  // no hero: the burst waits
-  const float reach2 = pickupRange * pickupRange;
   if (flying_) flightTime_ += dt;
   for (Particle& p : particles_) {
     if (!p.alive || finished_) continue;
@@ -120,20 +122,51 @@ void CurrencyPickup::Step(float dt) {
         p.position.y = groundHeight;
         p.velocity = {0, 0, 0};
       }
-      const float dx = p.position.x - hero->x, dz = p.position.z - hero->z;
-      if (dx * dx + dz * dz <= reach2) {
-        Arrive(p);
-        continue;
-      }
     }
     if (p.look) p.look->transform().SetPosition(p.position);
   }
+  if (!flying_) CollectTouched(*hero);
   if (!finished_ && flying_ && flightTime_ >= flyLifeTime && AliveParticles() > 0) {
     for (Particle& p : particles_) {
       p.alive = false;
       if (p.look) p.look->SetActive(false);
     }
     ParticlesMissed();
+  }
+}
+
+void CurrencyPickup::CollectTouched(platform::Vector3 hero) {
+  // One query around the lying burst; each particle inside a range it finds
+  // is one touch.
+  platform::Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (const Particle& p : particles_) {
+    if (!p.alive) continue;
+    lo = platform::Vector3::Min(lo, p.position);
+    hi = platform::Vector3::Max(hi, p.position);
+  }
+  if (lo.x > hi.x) return;
+  const platform::Vector3 centre = (lo + hi) * 0.5f;
+  const float reach = (hi - lo).magnitude() * 0.5f + particleRadius;
+  int touches = 0;
+  for (platform::Collider* range : platform::Physics::OverlapSphere(
+           centre, reach, 1 << kPickupLayer, platform::QueryTriggerInteraction::Collide)) {
+    if (!range || !HeroOfPickupRange(*range)) continue;
+    for (const Particle& p : particles_)
+      if (p.alive && (range->ClosestPoint(p.position) - p.position).magnitude() <= particleRadius) ++touches;
+  }
+  for (; touches > 0 && !finished_; --touches) {
+    Particle* nearest = nullptr;
+    float best = 1e30f;
+    for (Particle& p : particles_) {
+      if (!p.alive) continue;
+      const float d = (p.position - hero).sqrMagnitude();
+      if (d < best) {
+        best = d;
+        nearest = &p;
+      }
+    }
+    if (!nearest) break;
+    Arrive(*nearest);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A coin or gem pickup: a burst of small particles lying where the enemy
-// died. The hero collects particles by walking through them; after the
+// died. The hero collects particles by walking through them (each particle
+// inside the hero's pickup range takes the one nearest the hero); after the
 // floor is cleared (or when unfrozen) every particle flies to the hero.
 // Each arriving particle credits its share, the last one the remainder, and
 // particles that expire in flight are credited when the burst ends, so a
@@ -26,12 +27,12 @@ class CurrencyPickup : public GameBehaviour {
   platform::Ref<platform::GameObject> particleTemplate;
   int maxParticleAmount = 25;
   float flyLifeTime = 6;        // seconds of flight before a particle is lost
-  float pickupRange = 1.6f;     // the hero's pickup reach
+  float particleRadius = 0.2f;  // how far a lying particle reaches
   float burstSpeed = 5;
   float flySpeed = 14;
   float groundHeight = 0.25f;
 
-  // Where the hero stands; unset: the hub's hero.
+  // Where the particles fly to; unset: the hub's hero.
   std::function<std::optional<platform::Vector3>()> heroPosition;
 
   bool Flying() const { return flying_; }
@@ -48,7 +49,7 @@ class CurrencyPickup : public GameBehaviour {
     v("particleTemplate", particleTemplate);
     v("maxParticleAmount", maxParticleAmount);
     v("flyLifeTime", flyLifeTime);
-    v("pickupRange", pickupRange);
+    v("particleRadius", particleRadius);
     v("burstSpeed", burstSpeed);
     v("flySpeed", flySpeed);
     v("groundHeight", groundHeight);
@@ -79,6 +80,9 @@ class CurrencyPickup : public GameBehaviour {
     bool alive = true;
   };
   void Arrive(Particle& p);
+  // Lying particles inside the hero's pickup range: one each, taken from
+  // those nearest the hero.
+  void CollectTouched(platform::Vector3 hero);
   std::vector<Particle> particles_;
   bool flying_ = false;
   float flightTime_ = 0;

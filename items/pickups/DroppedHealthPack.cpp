@@ -4,6 +4,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "items/pickups/PickupRange.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -30,6 +31,14 @@ void DroppedHealthPack::OnInitialize() {
   velocity = platform::Vector3{r.x, std::fabs(r.y), r.z} * explosionForce;
   stopped_ = false;
   healed_ = false;
+  if (myTrigger) {
+    myTrigger->onTriggerEnter.RemoveListener(this, &DroppedHealthPack::OnEnterTrigger);
+    myTrigger->onTriggerEnter.AddListener(this, &DroppedHealthPack::OnEnterTrigger);
+  }
+}
+
+void DroppedHealthPack::OnEnterTrigger(platform::Collider* other) {
+  if (other && HeroOfPickupRange(*other)) TriggerHealOnPlayer();
 }
 
 void DroppedHealthPack::Update() { Step(platform::Time::deltaTime()); }
@@ -45,16 +54,12 @@ void DroppedHealthPack::Step(float dt) {
   }
   PlayerInstance* hero = Hero(gameController);
   if (!hero) return;
-  const platform::Vector3 target = hero->transform()->position() + platform::Vector3{0, 1, 0};
+  const platform::Vector3 target = hero->transform()->position();
   const platform::Vector3 here = transform()->position();
   const platform::Vector3 to = target - here;
   const float distance = to.magnitude();
-  if (distance <= pickupRange) {
-    TriggerHealOnPlayer();
-    return;
-  }
   const float step = flySpeed * dt;
-  transform()->SetPosition(step >= distance ? target : here + to * (step / distance));
+  if (distance > 0) transform()->SetPosition(step >= distance ? target : here + to * (step / distance));
 }
 
 void DroppedHealthPack::TriggerHealOnPlayer() {

@@ -1,10 +1,11 @@
 #pragma once
 // A health pack: jumps out of the enemy, stops in the air after a delay,
-// then flies to the hero and heals a share of its maximum health.
-#include <optional>
-
+// then flies to the hero and heals a share of its maximum health once its
+// trigger touches the hero's pickup range.
 #include "core/GameBehaviour.h"
 #include "platform/math/Vector3.h"
+#include "platform/scene/Ref.h"
+#include "toolkit/TriggerEvents.h"
 
 namespace qv {
 
@@ -13,19 +14,20 @@ class DroppedHealthPack : public GameBehaviour {
 
  public:
   float explosionForce = 5;
-  float pickupRange = 1.6f;
+  platform::Ref<TriggerEvents> myTrigger;
   float flySpeed = 5;
   float flyTimer = 0;
   platform::Vector3 velocity;
 
   void TriggerHealOnPlayer();
+  void OnEnterTrigger(platform::Collider* other);
   void Step(float dt);
   void Update() override;
 
   template <class V>
   void Fields(V& v) {
     v("explosionForce", explosionForce);
-    v("pickupRange", pickupRange);
+    v("myTrigger", myTrigger);
   }
 
  protected:

@@ -6,6 +6,7 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "items/DropController.h"
+#include "items/pickups/PickupRange.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -29,6 +30,11 @@ void DroppedItemRaritySettings::SetPizzazzState(bool state) {
 }
 
 void DroppedItemChecker::InitChecker(DroppedItem* item) { _item.Reset(item); }
+
+void DroppedItemChecker::OnTriggerEnter(platform::Collider& other) {
+  if (_isAuto || !_item || !HeroOfPickupRange(other)) return;
+  _item->PickUpItem();
+}
 
 void DroppedItem::OnInitialize() {
   if (const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr) {
@@ -100,13 +106,6 @@ void DroppedItem::Step(float dt) {
       _showingBeam = true;
       if (_chosenSettings) _chosenSettings->SetPizzazzState(true);
     }
-  }
-  // Touch: the hero's reach around the chest, while it is not collected by itself.
-  const bool canPickUp = gameController && gameController->gameSettings &&
-                         gameController->gameSettings->droppableItemSettings.canPickUp;
-  if (hero && canPickUp && !(myChecker && myChecker->_isAuto) && !_flyToPlayer) {
-    const platform::Vector3 d = hero->transform()->position() - transform()->position();
-    if (d.x * d.x + d.z * d.z <= pickupRange * pickupRange) PickUpItem();
   }
 }
 

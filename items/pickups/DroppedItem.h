@@ -29,7 +29,8 @@ struct DroppedItemRaritySettings {
   }
 };
 
-// The touch trigger: the hero's reach around the chest.
+// The chest's touch trigger: the hero's pickup range entering it takes the
+// chest, unless the chest is collected by itself.
 class DroppedItemChecker : public platform::Component {
   PLATFORM_COMPONENT(DroppedItemChecker)
 
@@ -38,6 +39,7 @@ class DroppedItemChecker : public platform::Component {
   bool _isAuto = false;
   void InitChecker(DroppedItem* item);
   void DisablePickUp() { _isAuto = true; }
+  void OnTriggerEnter(platform::Collider& other) override;
   template <class V>
   void Fields(V&) {}
 };
@@ -51,7 +53,6 @@ class DroppedItem : public GameBehaviour {
   platform::Vector3 offset{0, 1, 0};
   DroppedItemRaritySettings commonSettings, rareSettings, epicSettings, legendarySettings;
   platform::Ref<DroppedItemChecker> myChecker;
-  float pickupRange = 1.6f;
   float groundHeight = 0.4f;
   float timeToReach = 1.5f;
   float activeDelayTime = 0.5f;
@@ -84,7 +85,6 @@ class DroppedItem : public GameBehaviour {
     v("epicSettings", epicSettings);
     v("legendarySettings", legendarySettings);
     v("myChecker", myChecker);
-    v("pickupRange", pickupRange);
     v("groundHeight", groundHeight);
   }
 

@@ -3,13 +3,24 @@
 // from the store keeps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/ArtSettings.h"
 #include "items/DropController.h"
 #include "items/pickups/DroppedCurrency.h"
+#include "items/pickups/PickupRange.h"
 #include "items/ItemFixtures.h"
 #include "platform/assets/Resources.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/scene/GameObject.h"
+#include "items/pickups/DroppedHealthPack.h"
+#include "items/pickups/DroppedItem.h"
+#include "platform/input/Input.h"
+#include "player/JoyStick.h"
+#include "player/PlayerController.h"
+#include "player/PlayerInstance.h"
 #include "progression/CurrencyController.h"
 #include "run/LevelController.h"
 
@@ -23,9 +34,9 @@ class Drops : public ItemTest {
     ItemTest::SetUp();
     std::filesystem::create_directories(folder_ / "Items");
     std::ofstream(folder_ / "Items" / "Coin.json")
-        << R"({"name": "Coin", "components": [{"type": "DroppedCurrency", "fields": {"pickupRange": 50}}]})";
+        << R"({"name": "Coin", "components": [{"type": "DroppedCurrency"}]})";
     std::ofstream(folder_ / "Items" / "Gem.json")
-        << R"({"name": "Gem", "components": [{"type": "DroppedHardCurrency", "fields": {"pickupRange": 50}}]})";
+        << R"({"name": "Gem", "components": [{"type": "DroppedHardCurrency"}]})";
     art_ = hubObject_->AddComponent<qv::ArtSettings>();
     art_->rewards.droppedCurrency.droppedCurrencyPrefab = "Items/Coin";
     art_->rewards.droppedHardCurrency.droppedCurrencyPrefab = "Items/Gem";
@@ -45,6 +56,16 @@ class Drops : public ItemTest {
     world_->Initialize(hub_);
   }
 
+  // A hero whose pickup range reaches over every burst at the origin.
+  void HeroInTheBursts() {
+    platform::GameObject* hero = scene().CreateGameObject("Hero");
+    hero->AddComponent<qv::PlayerInstance>();
+    platform::GameObject* range = scene().CreateGameObject("PickupRange", &hero->transform());
+    range->SetLayer(qv::kPickupLayer);
+    auto* sphere = range->AddComponent<platform::SphereCollider>();
+    sphere->SetRadius(50);
+    sphere->SetIsTrigger(true);
+  }
   qv::DroppedCurrency* Coins(const qv::BigValue& amount) {
     return art_->rewards.DropCurrencyReward(*hub_, {0, 0, 0}, amount, nullptr);
   }
@@ -71,6 +92,7 @@ TEST_F(Drops, CoinPickupsSplitIntoCappedParticlesAndPayInFull) {
     int particles;
     double each;
   } cases[] = {{1, 1, 1}, {3, 3, 1}, {5, 2, 2}, {50, 7, 7}, {100, 10, 10}, {10000, 25, 400}, {0.5, 1, 0}};
+  HeroInTheBursts();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
     const qv::BigValue before = drops_->CurrentRunCurrency();
@@ -161,6 +183,7 @@ TEST_F(Drops, RunEndsPayTheWalletsUnlessCancelledAndTheLastFloorsShortfallToo) {
   const double coinsBefore = wallets_->SoftCurrency().Current().ToDouble();
   drops_->OnRunStart();
   drops_->OnLevelStart();
+  HeroInTheBursts();
   Coins(40)->heroPosition = [] { return platform::Vector3{0, 0, 0}; };
   drops_->expectedEndCurrency.AddValue(140);  // 40 collected below, 100 still lying
   for (auto* c : scene().FindObjectsOfType<qv::DroppedCurrency>()) c->Step(0.02f);
@@ -226,3 +249,116 @@ TEST_F(Drops, AfterARestartEveryItemIsInTheInventoryOrPendingAndNoneTwice) {
 }
 
 }  // namespace
+
+// ---- pickups taken by touch ------------------------------------------------------
+
+// The real pickups and the real hero, steered on the keys: what lies on the
+// floor is taken when the hero's pickup range touches it, so a hero walking
+// through it with that range switched off takes nothing.
+class PickupTouch : public Drops {
+ protected:
+  void SetUp() override {
+    Drops::SetUp();
+    platform::Resources::SetRoot(std::filesystem::path(GATERUN_SOURCE_DIR) / "content/resources");
+    platform::Input::Reset();
+    art_->rewards.droppedCurrency.droppedCurrencyPrefab = "Items/CoinPickup";
+    art_->rewards.droppedHardCurrency.droppedCurrencyPrefab = "Items/GemPickup";
+    art_->rewards.droppedHealthPack.droppedHealthPackPrefab = "Items/HealthPack";
+    art_->rewards.droppableItemSettings.dropPrefab = "Items/ItemChest";
+    settings_->droppableItemSettings.canPickUp = true;
+    players_ = Add<qv::PlayerController>("Players");
+    players_->prefab.Reset(platform::Resources::LoadTemplate("Player/Hero"));
+    players_->joystick.Reset(Add<qv::JoyStick>("Stick"));
+    players_->Initialize(static_cast<qv::GameController*>(nullptr));
+    hub_->playerController.Set(players_);
+    hero_ = players_->CreatePlayer({0, 0, 0});
+    ASSERT_NE(hero_, nullptr);
+    hero_->movementSpeed = 9.25f;
+    platform::Transform* range = hero_->transform()->Find("PickupRange");
+    ASSERT_NE(range, nullptr) << "the hero's template has no pickup range";
+    range_ = range->gameObject()->GetComponent<platform::SphereCollider>();
+    ASSERT_NE(range_, nullptr);
+    drops_->OnRunStart();
+    drops_->OnLevelStart();
+  }
+  void TearDown() override {
+    platform::Input::Reset();
+    Drops::TearDown();
+  }
+  // Walks the hero straight along z on the keys until it reaches `z`.
+  void WalkTo(float z) {
+    const platform::KeyCode key = z > HeroZ() ? platform::KeyCode::W : platform::KeyCode::S;
+    const bool up = key == platform::KeyCode::W;
+    for (int i = 0; i < 600 && (up ? HeroZ() < z : HeroZ() > z); ++i) {
+      platform::Input::NewFrame();
+      platform::Input::SetKey(key, true);
+      Step();
+    }
+    platform::Input::NewFrame();
+    platform::Input::SetKey(key, false);
+    Step(5);
+  }
+  float HeroZ() const { return hero_->transform()->position().z; }
+
+  qv::PlayerController* players_ = nullptr;
+  qv::PlayerInstance* hero_ = nullptr;
+  platform::SphereCollider* range_ = nullptr;
+};
+
+TEST_F(PickupTouch, WhatLiesOnTheFloorIsTakenThroughTheHerosPickupRange) {
+  const platform::Vector3 spot{0, 0, 5};
+  struct Case {
+    const char* name;
+    std::function<void()> drop;
+    std::function<bool()> taken;
+  };
+  const auto item = std::make_shared<qv::EquipableItemData>();
+  item->rarity = ItemRarity::Rare;
+  const Case cases[] = {
+      {"coins", [&] { art_->rewards.DropCurrencyReward(*hub_, spot, qv::BigValue(9), nullptr); },
+       [&] { return drops_->CurrentRunCurrency().ToDouble() == 9; }},
+      {"gems", [&] { art_->rewards.DropHardCurrencyReward(*hub_, spot, 3, nullptr); },
+       [&] { return drops_->CurrentRunHardCurrency() == 3; }},
+      {"chest",
+       [&] {
+         qv::DroppedItem* chest = art_->rewards.DropItemChest(*hub_, spot, nullptr);
+         ASSERT_NE(chest, nullptr);
+         chest->owner.Reset(drops_);
+         chest->maxOutwardForce = 0;  // it comes down on the spot
+         chest->SetUpDrop(item);
+       },
+       [&] { return drops_->CurrentRunLoot().size() == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drops_->OnRunStart();
+    drops_->OnLevelStart();
+    hero_->transform()->SetPosition({0, 0, 0});
+    if (hero_->body) hero_->body->SetPosition({0, 0, 0});
+    c.drop();
+    Step(90);  // it lands and comes to rest in front of the hero
+    range_->SetEnabled(false);
+    WalkTo(spot.z + 6);  // straight through it
+    ASSERT_GT(HeroZ(), spot.z + 5) << "the hero did not walk through";
+    EXPECT_FALSE(c.taken()) << "taken without a touch of the pickup range";
+    range_->SetEnabled(true);
+    WalkTo(spot.z);  // back into it
+    EXPECT_TRUE(c.taken());
+    EXPECT_TRUE(scene().FindObjectsOfType<qv::CurrencyPickup>().empty() &&
+                scene().FindObjectsOfType<qv::DroppedItem>().empty())
+        << "a taken pickup goes away";
+  }
+}
+
+TEST_F(PickupTouch, AHealthPackHealsWhenItReachesTheHerosPickupRange) {
+  hero_->SetHealth(50, 100);
+  settings_->healthPackSettings.healPercentage = 0.3f;
+  range_->SetEnabled(false);
+  ASSERT_NE(art_->rewards.DropHealthPack(*hub_, {0, 0, 4}), nullptr);
+  Step(60 * 4);  // it flies to the hero and stays on it
+  EXPECT_EQ(hero_->CurrentHealth(), 50) << "healed without a touch of the pickup range";
+  range_->SetEnabled(true);
+  Step(3);
+  EXPECT_EQ(hero_->CurrentHealth(), 80);
+  EXPECT_TRUE(scene().FindObjectsOfType<qv::DroppedHealthPack>().empty());
+}
