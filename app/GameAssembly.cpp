@@ -554,14 +554,16 @@ void BindHeroToEnemies(PlayerInstance& hero) {
 }
 
 // The camera rig of the floors: focus point, rotation and position parents,
-// the camera.
+// the camera. From this far back the narrow field of view holds a whole
+// floor's width (wall to wall) on a portrait screen, and its whole depth
+// between the screen's bottom and the HUD.
 void BuildFloorCamera(platform::Scene& scene, GameController& hub) {
   platform::GameObject* rig = scene.CreateGameObject("CameraRig");
   platform::GameObject* focus = scene.CreateGameObject("CameraFocus", &rig->transform());
   platform::GameObject* rotation = scene.CreateGameObject("CameraRotation", &focus->transform());
   rotation->transform().SetLocalEulerAngles({55, 0, 0});
   platform::GameObject* position = scene.CreateGameObject("CameraPosition", &rotation->transform());
-  position->transform().SetLocalPosition({0, 0, -26});
+  position->transform().SetLocalPosition({0, 0, -56});
   platform::GameObject* cameraObject = scene.CreateGameObject("MainCamera", &position->transform());
   cameraObject->SetTag("MainCamera");
   auto* camera = cameraObject->AddComponent<platform::Camera>();
@@ -577,6 +579,11 @@ void BuildFloorCamera(platform::Scene& scene, GameController& hub) {
   controller->cameraPositionParent.Reset(position);
   controller->targetPositionOffset = {0, 0, 0.4f};
   controller->cameraShake.Reset(cameraObject->AddComponent<CameraShake>());
+  // The glow around the floor during runs moves with the focus.
+  if (const platform::GameObject* shine = platform::Resources::LoadTemplate("Run/BackgroundShine"))
+    controller->backgroundShineObj.Reset(scene.Instantiate(*shine, &focus->transform()));
+  else
+    DevLog::LogError(nullptr, "[Camera] The template Run/BackgroundShine is missing; runs show no background shine.");
   hub.cameraController.Set(controller);
 }
 

@@ -1,9 +1,11 @@
 #include "run/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
+#include "platform/math/Mathf.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "run/LevelController.h"
@@ -15,6 +17,7 @@ namespace qv {
 void CameraController::OnInitialize() {
   if (cameraFocusPoint) defaultXPosition = cameraFocusPoint->transform().position().x;
   UpdateFieldOfView();
+  if (backgroundShineObj) backgroundShineObj->SetActive(false);
   if (gameController && !listening_) {
     listening_ = true;
     if (RunController* run = gameController->runController.Get()) {
@@ -49,9 +52,55 @@ void CameraController::SetFocusPosition(platform::Vector3 p) {
     const platform::Vector3 lo = b.min(), hi = b.max();
     q = {std::clamp(q.x, lo.x, hi.x), std::clamp(q.y, cameraFocusYLimits.min, cameraFocusYLimits.max),
          std::clamp(q.z, lo.z, hi.z)};
+    // The sequences aim at one spot; only the follow frames the floor.
+    if (xAxisLocked)
+      if (const std::optional<MinMaxFloat> depths = FramedFocusDepths(b, q.y)) q.z = depths->Clamp(q.z);
   }
   if (cameraFocusPoint) cameraFocusPoint->transform().SetPosition(q);
   lastFocusPosition = q;
+}
+
+std::optional<MinMaxFloat> CameraController::FramedFocusDepths(const platform::Bounds& floor,
+                                                                float focusY) const {
+  const platform::Camera* camera = MainCamera();
+  if (!camera || !cameraFocusPoint) return std::nullopt;
+  // The rig moves with the focus; the shake only turns the camera itself,
+  // so the frame is read from the rig's pose and the base field of view.
+  const platform::Vector3 focus = cameraFocusPoint->transform().position();
+  const platform::Vector3 eye = camera->transform()->position() - focus + platform::Vector3{0, focusY, 0};
+  const platform::Transform* rig = cameraPositionParent ? &cameraPositionParent->transform() : camera->transform();
+  const platform::Quaternion turn = rig->rotation();
+  const float slope = std::tan(defaultFov * 0.5f * platform::Mathf::Deg2Rad);
+  // Depth, from the focus, at which the frame's centre line at viewport
+  // height v meets the plane at height y.
+  const auto reach = [&](float v, float y) -> std::optional<float> {
+    const platform::Vector3 ray = turn * platform::Vector3{0, (2 * v - 1) * slope, 1};
+    if (ray.y > -1e-4f) return std::nullopt;
+    return eye.z + (y - eye.y) / ray.y * ray.z;
+  };
+  const float ground = floor.min().y;
+  const std::optional<float> bottom = reach(framedViewport.min, ground);
+  const std::optional<float> top = reach(framedViewport.max, ground + framedHeight);
+  if (!bottom || !top) return std::nullopt;
+  // The near wall at or above the bottom edge, the far one at or below the top.
+  const float lowest = floor.max().z - *top, highest = floor.min().z - *bottom;
+  return MinMaxFloat(std::min(lowest, highest), std::max(lowest, highest));
+}
+
+platform::Vector3 CameraController::CurrentPosOffset() const {
+  return cameraPositionParent ? cameraPositionParent->transform().localPosition() : platform::Vector3{};
+}
+
+void CameraController::SetOffsetPosition(platform::Vector3 position) {
+  if (cameraPositionParent) cameraPositionParent->transform().SetLocalPosition(position);
+}
+
+platform::Quaternion CameraController::CurrentRotOffset() const {
+  return cameraRotationParent ? cameraRotationParent->transform().rotation() : platform::Quaternion::identity();
+}
+
+void CameraController::SetRotation(platform::Quaternion rotation) {
+  if (cameraRotationParent) cameraRotationParent->transform().SetRotation(rotation);
 }
 
 void CameraController::FixedUpdate() {
@@ -67,9 +116,14 @@ void CameraController::ResetCameraToFollow() {
   SetFieldOfView(defaultFov);
 }
 
-void CameraController::RunStart() {}
+void CameraController::RunStart() {
+  if (backgroundShineObj) backgroundShineObj->SetActive(true);
+}
 
-void CameraController::RunEnd(bool /*cancelled*/) { ResetCameraToFollow(); }
+void CameraController::RunEnd(bool /*cancelled*/) {
+  ResetCameraToFollow();
+  if (backgroundShineObj) backgroundShineObj->SetActive(false);
+}
 
 void CameraController::LevelStart() {
   if (currentTarget) SetFocusPosition(currentTarget->transform().position());

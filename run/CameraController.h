@@ -3,13 +3,19 @@
 // the followed object, on a fixed sideways line and inside the floor; the
 // view widens on screens narrower than the reference shape; the hero's
 // death zooms in under slow motion and its revive zooms back out.
+//
+// While it follows on its sideways line, the focus also keeps the floor
+// framed: from the near wall at the bottom of the frame to the far wall
+// under the HUD, as much of the floor as the view can hold stays in it.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/anim/AnimationCurve.h"
 
 #include "core/ArtSettings.h"
 #include "core/GameBehaviour.h"
+#include "platform/math/Bounds.h"
 #include "platform/render/Camera.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
@@ -32,7 +38,14 @@ class CameraController : public GameBehaviour {
   MinMaxFloat cameraFocusYLimits{-1, 4};
   float cameraMoveLerpSpeed = 0.1f;
   float iphoneAspect = 0.5633803f;
+  platform::Ref<platform::GameObject> backgroundShineObj;
   platform::Vector3 targetPositionOffset{0, 0, 0};
+  // The screen heights (viewport) the floor is framed between: the HUD
+  // covers the screen above the top one.
+  MinMaxFloat framedViewport{0.04f, 0.78f};
+  // How high above the far wall's foot the frame reaches (the bodies of the
+  // enemies and the pickup standing there).
+  float framedHeight = 2;
   float defaultFov = 60;
   float defaultXPosition = 0;
   CameraMode currentCameraMode = CameraMode::Following;
@@ -54,6 +67,15 @@ class CameraController : public GameBehaviour {
   void UpdateFieldOfView();
   void ResetCameraToFollow();
   platform::Vector3 GetFocusPosition() const { return lastFocusPosition; }
+  platform::Vector3 CurrentPosOffset() const;
+  void SetOffsetPosition(platform::Vector3 position);
+  platform::Quaternion CurrentRotOffset() const;
+  void SetRotation(platform::Quaternion rotation);
+  // The focus depths (z) between which the frame holds the floor's extent
+  // in depth, for a focus at height `focusY`; when the floor is deeper than
+  // the frame, those between which the frame stays on the floor. None
+  // without a camera or when the frame's edges miss the floor's plane.
+  std::optional<MinMaxFloat> FramedFocusDepths(const platform::Bounds& floor, float focusY) const;
   float StartPlayerDeathAnimation();
   void PlayerReviveAnimation();
   // The boss-death cinematic as a routine the caller steps each frame; the
@@ -79,7 +101,10 @@ class CameraController : public GameBehaviour {
     v("cameraFocusYLimits", cameraFocusYLimits);
     v("cameraMoveLerpSpeed", cameraMoveLerpSpeed);
     v("iphoneAspect", iphoneAspect);
+    v("backgroundShineObj", backgroundShineObj);
     v("targetPositionOffset", targetPositionOffset);
+    v("framedViewport", framedViewport);
+    v("framedHeight", framedHeight);
     v("cameraShake", cameraShake);
   }
 

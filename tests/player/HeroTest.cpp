@@ -484,12 +484,12 @@ TEST_F(HeroOnFloor, AKeyHeldForOneSecondMovesTheHeroItsSpeedAndWallsStopIt) {
   ASSERT_NE(hero, nullptr);
   hero->movementSpeed = 9.25f;  // the authored moveSpeedBase; no hub here
 
-  // The camera rig of the game follows the hero.
+  // The camera rig of the game (app/GameAssembly.cpp) follows the hero.
   platform::GameObject* focus = scene().CreateGameObject("Focus");
   platform::GameObject* rotation = scene().CreateGameObject("Rotation", &focus->transform());
   rotation->transform().SetLocalEulerAngles({55, 0, 0});
   platform::GameObject* offset = scene().CreateGameObject("Offset", &rotation->transform());
-  offset->transform().SetLocalPosition({0, 0, -26});
+  offset->transform().SetLocalPosition({0, 0, -56});
   auto* camera = scene().CreateGameObject("Camera", &offset->transform())->AddComponent<platform::Camera>();
   camera->SetAspect(9.0f / 16.0f);
   auto* rig = scene().CreateGameObject("Rig")->AddComponent<qv::CameraController>();
