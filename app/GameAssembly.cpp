@@ -902,6 +902,21 @@ void BindInRunScreens(GameController& hub, LevelController& level, InGameUI& inG
   };
 }
 
+// The run's stick steers and shows only while the in-run screen is up, so
+// a drag on the menus or the map never draws it.
+void BindStickToInRunScreen(GameController& hub, InGameUI& inGame) {
+  PlayerController* players = hub.playerController.Get();
+  JoyStick* stick = players ? players->joystick.get() : nullptr;
+  if (!stick) return;
+  const platform::Ref<platform::GameObject> stickObject(stick->gameObject());
+  const auto show = [stickObject](bool on) {
+    if (stickObject) stickObject->SetActive(on);
+  };
+  inGame.OnOpen.AddListener([show] { show(true); });
+  inGame.OnClose.AddListener([show] { show(false); });
+  show(inGame.gameObject()->activeInHierarchy());
+}
+
 // The screens: the UI root from its template (the main menu, the shared
 // popups and the fade), the world map's spawner and the background behind
 // it. The fade carries the floors' hand-overs; the run asks the screens
@@ -964,6 +979,7 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
     if (auto* bar = inGame->gameObject()->GetComponentInChildren<FloorProgressBar>(true))
       hub.AddRestartListener(bar);
     BindInRunScreens(hub, level, *inGame);
+    BindStickToInRunScreen(hub, *inGame);
   }
 
   // The live events' button and popup follow the scheduler, and each menu

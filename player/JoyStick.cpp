@@ -117,7 +117,7 @@ void JoyStick::FloatingControl() {
     pointerDrag_ = false;
     direction = {0, 0};
     trueDirection = {0, 0};
-    SetPosition({0, basePosition.y});
+    SetPosition(RestPosition());
     joystickActive = false;
     SetJoyStickVisibility(false);
   }
@@ -129,7 +129,14 @@ void JoyStick::StaticControl() {
   if (Input::GetMouseButtonDown(0)) {
     if (OverUI()) return;
     joystickDelta = {0, 0};
-    startPosition = basePosition;
+    // The knob travels around the base where it is drawn, which is its rest
+    // point after the first release.
+    if (joystickBase) {
+      const platform::Vector3 at = joystickBase->transform()->position();
+      startPosition = {at.x, at.y};
+    } else {
+      startPosition = basePosition;
+    }
     joystickActive = true;
     pointerDrag_ = true;
     SetJoyStickVisibility(true);
@@ -147,7 +154,7 @@ void JoyStick::StaticControl() {
   } else if (Input::GetMouseButtonUp(0) && (joystickActive || pointerDrag_)) {
     pointerDrag_ = false;
     direction = {0, 0};
-    SetPosition({0, basePosition.y});
+    SetPosition(RestPosition());
     joystickActive = false;
   }
 }
@@ -184,6 +191,26 @@ void JoyStick::SetTopPosition(Vector2 p) {
   }
   knobPosition = p;
   if (joystickTop) joystickTop->transform()->SetPosition({p.x, p.y, 0});
+}
+
+Vector2 JoyStick::RestPosition() const {
+  // The canvas plane's x = 0 is the middle of the screen.
+  float middle = 0;
+  if (const auto* canvasRect = gameObject() ? gameObject()->GetComponent<platform::RectTransform>() : nullptr) {
+    const auto corners = canvasRect->GetWorldCorners();
+    middle = (corners[0].x + corners[2].x) * 0.5f;
+  }
+  return {middle, basePosition.y};
+}
+
+void JoyStick::OnDisable() {
+  pointerDrag_ = false;
+  joystickActive = false;
+  direction = {0, 0};
+  trueDirection = {0, 0};
+  joystickDelta = {0, 0};
+  SetJoyStickVisibility(false);
+  PersistedGameBehaviour<CurrentJoystickSettings>::OnDisable();
 }
 
 void JoyStick::SetPosition(Vector2 p) {

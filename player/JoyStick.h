@@ -42,7 +42,7 @@ class JoyStick : public PersistedGameBehaviour<CurrentJoystickSettings> {
   float staticRadius = 2;
   float maxRadius = 120;
   float deadZone = 10;
-  float scaleFactor = 1;  // the canvas's scale factor
+  float scaleFactor = 1;  // the canvas's scale factor (taken from the canvas at initialisation)
 
   platform::Vector2 direction{0, 0};
   platform::Vector2 trueDirection{0, 0};
@@ -69,9 +69,14 @@ class JoyStick : public PersistedGameBehaviour<CurrentJoystickSettings> {
   bool DidActivateEasterEgg() { return State().didActivateEasterEgg; }
 
   void Update() override;
+  // Switched off (the in-run screen closed): no drag goes on steering.
+  void OnDisable() override;
 
   // One frame of the controls; Update runs it with the engine's input.
   void HandleInput();
+  // Where base and knob rest between drags: the canvas's middle at the
+  // base's starting height.
+  platform::Vector2 RestPosition() const;
 
   template <class V>
   void Fields(V& v) {
