@@ -126,6 +126,7 @@ KeyLinks KeyController::Links() {
   links.Reset = [self] {
     if (self) self->Reset();
   };
+  links.CurrentIndex = [self] { return self ? self->CurrentIndex() : 0; };
   return links;
 }
 

@@ -58,9 +58,12 @@ void PlayerLevelController::HandleLevelClear(bool cleared) {
     DevLog::LogWarning(this, "[PlayerLevel] No experience settings for world {0}.", w);
     return;
   }
+  // The world's best floor is the floor reached: every floor below it has
+  // been cleared before, so a floor at or past it is cleared for the first time.
   const int h = world->GetHighscore(w);
   const int n = level->currentLevel;
-  AddExperience(settings->worldExperienceMultipliers[static_cast<size_t>(w)].GetExperience(n - 2, h < n - 2),
+  const bool firstClear = n >= h;
+  AddExperience(settings->worldExperienceMultipliers[static_cast<size_t>(w)].GetExperience(n - 2, firstClear),
                 true);
 }
 

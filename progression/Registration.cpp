@@ -10,6 +10,7 @@
 #include "progression/PlayerLevelController.h"
 #include "progression/RewardController.h"
 #include "progression/WinStreakController.h"
+#include "progression/WorldKey.h"
 
 namespace qv {
 
@@ -26,6 +27,7 @@ void RegisterProgressionComponents(platform::ComponentRegistry& registry) {
   registry.Add<PlayerLevelController>("PlayerLevelController");
   registry.Add<RewardController>("RewardController");
   registry.Add<WinStreakController>("WinStreakController");
+  registry.Add<WorldKey>("WorldKey");
 }
 
 }  // namespace qv

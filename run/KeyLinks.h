@@ -13,11 +13,14 @@ struct KeyLinks {
   std::function<bool()> IsGoalWithinReach;
   std::function<bool()> keysCollected;
   std::function<void()> Reset;
+  // How many key goals have been completed (the key index).
+  std::function<int()> CurrentIndex;
 
   int Keys() const { return CurrentKeys ? CurrentKeys() : 0; }
   int Goal() const { return CurrentKeyGoal ? CurrentKeyGoal() : 0; }
   bool GoalWithinReach() const { return IsGoalWithinReach && IsGoalWithinReach(); }
   bool Collected() const { return keysCollected && keysCollected(); }
+  int Index() const { return CurrentIndex ? CurrentIndex() : 0; }
   void ResetToNextWorld() const {
     if (Reset) Reset();
   }

@@ -8,6 +8,7 @@
 #include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "progression/WorldKey.h"
 #include "run/DamageTileBase.h"
 #include "run/DestructibleWallScript.h"
 #include "run/Gateway.h"
@@ -140,18 +141,17 @@ void LevelController::FailFloor() {
 }
 
 void LevelController::InitializeWorldKey() {
-  // The world key belongs to the progression subsystem; its floor object
-  // carries the level entity of kind U_WorldKey.
-  platform::Scene* scene = gameObject()->scene();
-  for (LevelEntity* entity : scene->FindObjectsOfType<LevelEntity>()) {
-    if (entity->type != LevelEntityType::U_WorldKey) continue;
-    if (links.ClearFrozenCurrency) links.ClearFrozenCurrency();
-    WorldController* world = World(gameController);
-    if (world && world->WorldCompleted()) {
-      entity->gameObject()->SetActive(false);
-      if (links.SetFrozenCurrency) links.SetFrozenCurrency(entity->transform()->position());
-    }
-    break;
+  WorldKey* key = gameObject()->scene()->FindObjectOfType<WorldKey>();
+  if (!key) return;
+  if (links.ClearFrozenCurrency) links.ClearFrozenCurrency();
+  if (RunController* run = Run(gameController)) {
+    key->OnKeyPickup.RemoveListener(run, &RunController::KeyRoomCompleted);
+    key->OnKeyPickup.AddListener(run, &RunController::KeyRoomCompleted);
+  }
+  WorldController* world = World(gameController);
+  if (world && world->WorldCompleted()) {
+    if (key->keyObject) key->keyObject->SetActive(false);
+    if (links.SetFrozenCurrency) links.SetFrozenCurrency(key->transform()->position());
   }
 }
 

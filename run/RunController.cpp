@@ -50,6 +50,7 @@ void RunController::CurrentRunCount(int count) {
 }
 
 void RunController::StartRun() {
+  completedThisRun_ = false;
   GenerateNewRun();
   OnRunStart.Invoke();
   canPause = true;
@@ -71,6 +72,13 @@ void RunController::CancelRun() {
 }
 
 void RunController::RunCompleted() {
+  // A key room's clear completes its run at once; its gateway, entered
+  // afterwards, must not count the run, its keys and experience twice.
+  if (completedThisRun_) {
+    DevLog::LogWarning(this, "[Run] The run is already completed; a second completion is ignored.");
+    return;
+  }
+  completedThisRun_ = true;
   if (WorldController* world = gameController ? gameController->worldController.Get() : nullptr) {
     if (currentRunType == RunType::Hard)
       world->UpdateHardRunIndex();

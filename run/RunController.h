@@ -86,6 +86,9 @@ class RunController : public PersistedGameBehaviour<RunState> {
   void CancelRun();
   void RunCompleted();
   void KeyRoomCompleted();
+  // The current run has been completed (its last floor left, or its world
+  // cleared by the key); false again at the next run start.
+  bool RunWasCompleted() const { return completedThisRun_; }
   void Pause();
   void Unpause();
 
@@ -121,6 +124,8 @@ class RunController : public PersistedGameBehaviour<RunState> {
   void HandleWorldCleared(bool firstClear);
   platform::Routine WorldCompleteAnimation();
   static bool Ask(const std::function<bool()>& question) { return question && question(); }
+
+  bool completedThisRun_ = false;
 };
 
 }  // namespace qv

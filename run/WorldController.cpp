@@ -5,12 +5,18 @@
 
 #include "core/GameController.h"
 #include "platform/assets/Resources.h"
+#include "run/LevelController.h"
+#include "run/RunController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
 
 void WorldController::OnInitialize() {
   LoadData();
+  if (RunController* run = gameController ? gameController->runController.Get() : nullptr) {
+    run->OnRunEnd.RemoveListener(this, &WorldController::OnRunEnd);
+    run->OnRunEnd.AddListener(this, &WorldController::OnRunEnd);
+  }
   if (WorldCount() == 0) {
     DevLog::LogError(this, "[World] No worlds are authored; world progress stays as stored.");
     return;
@@ -86,12 +92,54 @@ void WorldController::InitializeHardRuns() {
 platform::Routine WorldController::StartupCompletionCheck() {
   co_await platform::WaitUntil([this] { return gameController && gameController->IsStarted(); });
   if (!currentWorldSettings) co_return;
+  const int unlocked = State().unlockedWorld;
+  const int goalsDone = keys.Index();
+  if (unlocked < WorldCount() && goalsDone > unlocked) {
+    // The newest world's key goal was reached and moved on at a run's end
+    // while the key room's key could not be taken: the world is cleared now.
+    // The goal has moved on already, so the keys are not reset again.
+    DevLog::Log(this, "[World] The key goal of world " + std::to_string(unlocked) +
+                          " was reached but the world was never cleared; clearing it now.");
+    SetHardrunsCompleted();
+    UnlockedWorld(unlocked + 1);
+    OnWorldClearedEvent.Invoke(true);
+    if (worldSelectWorldCleared) worldSelectWorldCleared();
+    co_return;
+  }
+  if (goalsDone < unlocked) {
+    // A first clear whose run never ended (the game closed on its results):
+    // the goal still counts toward the cleared world and only moves on.
+    if (keys.Collected()) keys.ResetToNextWorld();
+    co_return;
+  }
   if (GetHardRunIndex() < currentWorldSettings->BossCount() - 1 && keys.Collected()) {
     SetHardrunsCompleted();
     WorldCleared();
     if (worldSelectWorldCleared) worldSelectWorldCleared();
     keys.ResetToNextWorld();
   }
+}
+
+void WorldController::OnRunEnd(bool) {
+  const LevelController* level = gameController ? gameController->levelController.Get() : nullptr;
+  const RunController* run = gameController ? gameController->runController.Get() : nullptr;
+  if (!level || !run || !run->CurrentRun()) return;
+  // A key room completes its run without its gateway being entered.
+  const int floor = run->RunWasCompleted() ? std::max(level->currentLevel, run->CurrentRun()->runLength() + 1)
+                                           : level->currentLevel;
+  RecordFloorReached(floor);
+}
+
+void WorldController::RecordFloorReached(int floor) {
+  const int world = State().currentWorld;
+  if (world < 0 || world >= WorldCount()) return;
+  const int shown = worldCollection->worlds[static_cast<size_t>(world)].finalRoomNumber;
+  if (shown > 0) floor = std::min(floor, shown + 1);
+  std::vector<int>& scores = State().highscores;
+  if (static_cast<int>(scores.size()) <= world) scores.resize(static_cast<size_t>(world) + 1, 0);
+  if (floor <= scores[static_cast<size_t>(world)]) return;
+  scores[static_cast<size_t>(world)] = floor;
+  SetDirty();
 }
 
 void WorldController::SetHardrunsCompleted() {

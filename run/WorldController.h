@@ -79,6 +79,10 @@ class WorldController : public PersistedGameBehaviour<WorldControllerState> {
   const std::vector<int>& Highscores() { return State().highscores; }
   void Highscores(std::vector<int> value);
   int GetHighscore(int world);
+  // The best floor of the current world: the floor a run ended on, or one
+  // past the last floor of a completed run; counted at most one past the
+  // floors the map shows for the world.
+  void RecordFloorReached(int floor);
 
   // Unlocks the next world when the current one is cleared for the first time.
   void WorldCleared();
@@ -104,6 +108,7 @@ class WorldController : public PersistedGameBehaviour<WorldControllerState> {
   void InitializeHardRuns();
   void SetHardrunsCompleted();
   platform::Routine StartupCompletionCheck();
+  void OnRunEnd(bool cancelled);
 
   platform::Ref<WorldData> currentWorldData;
   WorldSettings* currentWorldSettings = nullptr;

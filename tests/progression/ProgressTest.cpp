@@ -13,6 +13,7 @@
 #include "progression/PlayerLevelController.h"
 #include "progression/RewardController.h"
 #include "progression/WinStreakController.h"
+#include "run/LevelController.h"
 
 namespace {
 
@@ -98,6 +99,39 @@ TEST_F(Progress, ExperienceBeforeADeathIsGrantedOnceAcrossRevives) {
   level->AddExperience(20, true);
   run_->OnRunCompleted.Invoke();
   EXPECT_EQ(level->CurrentExperience(), 90);
+}
+
+TEST_F(Progress, FloorExperienceIsTheFirstClearKindOnlyFromTheWorldsBestFloorOn) {
+  auto* floors = Add<qv::LevelController>("LevelController");
+  hub_->levelController.Set(floors);
+  qv::WorldExperienceSettings world0;
+  // On the straight curve: 8 × (floor − 2) + 20 and 3 × (floor − 2) + 10.
+  world0.firstClearMultiplier.baseExperience = 20;
+  world0.firstClearMultiplier.multiplier = 5;
+  world0.firstClearMultiplier.cap = 10;
+  world0.standardMultiplier.baseExperience = 10;
+  world0.standardMultiplier.multiplier = 4;
+  world0.standardMultiplier.cap = 10;
+  settings_->levelingSettings.worldExperienceMultipliers = {world0};
+  qv::PlayerLevelController* level = Level(1);
+  // The best run so far ended on floor 5: floors 1 to 4 have been cleared.
+  world_->Highscores({5});
+  struct Case {
+    int floor, experience;
+  } cases[] = {{3, 13}, {4, 16}, {5, 44}, {7, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.floor);
+    run_->OnRunStart.Invoke();
+    floors->currentLevel = c.floor;
+    floors->OnLevelClear.Invoke(true);
+    EXPECT_EQ(level->currentRunExperience, c.experience);
+  }
+  // A world without a best floor: every floor is a first clear.
+  world_->Highscores({});
+  run_->OnRunStart.Invoke();
+  floors->currentLevel = 3;
+  floors->OnLevelClear.Invoke(true);
+  EXPECT_EQ(level->currentRunExperience, 28);
 }
 
 TEST_F(Progress, LevelRewardsArePaidOnceWithItemCopiesKeptPendingWithoutAnInventory) {

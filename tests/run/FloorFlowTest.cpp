@@ -11,6 +11,8 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "progression/WorldKey.h"
 #include "platform/random/Random.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
@@ -268,6 +270,30 @@ TEST_F(FloorFlow, TreasureEnemyAllowance) {
   EXPECT_EQ(level_->blockTreasureEnemy, -2);
 }
 
+TEST_F(FloorFlow, EachRunEndRecordsTheFloorReachedAsTheWorldsBest) {
+  UseRun(3);
+  BeginFloor(1);
+  WalkToGateway();
+  CurrentGateway()->levelEnd->OnTriggerEnter(*heroCollider_);
+  Step();
+  run_->EndRun();  // lost on floor 2
+  EXPECT_EQ(world_->GetHighscore(0), 2);
+  BeginFloor(1);
+  run_->EndRun();  // a worse run keeps the best
+  EXPECT_EQ(world_->GetHighscore(0), 2);
+  BeginFloor(3);
+  WalkToGateway();
+  CurrentGateway()->levelEnd->OnTriggerEnter(*heroCollider_);
+  ASSERT_EQ(completions_, 1);
+  run_->EndRun();  // one past the last floor
+  EXPECT_EQ(world_->GetHighscore(0), 4);
+  // The map shows the world's floors; the best counts at most one past them.
+  collection_->worlds[0].finalRoomNumber = 2;
+  world_->Highscores({});
+  world_->RecordFloorReached(9);
+  EXPECT_EQ(world_->GetHighscore(0), 3);
+}
+
 TEST_F(FloorFlow, AFloorThatCannotBeBuiltEndsTheRunAndLiftsTheFade) {
   // No entry for floor 2.
   UseRun(1);
@@ -314,6 +340,119 @@ TEST_F(FloorFlow, TutorialFloorsAdvanceTheirOwnCount) {
   EXPECT_TRUE(level_->CompletedTutorialLevels());
   level_->EndTutorialMode();
   EXPECT_FALSE(level_->IsTutorialMode());
+}
+
+}  // namespace
+
+namespace {
+
+// A key room: the key lies on the way from the spawn point to the gateway,
+// and the hero walks into it as a body pushed by its velocity.
+class KeyRoom : public FloorFlow {
+ protected:
+  void SetUp() override {
+    FloorFlow::SetUp();
+    platform::GameObject* key = templates_.CreateGameObject("WorldKey");
+    key->AddComponent<qv::LevelEntity>()->type = LevelEntityType::U_WorldKey;
+    auto* trigger = key->AddComponent<platform::BoxCollider>();
+    trigger->SetIsTrigger(true);
+    trigger->SetSize({1.4f, 2, 1.4f});
+    auto* worldKey = key->AddComponent<qv::WorldKey>();
+    worldKey->keyObject.Reset(templates_.CreateGameObject("Key", &key->transform()));
+    catalogue_->entities.emplace_back(key->GetComponent<qv::LevelEntity>());
+
+    Step(3);  // the world's start-up check has looked at the keys before they are set
+    qv::KeyLinks keys;
+    keys.keysCollected = [this] { return goalReached_; };
+    world_->keys = keys;
+    level_->links.SetFrozenCurrency = [this](Vector3 at) { frozenAt_.push_back(at); };
+    run_->OnKeyGrabbed.AddListener([this] { ++grabbed_; });
+    world_->OnWorldClearedEvent.AddListener([this](bool first) { cleared_.push_back(first); });
+
+    auto entry = runtest::Level("Key", {}, qv::LevelType::Key);
+    qv::LevelData data;
+    data.levelType = qv::LevelType::Key;
+    data.levelEntityData.push_back(std::make_shared<qv::LevelEntityData>(
+        LevelEntityType::G_GatewayNormal, Vector3{0, 0, 20}, platform::Quaternion{}));
+    data.levelEntityData.push_back(std::make_shared<qv::LevelEntityData>(
+        LevelEntityType::U_WorldKey, Vector3{0, 0, 8}, platform::Quaternion{}));
+    entry->leveldataAsset.loaded = true;
+    entry->leveldataAsset.bytes = qv::FileHelper::WriteLevelData(data);
+    // A hard run whose last floor is the key room.
+    run_->currentRun = qv::ShortRun({Floor(), entry});
+    run_->currentRunType = qv::RunController::RunType::Hard;
+  }
+
+  qv::WorldKey* Key() { return scene().FindObjectOfType<qv::WorldKey>(true); }
+
+  // The hero walks from the spawn point up the room, through the key's place.
+  void WalkUpTheRoom(float metres) {
+    if (!body_) {
+      body_ = hero_->AddComponent<platform::Rigidbody>();
+      body_->SetUseGravity(false);
+    }
+    body_->SetPosition({0, 0.5f, 0});
+    body_->SetVelocity({0, 0, 6});
+    for (int i = 0; i < static_cast<int>(metres / 6 * 60) && body_->position().z < metres; ++i) Step();
+    body_->SetVelocity({0, 0, 0});
+    Step();
+  }
+
+  platform::Rigidbody* body_ = nullptr;
+  bool goalReached_ = true;
+  int grabbed_ = 0;
+  std::vector<bool> cleared_;
+  std::vector<Vector3> frozenAt_;
+};
+
+TEST_F(KeyRoom, TheHerosTouchTakesTheKeyOnceClearsTheWorldAndCountsAHardRun) {
+  BeginFloor(2);
+  ASSERT_TRUE(Key());
+  EXPECT_TRUE(Key()->keyObject->activeSelf()) << "the newest world's key shows";
+  EXPECT_TRUE(frozenAt_.empty());
+  EXPECT_EQ(grabbed_, 0);
+
+  WalkUpTheRoom(12);
+  EXPECT_TRUE(Key()->PickedUp());
+  Step(3);  // the cheer, then the grab
+  EXPECT_EQ(grabbed_, 1);
+  EXPECT_EQ(cleared_, std::vector<bool>{true});
+  EXPECT_EQ(world_->UnlockedWorld(), 1);
+  EXPECT_EQ(completions_, 1) << "the first clear completes the run";
+  EXPECT_EQ(world_->GetHardRunIndex(0), 3) << "its two bosses, then the run's own completion";
+  EXPECT_EQ(world_->GetNormalRunIndex(0), 0) << "a key room is no normal run";
+
+  // Walking back over the key and on through the open gateway counts nothing again.
+  WalkUpTheRoom(12);
+  WalkToGateway();
+  CurrentGateway()->levelEnd->OnTriggerEnter(*heroCollider_);
+  Step(3);
+  EXPECT_EQ(grabbed_, 1);
+  EXPECT_EQ(completions_, 1);
+  EXPECT_EQ(world_->GetHardRunIndex(0), 3);
+  EXPECT_EQ(world_->UnlockedWorld(), 1);
+  run_->EndRun();
+  EXPECT_EQ(world_->GetHighscore(0), 3) << "the key room's completion passes the run's two floors";
+}
+
+TEST_F(KeyRoom, OnlyTheHerosLayerTakesTheKey) {
+  BeginFloor(2);
+  hero_->SetLayer(12);  // an enemy's
+  WalkUpTheRoom(12);
+  EXPECT_FALSE(Key()->PickedUp());
+  EXPECT_EQ(grabbed_, 0);
+  hero_->SetLayer(11);
+  WalkUpTheRoom(12);
+  EXPECT_TRUE(Key()->PickedUp());
+}
+
+TEST_F(KeyRoom, AClearedWorldsKeyRoomHidesTheKeyAndFreezesTheCoinsThere) {
+  world_->UnlockedWorld(1);
+  BeginFloor(2);
+  ASSERT_TRUE(Key());
+  EXPECT_FALSE(Key()->keyObject->activeSelf());
+  ASSERT_EQ(frozenAt_.size(), 1u);
+  EXPECT_EQ(frozenAt_[0].z, 8);
 }
 
 }  // namespace

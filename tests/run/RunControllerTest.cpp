@@ -67,7 +67,8 @@ class RunScene : public coretest::CoreSceneTest {
     k.CurrentKeyGoal = [this] { return goal_; };
     k.IsGoalWithinReach = [this] { return reach_; };
     k.keysCollected = [this] { return keys_ >= goal_; };
-    k.Reset = [this] { ++keyResets_; keys_ = 0; };
+    k.Reset = [this] { ++keyResets_; keys_ = 0; ++keyIndex_; };
+    k.CurrentIndex = [this] { return keyIndex_; };
     return k;
   }
   RunController* AddRunController() {
@@ -91,7 +92,7 @@ class RunScene : public coretest::CoreSceneTest {
   std::unique_ptr<qv::WorldCollection> collection_;
   std::vector<std::unique_ptr<qv::WorldData>> data_;
   std::vector<std::unique_ptr<qv::NewWorldSettings>> catalogues_;
-  int keys_ = 0, goal_ = 30, keyResets_ = 0;
+  int keys_ = 0, goal_ = 30, keyResets_ = 0, keyIndex_ = 0;
   bool reach_ = false;
 };
 
@@ -370,12 +371,55 @@ TEST_F(RunScene, TheStartUpClearRepairsAWorldWhoseKeysWereAllCollected) {
     AddRunController();
     keys_ = 30;
     keyResets_ = 0;
+    keyIndex_ = 0;
     hub_->Restart(true);
     Step(2);
     EXPECT_EQ(world_->UnlockedWorld(), c.cleared ? 1 : 0);
     EXPECT_EQ(world_->GetHardRunIndex(0), c.cleared ? 3 : c.hardIndex);
     EXPECT_EQ(world_->GetNormalRunIndex(0), c.cleared ? 1 : 0) << "the completion on the clear";
     EXPECT_EQ(keyResets_, c.cleared ? 1 : 0);
+    world_->gameObject()->SetActive(false);
+    run_->gameObject()->SetActive(false);
+    store_->values.clear();
+  }
+}
+
+// Where the key index (the goals completed) stands against the unlocked
+// world at start-up: ahead, the goal was reached and moved on while the key
+// room's key could not be taken; behind, a first clear's run never ended.
+TEST_F(RunScene, TheStartUpCheckSettlesAKeyGoalThatWentAheadOrStayedBehindItsWorld) {
+  struct Case {
+    const char* what;
+    int unlocked, keyIndex, keys, hardIndex;
+    int unlockedAfter, keyIndexAfter, keysAfter, hardIndexAfter, clears;
+  };
+  const Case cases[] = {
+      {"a goal reached and moved on, the key never taken", 0, 1, 0, 1, 1, 1, 0, 3, 1},
+      {"two goals ahead: one world at a start", 0, 2, 5, 0, 1, 2, 5, 3, 1},
+      {"a first clear closed on its results", 1, 0, 30, 0, 1, 1, 0, 0, 0},
+      {"a first clear closed on its results, keys short of the goal", 1, 0, 20, 0, 1, 0, 20, 0, 0},
+      {"keys and goal in step", 1, 1, 10, 0, 1, 1, 10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qv::WorldControllerState state;
+    state.unlockedWorld = c.unlocked;
+    state.hardRunIndex.Add(c.unlocked, c.hardIndex);
+    if (c.unlocked > 0) state.hardRunIndex.Add(0, 3);
+    ASSERT_TRUE(store_->SetObject("WorldControllerState", state));
+    AddWorlds(3, 3);
+    AddRunController();
+    keyIndex_ = c.keyIndex;
+    keys_ = c.keys;
+    int clears = 0;
+    world_->OnWorldClearedEvent.AddListener([&](bool first) { clears += first ? 1 : 100; });
+    hub_->Restart(true);
+    Step(2);
+    EXPECT_EQ(world_->UnlockedWorld(), c.unlockedAfter);
+    EXPECT_EQ(keyIndex_, c.keyIndexAfter);
+    EXPECT_EQ(keys_, c.keysAfter);
+    EXPECT_EQ(world_->GetHardRunIndex(c.unlocked), c.hardIndexAfter);
+    EXPECT_EQ(clears, c.clears);
     world_->gameObject()->SetActive(false);
     run_->gameObject()->SetActive(false);
     store_->values.clear();
