@@ -339,6 +339,13 @@ void BuildItemControllers(platform::Scene& scene, GameController& hub, RemoteSet
   const platform::Ref<PlayerLevelController> level(scene.FindObjectOfType<PlayerLevelController>(true));
   items->links.PlayerLevel = [level] { return level ? level->CurrentLevel() : 1; };
   items->links.HardLevelCap = [level] { return level ? level->CurrentHardLevelCap() : 0; };
+  // An item's upgrade is drawn among the run upgrades of the worlds unlocked so far.
+  items->links.UnlockedUpgrades = [hubRef = platform::Ref<GameController>(&hub)] {
+    std::vector<UpgradeType> types;
+    if (WorldController* world = hubRef ? hubRef->worldController.Get() : nullptr)
+      for (const auto& upgrade : world->GetUnlockedUpgrades()) types.push_back(upgrade->upgradeType);
+    return types;
+  };
 
   const platform::Ref<EquipmentController> equipmentRef(equipment);
   if (PermanentUpgradeController* upgrades = hub.permanentUpgradeController.Get()) {

@@ -67,25 +67,12 @@ UpgradePtr UpgradeController::TypeToUpgrade(UpgradeType type) const {
 }
 
 std::vector<UpgradePtr> UpgradeController::WorldPool() const {
-  std::vector<UpgradePtr> pool;
   WorldController* world = gameController ? gameController->worldController.Get() : nullptr;
-  const WorldSettings* current = world ? world->CurrentWorldSettings() : nullptr;
-  const UpgradeSettings* offered = current ? current->upgradeSettings.get() : nullptr;
-  if (!offered) {
-    DevLog::LogWarning(this, "[Upgrades] The current world offers no upgrade list; the run has no cards.");
-    return pool;
+  if (!world) {
+    DevLog::LogWarning(this, "[Upgrades] No world controller; the run has no cards.");
+    return {};
   }
-  for (UpgradeType type : offered->Upgrades()) {
-    UpgradePtr u = TypeToUpgrade(type);
-    // A type without a definition would be an empty card; it stays out of the pool.
-    if (!u) {
-      DevLog::LogError(this, "[Upgrades] The world offers the upgrade {0}, which has no definition; left out.",
-                       static_cast<int>(type));
-      continue;
-    }
-    pool.push_back(std::move(u));
-  }
-  return pool;
+  return world->GetUpgradesInCurrentWorld();
 }
 
 void UpgradeController::ResetUpgrades() {

@@ -5,6 +5,7 @@
 
 #include "core/GameController.h"
 #include "platform/assets/Resources.h"
+#include "player/UpgradeController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "toolkit/DevLog.h"
@@ -198,6 +199,39 @@ int WorldController::GetHighscore(int world) {
   const auto& scores = State().highscores;
   return world >= 0 && world < static_cast<int>(scores.size()) ? scores[static_cast<size_t>(world)]
                                                                : 0;
+}
+
+void WorldController::AppendUpgradesOf(int world, std::vector<UpgradePtr>& out) {
+  if (world < 0 || world >= WorldCount()) return;
+  const UpgradeSettings* offered = worldCollection->worlds[static_cast<size_t>(world)].upgradeSettings.get();
+  if (!offered) {
+    DevLog::LogWarning(this, "[World] World {0} offers no upgrade list.", world);
+    return;
+  }
+  UpgradeController* upgrades = gameController ? gameController->upgradeController.Get() : nullptr;
+  if (!upgrades) return;
+  for (UpgradeType type : offered->Upgrades()) {
+    UpgradePtr u = upgrades->TypeToUpgrade(type);
+    // A type without a definition would be an empty card; it stays out.
+    if (!u) {
+      DevLog::LogError(this, "[World] World {0} offers the upgrade {1}, which has no definition; left out.", world,
+                       static_cast<int>(type));
+      continue;
+    }
+    out.push_back(std::move(u));
+  }
+}
+
+std::vector<UpgradePtr> WorldController::GetUpgradesInCurrentWorld() {
+  std::vector<UpgradePtr> out;
+  AppendUpgradesOf(State().currentWorld, out);
+  return out;
+}
+
+std::vector<UpgradePtr> WorldController::GetUnlockedUpgrades() {
+  std::vector<UpgradePtr> out;
+  for (int w = 0; w <= State().unlockedWorld && w < WorldCount(); ++w) AppendUpgradesOf(w, out);
+  return out;
 }
 
 float WorldController::GetWorldBasedDamageMultiplier() const {

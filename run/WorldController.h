@@ -4,6 +4,7 @@
 // marker. Loads the selected world's content, answers the key-scaled
 // difficulty multipliers and unlocks the next world on a first clear.
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "toolkit/TypedEvents.h"
 
 namespace qv {
+
+class UpgradeSetting;
 
 struct WorldControllerState {
   static constexpr std::string_view kXmlName = "WorldControllerState";
@@ -92,6 +95,11 @@ class WorldController : public PersistedGameBehaviour<WorldControllerState> {
   int GetDropChance(bool isBoss) const;
   bool CheckIfEnemyDropsItem(bool isBoss) const;
 
+  // The run upgrades of the current world, and of worlds 0 up to the
+  // unlocked one, each type as its definition.
+  std::vector<std::shared_ptr<const UpgradeSetting>> GetUpgradesInCurrentWorld();
+  std::vector<std::shared_ptr<const UpgradeSetting>> GetUnlockedUpgrades();
+
   float GetWorldBasedDamageMultiplier() const;
   float GetWorldBasedHealthMultiplier() const;
 
@@ -109,6 +117,7 @@ class WorldController : public PersistedGameBehaviour<WorldControllerState> {
   void SetHardrunsCompleted();
   platform::Routine StartupCompletionCheck();
   void OnRunEnd(bool cancelled);
+  void AppendUpgradesOf(int world, std::vector<std::shared_ptr<const UpgradeSetting>>& out);
 
   platform::Ref<WorldData> currentWorldData;
   WorldSettings* currentWorldSettings = nullptr;

@@ -122,6 +122,7 @@ struct Progress {
   int runCount = -1;
   std::map<std::string, int> inventory;  // an item's fields -> how many
   std::map<std::string, int> pending;
+  int withUpgrade = 0;  // items that grant an in-run upgrade
 };
 
 int Count(const std::map<std::string, int>& items, const std::string& key) {
@@ -159,10 +160,16 @@ Progress ReadProgress(const fs::path& saves) {
   if (auto inventory = folder.Read<qv::InvertoryState>(qv::InventoryController::persistedFieldName))
     for (const auto& [slot, items] : inventory->items)
       for (const qv::ItemPtr& item : items)
-        if (item) ++p.inventory[ItemKey(*item)];
+        if (item) {
+          ++p.inventory[ItemKey(*item)];
+          p.withUpgrade += item->upgrade != qv::UpgradeType::None;
+        }
   if (auto pending = folder.Read<qv::PendingLootState>(qv::PendingLoot::persistedFieldName))
     for (const qv::ItemPtr& item : pending->items)
-      if (item) ++p.pending[ItemKey(*item)];
+      if (item) {
+        ++p.pending[ItemKey(*item)];
+        p.withUpgrade += item->upgrade != qv::UpgradeType::None;
+      }
   return p;
 }
 
@@ -198,6 +205,7 @@ TEST(Autoplay, ThreeSeededRunsReplayAlikeAndTheSaveFolderKeepsTheirProgress) {
   for (const auto& [key, count] : saved.inventory) items += count;
   for (const auto& [key, count] : saved.pending) items += count;
   EXPECT_GT(items, 0) << "no item kept";
+  EXPECT_GT(saved.withUpgrade, 0) << "no item kept carries an in-run upgrade";
 
   // A second launch on the folder goes on from there.
   const Session more = Autoplay(first, 1, 6);

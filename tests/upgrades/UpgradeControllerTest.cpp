@@ -109,6 +109,45 @@ TEST_F(Upgrades, PityRaisesTheWeightAndResetsWhenTheRarityIsShown) {
   EXPECT_EQ(Fails(UpgradeRarity::Epic), 2);
 }
 
+TEST_F(Upgrades, TheCurrentWorldsPoolAndTheUnlockedWorldsUpgrades) {
+  defs_.upgrades.push_back(Def(UpgradeType::HealthBoost, UpgradeRarity::Common));
+  qv::UpgradeSettings second, third;
+  second.upgrades = {UpgradeType::Piercing, UpgradeType::Thorns, UpgradeType::HealthBoost};  // Thorns has no definition
+  third.upgrades = {UpgradeType::MultiShot};
+  offered_.upgrades = {UpgradeType::Damage, UpgradeType::Bounce};
+  collection_->worlds.resize(3);
+  collection_->worlds[1].upgradeSettings.Reset(&second);
+  collection_->worlds[2].upgradeSettings.Reset(&third);
+  auto types = [](const std::vector<qv::UpgradePtr>& list) {
+    std::vector<UpgradeType> out;
+    for (const auto& u : list) out.push_back(u->upgradeType);
+    return out;
+  };
+  struct Case {
+    int current, unlocked;
+    std::vector<UpgradeType> inWorld, unlockedList;
+  } cases[] = {
+      {0, 0, {UpgradeType::Damage, UpgradeType::Bounce}, {UpgradeType::Damage, UpgradeType::Bounce}},
+      {1, 1, {UpgradeType::Piercing, UpgradeType::HealthBoost},
+       {UpgradeType::Damage, UpgradeType::Bounce, UpgradeType::Piercing, UpgradeType::HealthBoost}},
+      {0, 7,  // past the collection: every world, in world order
+       {UpgradeType::Damage, UpgradeType::Bounce},
+       {UpgradeType::Damage, UpgradeType::Bounce, UpgradeType::Piercing, UpgradeType::HealthBoost,
+        UpgradeType::MultiShot}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unlocked);
+    world_->UnlockedWorld(c.unlocked);
+    world_->CurrentWorld(c.current);
+    EXPECT_EQ(types(world_->GetUpgradesInCurrentWorld()), c.inWorld);
+    EXPECT_EQ(types(world_->GetUnlockedUpgrades()), c.unlockedList);
+    // A run started in the world draws its cards from that world's list.
+    run_->OnRunStart.Invoke();
+    EXPECT_EQ(types(controller_->availableUpgrades), c.inWorld);
+  }
+  EXPECT_TRUE(log_.Contains("which has no definition"));
+}
+
 TEST_F(Upgrades, PityCountersSurviveARestartOfTheController) {
   SetFails(UpgradeRarity::Epic, 6);
   controller_->SaveData();
