@@ -9,7 +9,8 @@ PlayerProgress::WorldProgress::WorldProgress(int world, int currentLevel, int up
                                              int expectedEndHardCurrency, bool cleared,
                                              std::vector<UpgradeType> randomlyRolledUpgrades,
                                              int spawnRoomIndex, int savedRoomIndex,
-                                             int currentRunExperience)
+                                             int currentRunExperience,
+                                             std::vector<EquipableItemData> currentRunLoot)
     : world(world),
       savedLevel(currentLevel),
       lastUpgraded(upgraded),
@@ -18,6 +19,7 @@ PlayerProgress::WorldProgress::WorldProgress(int world, int currentLevel, int up
       randomlyRolledUpgrades(std::move(randomlyRolledUpgrades)),
       savedHealth{static_cast<float>(currentHealthX), static_cast<float>(currentHealthY)},
       savedRunExperience(currentRunExperience),
+      savedRunItems(std::move(currentRunLoot)),
       savedRunSoftCurrency(expectedEndCurrency),
       savedRunHardCurrency(expectedEndHardCurrency),
       spawnRoomIndex(spawnRoomIndex),

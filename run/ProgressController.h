@@ -9,6 +9,7 @@
 #include "core/BigValue.h"
 #include "core/GameSettings.h"
 #include "core/PersistedGameBehaviour.h"
+#include "items/EquipableItemData.h"
 #include "platform/math/Vector3.h"
 #include "platform/serial/Xml.h"
 
@@ -27,6 +28,7 @@ struct PlayerProgress {
     std::vector<UpgradeType> randomlyRolledUpgrades;
     platform::Vector2 savedHealth;
     int savedRunExperience = 0;
+    std::vector<EquipableItemData> savedRunItems;
     BigValue savedRunSoftCurrency;
     int savedRunHardCurrency = 0;
     int spawnRoomIndex = 0;
@@ -38,7 +40,8 @@ struct PlayerProgress {
                   int currentHealthX, int currentHealthY, BigValue expectedEndCurrency,
                   int expectedEndHardCurrency, bool cleared,
                   std::vector<UpgradeType> randomlyRolledUpgrades, int spawnRoomIndex,
-                  int savedRoomIndex, int currentRunExperience);
+                  int savedRoomIndex, int currentRunExperience,
+                  std::vector<EquipableItemData> currentRunLoot);
 
     // Each component truncated toward zero.
     std::pair<int, int> GetSavedHealth() const {
@@ -55,6 +58,7 @@ struct PlayerProgress {
       v("randomlyRolledUpgrades", randomlyRolledUpgrades);
       v("savedHealth", savedHealth);
       v("savedRunExperience", savedRunExperience);
+      v("savedRunItems", savedRunItems);
       v("savedRunSoftCurrency", savedRunSoftCurrency);
       v("savedRunHardCurrency", savedRunHardCurrency);
       v("spawnRoomIndex", spawnRoomIndex);

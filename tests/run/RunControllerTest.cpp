@@ -480,9 +480,18 @@ TEST_F(RunScene, RateUsAfterTheFirstBossUntilPostponed) {
 
 TEST_F(RunScene, TheProgressRecordIsEmptiedAtEveryStart) {
   qv::PlayerProgress filled;
+  qv::EquipableItemData looted;
+  looted.name = "Hale Helmet";
+  looted.rarity = qv::ItemRarity::Rare;
+  looted.upgrade = static_cast<qv::UpgradeType>(1);
   filled.worldProgress.emplace(1, 7, 6, std::vector<qv::UpgradeType>{static_cast<qv::UpgradeType>(3)}, 80, 100,
-                               qv::BigValue(250), 4, true, std::vector<qv::UpgradeType>{}, 0, 2, 40);
+                               qv::BigValue(250), 4, true, std::vector<qv::UpgradeType>{}, 0, 2, 40,
+                               std::vector<qv::EquipableItemData>{looted});
   ASSERT_TRUE(store_->SetObject("PlayerProgress", filled));
+  const auto older = store_->GetObject<qv::PlayerProgress>("PlayerProgress");
+  ASSERT_TRUE(older && older->worldProgress);
+  ASSERT_EQ(older->worldProgress->savedRunItems.size(), 1u) << "the run's items are part of the record";
+  EXPECT_EQ(older->worldProgress->savedRunItems[0].name, "Hale Helmet");
   auto* progress = scene().CreateGameObject("Progress")->AddComponent<qv::ProgressController>();
   hub_->progressController.Set(progress);
   hub_->callSaveData.emplace_back(progress);
