@@ -17,8 +17,12 @@
 #include "platform/scene/GameObject.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
+#include "platform/scene/Scene.h"
+#include "progression/WorldKey.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
+#include "run/LevelMetadata.h"
+#include "run/RunController.h"
 #include "screens/UpgradeArrow.h"
 
 namespace qv::app {
@@ -74,6 +78,12 @@ SteerChoice ChooseSteer(const PilotView& view, float nearDistance, float farDist
     choice.direction = Unit(Flat(view.hero, view.loot));
     choice.reason = SteerChoice::Reason::Loot;
     choice.aim = view.loot;
+    return choice;
+  }
+  if (view.hasKey) {
+    choice.direction = Unit(Flat(view.hero, view.key));
+    choice.reason = SteerChoice::Reason::Key;
+    choice.aim = view.key;
     return choice;
   }
   if (view.gatewayOpen) {
@@ -196,7 +206,10 @@ void RunPilot::Step(GameController* hub) {
   PlayerController* players = hub ? hub->playerController.Get() : nullptr;
   PlayerInstance* hero = players ? players->Player() : nullptr;
   LevelController* level = hub ? hub->levelController.Get() : nullptr;
-  if (!hero || !hero->isAlive || !hero->canMove || !level) {
+  const RunController* run = hub ? hub->runController.Get() : nullptr;
+  // A completed run (its results are up) is not steered on.
+  const bool runOver = !run || !run->canPause;
+  if (!hero || !hero->isAlive || !hero->canMove || !level || runOver) {
     Release();
     stuckFrames_ = sidestepFrames_ = 0;
     return;
@@ -221,6 +234,16 @@ void RunPilot::Step(GameController* hub) {
   // A new fight: whatever was left lying on the last floor is gone.
   if (view.hasEnemy) lootGivenUp_.clear();
   if (!view.hasEnemy) FindLoot(view, *level, *hero);
+  // A key room's key is walked to as a player sees it lying there.
+  if (!view.hasEnemy) {
+    const LevelMetadata* floor = level->CurrentLevelData();
+    if (floor && floor->levelType == LevelType::Key)
+      if (const WorldKey* key = level->gameObject()->scene()->FindObjectOfType<WorldKey>())
+        if (!key->PickedUp() && key->keyObject && key->keyObject->activeInHierarchy()) {
+          view.hasKey = true;
+          view.key = key->transform()->position();
+        }
+  }
   // A cleared floor's door opens as the hero comes near; the trigger behind it
   // shows once it has.
   const Gateway* gateway = level->currentGateway.get();
@@ -248,7 +271,7 @@ void RunPilot::Step(GameController* hub) {
     stuckFrames_ = sidestepFrames_ = 0;
   } else {
     if (choice.reason == SteerChoice::Reason::Approach || choice.reason == SteerChoice::Reason::Loot ||
-        choice.reason == SteerChoice::Reason::Gateway)
+        choice.reason == SteerChoice::Reason::Key || choice.reason == SteerChoice::Reason::Gateway)
       FollowMesh(choice.direction, view.hero, choice.aim);
     Unstick(choice.direction, view.hero);
     Drag(choice.direction);

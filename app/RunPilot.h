@@ -19,22 +19,25 @@ namespace qv::app {
 // Where the pilot wants the hero to go this frame; zero: stand still.
 struct SteerChoice {
   platform::Vector2 direction{0, 0};  // unit length or zero, world x and z
-  enum class Reason { Idle, Approach, Retreat, Hold, Loot, Gateway } reason = Reason::Idle;
+  enum class Reason { Idle, Approach, Retreat, Hold, Loot, Key, Gateway } reason = Reason::Idle;
   platform::Vector3 aim{0, 0, 0};  // where an approach or the gateway leads
 };
 
 // The choice from what is in view. `enemy` is the nearest living enemy, if
-// any; `loot` the nearest pickup left on the floor, if any; `gateway` the
-// exit of a cleared floor, if any. The hero keeps between `nearDistance` and
-// `farDistance` of its enemy and stands still there (so a hero that only
-// fires standing fires); with no enemy left it picks up what lies about,
-// then an open gateway draws it in.
+// any; `loot` the nearest pickup left on the floor, if any; `key` a key
+// room's world key still lying there; `gateway` the exit of a cleared floor,
+// if any. The hero keeps between `nearDistance` and `farDistance` of its
+// enemy and stands still there (so a hero that only fires standing fires);
+// with no enemy left it picks up what lies about, then the key, then an
+// open gateway draws it in.
 struct PilotView {
   platform::Vector3 hero;
   bool hasEnemy = false;
   platform::Vector3 enemy;
   bool hasLoot = false;
   platform::Vector3 loot;
+  bool hasKey = false;
+  platform::Vector3 key;
   bool gatewayOpen = false;
   platform::Vector3 gateway;
   platform::Vector3 gatewayForward{0, 0, 1};  // the way through the door

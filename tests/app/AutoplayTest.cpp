@@ -61,6 +61,15 @@ TEST(RunPilotSteer, AnEnemyComesBeforeTheLootTheLootBeforeTheGatewayWhichIsEnter
   EXPECT_NEAR(loot.direction.y, 0.8f, 1e-4);
   v.hasLoot = false;
 
+  // A key room's key lying there comes before the door too.
+  v.hasKey = true;
+  v.key = {0, 0, 3};
+  SteerChoice key = ChooseSteer(v, 3.5f, 7.0f);
+  EXPECT_EQ(key.reason, Reason::Key);
+  EXPECT_NEAR(key.direction.x, 0, 1e-4);
+  EXPECT_NEAR(key.direction.y, 1, 1e-4);
+  v.hasKey = false;
+
   // Lined up behind the door: straight through it.
   v.hero = {10, 0, -5};
   SteerChoice s = ChooseSteer(v, 3.5f, 7.0f);
