@@ -207,7 +207,10 @@ platform::Routine GameOverUIController::Results(GameOverType why) {
     bar->OnRunEndScreen(why == GameOverType::WorldComplete ||
                         why == GameOverType::WorldFirstComplete);
     if (why != GameOverType::Death) {
-      // The key particles fly with the particle attractor; the flash shows.
+      if (ParticleAttractorLinear* flying = keyParticles.get()) {
+        const int count = keys ? keys->settings.GetKeysInWorld(keys->CurrentIndex()) : 0;
+        flying->Emit(flying->transform()->position(), count);
+      }
       SetActive(keyFlashParticles.get(), true);
       co_await platform::Wait(delayAfterEmit);
       if (!self) co_return;

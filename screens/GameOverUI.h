@@ -20,6 +20,7 @@
 #include "platform/serial/Fields.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "player/ParticleAttractor.h"
 
 namespace qv {
 
@@ -52,6 +53,8 @@ class GameOverUIController : public UIGameBehaviour {
   platform::Ref<ExperienceUICounter> experienceCounter;
   platform::Ref<WorldProgressionBarUI> keyProgressBar;
   platform::Ref<platform::GameObject> keyFlashParticles;
+  // The keys won fly from here to the key bar's icon.
+  platform::Ref<ParticleAttractorLinear> keyParticles;
   float delayAfterEmit = 1;
   platform::Ref<platform::GameObject> loot;
   platform::Ref<InventoryModuleUIController> inventoryGrid;
@@ -94,6 +97,7 @@ class GameOverUIController : public UIGameBehaviour {
     v("experienceCounter", experienceCounter);
     v("keyProgressBar", keyProgressBar);
     v("keyFlashParticles", keyFlashParticles);
+    v("keyParticles", keyParticles);
     v("delayAfterEmit", delayAfterEmit);
     v("loot", loot);
     v("inventoryGrid", inventoryGrid);

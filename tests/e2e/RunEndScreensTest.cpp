@@ -470,3 +470,41 @@ TEST_F(RunEndScreens, AVideoClosedEarlyResumesTheCountdownAndAWatchedOneRevives)
 }
 
 }  // namespace
+
+namespace {
+
+// The keys a won run gives fly from the results to the key bar's icon, one
+// particle per key; a death gives none and sends none.
+class RunEndKeys : public RunEndScreens {
+ protected:
+  // Ends a run from the map as won or lost; the particles that reached the icon
+  // by the time the claim shows, and the keys a win gives.
+  std::pair<int, int> KeysFlown(bool won) {
+    StartRun();
+    qv::GameOverUIController* results = Results();
+    qv::ParticleAttractorLinear* keys = results ? results->keyParticles.get() : nullptr;
+    EXPECT_NE(keys, nullptr) << "the results carry the key particles";
+    if (!keys) return {-1, -1};
+    int arrived = 0;
+    keys->OnAttractFinished.AddListener([&] { ++arrived; });
+    qv::KeyController* keyController = hub_->KeyController.Get();
+    const int given = keyController->settings.GetKeysInWorld(keyController->CurrentIndex());
+    if (won)
+      run_->OnRunCompleted.Invoke();
+    else
+      Die();
+    EXPECT_TRUE(StepUntil([&] { return ClaimShown(); }, 60 * 60));
+    Step(120);
+    return {arrived, given};
+  }
+};
+
+TEST_F(RunEndKeys, AWonRunSendsOneParticlePerKeyToTheKeyBar) {
+  const auto [arrived, given] = KeysFlown(true);
+  EXPECT_GT(given, 0);
+  EXPECT_EQ(arrived, given);
+}
+
+TEST_F(RunEndKeys, ADeathSendsNone) { EXPECT_EQ(KeysFlown(false).first, 0); }
+
+}  // namespace
