@@ -213,6 +213,8 @@ void AutoplaySession::BeforeFrame() {
   // looking up screens by name is what costs.
   if (tapWait_ > 0) {
     --tapWait_;
+  } else if (ScreenCovered()) {
+    tapWait_ = kGlanceFrames;
   } else {
     // A lootbox opening covers the rest until its loot is claimed.
     const PilotAnswer opening = AnswerLootboxOpening(glance_);

@@ -29,6 +29,11 @@ bool Shown(std::string_view path) {
   return go && go->activeInHierarchy();
 }
 
+bool ScreenCovered() {
+  return Shown("ServicesCanvas/LocalAdVideo/Screen") || Shown("ServicesCanvas/WaitForAd") ||
+         Shown("UIRoot/Overlay");
+}
+
 bool ScreenGlance::Read(std::string_view screen, int frameNow) {
   if (screen != screen_ || frameNow < since_) {
     screen_ = screen;

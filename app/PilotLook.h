@@ -14,6 +14,10 @@ namespace qv::app {
 
 platform::GameObject* FindOnScreen(std::string_view path);
 bool Shown(std::string_view path);
+// A layer over the whole screen is up that takes every touch: the ad's
+// video, the wait for it, or the message bar over its dimmed shade. A
+// finger reaches nothing under it, so the pilot taps nothing then.
+bool ScreenCovered();
 
 // A person reads a screen for a moment before the first tap on it. `Read`
 // answers true once `screen` has been the one in view for `frames` frames;

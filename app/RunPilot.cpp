@@ -15,6 +15,7 @@
 #include "platform/input/Screen.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/GameObject.h"
+#include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "platform/scene/Scene.h"
@@ -102,7 +103,11 @@ SteerChoice ChooseSteer(const PilotView& view, float nearDistance, float farDist
   return choice;
 }
 
-void RunPilot::Drag(Vector2 direction) {
+void RunPilot::Drag(Vector2 direction, bool stickTook) {
+  if (held_ && !stickTook) {
+    Release();
+    return;
+  }
   if (!held_) {
     // A finger on the lower middle of the screen, where no button sits.
     anchor_ = {platform::Screen::width() * 0.5f, platform::Screen::height() * 0.3f};
@@ -274,7 +279,8 @@ void RunPilot::Step(GameController* hub) {
         choice.reason == SteerChoice::Reason::Key || choice.reason == SteerChoice::Reason::Gateway)
       FollowMesh(choice.direction, view.hero, choice.aim);
     Unstick(choice.direction, view.hero);
-    Drag(choice.direction);
+    const JoyStick* stick = hero->joystick.get();
+    Drag(choice.direction, !stick || stick->joystickActive);
   }
   lastHero_ = view.hero;
 }

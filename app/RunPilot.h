@@ -51,7 +51,10 @@ class RunPilot {
   void Step(GameController* hub);
 
  private:
-  void Drag(platform::Vector2 direction);
+  // `stickTook`: whether the last press took hold of the stick. A press
+  // that landed on something laid over the floor (a message bar fading out)
+  // moves nothing, so the finger is lifted and put down again.
+  void Drag(platform::Vector2 direction, bool stickTook);
   void Release();
   void Unstick(platform::Vector2& direction, platform::Vector3 hero);
   // The nearest pickup a player would walk to, into `view`.
