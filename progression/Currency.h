@@ -1,6 +1,7 @@
 #pragma once
 // The two wallets: coins as a big number and gems as a 32-bit integer. Both
 // refuse amounts of zero or less, and a spend the balance cannot cover.
+#include <limits>
 #include <string>
 #include <string_view>
 #include <stdexcept>
@@ -63,6 +64,12 @@ class BigValueCurrency : public Currency<BigValue> {
 class IntCurrency : public Currency<int> {
  public:
   std::string Name() const override { return "GenericIntCurrencyTracked"; }
+  // A 32-bit balance stops at its largest value: wrapping would turn a
+  // rich wallet negative, and every later spend would be refused.
+  void Add(const int& amount) override {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    currentValue = currentValue > 0 && amount > kMost - currentValue ? kMost : currentValue + amount;
+  }
 };
 
 // Coins.

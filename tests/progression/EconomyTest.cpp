@@ -1,6 +1,7 @@
 // Wallets, energy on the trusted clock and the reward grant.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "ProgressionFixtures.h"
@@ -88,6 +89,43 @@ TEST_F(Economy, SpendsAreRefusedWhenTheyCannotBeCoveredOrAreNotPositive) {
   EXPECT_FALSE(w->SoftCurrency().RemoveSoftCurrency(qv::BigValue(0)));
   EXPECT_EQ(gems.Current(), 0);
   EXPECT_EQ(w->SoftCurrency().Current().ToInt(), 0);
+}
+
+TEST_F(Economy, GemsStopAtTheLargestBalanceInsteadOfTurningNegative) {
+  constexpr int kMost = std::numeric_limits<int>::max();
+  struct Case {
+    int balance;
+    int gain;
+    int expected;
+  };
+  const Case cases[] = {
+      {kMost - 10, 10, kMost},
+      {kMost - 10, 11, kMost},
+      {kMost - 5, 1000000000, kMost},
+      {kMost, 1, kMost},
+      {1000, 25, 1025},
+  };
+  analytics_->LaunchCount(3);
+  qv::CurrencyController* w = Wallets();
+  w->Initialize(hub_);
+  auto* rewards = Add<qv::RewardController>("Rewards");
+  rewards->Initialize(hub_);
+  qv::HardCurrency& gems = w->HardCurrency();
+  std::vector<int> changes;
+  gems.OnHardCurrencyChanged.AddListener([&](int v) { changes.push_back(v); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.balance << " + " << c.gain);
+    gems.Clear();
+    if (c.balance > 0) ASSERT_TRUE(gems.AddHardCurrency(c.balance));
+    changes.clear();
+    // The way a reward reaches the wallet.
+    rewards->GrantReward("HardCurrency", qv::BigValue(c.gain));
+    EXPECT_EQ(gems.Current(), c.expected);
+    EXPECT_EQ(changes, std::vector<int>{c.expected});
+    // A full wallet still pays for what it can afford.
+    EXPECT_TRUE(gems.RemoveHardCurrency(25));
+    EXPECT_EQ(gems.Current(), c.expected - 25);
+  }
 }
 
 TEST_F(Economy, EnergyRegeneratesOverTheClosedHoursAndStopsAtTheMaximum) {
