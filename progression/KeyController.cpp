@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Core.h"
 #include "core/GameController.h"
+#include "core/ISaveController.h"
 #include "core/GameSettings.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
@@ -90,6 +92,11 @@ void KeyController::AddPendingKeys(bool lost) {
   const int w = World();
   State().pendingKeys += lost ? -At(settings.loseKeysPerWorld, w) : At(settings.winKeysPerWorld, w);
   SetDirty();
+  // Written now: an application closed before the game-over screen still
+  // owes the loss at the next start.
+  if (!Core::Instance().EnableSaveGame()) return;
+  SaveData();
+  if (ISaveController* store = SaveGame()) store->Save();
 }
 
 void KeyController::ClaimPendingKeys() {

@@ -253,8 +253,11 @@ TEST_F(Progress, APendingLossLeftByAClosedApplicationIsSettledOnceAtStart) {
   store_->SetString("KEYSAVEDATA", "");
   qv::KeyController* keys = Keys(5);
   keys->CurrentKeys(12);
-  keys->HandlePlayerDeath();
   keys->SaveData();
+  const int saves = store_->saves;
+  keys->HandlePlayerDeath();
+  // The loss reaches the store at once; nothing else saves before the close.
+  EXPECT_GT(store_->saves, saves);
   auto* again = Add<qv::KeyController>("Again");
   again->Initialize(hub_);
   EXPECT_EQ(again->CurrentKeys(), 7);
