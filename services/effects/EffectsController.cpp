@@ -1,5 +1,6 @@
 #include "services/effects/EffectsController.h"
 
+#include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/scene/Engine.h"
@@ -21,6 +22,12 @@ void EffectsController::OnInitialize() {
   ApplyMusic(saved.music);
   ApplyHaptic(saved.haptic);
   ApplyShake(saved.shake);
+}
+
+void EffectsController::InitializeData() {
+  PersistedGameBehaviour::InitializeData();
+  const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr;
+  State().haptic = art ? art->hapticSettings.enableHapticByDefault : HapticSettings{}.enableHapticByDefault;
 }
 
 void EffectsController::Store(bool MainMenuSettings::*field, bool on) {

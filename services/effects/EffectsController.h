@@ -55,6 +55,9 @@ class EffectsController : public PersistedGameBehaviour<MainMenuSettings> {
 
  protected:
   void OnInitialize() override;
+  // A new installation's haptic switch follows the haptic settings' default,
+  // so the switch and the haptic controller agree from the first start.
+  void InitializeData() override;
 
  private:
   void Store(bool MainMenuSettings::*field, bool on);

@@ -230,6 +230,29 @@ TEST_F(EffectsScene, HapticFlagComesFromTheStoreAndSurvivesARestart) {
   EXPECT_TRUE(haptics->IsEnabled());
 }
 
+// A new installation: the haptic switch is as the settings say, for the
+// haptic controller and for the saved switches the menus show, and a
+// gateway's opening pulses (or not) accordingly.
+TEST_F(EffectsScene, AFreshInstallsHapticsFollowTheSettingsDefault) {
+  platform::Haptics::SetDevice(&pad_);
+  for (const bool byDefault : {true, false}) {
+    SCOPED_TRACE(byDefault ? "on by default" : "off by default");
+    store_->DeleteAll();
+    pad_.pulses.clear();
+    art_->hapticSettings.enableHapticByDefault = byDefault;
+    // The scene's order: the haptic controller, then the saved switches.
+    qv::HapticController* haptics = AddHaptics();
+    qv::EffectsController* effects = AddEffects();
+    EXPECT_EQ(effects->Haptic(), byDefault);
+    EXPECT_EQ(haptics->IsEnabled(), byDefault);
+    EXPECT_EQ(store_->GetInt(qv::HapticController::kEnabledKey, -1), byDefault ? 1 : 0);
+    haptics->Vibrate(haptics->HapticNamed("gateOpen"));
+    EXPECT_EQ(pad_.pulses.size(), byDefault ? 1u : 0u);
+    haptics->gameObject()->SetActive(false);
+    effects->gameObject()->SetActive(false);
+  }
+}
+
 TEST_F(EffectsScene, PresetsPlayThroughTheRumbleAndLogWhyNot) {
   qv::HapticController* haptics = AddHaptics();
   auto& log = log_;
