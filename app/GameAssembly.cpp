@@ -1031,24 +1031,21 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
         overlay->timeOutOffDelay = hub.gameSettings->adGameSettings.timeOutOffDelay;
       }
     }
-    if (MainMenuUI* menu = ui->mainMenuUI.get(); menu && menu->energyPopup)
+    if (MainMenuUI* menu = ui->mainMenuUI.get(); menu && menu->energyPopup) {
       menu->energyPopup->trackAdOffered = [adsRef] {
         if (adsRef) adsRef->TrackAdOffered(AdType::Incentivized, AdPlacement::FreeEnergy);
       };
-  }
-  // The rate-us request: asked at a run end, released when the main menu opens.
-  if (RateUsController* rateUs = hub.rateUsController.Get()) {
-    ui->rateUsUI.Reset(rateUs->rateUsUI.get());
-    const platform::Ref<RateUsController> rateUsRef(rateUs);
-    if (MainMenuUI* menu = ui->mainMenuUI.get())
-      menu->OnOpen.AddListener([rateUsRef] {
-        if (rateUsRef) rateUsRef->OnMainMenuOpened();
+      // A video that comes in refreshes the popup's buttons.
+      EnergyPopupUI* popup = menu->energyPopup.get();
+      ads->onAvailable.AddListener(popup, "RefreshEnergyButtons", [popupRef = platform::Ref<EnergyPopupUI>(popup)] {
+        if (popupRef) popupRef->UpdateUI();
       });
-    if (RunController* run = hub.runController.Get())
-      run->OnRunEnd.AddListener([hubRef = platform::Ref<GameController>(&hub)](bool) {
-        if (hubRef) RequestRateUsAfterRun(*hubRef);
-      });
+    }
   }
+  // The rate-us dialog. The map asks at each run end and the main menu
+  // releases the request when it opens; a second asker or releaser here
+  // would pause and release every request twice.
+  if (RateUsController* rateUs = hub.rateUsController.Get()) ui->rateUsUI.Reset(rateUs->rateUsUI.get());
   WireRunEndScreens(hub, *ui);
   if (WorldController* world = hub.worldController.Get()) {
     const platform::Ref<WorldSelectSpawner> map(spawner);

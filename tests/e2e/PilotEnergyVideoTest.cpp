@@ -16,10 +16,15 @@
 #include "platform/time/Time.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
+#include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
+#include "screens/EnergyPopupUI.h"
+#include "screens/MainMenuUI.h"
+#include "screens/UIController.h"
 #include "services/ads/IAdController.h"
+#include "services/ads/LocalAdNetwork.h"
 #include "support/GameBoot.h"
 
 namespace {
@@ -89,6 +94,34 @@ TEST_F(PilotEnergyVideo, TwoVideosInARowThenARunThatMoves) {
   EXPECT_FALSE(hub->IsPaused());
   EXPECT_TRUE(platform::Physics::autoSimulation());
   EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+}
+
+// The popup's buttons are refreshed whenever the ad network reports a
+// video: gems that came meanwhile light the buy button then.
+TEST_F(PilotEnergyVideo, AVideoComingInRefreshesTheEnergyPopup) {
+  ReturningPlayer();
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  qv::EnergyController* energy = hub->energyController.Get();
+  qv::CurrencyController* wallets = hub->currencies.Get();
+  qv::EnergyPopupUI* popup = hub->uiController.Get()->mainMenuUI->energyPopup.get();
+  ASSERT_TRUE(energy && wallets && popup && popup->buyEnergyBtn);
+  energy->CurrentEnergy(0);
+  wallets->HardCurrency().Clear();
+  ASSERT_TRUE(TapPlayOnWorldZero());
+  ASSERT_TRUE(StepUntil([] { return testsupport::Shown("UIRoot/MainMenu/EnergyPopup/Panel/Video"); }, 120));
+  EXPECT_FALSE(popup->buyEnergyBtn->interactable());
+
+  ASSERT_TRUE(wallets->HardCurrency().AddHardCurrency(energy->settings.buyEnergyCost));
+  Step(2);
+  EXPECT_FALSE(popup->buyEnergyBtn->interactable()) << "nothing has refreshed the popup yet";
+  const unsigned offers = qv::IAdController::Instance->GetCount(qv::AdType::Incentivized, qv::EventState::Offered);
+  // The network's report, as its SDK raises it.
+  qv::LocalAdNetwork::Agent().events.onRewardedVideoAvailabilityChangedEvent(true);
+  Step(2);
+  EXPECT_TRUE(popup->buyEnergyBtn->interactable());
+  EXPECT_EQ(qv::IAdController::Instance->GetCount(qv::AdType::Incentivized, qv::EventState::Offered), offers + 1)
+      << "the refreshed popup reports the video it offers";
 }
 
 }  // namespace
