@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "core/Core.h"
 #include "core/DeviceStorage.h"
 #include "platform/storage/Preferences.h"
 
@@ -45,33 +46,141 @@ void CustomSaveHandler::Initialize(AbstractGameController* /*gameController*/) {
   Load();
 }
 
+namespace {
+
+// A save's stamp: its time in packed form and the run counter it held.
+struct Stamp {
+  std::optional<platform::DateTime> time;
+  std::optional<int> runs;
+};
+
+Stamp ParseStamp(const std::string& text) {
+  Stamp stamp;
+  std::int64_t packed = 0;
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(text.data(), end, packed);
+  if (r.ec != std::errc() || r.ptr == end || *r.ptr != ' ') return stamp;
+  if (packed != 0) stamp.time = platform::DateTime::FromBinary(packed);
+  int runs = 0;
+  const auto q = std::from_chars(r.ptr + 1, end, runs);
+  if (q.ec == std::errc() && q.ptr == end) stamp.runs = runs;
+  return stamp;
+}
+
+std::string DescribeStamp(const Stamp& stamp) {
+  std::string text = stamp.time ? "saved " + stamp.time->ToString("yyyy-MM-dd HH:mm:ss") + " UTC"
+                                : std::string("save time unknown");
+  return text + ", run counter " + (stamp.runs ? std::to_string(*stamp.runs) : std::string("unknown"));
+}
+
+}  // namespace
+
+std::string CustomSaveHandler::MakeStamp() {
+  const platform::DateTime now = Core::Loaded() ? Core::CurrentTime() : platform::DateTime::UtcNow();
+  const std::string* runs = Data().Find("RunCounter");
+  return std::to_string(now.ToUniversalTime().ToBinary()) + " " + (runs ? *runs : std::string("-"));
+}
+
+std::string CustomSaveHandler::KeepAside(const std::string& text) {
+  platform::Preferences& device = Device();
+  std::string backup = SaveStats + ".unreadable";
+  for (int n = 2; device.HasKey(backup) && device.GetString(backup) != text; ++n) {
+    backup = SaveStats + ".unreadable." + std::to_string(n);
+  }
+  device.SetString(backup, text);
+  // The stamp of the text kept aside stays with it.
+  if (device.KindOf(StampKey()) == platform::Preferences::Kind::Text)
+    device.SetString(backup + ".stamp", device.GetString(StampKey()));
+  return backup;
+}
+
+void CustomSaveHandler::LogPrevious(std::size_t entries) {
+  platform::Preferences& device = Device();
+  const Stamp previous = ParseStamp(device.GetString(PreviousStampKey()));
+  const Stamp damaged = ParseStamp(device.GetString(StampKey()));
+  std::string back;
+  if (previous.time && damaged.time && *damaged.time >= *previous.time) {
+    const auto seconds = static_cast<long long>(platform::TotalSeconds(*damaged.time - *previous.time));
+    back = "it goes back " + std::to_string(seconds / 3600) + "h " +
+           std::to_string(seconds / 60 % 60) + "m " + std::to_string(seconds % 60) + "s";
+  } else {
+    back = "how far it goes back in time is unknown";
+  }
+  if (previous.runs && damaged.runs)
+    back += " and " + std::to_string(*damaged.runs - *previous.runs) + " runs";
+  DevLog::LogError(this,
+                   "[SaveGame] Loaded the previous save \"{0}\" ({1} entries; {2}) in place of the "
+                   "unreadable one ({3}): {4}.",
+                   PreviousKey(), std::to_string(entries), DescribeStamp(previous),
+                   DescribeStamp(damaged), back);
+}
+
 void CustomSaveHandler::Load() {
   data.reset();
   platform::Preferences& device = Device();
-  const std::string text = device.GetString(SaveStats);
-  if (!text.empty()) {
-    DecodeResult<Dictionary> decoded =
-        SerializationExtensions::TryDeserializeFromBase64<Dictionary>(text, compressed, Cipher());
-    if (!decoded.value || decoded.partial) {
-      // Never let the next Save overwrite the only copy of a store that did not read whole.
-      std::string backup = SaveStats + ".unreadable";
-      for (int n = 2; device.HasKey(backup) && device.GetString(backup) != text; ++n) {
-        backup = SaveStats + ".unreadable." + std::to_string(n);
+  using Kind = platform::Preferences::Kind;
+  const Kind kind = device.KindOf(SaveStats);
+  std::string why;     // why the entry did not serve; empty when it read whole
+  std::string aside;   // what to keep of it
+  DecodeResult<Dictionary> decoded;
+  switch (kind) {
+    case Kind::None:
+      // A first start, unless a previous save exists: then the entry went missing.
+      if (device.KindOf(PreviousKey()) == Kind::Text) why = "the entry is missing";
+      break;
+    case Kind::Int:
+      why = "the entry holds a number, not text";
+      aside = std::to_string(device.GetInt(SaveStats));
+      break;
+    case Kind::Float:
+      why = "the entry holds a number, not text";
+      aside = platform::serial::FormatXmlFloat(device.GetFloat(SaveStats));
+      break;
+    case Kind::Text:
+      aside = device.GetString(SaveStats);
+      if (aside.empty()) {
+        why = "the entry is empty";
+        break;
       }
-      device.SetString(backup, text);
-      const bool kept = device.Save();
-      DevLog::LogError(
-          this,
-          "[SaveGame] The stored entry \"{0}\" could not be read{1} ({2}); {3} \"{4}\" in {5}. "
-          "The game goes on with {6}.",
-          SaveStats, std::string(decoded.value ? " whole" : ""), decoded.error,
-          std::string(kept ? "its text was kept in the preferences entry"
-                           : "keeping its text failed; it is pending in"),
-          backup, device.File().string(),
-          decoded.value ? "the " + std::to_string(decoded.value->Count()) + " entries that read"
-                        : std::string("an empty save"));
-    }
-    if (decoded.value) data = std::move(decoded.value);
+      decoded = SerializationExtensions::TryDeserializeFromBase64<Dictionary>(aside, compressed, Cipher());
+      if (!decoded.value || decoded.partial)
+        why = decoded.error;
+      break;
+  }
+  if (why.empty()) {
+    data = std::move(decoded.value);
+    if (!data) data.emplace();
+    return;
+  }
+
+  // Never let the next Save overwrite the only copy of a store that did not read whole.
+  std::string kept;
+  if (!aside.empty()) kept = KeepAside(aside);
+  const bool flushed = kept.empty() || device.Save();
+
+  std::optional<Dictionary> previous;
+  if (device.KindOf(PreviousKey()) == Kind::Text) {
+    DecodeResult<Dictionary> older = SerializationExtensions::TryDeserializeFromBase64<Dictionary>(
+        device.GetString(PreviousKey()), compressed, Cipher());
+    if (older.value && !older.partial) previous = std::move(older.value);
+  }
+  std::string goesOn;
+  if (previous) goesOn = "the previous save";
+  else if (decoded.value) goesOn = "the " + std::to_string(decoded.value->Count()) + " entries that read";
+  else goesOn = "an empty save";
+  DevLog::LogError(
+      this, "[SaveGame] The stored entry \"{0}\" could not be read{1} ({2}); {3}. The game goes on with {4}.",
+      SaveStats, std::string(decoded.value ? " whole" : ""), why,
+      kept.empty() ? std::string("there was no text to keep")
+                   : (flushed ? "its text was kept in the preferences entry \"" + kept + "\" in "
+                              : "keeping its text failed; it is pending in \"" + kept + "\" for ") +
+                         device.File().string(),
+      goesOn);
+  if (previous) {
+    LogPrevious(previous->Count());
+    data = std::move(previous);
+  } else if (decoded.value) {
+    data = std::move(decoded.value);
   }
   if (!data) data.emplace();
 }
@@ -83,7 +192,25 @@ void CustomSaveHandler::Save() {
   // change flag, so the next save pass tries again.
   if (text.empty()) return;
   change = false;
-  Device().SetString(SaveStats, text);
+  platform::Preferences& device = Device();
+  using Kind = platform::Preferences::Kind;
+  if (device.KindOf(SaveStats) == Kind::Text) {
+    const std::string current = device.GetString(SaveStats);
+    // Only a text that still decodes whole may replace the previous save.
+    if (!current.empty() && current != text) {
+      const DecodeResult<Dictionary> check =
+          SerializationExtensions::TryDeserializeFromBase64<Dictionary>(current, compressed, Cipher());
+      if (check.value && !check.partial) {
+        device.SetString(PreviousKey(), current);
+        if (device.KindOf(StampKey()) == Kind::Text)
+          device.SetString(PreviousStampKey(), device.GetString(StampKey()));
+        else
+          device.DeleteKey(PreviousStampKey());
+      }
+    }
+  }
+  device.SetString(SaveStats, text);
+  device.SetString(StampKey(), MakeStamp());
 }
 
 void CustomSaveHandler::DeleteAll() {
@@ -91,9 +218,15 @@ void CustomSaveHandler::DeleteAll() {
   Data().Clear();
   change = true;
   Save();
+  // A deleted save must not come back as the previous one.
+  Device().DeleteKey(PreviousKey());
+  Device().DeleteKey(PreviousStampKey());
 }
 
-void CustomSaveHandler::DeleteCompletely() { Device().DeleteKey(SaveStats); }
+void CustomSaveHandler::DeleteCompletely() {
+  for (const std::string& key : {SaveStats, StampKey(), PreviousKey(), PreviousStampKey()})
+    Device().DeleteKey(key);
+}
 
 void CustomSaveHandler::DeleteKey(const std::string& key) {
   if (!Data().Remove(key)) return;

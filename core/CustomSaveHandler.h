@@ -32,8 +32,17 @@ class CustomSaveHandler : public ISaveController {
 
   // Throws std::runtime_error when no app key is authored.
   void Initialize(AbstractGameController* gameController) override;
+  // Reads the entry; when it cannot be read whole (damaged, empty or not
+  // text) its content is kept aside and the previous good save is loaded.
   void Load();
+  // Writes the entry; the text it replaces becomes the previous save when
+  // that text still decodes.
   void Save() override;
+  // The preferences entries beside SaveStats: the save before the current
+  // one, and each one's save time and run counter.
+  std::string PreviousKey() const { return SaveStats + ".previous"; }
+  std::string StampKey() const { return SaveStats + ".stamp"; }
+  std::string PreviousStampKey() const { return PreviousKey() + ".stamp"; }
   void DeleteAll() override;
   void DeleteCompletely();
   void DeleteKey(const std::string& key) override;
@@ -62,6 +71,9 @@ class CustomSaveHandler : public ISaveController {
   platform::Preferences& Device() const;
   const AesCipher* Cipher() const;
   Dictionary& Data();
+  std::string MakeStamp();
+  std::string KeepAside(const std::string& text);
+  void LogPrevious(std::size_t entries);
 
   platform::Preferences* devicePreferences_ = nullptr;
 };

@@ -234,6 +234,14 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 
 bool Preferences::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
+Preferences::Kind Preferences::KindOf(std::string_view key) const {
+  const Value* v = Find(key);
+  if (!v) return Kind::None;
+  if (std::holds_alternative<std::int64_t>(*v)) return Kind::Int;
+  if (std::holds_alternative<double>(*v)) return Kind::Float;
+  return Kind::Text;
+}
+
 void Preferences::SetInt(std::string_view key, int value) {
   Put(key, static_cast<std::int64_t>(value));
 }

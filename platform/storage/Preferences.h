@@ -39,6 +39,9 @@ class Preferences {
   float GetFloat(std::string_view key, float defaultValue = 0) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
   bool HasKey(std::string_view key) const;
+  // What an entry holds, for readers that must tell a wrong-typed entry from an absent one.
+  enum class Kind { None, Int, Float, Text };
+  Kind KindOf(std::string_view key) const;
 
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);

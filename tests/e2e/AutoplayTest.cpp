@@ -24,6 +24,7 @@
 #include "items/InventoryController.h"
 #include "items/PendingLoot.h"
 #include "platform/assets/ContentRoot.h"
+#include "platform/crypto/Base64.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Preferences.h"
 #include "progression/CurrencyController.h"
@@ -281,6 +282,57 @@ TEST(Autoplay, KilledAtAnyMomentTheSaveLoadsWithNoItemLostOrDoubled) {
     last = now;
   }
   fs::remove_all(saves);
+}
+
+// A played folder whose save took one flipped bit: the next launch goes on
+// from the save before it, and the damaged text stays in the folder.
+TEST(Autoplay, AFlippedBitInTheSaveFallsBackToTheSaveBefore) {
+  setenv("TZ", "XYZ-4", 1);
+  const fs::path saves = FreshFolder("flipped");
+  const Session played = Autoplay(saves, 2, 7);
+  ASSERT_EQ(played.exitCode, 0) << played.output;
+
+  // What the save before the last one holds, read from a copy of the folder
+  // in which it is the current save.
+  const fs::path before = FreshFolder("flipped-before");
+  fs::create_directories(before);
+  std::string damaged;
+  {
+    platform::Preferences prefs(saves / "preferences.sqlite");
+    const std::string previous = prefs.GetString("Secrets.previous");
+    ASSERT_FALSE(previous.empty()) << "the session kept no previous save";
+    ASSERT_NE(previous, prefs.GetString("Secrets"));
+    platform::Preferences copy(before / "preferences.sqlite");
+    copy.SetString("Secrets", previous);
+    ASSERT_TRUE(copy.Save());
+
+    std::optional<platform::crypto::Bytes> bytes = platform::crypto::Base64Decode(prefs.GetString("Secrets"));
+    ASSERT_TRUE(bytes && bytes->size() > 64);
+    (*bytes)[bytes->size() / 2] ^= 0x10;
+    damaged = platform::crypto::Base64Encode(*bytes);
+    prefs.SetString("Secrets", damaged);
+    ASSERT_TRUE(prefs.Save());
+  }
+  const Progress earlier = ReadProgress(before);
+  ASSERT_GE(earlier.runCount, 1);
+
+  const Session again = Autoplay(saves, 1, 8);
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_NE(again.output.find("[SaveGame] The stored entry \"Secrets\" could not be read"),
+            std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("[SaveGame] Loaded the previous save"), std::string::npos)
+      << again.output;
+
+  const Progress later = ReadProgress(saves);
+  EXPECT_GT(later.runCount, earlier.runCount) << "the run counter went back to a fresh save";
+  EXPECT_GE(later.coins, earlier.coins);
+  EXPECT_GE(later.level * 100000 + later.experience, earlier.level * 100000 + earlier.experience);
+  for (const auto& [key, count] : earlier.inventory)
+    EXPECT_GE(Count(later.inventory, key) + Count(later.pending, key), count) << key << " was lost";
+  platform::Preferences prefs(saves / "preferences.sqlite");
+  EXPECT_EQ(prefs.GetString("Secrets.unreadable"), damaged) << "the damaged text was not kept";
+  fs::remove_all(saves);
+  fs::remove_all(before);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The save-game store over a real preferences file.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -174,6 +175,127 @@ TEST_F(SaveStore, UnreadableEntryIsKeptBesideTheStoreBeforeAFreshSave) {
     EXPECT_EQ(prefs_->GetString("Secrets.unreadable"), original)
         << "the unreadable text survives the next save";
   }
+}
+
+// The store text with one bit flipped in its middle: still base64, but no
+// longer a text the cipher and gzip layers accept.
+std::string FlipOneBit(const std::string& text) {
+  std::optional<platform::crypto::Bytes> bytes = platform::crypto::Base64Decode(text);
+  EXPECT_TRUE(bytes && !bytes->empty());
+  if (!bytes || bytes->empty()) return text;
+  (*bytes)[bytes->size() / 2] ^= 0x04;
+  return platform::crypto::Base64Encode(*bytes);
+}
+
+TEST_F(SaveStore, AFlippedBitLoadsThePreviousSaveAndKeepsTheDamagedText) {
+  {
+    auto store = Open();
+    store->SetInt("RunCounter", 3);
+    store->SetInt("gems", 100);
+    store->Save();
+    store->SetInt("RunCounter", 4);
+    store->SetInt("gems", 200);
+    store->Save();
+  }
+  const std::string previous = prefs_->GetString("Secrets.previous");
+  const std::string damaged = FlipOneBit(prefs_->GetString("Secrets"));
+  prefs_->SetString("Secrets", damaged);
+  Relaunch();
+
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("gems", 0), 100) << "the save before the damaged one is loaded";
+  EXPECT_TRUE(Logged("[SaveGame] The stored entry \"Secrets\" could not be read"));
+  EXPECT_TRUE(Logged("[SaveGame] Loaded the previous save \"Secrets.previous\""));
+  EXPECT_TRUE(Logged("run counter 3")) << "the line names the previous save's run counter";
+  EXPECT_TRUE(Logged("it goes back")) << "the line says how much play is lost";
+  EXPECT_TRUE(Logged("and 1 runs"));
+  EXPECT_EQ(prefs_->GetString("Secrets.unreadable"), damaged);
+
+  // The next saves keep the damaged text aside and never take it as the previous save.
+  store->SetInt("gems", 150);
+  store->Save();
+  Relaunch();
+  EXPECT_EQ(prefs_->GetString("Secrets.unreadable"), damaged);
+  EXPECT_EQ(prefs_->GetString("Secrets.previous"), previous);
+  lines_.clear();
+  errors_.clear();
+  auto again = Open();
+  EXPECT_EQ(again->GetInt("gems", 0), 150);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(SaveStore, EmptyOrWrongTypedEntryIsReportedAndThePreviousSaveLoaded) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::Preferences&)> spoil;
+    const char* why;
+    std::string kept;  // what the unreadable entry keeps; empty: nothing
+  };
+  const Case cases[] = {
+      {"empty text", [](platform::Preferences& p) { p.SetString("Secrets", ""); }, "the entry is empty", ""},
+      {"an integer", [](platform::Preferences& p) { p.SetInt("Secrets", 42); }, "holds a number", "42"},
+      {"a float", [](platform::Preferences& p) { p.SetFloat("Secrets", 1.5f); }, "holds a number", "1.5"},
+      {"missing", [](platform::Preferences& p) { p.DeleteKey("Secrets"); }, "the entry is missing", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs_->DeleteAll();
+    lines_.clear();
+    {
+      auto store = Open();
+      store->SetInt("gems", 7);
+      store->Save();
+      store->SetInt("gems", 8);
+      store->Save();
+    }
+    c.spoil(*prefs_);
+    Relaunch();
+    auto store = Open();
+    EXPECT_TRUE(Logged(c.why));
+    EXPECT_TRUE(Logged("Loaded the previous save"));
+    EXPECT_EQ(store->GetInt("gems", 0), 7);
+    if (c.kept.empty())
+      EXPECT_FALSE(prefs_->HasKey("Secrets.unreadable"));
+    else
+      EXPECT_EQ(prefs_->GetString("Secrets.unreadable"), c.kept);
+  }
+
+  // With no previous save an empty entry is still reported, and the store starts empty.
+  prefs_->DeleteAll();
+  prefs_->SetString("Secrets", "");
+  lines_.clear();
+  auto store = Open();
+  EXPECT_TRUE(store->data->empty());
+  EXPECT_TRUE(Logged("could not be read (the entry is empty)"));
+  EXPECT_TRUE(Logged("The game goes on with an empty save"));
+}
+
+TEST_F(SaveStore, OnlyATextThatDecodesBecomesThePreviousSave) {
+  auto store = Open();
+  store->SetInt("gems", 1);
+  store->Save();
+  EXPECT_FALSE(prefs_->HasKey("Secrets.previous")) << "a first save has nothing before it";
+  const std::string first = prefs_->GetString("Secrets");
+  store->SetInt("gems", 2);
+  store->Save();
+  EXPECT_EQ(prefs_->GetString("Secrets.previous"), first);
+  store->Save();
+  EXPECT_EQ(prefs_->GetString("Secrets.previous"), first) << "a save with no change rotates nothing";
+
+  // The current text is damaged on the device while the game runs: the next
+  // save replaces it, but the previous save stays the last one that decodes.
+  prefs_->SetString("Secrets", FlipOneBit(prefs_->GetString("Secrets")));
+  store->SetInt("gems", 3);
+  store->Save();
+  EXPECT_EQ(prefs_->GetString("Secrets.previous"), first);
+  const std::string third = prefs_->GetString("Secrets");
+  store->SetInt("gems", 4);
+  store->Save();
+  EXPECT_EQ(prefs_->GetString("Secrets.previous"), third);
+
+  // Deleting the save leaves no previous save to come back from.
+  store->DeleteAll();
+  EXPECT_FALSE(prefs_->HasKey("Secrets.previous"));
 }
 
 // A stored item holding a control character entity reads up to that item,
