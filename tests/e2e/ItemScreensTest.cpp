@@ -4,6 +4,8 @@
 // the menu's hero wears it); then the Recycle tab, Select All until the
 // chest is full, the confirmation, the recycle box opening over the menu,
 // its claim; and after the next launch the box's items are in the inventory.
+// The menu's chest opens two boxes one after the other, and the second is
+// drawn as large as the first.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "core/GameController.h"
+#include "core/GameSettings.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
@@ -21,6 +24,7 @@
 #include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/RecycleShopUI.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "progression/PermanentUpgradeController.h"
 #include "screens/BottomBarUI.h"
 #include "screens/MainMenuPlayer.h"
@@ -48,6 +52,9 @@ constexpr const char* kRecycleContent = "UIRoot/MainMenu/RecycleShop/Content";
 constexpr const char* kSure = "UIRoot/DialogBox/Box/Yes";
 constexpr const char* kSkip = "UIRoot/LootboxOpening/Content/SkipButton";
 constexpr const char* kClaim = "UIRoot/LootboxOpening/Content/Overview/ClaimButton";
+constexpr const char* kMenuChest = "UIRoot/MainMenu/PendingChest/Chest";
+constexpr const char* kBoxBackdrop = "UIRoot/LootboxOpening/Content/Backdrop";
+constexpr const char* kBoxChest = "UIRoot/LootboxOpening/Content/Chest";
 
 class ItemGame : public testsupport::GameTest {
  protected:
@@ -189,6 +196,53 @@ TEST_F(ItemGame, EquipFromTheInventoryRecycleIntoTheChestClaimItsBoxAndFindItsIt
   const qv::ItemPtr worn = items_->equipment->GetEquipped(ItemSlotType::Head);
   ASSERT_NE(worn, nullptr);
   EXPECT_EQ(worn->ToString(), helmetText);
+}
+
+// The chest's width on the canvas as drawn, in canvas units.
+float DrawnWidth(const std::string& path) {
+  platform::GameObject* go = platform::EventSystem::Find(path);
+  auto* rect = go ? go->GetComponent<platform::RectTransform>() : nullptr;
+  if (!rect || !go->activeInHierarchy()) return 0;
+  const auto corners = rect->GetWorldCorners();
+  return std::fabs(corners[2].x - corners[0].x);
+}
+
+TEST_F(ItemGame, TwoBoxesFromTheMenuChestAreEachDrawnAtFullSizeAndOpenToTheirClaim) {
+  ReturningPlayer();
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  const std::string id = hub_->gameSettings->lootboxSettings.GetIDFromType(qv::LootboxType::HardCurrency);
+  ASSERT_FALSE(id.empty());
+  items_->lootboxes->AddLootbox(id);
+  items_->lootboxes->AddLootbox(id);
+  qv::LootboxOpeningUI* opening = qv::LootboxOpeningUI::Shared(hub_);
+  ASSERT_NE(opening, nullptr);
+
+  std::vector<float> widths;
+  for (int box = 0; box < 2; ++box) {
+    SCOPED_TRACE("box " + std::to_string(box + 1));
+    ASSERT_TRUE(Tap(kMenuChest));
+    ASSERT_TRUE(StepUntil([] { return Shown(kBoxChest); }, 120));
+    // The chest has grown in and waits for the tap.
+    Step(60);
+    widths.push_back(DrawnWidth(kBoxChest));
+    ASSERT_TRUE(Tap(kBoxBackdrop));
+    // Each card is tapped away until the overview's claim comes up.
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          if (opening->lootCard && opening->lootCard->isSpawning == 1) platform::EventSystem::ClickByName(kBoxBackdrop);
+          return opening->ClaimButton->interactable();
+        },
+        60 * 30));
+    const int before = items_->lootboxes->Count(id);
+    ASSERT_TRUE(Tap(kClaim));
+    EXPECT_EQ(items_->lootboxes->Count(id), before - 1);
+    Step(60);
+  }
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_GT(widths[0], 100.0f);
+  // The closing animation shrank the screen; the next opening draws it whole.
+  EXPECT_NEAR(widths[1], widths[0], widths[0] * 0.02f);
+  EXPECT_EQ(items_->lootboxes->Count(id), 0);
 }
 
 }  // namespace
