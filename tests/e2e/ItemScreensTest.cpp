@@ -5,7 +5,7 @@
 // chest is full, the confirmation, the recycle box opening over the menu,
 // its claim; and after the next launch the box's items are in the inventory.
 // The menu's chest opens two boxes one after the other, and the second is
-// drawn as large as the first.
+// drawn as large as the first; a tab still locked shows no dot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +25,7 @@
 #include "items/screens/RecycleShopUI.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "progression/CurrencyController.h"
 #include "progression/PermanentUpgradeController.h"
 #include "screens/BottomBarUI.h"
 #include "screens/MainMenuPlayer.h"
@@ -243,6 +244,25 @@ TEST_F(ItemGame, TwoBoxesFromTheMenuChestAreEachDrawnAtFullSizeAndOpenToTheirCla
   // The closing animation shrank the screen; the next opening draws it whole.
   EXPECT_NEAR(widths[1], widths[0], widths[0] * 0.02f);
   EXPECT_EQ(items_->lootboxes->Count(id), 0);
+}
+
+TEST_F(ItemGame, ALockedTabShowsNoDotThoughItsUpgradeIsAffordable) {
+  ReturningPlayer();
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  qv::PermanentUpgradeController* upgrades = hub_->permanentUpgradeController.Get();
+  ASSERT_NE(upgrades, nullptr);
+  hub_->currencies.Get()->SoftCurrency().AddSoftCurrency(qv::BigValue(1e9));
+  ASSERT_TRUE(upgrades->CanAffordUpgrade());
+  const std::string dot = std::string(kUpgradesTab) + "/Dot";
+  qv::BottomBarUI* bar = Menu()->bottombar.get();
+  bar->UpdateNotifications();
+  Step(2);
+  EXPECT_FALSE(Shown(dot)) << "the upgrades tab is locked until its tutorial";
+  // Once the tab opens up, the affordable upgrade shows its dot.
+  UnlockItemTabs();
+  bar->UpdateNotifications();
+  Step(2);
+  EXPECT_TRUE(Shown(dot));
 }
 
 }  // namespace
