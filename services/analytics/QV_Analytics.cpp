@@ -195,13 +195,8 @@ void QV_Analytics::LogGDPR() {
 }
 
 void QV_Analytics::SetGDPR(bool status) {
-  for (IAnalyticsPlatform* platform : Platforms()) {
-    try {
-      platform->SetGDPR(status, AnalyticPlatforms::ALL);
-    } catch (const std::exception& e) {
-      HandlePlatformException(e, platform);
-    }
-  }
+  for (IAnalyticsPlatform* platform : Platforms())
+    CallIsolated(platform, [&] { platform->SetGDPR(status, AnalyticPlatforms::ALL); });
 }
 
 void QV_Analytics::SetSegment(const std::string& segment) {
