@@ -348,6 +348,20 @@ void BuildItemControllers(platform::Scene& scene, GameController& hub, RemoteSet
   };
 
   const platform::Ref<EquipmentController> equipmentRef(equipment);
+  // The run reports and the score properties read the worn items.
+  if (QV_Analytics* analytics = hub.analytics.Get()) {
+    analytics->links.totalItemScore = [equipmentRef] { return equipmentRef ? equipmentRef->GetTotalItemScore() : 0; };
+    analytics->links.rarityItemScore = [equipmentRef](ItemRarity rarity) {
+      return equipmentRef ? equipmentRef->GetRarityItemScore(rarity) : 0;
+    };
+    analytics->links.equippedItemUpgrades = [equipmentRef] {
+      std::vector<std::string> kinds;
+      if (equipmentRef)
+        for (UpgradeType type : equipmentRef->GetEquipedItemUpgrades())
+          kinds.emplace_back(platform::serial::EnumToName(type));
+      return kinds;
+    };
+  }
   if (PermanentUpgradeController* upgrades = hub.permanentUpgradeController.Get()) {
     upgrades->getEquipedItemStats = [equipmentRef](ItemStatCatagory category, ItemStatType type,
                                                    const EquipableItemData* item) {
@@ -1146,13 +1160,14 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
       }
     return found;
   };
-  analytics->links.runCoins = [drops] { return drops ? drops->CurrentRunCurrency().ToInt() : 0; };
-  analytics->links.runGems = [drops] { return drops ? drops->CurrentRunHardCurrency() : 0; };
+  // The drop controller pays the run out and zeroes it before the reports hear of the end.
+  analytics->links.runCoins = [drops] { return drops ? drops->RunCurrencyEarned().ToInt() : 0; };
+  analytics->links.runGems = [drops] { return drops ? drops->RunHardCurrencyEarned() : 0; };
   BuildUpgradeController(scene, *hub, *remoteHandler);
+  // The hero is gone by the time the run's end is reported.
   analytics->links.causeOfDeath = [players = platform::Ref<PlayerController>(
                                        hub->playerController.Get())]() -> std::string {
-    PlayerInstance* hero = players ? players->Player() : nullptr;
-    return hero ? hero->GetCauseOfDeath() : std::string();
+    return players ? players->HeroCauseOfDeath() : std::string();
   };
   if (PlayerController* players = hub->playerController.Get(); players && players->joystick)
     players->joystick->LogEasterEgg = [analyticsRef] {

@@ -8,6 +8,7 @@
 // drawn as large as the first; a tab still locked shows no dot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -23,6 +24,7 @@
 #include "items/RecycleController.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/RecycleShopUI.h"
+#include "player/UpgradeType.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/CurrencyController.h"
@@ -32,6 +34,7 @@
 #include "screens/MainMenuUI.h"
 #include "screens/UIController.h"
 #include "support/GameBoot.h"
+#include "support/Outbox.h"
 
 namespace {
 
@@ -263,6 +266,78 @@ TEST_F(ItemGame, ALockedTabShowsNoDotThoughItsUpgradeIsAffordable) {
   bar->UpdateNotifications();
   Step(2);
   EXPECT_TRUE(Shown(dot));
+
+// The score properties follow the worn items as the player equips and
+// takes them off, and a run's end reports what the worn items carry.
+TEST_F(ItemGame, EquippingReportsTheScoresAndTheRunsEndReportsTheWornItems) {
+  ReturningPlayer();
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  qv::EquipmentController* equipment = items_->equipment.get();
+  const int epicBefore = equipment->GetRarityItemScore(qv::ItemRarity::Epic);
+  const int totalBefore = equipment->GetTotalItemScore();
+  auto helmet = std::make_shared<qv::EquipableItemData>();
+  helmet->name = "Bouncing Helmet";
+  helmet->slot = ItemSlotType::Head;
+  helmet->rarity = qv::ItemRarity::Epic;
+  helmet->levelReq = 1;
+  helmet->itemScore = 12;
+  helmet->itemVisualID = 1;
+  helmet->upgrade = qv::UpgradeType::Bounce;
+  ASSERT_TRUE(items_->inventory->AddItem(helmet));
+
+  UnlockItemTabs();
+  ASSERT_TRUE(Tap(kUpgradesTab));
+  Step(40);
+  // Equip, take off, equip again: each change sets the rarity's score and the
+  // total. Equipping closes the popup; taking off leaves it open.
+  struct Change {
+    const char* button;
+    int epic;
+    int total;
+  };
+  const Change changes[] = {{kEquip, epicBefore + 12, totalBefore + 12},
+                            {kUnequip, epicBefore, totalBefore},
+                            {kEquip, epicBefore + 12, totalBefore + 12}};
+  std::size_t reported = 0;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.button);
+    if (!Shown(kPopup)) {
+      ASSERT_TRUE(Tap(kHeadSlot));
+      ASSERT_TRUE(StepUntil([&] { return Shown(kPopup); }, 30));
+      Step(20);
+    }
+    ASSERT_TRUE(Tap(c.button, 60));
+    if (c.button == kEquip)
+      ASSERT_TRUE(StepUntil([&] { return !Shown(kPopup); }, 90));
+    else
+      Step(20);
+    const std::vector<nlohmann::json> lines = testsupport::ReadOutbox(saves());
+    const std::vector<nlohmann::json> epic = testsupport::OutboxProperty(lines, "epic_score");
+    const std::vector<nlohmann::json> total = testsupport::OutboxProperty(lines, "total_items_score");
+    ASSERT_EQ(epic.size(), reported + 1);
+    ASSERT_EQ(total.size(), reported + 1);
+    EXPECT_EQ(epic.back(), c.epic);
+    EXPECT_EQ(total.back(), c.total);
+    ++reported;
+  }
+  EXPECT_TRUE(testsupport::OutboxProperty(testsupport::ReadOutbox(saves()), "rare_score").empty())
+      << "only the changed item's rarity is reported";
+
+  // A run with the helmet on, left from the pause menu.
+  ASSERT_TRUE(Tap("UIRoot/MainMenu/BottomBar/TabWorlds"));
+  ASSERT_TRUE(TapPlayOnWorldZero());
+  ASSERT_TRUE(Tap("UIRoot/InGameUI/HUD/PauseButton", 300));
+  ASSERT_TRUE(Tap("UIRoot/InGameUI/PauseMenu/Menu/Panel/Quit", 120));
+  ASSERT_TRUE(Tap("UIRoot/InGameUI/PauseMenu/Menu/QuitConfirmation/Panel/Confirm", 120));
+  ASSERT_TRUE(StepUntil([] { return Shown("UIRoot/MainMenu"); }, 300));
+  const std::vector<nlohmann::json> ends =
+      testsupport::OutboxEvents(testsupport::ReadOutbox(saves()), "run_end");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(testsupport::EventParameter(ends[0], "total_items_item_score"), totalBefore + 12);
+  const nlohmann::json skills = testsupport::EventParameter(ends[0], "items_skills");
+  ASSERT_TRUE(skills.is_array()) << ends[0].dump();
+  EXPECT_NE(std::find(skills.begin(), skills.end(), "Bounce"), skills.end()) << skills.dump();
+  EXPECT_EQ(testsupport::EventParameter(ends[0], "cause_of_death"), "Player Quit");
 }
 
 }  // namespace
