@@ -643,6 +643,11 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
   hub.playerController.Set(controller);
   hub.callSaveData.emplace_back(controller);
   hub.callSaveData.emplace_back(controller->joystick.get());
+  // Each new hero hears every permanent stat once.
+  controller->links.ForcePermanentUpgrades =
+      [upgrades = platform::Ref<PermanentUpgradeController>(hub.permanentUpgradeController.Get())] {
+        if (upgrades) upgrades->ForceUpdate();
+      };
 
   const platform::Ref<PlayerController> players(controller);
   const platform::Ref<GameController> hubRef(&hub);
@@ -819,6 +824,9 @@ void WireRunEndScreens(GameController& hub, UIController& ui) {
     const platform::Ref<GameOverUIController> resultsRef(results);
     run->links.RevivePopupActive = [reviveRef] { return reviveRef && reviveRef->isOpen; };
     run->links.GameOverScreenActive = [resultsRef] { return resultsRef && resultsRef->IsShown(); };
+    const platform::Ref<UpgradeUIController> choice(
+        dynamic_cast<UpgradeUIController*>(inGame->upgradeUIController.get()));
+    run->links.UpgradeChoiceActive = [choice] { return choice && choice->IsOpen(); };
   }
   if (revive) {
     // The hero stands up once the popup's success and hide are over.
