@@ -128,10 +128,9 @@ void BuildRunControllers(platform::Scene& scene, GameController& hub,
       });
   remoteHandler.SetHandler(RemoteController::ShortRunFieldName,
                            [settings = hub.gameSettings](RemoteData& data, RemoteController* remote) {
-                             if (!settings) return;
-                             data.shortRunRemoteConfig.SeedFrom(settings->shortRunSettings);
-                             settings->shortRunSettings.HandleShortRunRemoteConfig(
-                                 &data.shortRunRemoteConfig, remote);
+                             if (settings)
+                               settings->shortRunSettings.HandleShortRunRemoteConfig(
+                                   &data.shortRunRemoteConfig, remote);
                            });
 
   auto* progress =

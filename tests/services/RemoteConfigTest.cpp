@@ -14,7 +14,7 @@ using qv::RemoteDataStatus;
 
 // --- reading one payload -------------------------------------------------------
 
-TEST(RemotePayloadRead, APayloadIsReadOntoTheCurrentValuesAndOnlyASaneOneReplacesThem) {
+TEST(RemotePayloadRead, APayloadFillsAFreshRecordAndOnlyASaneOneReplacesTheCurrentValues) {
   struct Case {
     const char* name;
     const char* text;
@@ -23,9 +23,10 @@ TEST(RemotePayloadRead, APayloadIsReadOntoTheCurrentValuesAndOnlyASaneOneReplace
     const char* logged;  // a fragment of the log, or none
   };
   const Case cases[] = {
-      {"partial keeps what is not named", R"({})", true, 7, nullptr},
+      // Not the current 7: the same text means the same settings whatever was authored.
+      {"a field left out takes the constructor default", R"({})", true, 5, nullptr},
       {"named value replaces", R"({"reviveAdTimer": 8})", true, 8, nullptr},
-      {"misspelled name is ignored", R"({"reviveAdTmer": 9})", true, 7, nullptr},
+      {"misspelled name is ignored", R"({"reviveAdTmer": 9})", true, 5, nullptr},
       {"insane value is refused", R"({"reviveAdTimer": -1})", false, 7,
        "[RemoteSettings] Read rewarded_video_config did not pass sanity check"},
       {"wrong type is malformed", R"({"reviveAdTimer": "soon"})", false, 7,
@@ -51,7 +52,7 @@ TEST(RemotePayloadRead, APayloadIsReadOntoTheCurrentValuesAndOnlyASaneOneReplace
   }
 }
 
-TEST(RemotePayloadRead, APartialAppPayloadKeepsTheAuthoredVersion) {
+TEST(RemotePayloadRead, APartialAppPayloadLeavesTheVersionItDoesNotNameEmpty) {
   TextController controller;
   controller.texts["app_config"] = R"({"forceAppUpdate": false})";
   qv::AppRemoteConfigSettings holder;
@@ -59,8 +60,13 @@ TEST(RemotePayloadRead, APartialAppPayloadKeepsTheAuthoredVersion) {
   holder.data.forceAppUpdate = true;
   holder.newData = true;
   ASSERT_TRUE(holder.ReadRemoteSettings(&controller));
-  EXPECT_EQ(holder.data.desiredVersion, "1.2.0");
+  EXPECT_EQ(holder.data.desiredVersion, "");
   EXPECT_FALSE(holder.data.forceAppUpdate);
+  // A forced update without a version is refused whole: the record stays.
+  controller.texts["app_config"] = R"({"forceAppUpdate": true})";
+  holder.data.desiredVersion = "1.2.0";
+  EXPECT_FALSE(holder.ReadRemoteSettings(&controller));
+  EXPECT_EQ(holder.data.desiredVersion, "1.2.0");
 }
 
 TEST(RemotePayloadRead, AHolderWithoutControllerIgnoredOrWithoutNewDataReadsNothing) {
@@ -393,7 +399,7 @@ TEST_F(RemoteFlow, TypedValuesReadWithTheirDefaultsAndABadTextIsLogged) {
 
 namespace {
 
-TEST(FirstRunPayload, NamesBecomeWorldZerosFloorsAndAPayloadWithoutThemKeepsTheCurrentOnes) {
+TEST(FirstRunPayload, UpgradesReplaceTheFirstRunsAndOnlyTheNamesTheyComeWithBecomeItsFloors) {
   qv::NewWorldSettings world;
   for (const char* name : {"Start01", "Forest03", "Forest07"}) {
     auto level = std::make_shared<qv::LevelMetadata>();
@@ -407,11 +413,16 @@ TEST(FirstRunPayload, NamesBecomeWorldZerosFloorsAndAPayloadWithoutThemKeepsTheC
     std::vector<std::string> floors;
     std::size_t upgrades;
   };
+  // Each case goes on from the settings the one before left.
   const Case cases[] = {
-      {R"({"firstTimeLevelNames": ["Forest07", "Start01"]})", {"Forest07", "Start01"}, 0},
-      // Only upgrades: the floors stay what they are.
-      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}]})", {"Forest07", "Start01"}, 1},
-      {R"({"firstTimeLevelNames": ["Nowhere"]})", {}, 1},
+      // No upgrades: nothing changes, names or not.
+      {R"({"firstTimeLevelNames": ["Forest07", "Start01"]})", {"Start01"}, 0},
+      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}], "firstTimeLevelNames": ["Forest07", "Start01"]})",
+       {"Forest07", "Start01"}, 1},
+      // Upgrades without names: the first run is generated.
+      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}, {"upgrades": [4, 5, 6]}]})", {}, 2},
+      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}], "firstTimeLevelNames": ["Start01"]})", {"Start01"}, 1},
+      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}], "firstTimeLevelNames": ["Nowhere"]})", {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.payload);
