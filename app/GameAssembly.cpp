@@ -1112,6 +1112,21 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
         HandleFTUEUpgradesRemoteConfig(gameSettings.get(), &data.ftueRemoteConfig, remote,
                                        firstWorld);
       });
+  // The boss records and the start pack are only stored for their users.
+  remoteHandler->SetHandler(RemoteController::BossFieldName,
+                            [settingsRef = platform::Ref<GameSettings>(gameSettings)](
+                                RemoteData& data, RemoteController* remote) {
+                              if (settingsRef)
+                                settingsRef->enemySettings.HandleBossRemoteSettings(
+                                    &data.bossRemoteConfig, remote);
+                            });
+  remoteHandler->SetHandler(RemoteController::OffersFieldName,
+                            [settingsRef = platform::Ref<GameSettings>(gameSettings)](
+                                RemoteData& data, RemoteController* remote) {
+                              if (settingsRef)
+                                settingsRef->OfferSettings.HandleItemRemoteSettings(
+                                    &data.offerRemoteConfig, remote);
+                            });
   hub->remoteSettingsHandler.Set(remoteHandler);
   // Until real destinations exist every report lands in the local outbox.
   static AnalyticsOutbox outbox;
