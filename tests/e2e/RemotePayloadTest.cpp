@@ -89,11 +89,18 @@ const std::vector<Row>& Rows() {
              qv::PermanentUpgradeType::Health, false, false));
        },
        "150"},
-      {"world_config", R"({"worldRemoteData": [{"worldID": "Greenhold", "coinMultiplier": 3.5}]})",
-       R"({"worldRemoteData": [{"worldID": "Greenhold", "coinMultiplier": -1}]})",
+      // The merged worlds must all end at floor 30 or later, so the payload names each one.
+      {"world_config",
+       R"({"worldRemoteData": [{"worldID": "Greenhold", "coinMultiplier": 3.5, "finalFloor": 30},
+           {"worldID": "Frostmere", "finalFloor": 30}, {"worldID": "Emberfall", "finalFloor": 30},
+           {"worldID": "Tidereach", "finalFloor": 30}, {"worldID": "Hollowvoid", "finalFloor": 30}]})",
+       R"({"worldRemoteData": [{"worldID": "Greenhold", "coinMultiplier": -1, "finalFloor": 30}]})",
        "[RemoteSettings] Read world_config did not pass sanity check",
-       [](qv::GameController& hub) { return std::to_string(World(hub, 0)->coinMultiplier); },
-       "3.500000"},
+       [](qv::GameController& hub) {
+         return std::to_string(World(hub, 0)->coinMultiplier) + " last floor " +
+                std::to_string(World(hub, 0)->finalRoomNumber);
+       },
+       "3.500000 last floor 30"},
       {"events_config",
        R"({"eventDataOverride": [{"name": "Remote", "startTimeString": "03/05/2026 10:00:00",
            "endTimeString": "03/06/2026 10:00:00"}]})",
