@@ -561,18 +561,6 @@ void BuildEnemyHealthBars(platform::Scene& scene, GameController& hub, LevelCont
   };
 }
 
-// The hero's contact with a classic enemy's body: its contact damage, and
-// the push away from the hero.
-void BindHeroToEnemies(PlayerInstance& hero) {
-  hero.ContactDamage = [heroRef = platform::Ref<PlayerInstance>(&hero)](platform::GameObject& go) {
-    auto* enemy = go.GetComponentInParent<Enemy>();
-    if (!enemy || !enemy->IsAlive()) return 0;
-    const int damage = enemy->collisionDamage;
-    if (heroRef) enemy->KnockbackFromPosition(heroRef->transform()->position());
-    return damage;
-  };
-}
-
 // The camera rig of the floors: focus point, rotation and position parents,
 // the camera. From this far back the narrow field of view holds a whole
 // floor's width (wall to wall) on a portrait screen, and its whole depth
@@ -651,7 +639,6 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
   const platform::Ref<PlayerController> players(controller);
   const platform::Ref<GameController> hubRef(&hub);
   controller->links.HeroCreated = [hubRef](PlayerInstance& hero) {
-    BindHeroToEnemies(hero);
     CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
     if (!camera) return;
     camera->SetFollowTarget(hero.gameObject());
