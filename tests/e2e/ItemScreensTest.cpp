@@ -266,6 +266,7 @@ TEST_F(ItemGame, ALockedTabShowsNoDotThoughItsUpgradeIsAffordable) {
   bar->UpdateNotifications();
   Step(2);
   EXPECT_TRUE(Shown(dot));
+}
 
 // The score properties follow the worn items as the player equips and
 // takes them off, and a run's end reports what the worn items carry.
