@@ -22,7 +22,7 @@ rm -rf "$build/seeds"
 "$build/fuzz_seeds" "$build/seeds" content
 mkdir -p "$build/findings"
 
-harnesses=(LevelReader XmlStore StoreLoad JsonField Template Format Preferences)
+harnesses=(LevelReader XmlStore StoreLoad JsonField Template Format Preferences HeadlessClock)
 for h in "${harnesses[@]}"; do
   corpus="$build/corpus/$h"
   mkdir -p "$corpus"

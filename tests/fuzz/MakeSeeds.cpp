@@ -3,6 +3,7 @@
 // OUT_DIR/<Harness>/ gets level files, store texts in every layer, JSON and
 // template files from the content, format strings and preferences files.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -106,6 +107,15 @@ int main(int argc, char** argv) {
   for (const char* format : {"{0}", "{0:F2} and {1,-8:E3}", "{2:G9}|{3:X8}|{7:D5}", "{1:0.00;(0.00);zero}",
                              "{0:N0} {1:P1} {4} {5} {6}", "{{literal}} {1:R} {2:C}", "{0,12:#,##0.###}"})
     Write(out / "Format", numbers + format);
+
+  // Eight bytes of seconds played (0, an hour, a century), then a clock line.
+  for (double seconds : {0.0, 3600.0, 3.2e9}) {
+    std::string played(sizeof seconds, '\0');
+    std::memcpy(played.data(), &seconds, sizeof seconds);
+    for (const char* line : {"2026-03-02T09:00:01.9999999Z", "2031-11-30T23:59:59.0000000Z",
+                             "2199-12-31T23:59:59.9999999Z", "9999-12-31T23:59:59.9999999Z", ""})
+      Write(out / "HeadlessClock", played + line);
+  }
 
   const fs::path scratch = out / "prefs-scratch.sqlite";
   for (int n : {0, 3, 200}) {
