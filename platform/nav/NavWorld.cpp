@@ -660,7 +660,8 @@ Outline Keep(const rcCompactHeightfield& chf, const rcPolyMesh& pm) {
   o.verts.assign(pm.verts, pm.verts + 3 * static_cast<size_t>(pm.nverts));
   o.polys.assign(pm.polys, pm.polys + polySlots * 2 * pm.nvp);
   o.regs.assign(pm.regs, pm.regs + polySlots);
-  o.flags.assign(pm.flags, pm.flags + polySlots);
+  // Recast sizes the flags by the polygons made, not by the slots.
+  o.flags.assign(pm.flags, pm.flags + static_cast<size_t>(pm.npolys));
   o.polyAreas.assign(pm.areas, pm.areas + polySlots);
   o.nverts = pm.nverts;
   o.npolys = pm.npolys;
