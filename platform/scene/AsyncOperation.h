@@ -53,6 +53,11 @@ class AsyncOperation {
 // Finishes operations one frame after they were asked for.
 class DelayedCompletions : public EngineSystem {
  public:
+  // Work still waiting when the engine goes never finishes. Its callbacks are
+  // dropped, since a callback may own the handle of its own operation.
+  ~DelayedCompletions() override {
+    for (Item& i : items_) i.state->completed.clear();
+  }
   void Add(std::shared_ptr<AsyncOperation::State> state, int frame) {
     items_.push_back({std::move(state), frame});
   }
