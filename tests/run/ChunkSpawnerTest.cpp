@@ -107,11 +107,11 @@ TEST_F(ChunkSpawnerTest, StartLevelsAreSpawnedAndTheFirstStandsAtTheStartPoint) 
   EXPECT_EQ(spawner->GetSpawned(2), nullptr);
 
   // Initialising again throws the old chunks away and deals anew.
-  TestChunk* old = first;
+  const Ref<TestChunk> old = first;
   spawner->Initialize(static_cast<qv::GameController*>(nullptr));
   Step();
   EXPECT_EQ(spawner->SpawnCount(), 2);
-  EXPECT_FALSE(Ref<TestChunk>(old));
+  EXPECT_FALSE(old);
 }
 
 TEST_F(ChunkSpawnerTest, EachTemplateOnceThenAReshuffleThatNeverRepeatsTheLast) {
