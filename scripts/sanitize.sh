@@ -28,11 +28,22 @@ if [ -n "$labels" ]; then
 else
   cmake --build "$build" -j"$jobs"
 fi
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# The D-Bus client SDL opens and the GL driver leak a little of their own and
+# are unloaded before the leak check, leaving frames no suppression can name:
+# the tests keep them loaded (preloaded after the sanitizer runtime) and
+# lsan.supp names them.
+preload=()
+for lib in /usr/lib/x86_64-linux-gnu/libdbus-1.so.3 /usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0 \
+           /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so; do
+  if [ -e "$lib" ]; then preload+=("$lib"); fi
+done
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
 ctest_args=(--test-dir "$build" --output-on-failure -j"$jobs")
 if [ -n "$labels" ]; then ctest_args+=(-L "^($labels)\$"); fi
+run=(env "LD_PRELOAD=$(IFS=:; echo "${preload[*]}")" ctest "${ctest_args[@]}")
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest "${ctest_args[@]}"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
 fi
-exec ctest "${ctest_args[@]}"
+exec "${run[@]}"
