@@ -12,7 +12,6 @@
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "player/UpgradeController.h"
-#include "progression/CurrencyController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
@@ -161,10 +160,6 @@ void AutoplaySession::OnRunStart() {
   if (RunController* run = hub ? hub->runController.Get() : nullptr)
     if (const ShortRun* generated = run->CurrentRun()) current_.runLength = generated->runLength();
   itemsSeen_.clear();
-  if (CurrencyController* wallets = hub ? hub->currencies.Get() : nullptr) {
-    coinsAtStart_ = wallets->SoftCurrency().Current();
-    gemsAtStart_ = wallets->HardCurrency().Current();
-  }
 }
 
 void AutoplaySession::OnRunEnd(bool cancelled) {
@@ -174,21 +169,23 @@ void AutoplaySession::OnRunEnd(bool cancelled) {
   else if (current_.outcome.empty())
     current_.outcome = "died";
   inRun_ = false;
-  // The wallets are paid by other listeners of the same end; read them after the frame.
+  // What the run itself earned, as the drop controller paid it out (a
+  // cancelled run's is lost); the wallets also take the rewards of a level
+  // reached at the run's end, which are not the run's.
+  GameController* hub = hub_.get();
+  LevelController* level = hub ? hub->levelController.Get() : nullptr;
+  if (DropController* drops = level ? level->dropController.get() : nullptr; drops && !cancelled) {
+    BigValue earned = drops->RunCurrencyEarned();
+    earned.Value();  // normalised: mantissa times ten to the exponent
+    current_.coins = std::max(0.0, earned.CoreValue() * std::pow(10.0, static_cast<double>(earned.CoreExponent())));
+    current_.gems = std::max(0, drops->RunHardCurrencyEarned());
+  }
+  // Printed after the frame, once the other listeners of the same end have run.
   endPending_ = true;
 }
 
 void AutoplaySession::Finish() {
   endPending_ = false;
-  GameController* hub = hub_.get();
-  if (CurrencyController* wallets = hub ? hub->currencies.Get() : nullptr) {
-    BigValue earned = wallets->SoftCurrency().Current() - coinsAtStart_;
-    earned.Value();  // normalised: mantissa times ten to the exponent
-    const double coins =
-        earned.CoreValue() * std::pow(10.0, static_cast<double>(earned.CoreExponent()));
-    current_.coins = std::max(0.0, coins);
-    current_.gems = std::max(0, wallets->HardCurrency().Current() - gemsAtStart_);
-  }
   current_.items = static_cast<int>(itemsSeen_.size());
   ++finished_;
   if (out_) {

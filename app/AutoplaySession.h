@@ -73,8 +73,6 @@ class AutoplaySession {
   bool inRun_ = false;
   bool endPending_ = false;
   RunRecord current_;
-  BigValue coinsAtStart_;
-  int gemsAtStart_ = 0;
   std::vector<const EquipableItemData*> itemsSeen_;
   int started_ = 0;
   int finished_ = 0;

@@ -128,10 +128,9 @@ void BuildRunControllers(platform::Scene& scene, GameController& hub,
       });
   remoteHandler.SetHandler(RemoteController::ShortRunFieldName,
                            [settings = hub.gameSettings](RemoteData& data, RemoteController* remote) {
-                             if (!settings) return;
-                             data.shortRunRemoteConfig.SeedFrom(settings->shortRunSettings);
-                             settings->shortRunSettings.HandleShortRunRemoteConfig(
-                                 &data.shortRunRemoteConfig, remote);
+                             if (settings)
+                               settings->shortRunSettings.HandleShortRunRemoteConfig(
+                                   &data.shortRunRemoteConfig, remote);
                            });
 
   auto* progress =
@@ -348,6 +347,20 @@ void BuildItemControllers(platform::Scene& scene, GameController& hub, RemoteSet
   };
 
   const platform::Ref<EquipmentController> equipmentRef(equipment);
+  // The run reports and the score properties read the worn items.
+  if (QV_Analytics* analytics = hub.analytics.Get()) {
+    analytics->links.totalItemScore = [equipmentRef] { return equipmentRef ? equipmentRef->GetTotalItemScore() : 0; };
+    analytics->links.rarityItemScore = [equipmentRef](ItemRarity rarity) {
+      return equipmentRef ? equipmentRef->GetRarityItemScore(rarity) : 0;
+    };
+    analytics->links.equippedItemUpgrades = [equipmentRef] {
+      std::vector<std::string> kinds;
+      if (equipmentRef)
+        for (UpgradeType type : equipmentRef->GetEquipedItemUpgrades())
+          kinds.emplace_back(platform::serial::EnumToName(type));
+      return kinds;
+    };
+  }
   if (PermanentUpgradeController* upgrades = hub.permanentUpgradeController.Get()) {
     upgrades->getEquipedItemStats = [equipmentRef](ItemStatCatagory category, ItemStatType type,
                                                    const EquipableItemData* item) {
@@ -548,18 +561,6 @@ void BuildEnemyHealthBars(platform::Scene& scene, GameController& hub, LevelCont
   };
 }
 
-// The hero's contact with a classic enemy's body: its contact damage, and
-// the push away from the hero.
-void BindHeroToEnemies(PlayerInstance& hero) {
-  hero.ContactDamage = [heroRef = platform::Ref<PlayerInstance>(&hero)](platform::GameObject& go) {
-    auto* enemy = go.GetComponentInParent<Enemy>();
-    if (!enemy || !enemy->IsAlive()) return 0;
-    const int damage = enemy->collisionDamage;
-    if (heroRef) enemy->KnockbackFromPosition(heroRef->transform()->position());
-    return damage;
-  };
-}
-
 // The camera rig of the floors: focus point, rotation and position parents,
 // the camera. From this far back the narrow field of view holds a whole
 // floor's width (wall to wall) on a portrait screen, and its whole depth
@@ -629,11 +630,15 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
   hub.playerController.Set(controller);
   hub.callSaveData.emplace_back(controller);
   hub.callSaveData.emplace_back(controller->joystick.get());
+  // Each new hero hears every permanent stat once.
+  controller->links.ForcePermanentUpgrades =
+      [upgrades = platform::Ref<PermanentUpgradeController>(hub.permanentUpgradeController.Get())] {
+        if (upgrades) upgrades->ForceUpdate();
+      };
 
   const platform::Ref<PlayerController> players(controller);
   const platform::Ref<GameController> hubRef(&hub);
   controller->links.HeroCreated = [hubRef](PlayerInstance& hero) {
-    BindHeroToEnemies(hero);
     CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
     if (!camera) return;
     camera->SetFollowTarget(hero.gameObject());
@@ -805,6 +810,9 @@ void WireRunEndScreens(GameController& hub, UIController& ui) {
     const platform::Ref<GameOverUIController> resultsRef(results);
     run->links.RevivePopupActive = [reviveRef] { return reviveRef && reviveRef->isOpen; };
     run->links.GameOverScreenActive = [resultsRef] { return resultsRef && resultsRef->IsShown(); };
+    const platform::Ref<UpgradeUIController> choice(
+        dynamic_cast<UpgradeUIController*>(inGame->upgradeUIController.get()));
+    run->links.UpgradeChoiceActive = [choice] { return choice && choice->IsOpen(); };
   }
   if (revive) {
     // The hero stands up once the popup's success and hide are over.
@@ -1091,6 +1099,21 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
         HandleFTUEUpgradesRemoteConfig(gameSettings.get(), &data.ftueRemoteConfig, remote,
                                        firstWorld);
       });
+  // The boss records and the start pack are only stored for their users.
+  remoteHandler->SetHandler(RemoteController::BossFieldName,
+                            [settingsRef = platform::Ref<GameSettings>(gameSettings)](
+                                RemoteData& data, RemoteController* remote) {
+                              if (settingsRef)
+                                settingsRef->enemySettings.HandleBossRemoteSettings(
+                                    &data.bossRemoteConfig, remote);
+                            });
+  remoteHandler->SetHandler(RemoteController::OffersFieldName,
+                            [settingsRef = platform::Ref<GameSettings>(gameSettings)](
+                                RemoteData& data, RemoteController* remote) {
+                              if (settingsRef)
+                                settingsRef->OfferSettings.HandleItemRemoteSettings(
+                                    &data.offerRemoteConfig, remote);
+                            });
   hub->remoteSettingsHandler.Set(remoteHandler);
   // Until real destinations exist every report lands in the local outbox.
   static AnalyticsOutbox outbox;
@@ -1146,13 +1169,14 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
       }
     return found;
   };
-  analytics->links.runCoins = [drops] { return drops ? drops->CurrentRunCurrency().ToInt() : 0; };
-  analytics->links.runGems = [drops] { return drops ? drops->CurrentRunHardCurrency() : 0; };
+  // The drop controller pays the run out and zeroes it before the reports hear of the end.
+  analytics->links.runCoins = [drops] { return drops ? drops->RunCurrencyEarned().ToInt() : 0; };
+  analytics->links.runGems = [drops] { return drops ? drops->RunHardCurrencyEarned() : 0; };
   BuildUpgradeController(scene, *hub, *remoteHandler);
+  // The hero is gone by the time the run's end is reported.
   analytics->links.causeOfDeath = [players = platform::Ref<PlayerController>(
                                        hub->playerController.Get())]() -> std::string {
-    PlayerInstance* hero = players ? players->Player() : nullptr;
-    return hero ? hero->GetCauseOfDeath() : std::string();
+    return players ? players->HeroCauseOfDeath() : std::string();
   };
   if (PlayerController* players = hub->playerController.Get(); players && players->joystick)
     players->joystick->LogEasterEgg = [analyticsRef] {

@@ -58,10 +58,6 @@ void WireHeroUpgrades(GameController& hub, const platform::Ref<UpgradeController
         auto* hub = dynamic_cast<GameController*>(AbstractGameController::AbstractGC());
         if (hub && hub->artSettings) hub->artSettings->rewards.DropCurrencyReward(*hub, at, amount, parent);
       };
-      const platform::Ref<HeroUpgrades> stateRef(state);
-      hero.MeleeHit = [stateRef](platform::GameObject& attacker) {
-        if (stateRef) stateRef->ProcessHitUpgrades(attacker.GetComponentInParent<EnemyBase>());
-      };
     };
     auto used = players->links.SecondChanceUsed;
     players->links.SecondChanceUsed = [used, upgrades](PlayerInstance& hero) {

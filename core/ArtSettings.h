@@ -60,6 +60,8 @@ struct ColorArtSettings {
 struct PlayerOptions {
   std::string prefab = "Player/Hero";  // template path under the resources
   platform::Vector2 healthbarOffset{0, 60};
+  // The hero's hit flash: only its duration is read (the look is the hero's own).
+  OnHitSettings onHitSettings;
   float zoomInDuration = 1.2f;
   platform::AnimationCurve zoomInCurve = platform::AnimationCurve::EaseInOut(0, 0, 1, 1);
   float zoomInFov = 10;
@@ -75,6 +77,7 @@ struct PlayerOptions {
   void Fields(V& v) {
     v("prefab", prefab);
     v("healthbarOffset", healthbarOffset);
+    v("onHitSettings", onHitSettings);
     v("zoomInDuration", zoomInDuration);
     v("zoomInCurve", zoomInCurve);
     v("zoomInFov", zoomInFov);

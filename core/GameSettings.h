@@ -24,6 +24,7 @@
 #include "run/ShortRunSettings.h"
 #include "services/ads/AdSettings.h"
 #include "services/analytics/AnalyticsSettings.h"
+#include "services/offers/OfferSettings.h"
 
 namespace qv {
 
@@ -107,6 +108,7 @@ class GameSettings : public BaseGameSettings {
   qv::HealthPackSettings healthPackSettings;
   DroppableItemGameSettings droppableItemSettings;
   UpgradeGameSettings upgradeGameSettings;
+  qv::OfferSettings OfferSettings;
 
   template <class V>
   void Fields(V& v) {
@@ -132,6 +134,7 @@ class GameSettings : public BaseGameSettings {
     v("healthPackSettings", healthPackSettings);
     v("droppableItemSettings", droppableItemSettings);
     v("upgradeGameSettings", upgradeGameSettings);
+    v("OfferSettings", OfferSettings);
   }
 };
 

@@ -392,6 +392,7 @@ void Enemy::Die(platform::GameObject* from, const Projectile* projectile, bool f
   alive = false;
   deathEffects.DoPizzazz(transform(), from ? from->layer() : -1, true);
   RemoveHealthBar();
+  if (dustClouds) dustClouds->emission.enabled = false;
   if (registry) registry->EnemyDestroyed(this);
   ApplyDeathMaterial();
   DisableActiveSlowdownParticle();

@@ -287,6 +287,13 @@ void EnemyBase::EndHitFlash() {
 }
 
 void EnemyBase::ApplyDeathMaterial() {
+  if (useDeathMaterialSwapper) {
+    if (!deathMaterialSwapper) return;
+    // A flash ending later would put the living look back.
+    StopCoroutine(hitFlashRoutine);
+    deathMaterialSwapper->Swap();
+    return;
+  }
   if (!changeMaterialOnDeath) return;
   std::shared_ptr<platform::Material> material = deathMaterial;
   if (!overrideDeathMaterial) {

@@ -9,6 +9,7 @@
 #include "enemies/EnemySettings.h"
 #include "enemies/EnemyType.h"
 #include "platform/anim/Animator.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/math/Vector3.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
@@ -19,6 +20,7 @@
 #include "player/ITargetable.h"
 #include "player/RagDollController.h"
 #include "toolkit/Event.h"
+#include "toolkit/MaterialSwapper.h"
 
 namespace platform {
 class GameObject;
@@ -53,8 +55,13 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   bool useRagdoll = true;
   platform::Ref<platform::NavMeshAgent> navMeshAgent;
   Event<int> OnHit;  // the damage actually taken
+  // Kicked up while the enemy lives; its emission goes off at death.
+  platform::Ref<platform::ParticleSystem> dustClouds;
   bool overrideOnHitSettings = false;
   OnHitSettings onHitSettings;
+  // A prepared set of death looks, used instead of the one death material.
+  bool useDeathMaterialSwapper = false;
+  std::optional<MaterialSwapper> deathMaterialSwapper;
   bool changeMaterialOnDeath = true;
   bool overrideDeathMaterial = false;
   std::shared_ptr<platform::Material> deathMaterial;
@@ -178,8 +185,11 @@ class EnemyBase : public GameBehaviour, public ITargetable {
     v("useNavMesh", useNavMesh);
     v("useRagdoll", useRagdoll);
     v("navMeshAgent", navMeshAgent);
+    v("dustClouds", dustClouds);
     v("overrideOnHitSettings", overrideOnHitSettings);
     v("onHitSettings", onHitSettings);
+    v("useDeathMaterialSwapper", useDeathMaterialSwapper);
+    v("deathMaterialSwapper", deathMaterialSwapper);
     v("changeMaterialOnDeath", changeMaterialOnDeath);
     v("overrideDeathMaterial", overrideDeathMaterial);
     v("deathMaterial", deathMaterial);

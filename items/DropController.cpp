@@ -196,6 +196,9 @@ void DropController::OnLevelCleared(bool) { levelCleared = true; }
 void DropController::OnRunStart() {
   curFloorLoot.clear();
   curRunLoot.clear();
+  runEnded_ = false;
+  endedRunCurrency_ = BigValue(0);
+  endedRunHardCurrency_ = 0;
 }
 
 void DropController::OnRunEnd(bool cancelled) {
@@ -207,6 +210,9 @@ void DropController::OnRunEnd(bool cancelled) {
       wallets->HardCurrency().AddHardCurrency(currentRunHardCurrency);
     }
   }
+  runEnded_ = true;
+  endedRunCurrency_ = currentRunCurrency;
+  endedRunHardCurrency_ = currentRunHardCurrency;
   currentRunCurrency = BigValue(0);
   currentRunHardCurrency = 0;
   expectedEndCurrency = BigValue(0);

@@ -66,6 +66,10 @@ class DropController : public GameBehaviour {
   const BigValue& CurrentRunCurrency() const { return currentRunCurrency; }
   int CurrentRunHardCurrency() const { return currentRunHardCurrency; }
   const std::vector<ItemPtr>& CurrentRunLoot() const { return curRunLoot; }
+  // The run's coins and gems for its reports: the counts so far, or, once the
+  // run has ended (its counters paid out and zeroed), what it ended with.
+  const BigValue& RunCurrencyEarned() const { return runEnded_ ? endedRunCurrency_ : currentRunCurrency; }
+  int RunHardCurrencyEarned() const { return runEnded_ ? endedRunHardCurrency_ : currentRunHardCurrency; }
 
   void EnemyDied(EnemyBase* enemy);
   void EnemyDied(const EnemyDrop& enemy);
@@ -96,6 +100,9 @@ class DropController : public GameBehaviour {
   void OnInitialize() override;
 
  private:
+  bool runEnded_ = false;
+  BigValue endedRunCurrency_;
+  int endedRunHardCurrency_ = 0;
   void DropRandomItem(int playerLevel, platform::Vector3 position, platform::Transform* parent,
                       const std::vector<RarityChance>* overrideChances);
   void CreditShortfall();

@@ -90,9 +90,10 @@ std::string LootboxSettings::GetIDFromType(LootboxType type) const {
 void LootboxSettings::HandleLootboxRemoteSettings(LootboxRemoteConfigSettings* config, IRemoteController* remote,
                                                   int artPackCount, std::vector<ItemDroptableType> knownTables) {
   if (!config) return;
-  config->data.artPackCount = artPackCount;
-  config->data.knownTables = std::move(knownTables);
-  if (!config->ReadRemoteSettings(remote)) {
+  if (!config->ReadRemoteSettings(remote, [&](LootboxRemoteConfig& fresh) {
+        fresh.artPackCount = artPackCount;
+        fresh.knownTables = knownTables;
+      })) {
     DevLog::Log(nullptr, std::string("[Remote Config] Using default settings for ") +
                              LootboxRemoteConfig::kFieldName + ".");
     return;

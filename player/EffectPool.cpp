@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/device/Application.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "services/sound/SoundSettings.h"
+#include "toolkit/AnimationEvent.h"
 
 namespace qv {
 
@@ -63,6 +67,30 @@ void EffectPoolArray::Handle(const EffectPoolArrayInfo& info) {
 void RunSoundTrigger::RunSound(const platform::AnimationEventRecord& evt) {
   if (evt.clipWeight <= 0.5f) return;
   if (SoundSettings* sounds = soundSettings()) PlaySFX(sounds->SFX.step, transform());
+}
+
+bool RunSoundTrigger::ReceiveMessage(std::string_view name, const std::any& arg) {
+  if (name != "RunSound") return false;
+  RunSound(EventRecordOf(arg));
+  return true;
+}
+
+void ParticleSystemFixer::Start() { StartCoroutine(FixTrail()); }
+
+platform::Routine ParticleSystemFixer::FixTrail() {
+  auto* trail = gameObject()->GetComponent<platform::TrailRenderer>();
+  const std::shared_ptr<platform::Material> noted = trail ? trail->sharedMaterial() : nullptr;
+  co_await platform::NextFrame{};
+  co_await platform::WaitUntil([] { return platform::Application::isFocused(); });
+  co_await platform::Wait(0.1f);
+  co_await platform::NextFrame{};
+  trail = gameObject()->GetComponent<platform::TrailRenderer>();
+  if (!trail) co_return;
+  trail->SetSharedMaterial(nullptr);
+  if (!noted) co_return;
+  auto fresh = std::make_shared<platform::Material>(*noted);
+  fresh->SetName("New Material");
+  trail->SetSharedMaterial(fresh);
 }
 
 }  // namespace qv

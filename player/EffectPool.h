@@ -1,11 +1,16 @@
 #pragma once
 // Timed effects driven by scene events: a pool hands out an effect, the
 // effect goes back after its time; an array of pools is addressed by index.
-// Also the footstep trigger of the hero's run animation.
+// Also the footstep trigger of the hero's run animation and the fix-up of
+// particle trails.
+#include <any>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/PrefabPool.h"
 #include "platform/anim/AnimationEventRecord.h"
+#include "platform/render/Material.h"
 #include "platform/routine/Routine.h"
 
 namespace qv {
@@ -88,11 +93,32 @@ class RunSoundTrigger : public GameBehaviour {
 
  public:
   void RunSound(const platform::AnimationEventRecord& evt);
+  bool ReceiveMessage(std::string_view name, const std::any& arg) override;
+  bool AnswersMessage(std::string_view name) const override { return name == "RunSound"; }
   template <class V>
   void Fields(V&) {}
 
  protected:
   void OnInitialize() override {}
+};
+
+// Trails lose their material when the application loses the focus at a bad
+// moment; once the application is in front and settled, the trail on this
+// object gets a fresh copy of the material it started with.
+class ParticleSystemFixer : public platform::Component {
+  PLATFORM_COMPONENT(ParticleSystemFixer)
+
+ public:
+  std::shared_ptr<platform::Material> particleMat;  // authored; the fix-up does not read it
+
+  void Start() override;
+  template <class V>
+  void Fields(V& v) {
+    v("particleMat", particleMat);
+  }
+
+ private:
+  platform::Routine FixTrail();
 };
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
+#include "player/IDamageable.h"
 #include "player/PlayerInstance.h"
 #include "player/RagDollController.h"
 #include "player/SpawningModifiers.h"
@@ -17,6 +18,21 @@
 #include "toolkit/DevLog.h"
 
 namespace qv {
+
+namespace {
+
+// A blow from the hero's own effects, through the call each enemy family
+// takes: classic enemies by DoDamage from `hitObject`, tree-driven ones by
+// their damage contract with the hero as instigator.
+void Strike(EnemyBase& enemy, int damage, platform::GameObject* hero, platform::GameObject* hitObject,
+            bool fromExplosion) {
+  if (IDamageable* tree = enemy.Damageable())
+    tree->ReceiveHitOther(hero, hitObject, Damage(damage, false, fromExplosion, false));
+  else
+    enemy.DoDamage(damage, hitObject, fromExplosion);
+}
+
+}  // namespace
 
 // ---- on-hit upgrades -------------------------------------------------------------
 
@@ -26,7 +42,9 @@ int ThornUpgrade::ThornDamage() const {
 }
 
 void ThornUpgrade::OnHit(EnemyBase* enemy, PlayerInstance& player) {
-  if (enemy) enemy->DoDamage(ThornDamage(), player.gameObject(), false);
+  if (enemy) Strike(*enemy, ThornDamage(), player.gameObject(), player.gameObject(), false);
+  if (auto* upgrades = player.gameObject()->GetComponent<HeroUpgrades>())
+    upgrades->thornsEffect.DoPizzazz(player.transform(), -1, true);
 }
 
 // ---- shells ----------------------------------------------------------------------
@@ -189,7 +207,7 @@ void HeroUpgrades::TriggerCollateralDamage(platform::GameObject* destructible, p
   const std::vector<EnemyBase*> near = links.EnemiesInRange(at, data.radius);
   if (near.empty()) return;
   for (EnemyBase* enemy : near)
-    if (enemy) enemy->DoDamage(data.damage, destructible ? destructible : gameObject(), true);
+    if (enemy) Strike(*enemy, data.damage, gameObject(), destructible ? destructible : gameObject(), true);
   if (links.PlayEffect) links.PlayEffect(collateralDamageParticle, at);
   if (links.Shake) links.Shake(collateralShakeID);
 }
@@ -270,7 +288,7 @@ bool HeroUpgrades::Zap() {
   if (near.empty()) return false;
   EnemyBase* target = near[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(near.size())))];
   const platform::Vector3 at = target->transform()->position();
-  target->DoDamage(zapDamage, gameObject(), true);
+  Strike(*target, zapDamage, gameObject(), gameObject(), true);
   StartCoroutine(BoltRoutine(platform::Ref<EnemyBase>(target)));
   if (links.PlayEffect) links.PlayEffect(zappyTentacleImpactParticle, at);
   if (links.Shake) links.Shake(zappyTentacleScreenShakeID);

@@ -93,6 +93,8 @@ class HeroUpgrades : public GameBehaviour {
   PizzazzOnEvent hardSkinEffect;
   PizzazzOnEvent secondChanceEffect;
   PizzazzOnEvent instakillEffects;
+  // Played at the hero whenever thorns strike back.
+  PizzazzOnEvent thornsEffect;
   // The hero's reach for touching a ragdoll (the physics layers keep the two apart).
   float treasureTouchRadius = 0.9f;
 
@@ -160,6 +162,7 @@ class HeroUpgrades : public GameBehaviour {
     v("hardSkinEffect", hardSkinEffect);
     v("secondChanceEffect", secondChanceEffect);
     v("instakillEffects", instakillEffects);
+    v("thornsEffect", thornsEffect);
     v("treasureTouchRadius", treasureTouchRadius);
     // The template wires these to the upgrades' looks.
     v("OnBubbleShieldActivated", OnBubbleShieldActivated);

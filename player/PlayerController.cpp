@@ -42,6 +42,19 @@ void PlayerController::OnInitialize() {
 
 PlayerInstance* PlayerController::Player() const { return player_.get(); }
 
+namespace {
+// A fallen hero always has a cause, even when what hit it had no name.
+std::string CauseOf(const PlayerInstance& hero) {
+  if (hero.isAlive) return {};
+  const std::string& cause = hero.GetCauseOfDeath();
+  return cause.empty() ? std::string("None") : cause;
+}
+}  // namespace
+
+std::string PlayerController::HeroCauseOfDeath() const {
+  return player_ ? CauseOf(*player_) : removedHeroCause_;
+}
+
 PlayerInstance* PlayerController::CreatePlayer(platform::Vector3 spawnPos) {
   if (player_ && player_->isAlive) {
     player_->transform()->SetPosition(spawnPos);
@@ -79,6 +92,8 @@ PlayerInstance* PlayerController::CreatePlayer(platform::Vector3 spawnPos) {
 
 void PlayerController::DestroyPlayer() {
   if (!player_) return;
+  // The run's end reports read it after the hero is gone.
+  removedHeroCause_ = CauseOf(*player_);
   platform::GameObject* go = player_->gameObject();
   player_.Reset();
   go->scene()->Destroy(go);

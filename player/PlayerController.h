@@ -82,6 +82,9 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
   } links;
 
   PlayerInstance* Player() const;
+  // What killed the hero: the live hero's, else the last hero's as it was
+  // taken away; empty while it lives or when it left alive.
+  std::string HeroCauseOfDeath() const;
   // The target marker; the scene assembly makes it from its template.
   platform::Ref<PlayerTargeting> playerTargeting;
   void SetPlayerTarget(ITargetable* target);
@@ -131,6 +134,7 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
  private:
   void DestroyPlayer();
   platform::Ref<PlayerInstance> player_;
+  std::string removedHeroCause_;
 };
 
 }  // namespace qv

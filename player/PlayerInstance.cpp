@@ -6,12 +6,15 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "enemies/Enemy.h"
 #include "enemies/EnemyBullet.h"
+#include "platform/anim/AnimationEventRecord.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "player/HealthBar.h"
+#include "player/HeroUpgrades.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/ProjectileController.h"
@@ -24,6 +27,8 @@
 #include "run/DamageTileBase.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
+#include "services/sound/SoundSettings.h"
+#include "toolkit/AnimationEvent.h"
 
 namespace qv {
 
@@ -31,6 +36,8 @@ namespace {
 constexpr int kEnemyProjectileLayer = 9;
 constexpr int kEnemyLayer = 12;
 constexpr int kBossLayer = 14;
+// The hit flash's length without art settings.
+constexpr float kDefaultFlash = 0.1f;
 }  // namespace
 
 void PlayerInstance::OnInitialize() {
@@ -67,6 +74,8 @@ void PlayerInstance::OnInitialize() {
     movementSpeed = settings->playerSettings.moveSpeedBase;
     lifestealPercentage = settings->playerSettings.lifestealBase;
   }
+  materialProperty.Clear();
+  hitProp.SetUpMaterialProperty(materialProperty);
   HideDirectionDot();
   RaiseHealthChanged();
 }
@@ -91,6 +100,9 @@ void PlayerInstance::Update() {
   if (gameController)
     if (ProjectileController* fire = gameController->projectileController.Get()) fire->ReloadUpdate();
   UpdateAttackTarget();
+  const bool aiming = currentTarget && currentTarget->IsTargetable();
+  if (animator && fireIdleLayer >= 0 && fireIdleLayer < animator->layerCount())
+    animator->SetLayerWeight(fireIdleLayer, aiming ? 1.0f : 0.0f);
 
   platform::Transform* model = playerVisuals ? playerVisuals.get() : transform();
   if (StickActive()) {
@@ -102,6 +114,9 @@ void PlayerInstance::Update() {
       animator->SetFloat(animationRunSpeedParam, std::sqrt(d.x * d.x + d.y * d.y));
     }
   } else {
+    // A footstep still sounding stops with the hero.
+    if (wasMoving)
+      if (SoundSettings* sounds = soundSettings()) StopAllSFXByID(sounds->SFX.step);
     wasMoving = false;
     if (animator) {
       animator->SetFloat(forwardVelocityParam, 0);
@@ -122,7 +137,7 @@ void PlayerInstance::Update() {
     HideDirectionDot();
   }
 
-  if (currentTarget && currentTarget->IsTargetable()) {
+  if (aiming) {
     platform::Vector3 to = currentTarget->GetPosition() - transform()->position();
     to.y = 0;
     targetRotation = to.normalized();
@@ -152,13 +167,24 @@ void PlayerInstance::HideDirectionDot() {
 
 void PlayerInstance::LevelStart() {
   HideDirectionDot();
+  if (dustParticles) dustParticles->Stop();
   if (animator) {
     animator->SetFloat(forwardVelocityParam, 0);
     animator->SetFloat(sidewayVelocityParam, 0);
   }
   transform()->SetPosition(startPosition);
   if (body) body->SetPosition(startPosition);
+  if (dustParticles) {
+    dustParticles->Play();
+    // The dust trail of the last floor must not streak across to this one.
+    if (gameObject()->activeInHierarchy()) StartCoroutine(ClearDustNextFrame());
+  }
   currentTarget = nullptr;
+}
+
+platform::Routine PlayerInstance::ClearDustNextFrame() {
+  co_await platform::NextFrame{};
+  if (dustParticles) dustParticles->Clear();
 }
 
 // --- damage intake ---
@@ -204,7 +230,12 @@ void PlayerInstance::DoDamage(platform::GameObject* hitBy, platform::Vector3 hit
     if (playerController && playerController->links.ShowBlocked) playerController->links.ShowBlocked(*this);
     return;
   }
+  const int byLayer = hitBy ? hitBy->layer() : -1;
+  hitEffects.DoPizzazz(transform(), byLayer, true);
+  if (SoundSettings* sounds = soundSettings()) PlaySFX(sounds->SFX.playerHit, transform()->position());
   currentHitCooldown = hitCooldown;
+  StopCoroutine(hitFlashRoutine);
+  if (gameObject()->activeInHierarchy()) hitFlashRoutine = StartCoroutine(HitFlash());
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
   const BarelySurviveSettings rule = settings ? settings->playerSettings.barelySurviveSettings
                                               : BarelySurviveSettings{};
@@ -212,11 +243,45 @@ void PlayerInstance::DoDamage(platform::GameObject* hitBy, platform::Vector3 hit
   ShowHealthText("-" + std::to_string(damage), false);
   health = std::max(0, health);
   RaiseHealthChanged();
+  // Only a body blow the hero really took answers with the on-hit upgrades.
+  if (!fromProjectile)
+    if (auto* upgrades = gameObject()->GetComponent<HeroUpgrades>())
+      upgrades->ProcessHitUpgrades(hitBy ? hitBy->GetComponent<EnemyBase>() : nullptr);
   if (health == 0) {
     causeOfDeath = hitBy ? hitBy->name() : std::string("None");
-    Death(hitBy ? hitBy->layer() : 0, hitPosition);
+    Death(byLayer, hitPosition);
   }
   if (playerController && playerController->links.PlayerHit) playerController->links.PlayerHit(*this);
+}
+
+void PlayerInstance::SetHitLook(bool on) {
+  for (auto& r : renderers) {
+    if (!r) continue;
+    if (on)
+      r->SetPropertyBlock(materialProperty);
+    else
+      r->ClearPropertyBlock();
+  }
+}
+
+platform::Routine PlayerInstance::HitFlash() {
+  SetHitLook(true);
+  const qv::ArtSettings* art = gameController ? ArtSettings() : nullptr;
+  const float duration = art ? art->PlayerSettings.onHitSettings.duration : kDefaultFlash;
+  co_await platform::Wait(duration);
+  SetHitLook(false);
+}
+
+void PlayerInstance::WalkEvent(const platform::AnimationEventRecord& evt) {
+  if (evt.clipWeight <= 0.5f) return;
+  if (SoundSettings* sounds = soundSettings()) PlaySFX(sounds->SFX.step, transform()->position());
+  walkEffects.DoPizzazz(transform(), -1, true);
+}
+
+bool PlayerInstance::ReceiveMessage(std::string_view name, const std::any& arg) {
+  if (name != "WalkEvent") return false;
+  WalkEvent(EventRecordOf(arg));
+  return true;
 }
 
 void PlayerInstance::ShowHealthText(const std::string& text, bool heal) {
@@ -243,6 +308,7 @@ void PlayerInstance::Collision(platform::Collider& other) {
   if (currentHitCooldown > 0 || health == 0) return;
   platform::GameObject* go = other.gameObject();
   const int layer = go->layer();
+  collisionEffects.DoPizzazz(transform(), layer, true, other.ClosestPoint(transform()->position()));
   if (layer != kEnemyLayer && layer != kBossLayer && layer != kEnemyProjectileLayer) return;
   if (layer == kEnemyProjectileLayer) {
     // An enemy's bullet hurts as its shooter's shot and ends on the hero.
@@ -254,10 +320,13 @@ void PlayerInstance::Collision(platform::Collider& other) {
     bullet->Deactivate(true);
     return;
   }
-  const int contact = ContactDamage ? ContactDamage(*go) : 0;
-  if (contact <= 0) return;
-  DoDamage(go, go->transform().position(), contact, false);
-  if (MeleeHit) MeleeHit(*go);
+  EnemyBase* enemy = go->GetComponentInParent<EnemyBase>();
+  if (!enemy) return;
+  // Only the classic family hurts by touch; every enemy is pushed off the hero.
+  auto* classic = enemy->Damageable() ? nullptr : dynamic_cast<Enemy*>(enemy);
+  if (classic && classic->IsAlive() && classic->collisionDamage > 0)
+    DoDamage(classic->gameObject(), classic->GetPosition(), classic->collisionDamage, false);
+  enemy->KnockbackFromPosition(transform()->position());
 }
 
 void PlayerInstance::RaiseHealthChanged() {
@@ -268,7 +337,9 @@ void PlayerInstance::HealPlayer(int amount, bool visualize) {
   if (amount <= 0) return;
   health = std::min(maxHealth, health + amount);
   RaiseHealthChanged();
-  if (visualize) ShowHealthText("+" + std::to_string(amount), true);
+  if (!visualize) return;
+  ShowHealthText("+" + std::to_string(amount), true);
+  healEffects.DoPizzazz(transform(), -1, true);
 }
 
 void PlayerInstance::HealPercentage(float fraction) {
@@ -334,9 +405,11 @@ platform::Routine PlayerInstance::CheerRoutine() {
   if (animator) animator->Play(cheerAnimation);
 }
 
-void PlayerInstance::Death(int /*onLayer*/, platform::Vector3 hitPosition) {
-  isAlive = false;
+void PlayerInstance::Death(int onLayer, platform::Vector3 hitPosition) {
   HideDirectionDot();
+  isAlive = false;
+  deathEffects.DoPizzazz(transform(), onLayer, true);
+  if (SoundSettings* sounds = soundSettings()) PlaySFX(sounds->SFX.playerDeath, transform()->position());
   if (animator) animator->SetEnabled(false);
   if (bodyCollider) bodyCollider->SetEnabled(false);
   if (body) {

@@ -11,13 +11,20 @@
 #include "platform/math/Vector3.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/time/DateTime.h"
 #include "player/IDamageable.h"
 #include "player/ITargetable.h"
+#include "player/PizzazzOnEvent.h"
 #include "player/RagDollController.h"
+#include "toolkit/MaterialToonyBlock.h"
 #include "toolkit/TypedEvents.h"
+
+namespace platform {
+struct AnimationEventRecord;
+}  // namespace platform
 
 namespace qv {
 
@@ -62,6 +69,18 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   platform::Ref<platform::GameObject> reviveSequence;  // the ReviveSequence template
   platform::Ref<platform::ParticleSystem> invincibleParticles;
   bool clearInvincibleParticles = false;
+  // The animation layer of the aiming pose, weighted in while a target is held.
+  int fireIdleLayer = 1;
+  PizzazzOnEvent collisionEffects;
+  PizzazzOnEvent hitEffects;
+  PizzazzOnEvent deathEffects;
+  PizzazzOnEvent healEffects;
+  PizzazzOnEvent walkEffects;
+  // The renderers of the model that flash when a hit is taken, and the look they flash to.
+  std::vector<platform::Ref<platform::Renderer>> renderers;
+  MaterialToonyBlock hitProp;
+  // Dust kicked up while running; restarted clean at each floor start.
+  platform::Ref<platform::ParticleSystem> dustParticles;
 
   // --- run state ---
   int health = 0;
@@ -81,6 +100,9 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   HitData _lastHit;
   platform::Ref<platform::GameObject> _lastHitObject;
   platform::RoutineHandle followRagdollRoutine;
+  // The hit-flash look, built from hitProp at initialisation.
+  platform::MaterialPropertyBlock materialProperty;
+  platform::RoutineHandle hitFlashRoutine;
 
   // --- in-run upgrade state the damage path and the death consult ---
   bool haveSecondChance = false;
@@ -139,12 +161,11 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   void StartReviveSequence();
   void Revive();
   bool CheckBulletProof();
-
-  // Answers, for a contact, the damage a classic enemy's body deals (0 for
-  // none) and knocks it back; set by the enemy registry.
-  std::function<int(platform::GameObject& enemy)> ContactDamage;
-  // An enemy's body struck the hero: the on-hit upgrades answer it.
-  std::function<void(platform::GameObject& attacker)> MeleeHit;
+  // A footfall of the run animation: the dominant clip of a blend plays the
+  // step and its dust.
+  void WalkEvent(const platform::AnimationEventRecord& evt);
+  bool ReceiveMessage(std::string_view name, const std::any& arg) override;
+  bool AnswersMessage(std::string_view name) const override { return name == "WalkEvent"; }
 
   void Update() override;
   void FixedUpdate() override;
@@ -182,6 +203,15 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
     // The template wires these to the bullet-proof look.
     v("OnBulletProofActivated", OnBulletProofActivated);
     v("OnBulletProofDeActivated", OnBulletProofDeActivated);
+    v("fireIdleLayer", fireIdleLayer);
+    v("collisionEffects", collisionEffects);
+    v("hitEffects", hitEffects);
+    v("deathEffects", deathEffects);
+    v("healEffects", healEffects);
+    v("walkEffects", walkEffects);
+    v("renderers", renderers);
+    v("hitProp", hitProp);
+    v("dustParticles", dustParticles);
   }
 
  protected:
@@ -196,6 +226,9 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   platform::Routine CheerRoutine();
   platform::Routine InvincibleFor(float seconds);
   platform::Routine FollowRagdoll();
+  platform::Routine HitFlash();
+  platform::Routine ClearDustNextFrame();
+  void SetHitLook(bool on);
   // The armature's place under the model, taken back at the revive.
   platform::Vector3 armatureLocalPosition_{0, 0, 0};
   platform::Quaternion armatureLocalRotation_ = platform::Quaternion::identity();

@@ -61,6 +61,7 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<RagDollController>("RagDollController");
   registry.Add<RainOfBullets>("RainOfBullets");
   registry.Add<ReviveSequence>("ReviveSequence");
+  registry.Add<ParticleSystemFixer>("ParticleSystemFixer");
   registry.Add<RunSoundTrigger>("RunSoundTrigger");
   registry.Add<ScatterPlayerBullet>("ScatterPlayerBullet");
   registry.Add<Spin>("Spin");

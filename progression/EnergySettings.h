@@ -15,8 +15,10 @@ struct EnergyRemoteConfig {
   int recoverEnergy = 0;
 
   std::string FieldName() const { return kFieldName; }
+  // Only the whole minutes of a step count: below 1 the step would last 0 s
+  // and energy would never come back, so such a period is refused.
   bool SanityCheck() const {
-    return maxPassiveEnergy >= 1 && timeForNewEnergy > 0 && costPerRun >= 1 && recoverEnergy >= 1;
+    return maxPassiveEnergy >= 1 && timeForNewEnergy >= 1 && costPerRun >= 1 && recoverEnergy >= 1;
   }
   bool HasZeroOrNegativeValues() const {
     return SanityCheckHelper::IsZeroOrNegativeValue(maxPassiveEnergy) ||

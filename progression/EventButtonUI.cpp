@@ -1,5 +1,6 @@
 #include "progression/EventButtonUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -196,14 +197,30 @@ void EventPopupUI::OnEventUpcoming(const EventData& ev) {
   currentEvent.SetSpriteOnImage(image.get());
 }
 
-void EventPopupUI::OnEventStarted(const EventData& ev) {
+bool EventPopupUI::ShownBefore(const EventData& ev) {
+  if (LastShownEventName() == ev.name && LastShownEventDate() == ev.StartTime1().ToString(EventData::kDateFormat))
+    return true;
+  const std::vector<std::string>& ids = State().shownEventIds;
+  return std::find(ids.begin(), ids.end(), ev.GetUniqueIdString()) != ids.end();
+}
+
+void EventPopupUI::ShowEvent(const EventData& ev) {
   currentEventStatus = EventButtonUI::EventStatus::Active;
   currentEvent = ev;
   if (title) title->text = ev.name;
   if (description) description->text = ev.description;
   currentEvent.SetSpriteOnImage(image.get());
-  const bool shownBefore = LastShownEventName() == ev.name &&
-                           LastShownEventDate() == ev.StartTime1().ToString(EventData::kDateFormat);
+}
+
+void EventPopupUI::OnEventStarted(const EventData& ev) {
+  const bool shownBefore = ShownBefore(ev);
+  // Open for another running event: that one stays in view, and this one
+  // opens after it instead of replacing it unseen.
+  if (isOpen && currentEvent.GetUniqueIdString() != ev.GetUniqueIdString()) {
+    if (!shownBefore) waiting_ = ev;
+    return;
+  }
+  ShowEvent(ev);
   if (!shownBefore && !IsPopupBlocked()) Open();
 }
 
@@ -213,6 +230,13 @@ void EventPopupUI::Open() {
   isOpen = true;
   LastShownEventName(currentEvent.name);
   LastShownEventDate(currentEvent.StartTime1().ToString(EventData::kDateFormat));
+  std::vector<std::string>& ids = State().shownEventIds;
+  const std::string id = currentEvent.GetUniqueIdString();
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+    ids.push_back(id);
+    if (ids.size() > kShownEventsKept) ids.erase(ids.begin(), ids.end() - kShownEventsKept);
+    SetDirty();
+  }
   if (hide_) StopCoroutine(hide_);
   SetShown(true);
   if (time && eventButton) time->text = eventButton->TimeText();
@@ -235,6 +259,7 @@ void EventPopupUI::Close() {
 }
 
 void EventPopupUI::OnEventEnded(const EventData& ev) {
+  if (waiting_ && waiting_->GetUniqueIdString() == ev.GetUniqueIdString()) waiting_.reset();
   EventData ended = ev;
   ended.UnloadSprite(image.get());
   currentEventStatus = EventButtonUI::EventStatus::None;
@@ -252,6 +277,12 @@ platform::Routine EventPopupUI::Countdown() {
 platform::Routine EventPopupUI::HideAfter(float seconds) {
   co_await platform::WaitRealtime(seconds);
   SetShown(false);
+  if (!waiting_ || isOpen) co_return;
+  const EventData next = *waiting_;
+  waiting_.reset();
+  if (ShownBefore(next)) co_return;
+  ShowEvent(next);
+  Open();
 }
 
 }  // namespace qv

@@ -3,8 +3,10 @@
 // picture and a countdown, and a popup with its title, description,
 // picture and the same countdown. Both follow the scheduler's announcements.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/PersistedGameBehaviour.h"
 #include "core/Widget.h"
@@ -45,6 +47,11 @@ class EventButtonUI : public Widget {
 
   void ShowIfAvailable() override;
   void Hide() override;
+  // Whether the popup was opened for this occurrence before.
+  bool ShownBefore(const EventData& ev);
+  // How many of the opened occurrences are remembered.
+  static constexpr size_t kShownEventsKept = 20;
+
   void OnEventUpcoming(const EventData& ev);
   void OnEventStarted(const EventData& ev);
   void OnEventEnded(const EventData& ev);
@@ -85,10 +92,14 @@ struct EventPopupData {
   static constexpr std::string_view kXmlName = "EventPopupData";
   std::string lastShownEventDate;  // the start, as text
   std::string lastShownEventName;
+  // Every occurrence the popup was opened for, newest last (the last one
+  // alone forgets the other of two events running at once).
+  std::vector<std::string> shownEventIds;
   template <class V>
   void Fields(V& v) {
     v("lastShownEventDate", lastShownEventDate);
     v("lastShownEventName", lastShownEventName);
+    v("shownEventIds", shownEventIds);
   }
 };
 
@@ -134,6 +145,11 @@ class EventPopupUI : public PersistedGameBehaviour<EventPopupData> {
     SetDirty();
   }
 
+  // Whether the popup was opened for this occurrence before.
+  bool ShownBefore(const EventData& ev);
+  // How many of the opened occurrences are remembered.
+  static constexpr size_t kShownEventsKept = 20;
+
   void OnEventUpcoming(const EventData& ev);
   void OnEventStarted(const EventData& ev);
   void OnEventEnded(const EventData& ev);
@@ -167,8 +183,13 @@ class EventPopupUI : public PersistedGameBehaviour<EventPopupData> {
   platform::Routine Countdown();
   platform::Routine HideAfter(float seconds);
 
+  void ShowEvent(const EventData& ev);
+
   platform::RoutineHandle countdown_;
   platform::RoutineHandle hide_;
+  // An event that started while the popup showed another; it opens once
+  // that one is closed.
+  std::optional<EventData> waiting_;
 };
 
 }  // namespace qv

@@ -58,8 +58,6 @@ bool EventSettingsController::AreEventsEnabled() const {
 void EventSettingsController::HandleEventsRemoteConfig(EventRemoteConfigSettings* config,
                                                        IRemoteController* remote) {
   if (!config) return;
-  // The payload is read over the calendar in use.
-  config->data = jsonData;
   if (!config->ReadRemoteSettings(remote)) {
     DevLog::Log(this, std::string("[Remote Config] Using default settings for ") +
                           RemoteController::EventFieldName + ".");

@@ -51,8 +51,9 @@ struct WorldKeySettings {
   template <class Holder, class Remote>
   void HandleWorldKeyRemoteConfig(Holder* config, Remote* remote, int worldCount) {
     if (!config) return;
-    config->data.worldCount = worldCount;
-    if (!config->ReadRemoteSettings(remote)) {
+    if (!config->ReadRemoteSettings(remote, [worldCount](WorldKeysRemoteConfig& fresh) {
+          fresh.worldCount = worldCount;
+        })) {
       DevLog::Log(nullptr, std::string("[Remote Config] Using default settings for ") +
                                WorldKeysRemoteConfig::kFieldName + ".");
       return;

@@ -8,6 +8,7 @@
 #include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 #include "progression/WorldKey.h"
 #include "run/DamageTileBase.h"
 #include "run/DestructibleWallScript.h"
@@ -63,6 +64,10 @@ void LevelController::StartNewLevel() {
 void LevelController::CleanupLevel() {
   if (gatewayTriggerRoutine) StopCoroutine(gatewayTriggerRoutine);
   gatewayTriggerRoutine = {};
+  if (tutorialClearRoutine_) StopCoroutine(tutorialClearRoutine_);
+  tutorialClearRoutine_ = {};
+  tutorialFloorCleared_ = false;
+  floorStartedAt_ = platform::Time::time();
   completedCurrentLevel = false;
   if (links.SetFrozenCurrencyFlag) links.SetFrozenCurrencyFlag(false);
   // A pickup left on the last floor does not follow to the next.
@@ -122,7 +127,7 @@ void LevelController::CreateLevel() {
 
   InitializeWorldKey();
 
-  if (isTutorialMode && !(links.HasEnemies && links.HasEnemies())) ClearedTutorialLevel(false);
+  if (isTutorialMode && !(links.HasEnemies && links.HasEnemies())) ClearTutorialFloor(false);
   CheckLevelCleared(true);
 }
 
@@ -171,7 +176,7 @@ void LevelController::HandleTreasureEnemyModifier() {
 void LevelController::CheckLevelCleared(bool onLevelStart) {
   if (blockLevelCompletion_) return;
   if (isTutorialMode) {
-    if (!onLevelStart) ClearedTutorialLevel(true);
+    if (!onLevelStart) ClearTutorialFloor(true);
     return;
   }
   if (links.AllEnemiesCleared() && links.HeroAlive()) ClearedLevel();
@@ -180,6 +185,22 @@ void LevelController::CheckLevelCleared(bool onLevelStart) {
 void LevelController::BlockLevelCompletion(bool block) {
   blockLevelCompletion_ = block;
   if (!block) CheckLevelCleared(false);
+}
+
+void LevelController::ClearTutorialFloor(bool enemiesCleared) {
+  if (tutorialFloorCleared_) return;
+  tutorialFloorCleared_ = true;
+  const float wait = floorStartedAt_ + tutorialReadTime - platform::Time::time();
+  if (wait > 0)
+    tutorialClearRoutine_ = StartCoroutine(ClearTutorialWhenRead(wait, enemiesCleared));
+  else
+    ClearedTutorialLevel(enemiesCleared);
+}
+
+platform::Routine LevelController::ClearTutorialWhenRead(float wait, bool enemiesCleared) {
+  co_await platform::Wait(wait);
+  tutorialClearRoutine_ = {};
+  ClearedTutorialLevel(enemiesCleared);
 }
 
 void LevelController::ClearedTutorialLevel(bool enemiesCleared) {
@@ -272,6 +293,8 @@ void LevelController::ExitLevel() {
 void LevelController::OnRunEnd(bool) {
   if (gatewayTriggerRoutine) StopCoroutine(gatewayTriggerRoutine);
   gatewayTriggerRoutine = {};
+  if (tutorialClearRoutine_) StopCoroutine(tutorialClearRoutine_);
+  tutorialClearRoutine_ = {};
   currentGateway.Reset();
   if (levelParent) {
     platform::Transform& parent = levelParent->transform();

@@ -54,6 +54,9 @@ class LevelController : public GameBehaviour {
   platform::Ref<Gateway> currentGateway;
   platform::RoutineHandle gatewayTriggerRoutine;
   bool completedCurrentLevel = false;
+  // Seconds of a tutorial floor before its room may clear, so its hint is
+  // read first (a floor without enemies would clear as it appears).
+  float tutorialReadTime = 3;
 
   // The authored parts (settings/Floors.json).
   template <class V>
@@ -65,6 +68,7 @@ class LevelController : public GameBehaviour {
     v("gatewayOpenTriggerDistance", gatewayOpenTriggerDistance);
     v("blockTreasureEnemy", blockTreasureEnemy);
     v("levelLoadSettings", levelLoadSettings);
+    v("tutorialReadTime", tutorialReadTime);
   }
 
   void CheckLevelCleared(bool onLevelStart);
@@ -96,6 +100,12 @@ class LevelController : public GameBehaviour {
 
  private:
   platform::Routine GatewayTriggerRoutine(platform::Ref<Gateway> gateway);
+  // A tutorial floor's clear, once per floor and not before its read time.
+  void ClearTutorialFloor(bool enemiesCleared);
+  platform::Routine ClearTutorialWhenRead(float wait, bool enemiesCleared);
+  platform::RoutineHandle tutorialClearRoutine_;
+  bool tutorialFloorCleared_ = false;
+  float floorStartedAt_ = 0;
   void OnRunStart();
   void OnRunEnd(bool cancelled);
   // A floor that could not be built ends the run (what was collected is kept).

@@ -1,7 +1,10 @@
 #include "run/RunContentCheck.h"
 
 #include <algorithm>
+#include <set>
 
+#include "platform/serial/Fields.h"
+#include "run/LevelData.h"
 #include "run/WorldCollection.h"
 
 namespace qv {
@@ -82,6 +85,29 @@ std::vector<RunContentProblem> CheckCatalogueFills(const NewWorldSettings& catal
                           recipe.ToString() + " fills up to " + Count(fill, "floor") +
                               " of a run of length " + std::to_string(L) + " but the pool has " +
                               Count(usable, "matching level")});
+  }
+  return problems;
+}
+
+std::vector<RunContentProblem> CheckPlacedKinds(const NewWorldSettings& catalogue, const LevelList& levels,
+                                                const std::function<bool(LevelEntityType)>& laidByLoader) {
+  std::vector<RunContentProblem> problems;
+  auto hasTemplate = [&catalogue](LevelEntityType kind) {
+    return std::any_of(catalogue.entities.begin(), catalogue.entities.end(),
+                       [kind](const auto& entity) { return entity && entity->type == kind; });
+  };
+  for (const auto& level : levels) {
+    if (!level) continue;
+    const std::shared_ptr<LevelData> data = level->loadedLevelData ? level->loadedLevelData : level->ParseLevelFile();
+    if (!data) continue;  // an unreadable level is reported where it is compiled
+    std::set<LevelEntityType> reported;
+    for (const auto& record : data->levelEntityData) {
+      if (!record || (laidByLoader && laidByLoader(record->entityType))) continue;
+      if (hasTemplate(record->entityType) || !reported.insert(record->entityType).second) continue;
+      problems.push_back({"entities", "no template of kind " +
+                                          std::string(platform::serial::EnumToName(record->entityType)) +
+                                          ", which level " + level->name + " places"});
+    }
   }
   return problems;
 }

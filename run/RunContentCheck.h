@@ -4,6 +4,7 @@
 // level list a run takes fixed floors from, and every recipe's pool fills
 // every floor of a run of the world's length, whatever the draws. Then no
 // floor of a generated run is ever empty. Used by content-check.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct RunContentProblem {
 // One world's catalogue against its run length L.
 std::vector<RunContentProblem> CheckCatalogueFills(const NewWorldSettings& catalogue, int L,
                                                    const ShortRunSettings& settings);
+// Every kind that `levels` place has a template in `catalogue`, the one that
+// builds them, except the kinds the loader lays by its own choice (the
+// ground, the gateways: `laidByLoader`). A missing kind is reported once per
+// level; the floor would be built without it.
+std::vector<RunContentProblem> CheckPlacedKinds(const NewWorldSettings& catalogue, const LevelList& levels,
+                                                const std::function<bool(LevelEntityType)>& laidByLoader);
+
 // Every world of the collection (plain and variant content) against the settings.
 // `where` receives the file the problem belongs to.
 struct LocatedRunProblem {

@@ -203,6 +203,9 @@ void RunController::OnApplicationPause(bool pause) {
   if (Ask(links.UpgradeChoiceActive)) return;
   if (!canPause) return;
   if (gameController && gameController->IsPaused()) return;
+  // The tutorial floors hide their pause button: a pause menu there would let
+  // a new player quit to the menu with the tutorial still running.
+  if (const qv::LevelController* level = LevelController(); level && level->IsTutorialMode()) return;
   if (links.OpenPauseMenu) links.OpenPauseMenu();
 }
 

@@ -163,6 +163,7 @@ void BottomBarUI::ApplyLock(BottomBarButton& b, bool locked) {
   b.locked = locked;
   SetActive(b.lockSprite.get(), locked);
   SetActive(b.unlockSprite.get(), !locked);
+  UpdateNotification(b);
 }
 
 void BottomBarUI::LockButton(BottomBarType type) {
@@ -196,7 +197,8 @@ void BottomBarUI::UpdateNotification(BottomBarButton& b) {
   bool highlight = false;
   const bool initialized = tutorialInitialized && tutorialInitialized();
   auto done = [this](BottomBarType t) { return tutorialCompleted && tutorialCompleted(t); };
-  if (b.type != currentButtonType) {
+  // A locked tab cannot be opened, so it calls for nothing.
+  if (b.type != currentButtonType && !b.locked) {
     switch (b.type) {
       case BottomBarType::PlayerUpgrades: {
         PermanentUpgradeController* up =

@@ -70,9 +70,11 @@ void EnergyPopupUI::UpdateUI() {
   if (RVEnergyBtn) RVEnergyBtn->SetInteractable(true);
   if (isOpen && energy && !energy->HasEnergyAvailable()) ReportOffer();
   CurrencyController* wallets = gameController ? gameController->currencies.Get() : nullptr;
-  if (buyEnergyBtn)
-    buyEnergyBtn->SetInteractable(wallets && energy &&
-                                  wallets->HardCurrency().CanAfford(energy->settings.buyEnergyCost));
+  const bool affordable = wallets && energy && wallets->HardCurrency().CanAfford(energy->settings.buyEnergyCost);
+  if (buyEnergyBtn) buyEnergyBtn->SetInteractable(affordable);
+  SetActive(notEnoughGems.get(), !affordable);
+  if (titleTxt && energy)
+    titleTxt->text = energy->HasEnergyAvailable() ? moreEnergyTitle : outOfEnergyTitle;
 }
 
 void EnergyPopupUI::OnRVBtnClick() {

@@ -31,6 +31,13 @@ class EnergyPopupUI : public UIElement {
   platform::Ref<platform::Button> backgroundCloseBtn;
   platform::Ref<platform::Button> RVEnergyBtn;
   platform::Ref<platform::Button> buyEnergyBtn;
+  // The title says why the popup is open: no run can start, or the player
+  // tapped the counter for more.
+  platform::Ref<platform::Text> titleTxt;
+  std::string outOfEnergyTitle = "OUT OF ENERGY";
+  std::string moreEnergyTitle = "MORE ENERGY";
+  // Shown while the gems do not pay for a refill.
+  platform::Ref<platform::GameObject> notEnoughGems;
   std::string tweenShow = "GetEnergy_Show";
   std::string tweenHide = "GetEnergy_Hide";
   float tweenHideDuration = 1;
@@ -56,6 +63,10 @@ class EnergyPopupUI : public UIElement {
     v("backgroundCloseBtn", backgroundCloseBtn);
     v("RVEnergyBtn", RVEnergyBtn);
     v("buyEnergyBtn", buyEnergyBtn);
+    v("titleTxt", titleTxt);
+    v("outOfEnergyTitle", outOfEnergyTitle);
+    v("moreEnergyTitle", moreEnergyTitle);
+    v("notEnoughGems", notEnoughGems);
     v("tweenShow", tweenShow);
     v("tweenHide", tweenHide);
     v("tweenHideDuration", tweenHideDuration);

@@ -214,6 +214,9 @@ void FloorProgressBar::ReadWorld() {
 }
 
 void FloorProgressBar::UpdateProgressBarVisuals(int c) {
+  // An exit still waiting to move the marker belongs to the row that goes:
+  // after the last tutorial floor it would move the new row's marker on.
+  StopAllCoroutines();
   platform::Scene* scene = gameObject()->scene();
   for (auto& item : progressBarItems)
     if (item && scene) scene->Destroy(item->gameObject());

@@ -9,10 +9,14 @@ void AnimationEvent::Close(const platform::AnimationEventRecord& evt) {
   UtilityExtensions::Hide(this);
 }
 
-bool AnimationEvent::ReceiveMessage(std::string_view name, const std::any& arg) {
-  platform::AnimationEventRecord empty;
+const platform::AnimationEventRecord& EventRecordOf(const std::any& arg) {
+  static const platform::AnimationEventRecord kNone;
   const auto* record = std::any_cast<platform::AnimationEventRecord>(&arg);
-  const platform::AnimationEventRecord& evt = record ? *record : empty;
+  return record ? *record : kNone;
+}
+
+bool AnimationEvent::ReceiveMessage(std::string_view name, const std::any& arg) {
+  const platform::AnimationEventRecord& evt = EventRecordOf(arg);
   if (name == "EventA") return EventA(evt), true;
   if (name == "EventB") return EventB(evt), true;
   if (name == "EventC") return EventC(evt), true;

@@ -10,6 +10,9 @@
 
 namespace qv {
 
+// The record an animation event's message carries; an empty one for any other argument.
+const platform::AnimationEventRecord& EventRecordOf(const std::any& arg);
+
 class AnimationClipEvent : public Event<const platform::AnimationEventRecord&> {};
 
 class AnimationEvent : public platform::Component {

@@ -11,10 +11,19 @@ namespace qv {
 struct MaterialSwapData {
   platform::Ref<platform::Renderer> targetRenderer;
   std::vector<std::shared_ptr<platform::Material>> materials;
+  template <class V>
+  void Fields(V& v) {
+    v("targetRenderer", targetRenderer);
+    v("materials", materials);
+  }
 };
 
 struct MaterialSwapper {
   std::vector<MaterialSwapData> data;
+  template <class V>
+  void Fields(V& v) {
+    v("data", data);
+  }
 
   void Swap() { SwapMaterials(data); }
   // Entries whose renderer is gone are skipped with a warning.

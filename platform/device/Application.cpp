@@ -1,5 +1,7 @@
 #include "platform/device/Application.h"
 
+#include <atomic>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -45,5 +47,12 @@ void Application::SetOpenURLHandlerForTesting(std::function<bool(const std::stri
 }
 
 std::string Application::identifier() { return GATERUN_APP_ID; }
+
+namespace {
+std::atomic<bool> gFocused{true};
+}  // namespace
+
+bool Application::isFocused() { return gFocused.load(); }
+void Application::SetFocused(bool focused) { gFocused.store(focused); }
 
 }  // namespace platform

@@ -14,6 +14,10 @@ class Application {
   static void SetOpenURLHandlerForTesting(std::function<bool(const std::string&)> handler);
   // The application identifier of the build.
   static std::string identifier();
+  // Whether the application has the focus: true until the window loses it
+  // (the engine's focus events keep it).
+  static bool isFocused();
+  static void SetFocused(bool focused);
 };
 
 }  // namespace platform

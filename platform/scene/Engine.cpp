@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/device/Application.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Guarded.h"
 
@@ -33,6 +34,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
   time_.fixedDeltaTime = config_.fixedDeltaTime;
   previous_ = gCurrent;
   gCurrent = this;
+  Application::SetFocused(true);  // a new application starts in front
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", this);
   active_ = std::make_unique<Scene>("Untitled", this);
 }
@@ -360,6 +362,7 @@ void Engine::SendApplicationPause(bool paused) {
 }
 
 void Engine::SendApplicationFocus(bool focused) {
+  Application::SetFocused(focused);
   ForEachRegistered(FrameCallbacks::kEveryComponent, [&](Component* c) { Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); }); });
 }
 

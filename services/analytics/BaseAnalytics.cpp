@@ -57,13 +57,8 @@ void BaseAnalytics::OnInitialize() {
   for (std::size_t i = 0; i < std::size(kOrder); ++i)
     if (HasFlag(initialize, kOrder[i]) && destinations[i]) platforms.push_back(destinations[i]);
   if (localOutbox) platforms.push_back(localOutbox);
-  for (IAnalyticsPlatform* platform : platforms) {
-    try {
-      platform->Initialize(gameController);
-    } catch (const std::exception& e) {
-      HandlePlatformException(e, platform);
-    }
-  }
+  for (IAnalyticsPlatform* platform : platforms)
+    CallIsolated(platform, [&] { platform->Initialize(gameController); });
 }
 
 void BaseAnalytics::CheckSession() {
@@ -82,24 +77,14 @@ void BaseAnalytics::CheckSession() {
 }
 
 void BaseAnalytics::SendEvent(const std::string& name, const Dic* data, AnalyticPlatforms sendTo) {
-  for (IAnalyticsPlatform* platform : platforms) {
-    try {
-      platform->SendEvent(name, data, sendTo);
-    } catch (const std::exception& e) {
-      HandlePlatformException(e, platform);
-    }
-  }
+  for (IAnalyticsPlatform* platform : platforms)
+    CallIsolated(platform, [&] { platform->SendEvent(name, data, sendTo); });
 }
 
 void BaseAnalytics::SetUserProperty(const std::string& property, const DicValue& value,
                                     AnalyticPlatforms sendTo) {
-  for (IAnalyticsPlatform* platform : platforms) {
-    try {
-      platform->SetProperty(property, value, sendTo);
-    } catch (const std::exception& e) {
-      HandlePlatformException(e, platform);
-    }
-  }
+  for (IAnalyticsPlatform* platform : platforms)
+    CallIsolated(platform, [&] { platform->SetProperty(property, value, sendTo); });
 }
 
 void BaseAnalytics::SendEventState(const std::string& thing, EventState state, const Dic* parameters,
@@ -110,15 +95,36 @@ void BaseAnalytics::SendEventState(const std::string& thing, EventState state, c
   SendEvent(name, parameters, sendTo);
 }
 
-void BaseAnalytics::HandlePlatformException(const std::exception& exception,
-                                            IAnalyticsPlatform* platform) {
+namespace {
+void LogPlatformFailure(const std::string& message, IAnalyticsPlatform* platform) {
   std::string tag;
   try {
     tag = platform ? platform->TAG() : std::string();
-  } catch (const std::exception&) {
+  } catch (...) {
   }
-  DevLog::LogError(nullptr, "[{0}] : {1}", tag, std::string(exception.what()));
+  DevLog::LogError(nullptr, "[{0}] : {1}", tag, message);
   DevLog::TraceHelper();
+}
+}  // namespace
+
+void BaseAnalytics::HandlePlatformException(const std::exception& exception,
+                                            IAnalyticsPlatform* platform) {
+  LogPlatformFailure(exception.what(), platform);
+}
+
+void BaseAnalytics::CallIsolated(IAnalyticsPlatform* platform, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    HandlePlatformException(e, platform);
+  } catch (const std::string& text) {
+    LogPlatformFailure(text, platform);
+  } catch (const char* text) {
+    LogPlatformFailure(text ? text : "", platform);
+  } catch (...) {
+    // An SDK may throw anything; one destination never stops the others.
+    LogPlatformFailure("an exception of unknown type", platform);
+  }
 }
 
 }  // namespace qv

@@ -60,6 +60,9 @@ class BaseAnalytics : public PersistedGameBehaviour<AnalyticsSaveData> {
   void SendEventState(const std::string& thing, EventState state, const Dic* parameters,
                       AnalyticPlatforms sendTo);
   static void HandlePlatformException(const std::exception& exception, IAnalyticsPlatform* platform);
+  // Runs one call into a destination: whatever it throws is logged as above
+  // and the caller goes on with the next destination.
+  static void CallIsolated(IAnalyticsPlatform* platform, const std::function<void()>& call);
 
   // The destinations' single instances, set by their adapters; the list is
   // built from them in the order Amplitude, Firebase, AppsFlyer.

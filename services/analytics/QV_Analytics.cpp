@@ -8,6 +8,8 @@
 #include "core/GameController.h"
 #include "core/ISaveController.h"
 #include "enemies/InternalUpgradeManager.h"
+#include "items/EquipmentController.h"
+#include "items/ItemController.h"
 #include "progression/EventSettingsController.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
@@ -123,7 +125,14 @@ void QV_Analytics::InitializeGameUserPropertyCallbacks() {
     EventExtensions::AddLazyListener(run->OnRunEnd, this, &QV_Analytics::OnRunEnd);
   if (IAdController* ads = IAdController::Instance)
     EventExtensions::AddLazyListener(ads->onRewardedViewed, this, &QV_Analytics::OnRewardedViewed);
-  // The equipment's events come with the items; they call OnEquipmentChanged.
+  if (ItemController* items = hub.itemController.Get(); items && items->equipment) {
+    EquipmentController& equipment = *items->equipment;
+    const auto changed = [this](const ItemPtr& item) {
+      if (item) OnEquipmentChanged(item->rarity);
+    };
+    EventExtensions::AddLazyListener(equipment.OnEquip, this, "equip_scores", changed);
+    EventExtensions::AddLazyListener(equipment.OnUnEquip, this, "unequip_scores", changed);
+  }
 }
 
 void QV_Analytics::OnLevelExit() {
@@ -195,13 +204,8 @@ void QV_Analytics::LogGDPR() {
 }
 
 void QV_Analytics::SetGDPR(bool status) {
-  for (IAnalyticsPlatform* platform : Platforms()) {
-    try {
-      platform->SetGDPR(status, AnalyticPlatforms::ALL);
-    } catch (const std::exception& e) {
-      HandlePlatformException(e, platform);
-    }
-  }
+  for (IAnalyticsPlatform* platform : Platforms())
+    CallIsolated(platform, [&] { platform->SetGDPR(status, AnalyticPlatforms::ALL); });
 }
 
 void QV_Analytics::SetSegment(const std::string& segment) {
@@ -355,7 +359,8 @@ void QV_Analytics::LogRunEnded(bool appQuit, bool playerQuit) {
     cause = "Player Quit";
   } else if (links.causeOfDeath) {
     const std::string full = links.causeOfDeath();
-    cause = full.substr(0, full.find(' '));
+    const std::size_t from = full.find_first_not_of(' ');
+    if (from != std::string::npos) cause = full.substr(from, full.find(' ', from) - from);
   }
   InternalUpgradeManager* difficulty =
       gameController ? gameController->internalUpgradeManager.Get() : nullptr;

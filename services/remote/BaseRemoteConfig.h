@@ -2,6 +2,7 @@
 // One feature's payload holder: the authored defaults in `data`, the new-data
 // flag the controller sets when the values reported this start changed, and
 // the read that replaces `data` with a new, sane payload.
+#include <optional>
 #include <string>
 
 #include "services/remote/IRemoteController.h"
@@ -38,9 +39,13 @@ class BaseRemoteConfig {
   }
 
   // True when a new, readable and sane payload replaced `data`. The payload
-  // is read onto the current values, so a field the JSON leaves out keeps
-  // what the feature holds now instead of a constructor default.
-  bool ReadRemoteSettings(IRemoteController* controller) {
+  // fills a fresh record: a field the JSON leaves out takes the record's
+  // constructor default, never what the feature holds now, so the same text
+  // means the same settings whatever was authored. `context` gives the fresh
+  // record what its check needs and no payload carries (counts of the game's
+  // worlds, known tables).
+  template <class Context>
+  bool ReadRemoteSettings(IRemoteController* controller, Context context) {
     const std::string key = Key();
     if (!controller) {
       DevLog::Log(nullptr,
@@ -52,7 +57,14 @@ class BaseRemoteConfig {
       return false;
     }
     if (!newData) return false;
-    return controller->ReadFromJSON<T>(key, false, data);
+    std::optional<T> fresh(std::in_place);
+    context(*fresh);
+    if (!controller->ReadFromJSON<T>(key, false, fresh) || !fresh) return false;
+    data = std::move(*fresh);
+    return true;
+  }
+  bool ReadRemoteSettings(IRemoteController* controller) {
+    return ReadRemoteSettings(controller, [](T&) {});
   }
 };
 

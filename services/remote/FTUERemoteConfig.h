@@ -1,5 +1,6 @@
 #pragma once
 // "ftue_config": the upgrades offered on the first run's floors.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,9 @@ namespace qv {
 
 class FTUERemoteConfig : public IRemoteConfig {
  public:
-  std::vector<FTUEUpgrade> firstTimeUpgrades;
-  std::vector<std::string> firstTimeLevelNames;
+  // Absent when the payload leaves them out: no upgrades changes nothing.
+  std::optional<std::vector<FTUEUpgrade>> firstTimeUpgrades;
+  std::optional<std::vector<std::string>> firstTimeLevelNames;
 
   template <class V>
   void Fields(V& v) {
@@ -22,7 +24,8 @@ class FTUERemoteConfig : public IRemoteConfig {
   std::string FieldName() const override { return "ftue_config"; }
   // Every entry must name three upgrades, none of them None (0).
   bool SanityCheck() const override {
-    for (const FTUEUpgrade& entry : firstTimeUpgrades)
+    if (!firstTimeUpgrades) return true;
+    for (const FTUEUpgrade& entry : *firstTimeUpgrades)
       for (UpgradeType upgrade : entry.upgrades)
         if (static_cast<int>(upgrade) == 0) return false;
     return true;

@@ -141,22 +141,27 @@ void RemoteController::ReadRemoteSettings() {
     platform->ReadRemoteSettings(ReadDataTime::Before);
     RemoteData& data = Data();
     platform->GetString(SegmentFieldName, data.segmentRemoteConfig);
-    // The holders in their fixed order; features not in the game have none.
+    // Every holder, in the one fixed order of flagging.
+    data.eventRemoteConfig.SetNewDataFlag(*this);
+    data.energyRemoteConfig.SetNewDataFlag(*this);
+    data.playerRemoteConfig.SetNewDataFlag(*this);
+    data.permanentUpgradeRemoteConfig.SetNewDataFlag(*this);
+    data.upgradeDropRemoteConfig.SetNewDataFlag(*this);
     data.worldRemoteConfig.SetNewDataFlag(*this);
+    data.bossRemoteConfig.SetNewDataFlag(*this);
     data.ftueRemoteConfig.SetNewDataFlag(*this);
+    data.milestonesRemoteConfig.SetNewDataFlag(*this);
     data.appVersionRemoteConfig.SetNewDataFlag(*this);
     data.rvRemoteConfig.SetNewDataFlag(*this);
-    data.shortRunRemoteConfig.SetNewDataFlag(*this);
-    data.energyRemoteConfig.SetNewDataFlag(*this);
-    data.permanentUpgradeRemoteConfig.SetNewDataFlag(*this);
-    data.milestonesRemoteConfig.SetNewDataFlag(*this);
-    data.levelingRewardsRemoteConfig.SetNewDataFlag(*this);
-    data.worldKeysRemoteConfig.SetNewDataFlag(*this);
-    data.eventRemoteConfig.SetNewDataFlag(*this);
+    data.joystickRemoteConfig.SetNewDataFlag(*this);
     data.itemsRemoteConfig.SetNewDataFlag(*this);
     data.lootboxRemoteConfig.SetNewDataFlag(*this);
     data.worldDropTableRemoteConfig.SetNewDataFlag(*this);
-    data.upgradeDropRemoteConfig.SetNewDataFlag(*this);
+    data.levelingRewardsRemoteConfig.SetNewDataFlag(*this);
+    data.offerRemoteConfig.SetNewDataFlag(*this);
+    data.worldKeysRemoteConfig.SetNewDataFlag(*this);
+    data.shortRunRemoteConfig.SetNewDataFlag(*this);
+    data.stopToShootRemoteConfig.SetNewDataFlag(*this);
     platform->ReadRemoteSettings(ReadDataTime::After);
   } catch (const std::exception& e) {
     DevLog::LogError(this, std::string(e.what()));

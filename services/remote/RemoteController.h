@@ -67,10 +67,32 @@ class RemoteController : public platform::Component, public IRemoteController {
 
   RemoteConfigAppsFlyer ReadAppsFlyer();
 
+  EventRemoteConfigSettings& EventRemoteConfig() { return Data().eventRemoteConfig; }
+  PermanentUpgradeRemoteConfigSettings& PermanentUpgradeRemoteConfig() {
+    return Data().permanentUpgradeRemoteConfig;
+  }
+  UpgradeRemoteConfigSettings& UpgradeDropRemoteConfig() { return Data().upgradeDropRemoteConfig; }
   WorldRemoteConfigSettings& WorldRemoteConfig() { return Data().worldRemoteConfig; }
+  BossRemoteConfigSettings& BossRemoteConfig() { return Data().bossRemoteConfig; }
   FTUERemoteConfigSettings& FTUERemoteConfig() { return Data().ftueRemoteConfig; }
+  MilestonesRemoteConfigSettings& MilestonesRemoteConfig() { return Data().milestonesRemoteConfig; }
   AppRemoteConfigSettings& AppVersionRemoteConfig() { return Data().appVersionRemoteConfig; }
+  EnergyRemoteConfigSettings& EnergyRemoteConfig() { return Data().energyRemoteConfig; }
+  PlayerRemoteConfigSettings& PlayerRemoteConfig() { return Data().playerRemoteConfig; }
   RvRemoteConfigSettings& RvRemoteConfig() { return Data().rvRemoteConfig; }
+  JoystickRemoteConfigSettings& JoystickRemoteConfig() { return Data().joystickRemoteConfig; }
+  ItemRemoteConfigSettings& ItemsRemoteConfig() { return Data().itemsRemoteConfig; }
+  LootboxRemoteConfigSettings& LootboxRemoteConfig() { return Data().lootboxRemoteConfig; }
+  WorldDropTableRemoteConfigSettings& WorldDropTableRemoteConfig() {
+    return Data().worldDropTableRemoteConfig;
+  }
+  LevelingRewardsRemoteConfigSettings& LevelingRewardsRemoteConfig() {
+    return Data().levelingRewardsRemoteConfig;
+  }
+  OfferRemoteConfigSettings& OfferRemoteConfig() { return Data().offerRemoteConfig; }
+  WorldKeysRemoteConfigSettings& WorldKeysRemoteConfig() { return Data().worldKeysRemoteConfig; }
+  ShortRunRemoteConfigSettings& ShortRunRemoteConfig() { return Data().shortRunRemoteConfig; }
+  StopToShootRemoteConfigSettings& StopToShootRemoteConfig() { return Data().stopToShootRemoteConfig; }
   std::string& SegmentRemoteConfig() { return Data().segmentRemoteConfig; }
 
   static constexpr const char* EnergyFieldName = "energy_config";

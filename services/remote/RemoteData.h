@@ -1,9 +1,9 @@
 #pragma once
 // The one shared object that holds each feature's payload holder: the
 // remote controller sets their new-data flags, the features read them.
-// Features that are not in the game yet have no holder here.
 #include <string>
 
+#include "enemies/bosses/BossRemoteConfig.h"
 #include "items/DropTableSettings.h"
 #include "items/ItemSettings.h"
 #include "items/LootboxSettings.h"
@@ -14,6 +14,7 @@
 #include "progression/MilestoneController.h"
 #include "progression/PermanentUpgradeSettings.h"
 #include "progression/WorldKeySettings.h"
+#include "services/offers/OfferSettings.h"
 #include "services/remote/FTUERemoteConfig.h"
 #include "services/remote/PlayerRemoteConfig.h"
 #include "services/remote/RVSettingsRemoteConfig.h"
@@ -54,6 +55,8 @@ struct RemoteData : BaseRemoteData {
   LootboxRemoteConfigSettings lootboxRemoteConfig;
   WorldDropTableRemoteConfigSettings worldDropTableRemoteConfig;
   UpgradeRemoteConfigSettings upgradeDropRemoteConfig;
+  BossRemoteConfigSettings bossRemoteConfig;
+  OfferRemoteConfigSettings offerRemoteConfig;
 
   template <class V>
   void Fields(V& v) {
@@ -77,6 +80,8 @@ struct RemoteData : BaseRemoteData {
     v("lootboxRemoteConfig", lootboxRemoteConfig);
     v("worldDropTableRemoteConfig", worldDropTableRemoteConfig);
     v("upgradeDropRemoteConfig", upgradeDropRemoteConfig);
+    v("bossRemoteConfig", bossRemoteConfig);
+    v("offerRemoteConfig", offerRemoteConfig);
   }
 };
 

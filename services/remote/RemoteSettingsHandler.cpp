@@ -29,17 +29,18 @@ void HandleFTUEUpgradesRemoteConfig(GameSettings* settings, FTUERemoteConfigSett
                                     IRemoteController* remoteController,
                                     const NewWorldSettings* firstWorld) {
   if (!settings || !config || config->IgnoreRemoteData()) return;
-  FTUESettings& ftue = settings->FTUESettings;
-  config->data.firstTimeUpgrades = ftue.firstTimeUpgrades;
-  config->data.firstTimeLevelNames = LevelMetadataExtension::GetNamesForLevels(ftue.firstRunLevels);
   if (!config->ReadRemoteSettings(remoteController)) {
     DevLog::Log(nullptr, "[Remote Config] Using defaults for " + config->Key() + ".");
     return;
   }
-  ftue.firstTimeUpgrades = config->data.firstTimeUpgrades;
+  const FTUERemoteConfig& payload = config->data;
+  if (!payload.firstTimeUpgrades) return;
+  FTUESettings& ftue = settings->FTUESettings;
+  ftue.firstTimeUpgrades = *payload.firstTimeUpgrades;
+  // Without named floors (or with names world 0 lacks) the first run is generated.
   std::optional<LevelList> levels;
-  if (firstWorld && !config->data.firstTimeLevelNames.empty())
-    levels = firstWorld->GetLevelsFromNames(config->data.firstTimeLevelNames);
+  if (firstWorld && payload.firstTimeLevelNames && !payload.firstTimeLevelNames->empty())
+    levels = firstWorld->GetLevelsFromNames(*payload.firstTimeLevelNames);
   ftue.firstRunLevels = levels ? *levels : LevelList{};
 }
 

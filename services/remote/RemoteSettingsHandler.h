@@ -49,8 +49,8 @@ class RemoteSettingsHandler : public GameBehaviour {
 
 class NewWorldSettings;
 
-// "ftue_config" onto the first-run settings: the payload is read onto the
-// current upgrades and floor names, and the names become world 0's floors.
+// "ftue_config" onto the first-run settings: the payload's upgrades replace
+// the first run's, and its names become world 0's floors (none: no floors).
 void HandleFTUEUpgradesRemoteConfig(GameSettings* settings, FTUERemoteConfigSettings* config,
                                     IRemoteController* remoteController,
                                     const NewWorldSettings* firstWorld = nullptr);

@@ -6,18 +6,6 @@
 
 namespace qv {
 
-class ShortRunRemoteConfigSettings : public BaseRemoteConfig<ShortRunRemoteConfig> {
- public:
-  // The payload is read onto the run settings as they are now.
-  void SeedFrom(const ShortRunSettings& current) {
-    data.runLength = current.runLength;
-    data.allowDuplicateLevels = current.allowDuplicateLevels;
-    data.hardRunHardLevelChance = current.hardRunHardLevelChance;
-    data.hardRunHardLevelTreshold = current.hardRunHardLevelTreshold;
-    data.hardRunStartChancePercentage = current.hardRunStartChancePercentage;
-    data.hardRunMaxTrophiesIntervalPercentage = current.hardRunMaxTrophiesIntervalPercentage;
-    data.upgradeLevelNumbers = current.upgradeLevelNumbers;
-  }
-};
+class ShortRunRemoteConfigSettings : public BaseRemoteConfig<ShortRunRemoteConfig> {};
 
 }  // namespace qv

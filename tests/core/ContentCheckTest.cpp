@@ -30,6 +30,7 @@ TEST(ContentCheck, BadContentIsReportedByFileAndKey) {
       "levels/w0/NoGate.level: spawn: the spawn point lies outside the level's bounds",
       "levels/w0/NoGate.level: grid: no gateway",
       "resources/Worlds/Broken/Levels.json: entities: no template of kind G_GenericFloor",
+      "resources/Worlds/Placed/Levels.json: entities: no template of kind Text_DragToMove, which level ",
       "settings/SaveStoreSettings.json: the save store's settings are missing",
       "resources/Game.json: autoSaveInterval: an autosave period below 1 s",
       "resources/Digits.json: components[0].fields.stringFormat: format precision 250 is above 100",
@@ -46,6 +47,10 @@ TEST(ContentCheck, BadContentIsReportedByFileAndKey) {
   }
   EXPECT_EQ(run.output.find("addressables.json: label:"), std::string::npos)
       << "an existing resource is fine";
+  EXPECT_EQ(run.output.find("kind G_Wall1, which level"), std::string::npos)
+      << "a placed kind with its template is fine";
+  EXPECT_EQ(run.output.find("kind G_GatewayNormal, which level"), std::string::npos)
+      << "the loader lays the gateway by its own kind";
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "progression/KeyController.h"
 #include "progression/PlayerLevelController.h"
 #include "run/RunController.h"
+#include "support/Outbox.h"
 #include "support/ToolRun.h"
 
 namespace {
@@ -49,6 +50,10 @@ std::vector<std::string> Arguments(const fs::path& saves, int runs, int seed) {
           std::to_string(seed), "--content", GATERUN_SOURCE_DIR "/content",
           "--save-dir", saves.string()};
 }
+
+// A session of finished runs, one of them the first run with its tutorial.
+constexpr int kReportRuns = 3;
+constexpr int kReportSeed = 5;
 
 struct Session {
   int exitCode = -1;
@@ -257,6 +262,48 @@ void KillAfter(const fs::path& saves, int seed, int millis) {
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 127) << "gaterun did not start";
+}
+
+// Each run's end report in the analytics outbox says what the run's line
+// says: the coins and gems it earned, its items, its world, and whether it
+// was lost (a cause of death) or not (none).
+TEST(Autoplay, EachRunsEndReportTellsWhatItsRunLineSays) {
+  const fs::path saves = FreshFolder("reports");
+  const Session s = Autoplay(saves, kReportRuns, kReportSeed);
+  ASSERT_EQ(s.exitCode, 0) << s.output;
+  ASSERT_EQ(s.runLines.size(), static_cast<std::size_t>(kReportRuns)) << s.output;
+  const std::vector<nlohmann::json> ends =
+      testsupport::OutboxEvents(testsupport::ReadOutbox(saves), "run_end");
+  ASSERT_EQ(ends.size(), s.runLines.size());
+  std::map<std::string, int> outcomes;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const std::string& line = s.runLines[i];
+    SCOPED_TRACE(line + "\n" + ends[i].dump());
+    auto number = [&](const char* key) { return std::stod(Field(line, key)); };
+    auto parameter = [&](const char* key) { return testsupport::EventParameter(ends[i], key); };
+    EXPECT_EQ(parameter("coins_earned"), number("coins"));
+    EXPECT_EQ(parameter("gems_earned"), number("gems"));
+    EXPECT_EQ(parameter("world"), number("world"));
+    int found = 0;
+    for (const char* rarity : {"common", "rare", "epic", "legendary"})
+      found += parameter((std::string(rarity) + "_items_found").c_str()).get<int>();
+    EXPECT_EQ(found, number("items"));
+    const std::string outcome = Field(line, "outcome");
+    ++outcomes[outcome];
+    EXPECT_EQ(parameter("player_quit"), false);
+    const std::string cause = parameter("cause_of_death").get<std::string>();
+    if (outcome == "\"died\"")
+      EXPECT_FALSE(cause.empty()) << "a lost run names what killed the hero";
+    else
+      EXPECT_EQ(cause, "") << "a run that was not lost has no cause of death";
+  }
+  // The pilot's runs are rarely lost (a hero killed on a floor is the run-end
+  // screens' test); these are finished, and earned coins.
+  EXPECT_GT(outcomes["\"completed\""] + outcomes["\"world_completed\""], 0);
+  double coins = 0;
+  for (const std::string& line : s.runLines) coins += std::stod(Field(line, "coins"));
+  EXPECT_GT(coins, 0);
+  fs::remove_all(saves);
 }
 
 TEST(Autoplay, KilledAtAnyMomentTheSaveLoadsWithNoItemLostOrDoubled) {

@@ -134,15 +134,16 @@ TEST_F(AutoplayWindow, AReturningPlayerIsTakenFromTheMapIntoAFight) {
   EXPECT_LT(pic.Share(0.92f, 1.0f, 0.3f, 1.0f, Dark), 0.2f);
 }
 
-// A fresh install goes straight into the tutorial run, and by five seconds
-// in the hero fights its first enemy: the hero under its green health bar,
-// a red enemy, the floor row at the top and the tutorial's white hint.
+// A fresh install goes straight into the tutorial run, and by six seconds
+// in (the first floor's hint is read before its room clears) the hero fights
+// its first enemy: the hero under its green health bar, a red enemy, the
+// floor row at the top and the tutorial's white hint above the hero.
 TEST_F(AutoplayWindow, AFreshInstallFightsOnTheFirstFloor) {
   Picture pic;
-  Shoot(300, pic);
+  Shoot(340, pic);
   if (HasFailure()) return;
   ExpectFight(pic);
-  EXPECT_GT(pic.Share(0.5f, 0.6f, 0.15f, 0.85f, White), 0.01f) << "no hint";
+  EXPECT_GT(pic.Share(0.41f, 0.49f, 0.15f, 0.85f, White), 0.01f) << "no hint";
 }
 
 // A fresh install's first run, played to its end: the results, read before

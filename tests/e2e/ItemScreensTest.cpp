@@ -4,14 +4,18 @@
 // the menu's hero wears it); then the Recycle tab, Select All until the
 // chest is full, the confirmation, the recycle box opening over the menu,
 // its claim; and after the next launch the box's items are in the inventory.
+// The menu's chest opens two boxes one after the other, and the second is
+// drawn as large as the first; a tab still locked shows no dot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/GameController.h"
+#include "core/GameSettings.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
@@ -20,13 +24,17 @@
 #include "items/RecycleController.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/RecycleShopUI.h"
+#include "player/UpgradeType.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "progression/CurrencyController.h"
 #include "progression/PermanentUpgradeController.h"
 #include "screens/BottomBarUI.h"
 #include "screens/MainMenuPlayer.h"
 #include "screens/MainMenuUI.h"
 #include "screens/UIController.h"
 #include "support/GameBoot.h"
+#include "support/Outbox.h"
 
 namespace {
 
@@ -48,6 +56,9 @@ constexpr const char* kRecycleContent = "UIRoot/MainMenu/RecycleShop/Content";
 constexpr const char* kSure = "UIRoot/DialogBox/Box/Yes";
 constexpr const char* kSkip = "UIRoot/LootboxOpening/Content/SkipButton";
 constexpr const char* kClaim = "UIRoot/LootboxOpening/Content/Overview/ClaimButton";
+constexpr const char* kMenuChest = "UIRoot/MainMenu/PendingChest/Chest";
+constexpr const char* kBoxBackdrop = "UIRoot/LootboxOpening/Content/Backdrop";
+constexpr const char* kBoxChest = "UIRoot/LootboxOpening/Content/Chest";
 
 class ItemGame : public testsupport::GameTest {
  protected:
@@ -189,6 +200,145 @@ TEST_F(ItemGame, EquipFromTheInventoryRecycleIntoTheChestClaimItsBoxAndFindItsIt
   const qv::ItemPtr worn = items_->equipment->GetEquipped(ItemSlotType::Head);
   ASSERT_NE(worn, nullptr);
   EXPECT_EQ(worn->ToString(), helmetText);
+}
+
+// The chest's width on the canvas as drawn, in canvas units.
+float DrawnWidth(const std::string& path) {
+  platform::GameObject* go = platform::EventSystem::Find(path);
+  auto* rect = go ? go->GetComponent<platform::RectTransform>() : nullptr;
+  if (!rect || !go->activeInHierarchy()) return 0;
+  const auto corners = rect->GetWorldCorners();
+  return std::fabs(corners[2].x - corners[0].x);
+}
+
+TEST_F(ItemGame, TwoBoxesFromTheMenuChestAreEachDrawnAtFullSizeAndOpenToTheirClaim) {
+  ReturningPlayer();
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  const std::string id = hub_->gameSettings->lootboxSettings.GetIDFromType(qv::LootboxType::HardCurrency);
+  ASSERT_FALSE(id.empty());
+  items_->lootboxes->AddLootbox(id);
+  items_->lootboxes->AddLootbox(id);
+  qv::LootboxOpeningUI* opening = qv::LootboxOpeningUI::Shared(hub_);
+  ASSERT_NE(opening, nullptr);
+
+  std::vector<float> widths;
+  for (int box = 0; box < 2; ++box) {
+    SCOPED_TRACE("box " + std::to_string(box + 1));
+    ASSERT_TRUE(Tap(kMenuChest));
+    ASSERT_TRUE(StepUntil([] { return Shown(kBoxChest); }, 120));
+    // The chest has grown in and waits for the tap.
+    Step(60);
+    widths.push_back(DrawnWidth(kBoxChest));
+    ASSERT_TRUE(Tap(kBoxBackdrop));
+    // Each card is tapped away until the overview's claim comes up.
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          if (opening->lootCard && opening->lootCard->isSpawning == 1) platform::EventSystem::ClickByName(kBoxBackdrop);
+          return opening->ClaimButton->interactable();
+        },
+        60 * 30));
+    const int before = items_->lootboxes->Count(id);
+    ASSERT_TRUE(Tap(kClaim));
+    EXPECT_EQ(items_->lootboxes->Count(id), before - 1);
+    Step(60);
+  }
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_GT(widths[0], 100.0f);
+  // The closing animation shrank the screen; the next opening draws it whole.
+  EXPECT_NEAR(widths[1], widths[0], widths[0] * 0.02f);
+  EXPECT_EQ(items_->lootboxes->Count(id), 0);
+}
+
+TEST_F(ItemGame, ALockedTabShowsNoDotThoughItsUpgradeIsAffordable) {
+  ReturningPlayer();
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  qv::PermanentUpgradeController* upgrades = hub_->permanentUpgradeController.Get();
+  ASSERT_NE(upgrades, nullptr);
+  hub_->currencies.Get()->SoftCurrency().AddSoftCurrency(qv::BigValue(1e9));
+  ASSERT_TRUE(upgrades->CanAffordUpgrade());
+  const std::string dot = std::string(kUpgradesTab) + "/Dot";
+  qv::BottomBarUI* bar = Menu()->bottombar.get();
+  bar->UpdateNotifications();
+  Step(2);
+  EXPECT_FALSE(Shown(dot)) << "the upgrades tab is locked until its tutorial";
+  // Once the tab opens up, the affordable upgrade shows its dot.
+  UnlockItemTabs();
+  bar->UpdateNotifications();
+  Step(2);
+  EXPECT_TRUE(Shown(dot));
+}
+
+// The score properties follow the worn items as the player equips and
+// takes them off, and a run's end reports what the worn items carry.
+TEST_F(ItemGame, EquippingReportsTheScoresAndTheRunsEndReportsTheWornItems) {
+  ReturningPlayer();
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  qv::EquipmentController* equipment = items_->equipment.get();
+  const int epicBefore = equipment->GetRarityItemScore(qv::ItemRarity::Epic);
+  const int totalBefore = equipment->GetTotalItemScore();
+  auto helmet = std::make_shared<qv::EquipableItemData>();
+  helmet->name = "Bouncing Helmet";
+  helmet->slot = ItemSlotType::Head;
+  helmet->rarity = qv::ItemRarity::Epic;
+  helmet->levelReq = 1;
+  helmet->itemScore = 12;
+  helmet->itemVisualID = 1;
+  helmet->upgrade = qv::UpgradeType::Bounce;
+  ASSERT_TRUE(items_->inventory->AddItem(helmet));
+
+  UnlockItemTabs();
+  ASSERT_TRUE(Tap(kUpgradesTab));
+  Step(40);
+  // Equip, take off, equip again: each change sets the rarity's score and the
+  // total. Equipping closes the popup; taking off leaves it open.
+  struct Change {
+    const char* button;
+    int epic;
+    int total;
+  };
+  const Change changes[] = {{kEquip, epicBefore + 12, totalBefore + 12},
+                            {kUnequip, epicBefore, totalBefore},
+                            {kEquip, epicBefore + 12, totalBefore + 12}};
+  std::size_t reported = 0;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.button);
+    if (!Shown(kPopup)) {
+      ASSERT_TRUE(Tap(kHeadSlot));
+      ASSERT_TRUE(StepUntil([&] { return Shown(kPopup); }, 30));
+      Step(20);
+    }
+    ASSERT_TRUE(Tap(c.button, 60));
+    if (c.button == kEquip)
+      ASSERT_TRUE(StepUntil([&] { return !Shown(kPopup); }, 90));
+    else
+      Step(20);
+    const std::vector<nlohmann::json> lines = testsupport::ReadOutbox(saves());
+    const std::vector<nlohmann::json> epic = testsupport::OutboxProperty(lines, "epic_score");
+    const std::vector<nlohmann::json> total = testsupport::OutboxProperty(lines, "total_items_score");
+    ASSERT_EQ(epic.size(), reported + 1);
+    ASSERT_EQ(total.size(), reported + 1);
+    EXPECT_EQ(epic.back(), c.epic);
+    EXPECT_EQ(total.back(), c.total);
+    ++reported;
+  }
+  EXPECT_TRUE(testsupport::OutboxProperty(testsupport::ReadOutbox(saves()), "rare_score").empty())
+      << "only the changed item's rarity is reported";
+
+  // A run with the helmet on, left from the pause menu.
+  ASSERT_TRUE(Tap("UIRoot/MainMenu/BottomBar/TabWorlds"));
+  ASSERT_TRUE(TapPlayOnWorldZero());
+  ASSERT_TRUE(Tap("UIRoot/InGameUI/HUD/PauseButton", 300));
+  ASSERT_TRUE(Tap("UIRoot/InGameUI/PauseMenu/Menu/Panel/Quit", 120));
+  ASSERT_TRUE(Tap("UIRoot/InGameUI/PauseMenu/Menu/QuitConfirmation/Panel/Confirm", 120));
+  ASSERT_TRUE(StepUntil([] { return Shown("UIRoot/MainMenu"); }, 300));
+  const std::vector<nlohmann::json> ends =
+      testsupport::OutboxEvents(testsupport::ReadOutbox(saves()), "run_end");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(testsupport::EventParameter(ends[0], "total_items_item_score"), totalBefore + 12);
+  const nlohmann::json skills = testsupport::EventParameter(ends[0], "items_skills");
+  ASSERT_TRUE(skills.is_array()) << ends[0].dump();
+  EXPECT_NE(std::find(skills.begin(), skills.end(), "Bounce"), skills.end()) << skills.dump();
+  EXPECT_EQ(testsupport::EventParameter(ends[0], "cause_of_death"), "Player Quit");
 }
 
 }  // namespace

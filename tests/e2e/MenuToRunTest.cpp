@@ -1,10 +1,13 @@
 // The whole game from the boot scene to a run, driven as a player would:
 // the main menu comes up, the map shows world 0, its play button is tapped
-// by name; energy pays for the run, or the energy popup opens instead.
+// by name; energy pays for the run, or the energy popup opens instead. The
+// popup's title says why it opened, and its refill says when the gems fall short.
 #include <gtest/gtest.h>
 
 #include "core/GameController.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+#include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
 #include "run/RunController.h"
 #include "screens/UIController.h"
@@ -75,6 +78,53 @@ TEST_F(MenuToRun, ThePlayButtonOfWorldZeroSpendsARunsEnergyOrOpensTheEnergyPopup
       platform::EventSystem::ClickByName("UIRoot/InGameUI/PauseMenu/Menu/QuitConfirmation/Panel/Confirm"));
   ASSERT_TRUE(StepUntil([] { return Shown("UIRoot/MainMenu"); }, 240));
   EXPECT_TRUE(map->IsShown());
+}
+
+constexpr const char* kEnergyPopup = "UIRoot/MainMenu/EnergyPopup";
+constexpr const char* kEnergyTitle = "UIRoot/MainMenu/EnergyPopup/Panel/Title";
+constexpr const char* kNotEnoughGems = "UIRoot/MainMenu/EnergyPopup/Panel/NotEnoughGems";
+
+std::string TextAt(const char* path) {
+  platform::GameObject* go = platform::EventSystem::Find(path);
+  auto* text = go ? go->GetComponent<platform::Text>() : nullptr;
+  return text ? text->text : std::string();
+}
+
+TEST_F(MenuToRun, TheEnergyPopupsTitleFitsWhyItOpenedAndARefillWithoutGemsSaysSo) {
+  ReturningPlayer();
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  qv::EnergyController* energy = hub->energyController.Get();
+  qv::CurrencyController* wallets = hub->currencies.Get();
+  ASSERT_TRUE(energy && wallets);
+  ASSERT_TRUE(ShowWorldZero());
+  const int price = energy->settings.buyEnergyCost;
+
+  struct Case {
+    const char* why;
+    bool fromPlay;  // the play tap without energy, else the counter's tap
+    int gems;
+    const char* title;
+    bool refillShort;
+  };
+  const Case cases[] = {
+      {"no energy for a run", true, price - 1, "OUT OF ENERGY", true},
+      {"no energy, gems enough", true, price, "OUT OF ENERGY", false},
+      {"more energy from the counter", false, price - 1, "MORE ENERGY", true},
+      {"more energy, gems enough", false, price, "MORE ENERGY", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    wallets->HardCurrency().RemoveHardCurrency(wallets->HardCurrency().Current());
+    wallets->HardCurrency().AddHardCurrency(c.gems);
+    energy->CurrentEnergy(c.fromPlay ? energy->settings.costPerRun - 1 : 20);
+    ASSERT_TRUE(TapWhenShown(c.fromPlay ? testsupport::kWorldZeroPlay : "UIRoot/MainMenu/TopBar/EnergyCounter", 60));
+    ASSERT_TRUE(StepUntil([] { return Shown(kEnergyPopup); }, 30));
+    EXPECT_EQ(TextAt(kEnergyTitle), c.title);
+    EXPECT_EQ(Shown(kNotEnoughGems), c.refillShort);
+    ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/MainMenu/EnergyPopup/Panel/Close"));
+    ASSERT_TRUE(StepUntil([] { return !Shown(kEnergyPopup); }, 120));
+  }
 }
 
 }  // namespace

@@ -102,8 +102,10 @@ class PayloadServerBoot : public testsupport::GameTest {
 };
 
 TEST_F(PayloadServerBoot, ARunLengthFromThePayloadServerShapesTheFirstRun) {
-  // Only the run length: every other run setting keeps its value.
-  payload_ = R"({"short_run_config": {"runLength": [3, 3, 3, 3, 3]}})";
+  // The payload fills a fresh record, so it names the upgrade floors its check asks for.
+  payload_ = R"({"short_run_config": {"runLength": [3, 3, 3, 3, 3], "upgradeLevelNumbers": [)"
+             R"({"levelNumbers": [2]}, {"levelNumbers": [2]}, {"levelNumbers": [2]},)"
+             R"( {"levelNumbers": [2]}, {"levelNumbers": [2]}]}})";
   const int length = FirstRunLength();
   EXPECT_EQ(requests_, 1);
   // The first run is the tutorial's list cut to the world's run length plus one.

@@ -38,7 +38,13 @@
 #include "services/ads/LocalAdNetwork.h"
 #include "services/analytics/QV_Analytics.h"
 #include "services/effects/EffectsController.h"
+#include "app/RunPilot.h"
+#include "enemies/EnemyBase.h"
+#include "enemies/EnemyController.h"
+#include "platform/input/Input.h"
+#include "player/PlayerInstance.h"
 #include "support/GameBoot.h"
+#include "support/Outbox.h"
 
 namespace {
 
@@ -299,6 +305,61 @@ TEST_F(RunEndScreens, TheFirstRunsDeathGoesStraightToTheResultsAndALostStreakCom
   EXPECT_EQ(Results()->cause, qv::GameOverUIController::GameOverType::Death);
   EXPECT_TRUE(Shown("UIRoot/InGameUI/GameOverUI/Screen/Panel/Lost"));
   EXPECT_FALSE(Shown("UIRoot/InGameUI/GameOverUI/Screen/Panel/Won"));
+}
+
+// The pilot plays; once the run has coins the hero, down to its last point,
+// is put against an enemy, whose touch kills it. The results are claimed,
+// and the run's end report names what killed it and what the run earned.
+TEST_F(RunEndScreens, AHeroKilledByAnEnemyIsReportedWithWhatKilledItAndTheRunsCoins) {
+  StartRun();
+  qv::DropController* drops = hub_->levelController->dropController.get();
+  qv::PlayerInstance* hero = hub_->playerController->Player();
+  ASSERT_TRUE(drops && hero);
+  qv::app::RunPilot pilot;
+  auto play = [&](auto done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      platform::Input::NewFrame();
+      pilot.Step(hub_);
+      engine().Frame();
+    }
+    return done();
+  };
+  ASSERT_TRUE(play([&] { return drops->CurrentRunCurrency().ToDouble() > 0; }, 60 * 60 * 3)) << "no coin came";
+  hero->health = 1;
+  qv::EnemyController* enemies = hub_->levelController->enemyController.get();
+  ASSERT_TRUE(play([&] { return enemies->ActiveEnemyCount() > 0; }, 60 * 60 * 3)) << "no enemy came";
+  for (int i = 0; i < 600 && hero->isAlive; ++i) {
+    for (auto& enemy : enemies->activeEnemies)
+      if (enemy && enemy->IsAlive()) {
+        const platform::Vector3 at = enemy->transform()->position();
+        hero->transform()->SetPosition(at);
+        if (hero->body) hero->body->SetPosition(at);
+        break;
+      }
+    engine().Frame();
+  }
+  ASSERT_FALSE(hero->isAlive) << "the enemy's touch did not kill the hero";
+  const std::string killer = hero->GetCauseOfDeath();
+  const double coinsAtDeath = drops->CurrentRunCurrency().ToDouble();
+  platform::Input::SetMouseButton(0, false);
+  const std::string streakPopup = "UIRoot/InGameUI/GameOverUI/WinStreakLosePopup/Panel/Continue";
+  for (int i = 0; i < 30 * 60 && !ClaimShown(); ++i) {
+    if (Shown(streakPopup)) platform::EventSystem::ClickByName(streakPopup);
+    engine().Frame();
+  }
+  ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/InGameUI/GameOverUI/Screen/Panel/Claim"));
+  ASSERT_TRUE(StepUntil([] { return Shown("UIRoot/MainMenu"); }, 600));
+
+  const std::vector<nlohmann::json> ends = testsupport::OutboxEvents(testsupport::ReadOutbox(saves()), "run_end");
+  ASSERT_EQ(ends.size(), 1u);
+  SCOPED_TRACE(ends[0].dump());
+  ASSERT_FALSE(killer.empty());
+  EXPECT_NE(killer, "None") << "the hero was killed by something with a name";
+  EXPECT_EQ(testsupport::EventParameter(ends[0], "cause_of_death"), killer.substr(0, killer.find(' ')));
+  EXPECT_EQ(testsupport::EventParameter(ends[0], "player_quit"), false);
+  // The coins lying on the floor are paid with the run's end.
+  EXPECT_GE(testsupport::EventParameter(ends[0], "coins_earned").get<double>(), coinsAtDeath);
+  EXPECT_GT(coinsAtDeath, 0);
 }
 
 TEST_F(RunEndScreens, NinetyNineGemsCannotBuyTheReviveAndAHundredCanOnce) {

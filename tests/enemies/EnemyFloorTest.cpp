@@ -72,13 +72,6 @@ class EnemyFloorTest : public testsupport::SceneTest {
     auto* player = hero->GetComponent<PlayerInstance>();
     player->health = player->maxHealth = 1000;
     player->isAlive = true;
-    // As the game binds it: a classic enemy's body hurts and is pushed back.
-    player->ContactDamage = [player](platform::GameObject& go) {
-      auto* enemy = go.GetComponentInParent<Enemy>();
-      if (!enemy || !enemy->IsAlive()) return 0;
-      enemy->KnockbackFromPosition(player->transform()->position());
-      return enemy->collisionDamage;
-    };
     return player;
   }
 

@@ -222,6 +222,44 @@ TEST_F(RagdollDeathTest, ACutShortFlashAndATriggerOnTheBodyDoNotSpoilTheRagdoll)
   EXPECT_EQ(selfTriggered->gameObject()->GetComponent<EnemyTrigger>(), nullptr);
 }
 
+TEST_F(RagdollDeathTest, TheDeadTakeTheirDeathLookAndTheirDustSettles) {
+  const auto dead = std::make_shared<platform::Material>();
+  const auto swapped = std::make_shared<platform::Material>();
+  enum class Look { Own, Dead, Swapped };
+  struct Case {
+    const char* what;
+    bool changeMaterial, useSwapper, withSwapper;
+    Look look;
+  };
+  const Case cases[] = {
+      {"the death material", true, false, false, Look::Dead},
+      {"no change asked for", false, false, false, Look::Own},
+      {"the prepared swap", true, true, true, Look::Swapped},
+      {"a swap asked for with none prepared", true, true, false, Look::Own},
+  };
+  float x = -9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enemy* enemy = Walker({x += 3, 0, 8});
+    ASSERT_TRUE(enemy->dustClouds) << "the walker kicks up dust";
+    EXPECT_TRUE(enemy->dustClouds->emission.enabled);
+    platform::Renderer* look = enemy->enemyRenderers[0].get();
+    const std::shared_ptr<platform::Material> own = look->sharedMaterial();
+    enemy->changeMaterialOnDeath = c.changeMaterial;
+    enemy->overrideDeathMaterial = true;
+    enemy->deathMaterial = dead;
+    enemy->useDeathMaterialSwapper = c.useSwapper;
+    if (c.withSwapper) enemy->deathMaterialSwapper = MaterialSwapper{{MaterialSwapData{platform::Ref<platform::Renderer>(look), {swapped}}}};
+    enemy->DoDamage(1000, nullptr, false);
+    EXPECT_FALSE(enemy->dustClouds->emission.enabled) << "no more dust from the dead";
+    const std::shared_ptr<platform::Material> expected =
+        c.look == Look::Dead ? dead : c.look == Look::Swapped ? swapped : own;
+    EXPECT_EQ(look->sharedMaterial(), expected);
+    Step(30);
+    EXPECT_EQ(look->sharedMaterial(), expected) << "and keeps it as a ragdoll";
+  }
+}
+
 TEST_F(RagdollDeathTest, TheLastBossIsFilmedAtItsRagdollsFocus) {
   std::vector<Vector3> focus;
   registry_->links.BossDeathCamera = [&](Vector3 at, Vector3) -> platform::Routine {

@@ -202,6 +202,16 @@ TEST_F(Drops, RunEndsPayTheWalletsUnlessCancelledAndTheLastFloorsShortfallToo) {
   drops_->OnRunEnd(false);
   EXPECT_DOUBLE_EQ(wallets_->SoftCurrency().Current().ToDouble(), coinsBefore + 140);
   EXPECT_EQ(wallets_->HardCurrency().Current(), gemsBefore + 2);
+  // Paid out and zeroed, the run's earnings are still there for its reports
+  // until the next run starts.
+  EXPECT_DOUBLE_EQ(drops_->CurrentRunCurrency().ToDouble(), 0);
+  EXPECT_DOUBLE_EQ(drops_->RunCurrencyEarned().ToDouble(), 140);
+  EXPECT_EQ(drops_->RunHardCurrencyEarned(), 2);
+  drops_->OnRunStart();
+  EXPECT_DOUBLE_EQ(drops_->RunCurrencyEarned().ToDouble(), 0);
+  EXPECT_EQ(drops_->RunHardCurrencyEarned(), 0);
+  drops_->CurrencyEarned(5);
+  EXPECT_DOUBLE_EQ(drops_->RunCurrencyEarned().ToDouble(), 5) << "during a run: the count so far";
 }
 
 TEST_F(Drops, AfterARestartEveryItemIsInTheInventoryOrPendingAndNoneTwice) {

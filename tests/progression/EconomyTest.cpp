@@ -285,6 +285,27 @@ TEST_F(Economy, ARecoverOfZeroInTheEnergyPayloadIsRejected) {
   EXPECT_EQ(settings.PeriodSeconds(), 60);
 }
 
+TEST_F(Economy, AnEnergyStepShorterThanAMinuteIsRefusedSinceItWouldNeverRegenerate) {
+  struct Case {
+    const char* minutes;
+    bool applied;
+  } cases[] = {{"0.5", false}, {"0.99", false}, {"1", true}, {"1.5", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    testsupport::LogCapture log;
+    progressiontest::FakeRemote remote;
+    remote.texts["energy_config"] = std::string(R"({"maxPassiveEnergy": 30, "timeForNewEnergy": )") + c.minutes +
+                                    R"(, "costPerRun": 4, "recoverEnergy": 2})";
+    qv::EnergySettings settings;
+    qv::EnergyRemoteConfigSettings holder;
+    holder.SetNewDataFlag(remote);
+    settings.HandleEnergyRemoteConfig(&holder, remote.get());
+    EXPECT_EQ(log.Contains("[RemoteSettings] Read energy_config did not pass sanity check"), !c.applied);
+    EXPECT_EQ(settings.PeriodSeconds(), c.applied ? 60 : 3600);
+    EXPECT_EQ(settings.maxPassiveEnergy, c.applied ? 30 : 20);
+  }
+}
+
 TEST_F(Economy, GrantRewardByKindName) {
   analytics_->LaunchCount(1);
   Wallets()->Initialize(hub_);

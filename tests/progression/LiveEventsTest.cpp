@@ -511,6 +511,35 @@ TEST_F(EventWidgetsTest, APopupOpensOncePerOccurrenceAndNotDuringATutorial) {
   EXPECT_FALSE(popup_->isOpen);
 }
 
+TEST_F(EventWidgetsTest, TwoEventsRunningAtOnceOpenThePopupOnceEachAndNotAgainAfterARestart) {
+  const DateTime now = Now();
+  auto text = [](DateTime d) { return d.ToString(EventData::kDateFormat); };
+  events_->jsonData.eventDataOverride = {
+      Override("Fest", text(now.AddHours(-1)).c_str(), text(now.AddHours(5)).c_str()),
+      Override("Rush", text(now.AddHours(-2)).c_str(), text(now.AddHours(5)).c_str(), EventTypes::EventType2)};
+  StartAll();
+  Step();
+  ASSERT_EQ(events_->activeEvents.size(), 2u);
+  // The first to start is shown; the second waits instead of replacing it.
+  ASSERT_TRUE(popup_->isOpen);
+  const std::string first = popup_->title->text;
+  EXPECT_EQ(popup_->currentEvent.name, first);
+  popup_->closeButton->onClick.Invoke();
+  Step(30);  // past the hide
+  ASSERT_TRUE(popup_->isOpen) << "the other running event opens after the first is closed";
+  EXPECT_NE(popup_->title->text, first);
+  popup_->closeButton->onClick.Invoke();
+  Step(30);
+  EXPECT_FALSE(popup_->isOpen);
+  EXPECT_EQ(events_->InteractedEventsCount(), 2);
+  // Both start again (a restart): the popup opens for neither.
+  for (EventTypes slot : qv::kAllEventTypes) {
+    popup_->OnEventStarted(events_->activeEvents.at(slot));
+    Step(30);
+    EXPECT_FALSE(popup_->isOpen);
+  }
+}
+
 TEST_F(EventWidgetsTest, ClosingAnUpcomingOrEndedEventsPopupCountsNothing) {
   StartAll();
   EventData soon = Override("Soon", "03/02/2026 10:00:00", "03/03/2026 10:00:00");

@@ -329,7 +329,11 @@ TEST_F(FloorFlow, TutorialFloorsAdvanceTheirOwnCount) {
   std::vector<bool> flags;
   level_->OnLevelClear.AddListener([&](bool enemies) { flags.push_back(enemies); });
   BeginFloor(1);
-  EXPECT_EQ(flags, std::vector<bool>{false}) << "no enemies: cleared at once";
+  EXPECT_TRUE(flags.empty()) << "the floor's hint is read before its room clears";
+  Step(static_cast<int>(level_->tutorialReadTime * 60) - 10);
+  EXPECT_TRUE(flags.empty());
+  Step(20);
+  EXPECT_EQ(flags, std::vector<bool>{false}) << "no enemies: cleared once its hint was read";
   WalkToGateway();
   CurrentGateway()->levelEnd->OnTriggerEnter(*heroCollider_);
   EXPECT_EQ(level_->tutorialLevel, 2);

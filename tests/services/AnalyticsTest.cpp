@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "core/CoreFixtures.h"
@@ -26,17 +27,27 @@ class Destination : public qv::IAnalyticsPlatform {
  public:
   explicit Destination(std::string tag) : tag_(std::move(tag)) {}
   bool throws = false;
+  // Thrown from every call while set.
+  std::function<void()> fail;
   std::vector<std::string> events;
   int initializations = 0;
   std::string TAG() const override { return tag_; }
   void PlanCompatibileV1() override { throw std::logic_error("not implemented"); }
-  void Initialize(qv::GameController*) override { ++initializations; }
-  void SetGDPR(bool, AnalyticPlatforms) override {}
+  void Initialize(qv::GameController*) override {
+    if (fail) fail();
+    ++initializations;
+  }
+  void SetGDPR(bool, AnalyticPlatforms) override {
+    if (fail) fail();
+    events.push_back("consent");
+  }
   void SendEvent(const std::string& name, const qv::Dic*, AnalyticPlatforms) override {
     if (throws) throw std::runtime_error("[" + tag_ + "] failed to load, but is required to run properly");
+    if (fail) fail();
     events.push_back(name);
   }
   void SetProperty(const std::string& name, const qv::DicValue&, AnalyticPlatforms) override {
+    if (fail) fail();
     events.push_back("property " + name);
   }
 
@@ -130,6 +141,43 @@ TEST_F(Analytics, AThrowingDestinationIsLoggedAndTheOthersStillReceive) {
   EXPECT_EQ(firebase.events.back(), "rv_completed");
   BaseAnalytics::SetUserProperty("level", 3, AnalyticPlatforms::ALL);
   EXPECT_EQ(firebase.events.back(), "property level");
+}
+
+TEST_F(Analytics, WhateverADestinationThrowsIsLoggedAndTheNextDestinationStillCalled) {
+  struct NotAnException {};
+  struct Case {
+    const char* kind;
+    std::function<void()> fail;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"standard exception", [] { throw std::runtime_error("quota exceeded"); }, "[Amplitude] : quota exceeded"},
+      {"text", [] { throw std::string("bad key"); }, "[Amplitude] : bad key"},
+      {"literal", [] { throw "no network"; }, "[Amplitude] : no network"},
+      {"number", [] { throw 42; }, "[Amplitude] : an exception of unknown type"},
+      {"other object", [] { throw NotAnException{}; }, "[Amplitude] : an exception of unknown type"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    BaseAnalytics::ResetForTesting();
+    BaseAnalytics::clockForTesting = [this] { return now_; };
+    Destination amplitude("Amplitude"), firebase("FireBase");
+    amplitude.fail = c.fail;
+    BaseAnalytics::SetDestination(AnalyticPlatforms::Amplitude, &amplitude);
+    BaseAnalytics::SetDestination(AnalyticPlatforms::Firebase, &firebase);
+    log_.Clear();
+    StoredAnalytics* analytics = Launch();  // initialising: the first call that throws
+    EXPECT_EQ(firebase.initializations, 1);
+    BaseAnalytics::SendEvent("run_started", nullptr, AnalyticPlatforms::FB_AMP);
+    BaseAnalytics::SetUserProperty("level", 3, AnalyticPlatforms::FB_AMP);
+    analytics->SetGDPR(true);
+    EXPECT_EQ(firebase.events, (std::vector<std::string>{"run_started", "property level", "consent"}));
+    EXPECT_TRUE(amplitude.events.empty());
+    // One error for each of the four calls, each naming the destination.
+    EXPECT_EQ(log_.Count(platform::LogLevel::Error), 4);
+    EXPECT_TRUE(log_.Contains(c.logged));
+    scene().Destroy(analytics->gameObject(), true);
+  }
 }
 
 TEST_F(Analytics, PlayTimeIsHandledOncePerNewWholeMinuteAndResumesCountLaunches) {

@@ -14,7 +14,7 @@ using qv::RemoteDataStatus;
 
 // --- reading one payload -------------------------------------------------------
 
-TEST(RemotePayloadRead, APayloadIsReadOntoTheCurrentValuesAndOnlyASaneOneReplacesThem) {
+TEST(RemotePayloadRead, APayloadFillsAFreshRecordAndOnlyASaneOneReplacesTheCurrentValues) {
   struct Case {
     const char* name;
     const char* text;
@@ -23,9 +23,10 @@ TEST(RemotePayloadRead, APayloadIsReadOntoTheCurrentValuesAndOnlyASaneOneReplace
     const char* logged;  // a fragment of the log, or none
   };
   const Case cases[] = {
-      {"partial keeps what is not named", R"({})", true, 7, nullptr},
+      // Not the current 7: the same text means the same settings whatever was authored.
+      {"a field left out takes the constructor default", R"({})", true, 5, nullptr},
       {"named value replaces", R"({"reviveAdTimer": 8})", true, 8, nullptr},
-      {"misspelled name is ignored", R"({"reviveAdTmer": 9})", true, 7, nullptr},
+      {"misspelled name is ignored", R"({"reviveAdTmer": 9})", true, 5, nullptr},
       {"insane value is refused", R"({"reviveAdTimer": -1})", false, 7,
        "[RemoteSettings] Read rewarded_video_config did not pass sanity check"},
       {"wrong type is malformed", R"({"reviveAdTimer": "soon"})", false, 7,
@@ -51,7 +52,7 @@ TEST(RemotePayloadRead, APayloadIsReadOntoTheCurrentValuesAndOnlyASaneOneReplace
   }
 }
 
-TEST(RemotePayloadRead, APartialAppPayloadKeepsTheAuthoredVersion) {
+TEST(RemotePayloadRead, APartialAppPayloadLeavesTheVersionItDoesNotNameEmpty) {
   TextController controller;
   controller.texts["app_config"] = R"({"forceAppUpdate": false})";
   qv::AppRemoteConfigSettings holder;
@@ -59,8 +60,13 @@ TEST(RemotePayloadRead, APartialAppPayloadKeepsTheAuthoredVersion) {
   holder.data.forceAppUpdate = true;
   holder.newData = true;
   ASSERT_TRUE(holder.ReadRemoteSettings(&controller));
-  EXPECT_EQ(holder.data.desiredVersion, "1.2.0");
+  EXPECT_EQ(holder.data.desiredVersion, "");
   EXPECT_FALSE(holder.data.forceAppUpdate);
+  // A forced update without a version is refused whole: the record stays.
+  controller.texts["app_config"] = R"({"forceAppUpdate": true})";
+  holder.data.desiredVersion = "1.2.0";
+  EXPECT_FALSE(holder.ReadRemoteSettings(&controller));
+  EXPECT_EQ(holder.data.desiredVersion, "1.2.0");
 }
 
 TEST(RemotePayloadRead, AHolderWithoutControllerIgnoredOrWithoutNewDataReadsNothing) {
@@ -194,6 +200,44 @@ TEST_F(RemoteFlow, AFetchedPayloadIsFlaggedAnEmptyKeyIsNotAndTheSameValueTwiceIs
   EXPECT_EQ(requests_, 1);
   EXPECT_TRUE(log_.Contains("Remote data for rewarded_video_config is stale."));
   EXPECT_FALSE(data.rvRemoteConfig.NewData());
+}
+
+TEST_F(RemoteFlow, EveryHolderIsFlaggedInTheOneFixedOrder) {
+  // The order in which the holders are compared, as their empty-key lines show it.
+  const std::vector<std::string> order{
+      "events_config",       "energy_config",        "player_config",          "permanent_upgrade_config",
+      "upgrade_drop_config", "world_config",         "boss_config",            "ftue_config",
+      "milestones_config",   "app_config",           "rewarded_video_config",  "joystick_config",
+      "items_config",        "lootbox_config",       "world_droptable_config", "level_reward_config",
+      "offers_config",       "worldkeys_config",     "short_run_config",       "stop_to_shoot_config"};
+  qv::RemoteController* controller = StartController();
+  Answer(200, R"({"segment_config": "whales"})");
+  Step();
+  std::vector<std::string> flagged;
+  for (const auto& line : log_.lines())
+    for (const std::string& key : order)
+      if (line.text.find("[RemoteSettings] " + key + " is empty") != std::string::npos) flagged.push_back(key);
+  EXPECT_EQ(flagged, order);
+
+  // The next delivery brings a value under every key: every holder is new.
+  platform::serial::Json all = platform::serial::Json::object();
+  for (const std::string& key : order) all[key] = platform::serial::Json::object();
+  now_ += std::chrono::hours(1);  // past the cache age
+  controller->RequestUpdate(false, nullptr, nullptr);
+  Answer(200, all.dump());
+  Step();
+  qv::RemoteData& d = controller->Data();
+  const bool flags[] = {d.eventRemoteConfig.NewData(),        d.energyRemoteConfig.NewData(),
+                        d.playerRemoteConfig.NewData(),       d.permanentUpgradeRemoteConfig.NewData(),
+                        d.upgradeDropRemoteConfig.NewData(),  d.worldRemoteConfig.NewData(),
+                        d.bossRemoteConfig.NewData(),         d.ftueRemoteConfig.NewData(),
+                        d.milestonesRemoteConfig.NewData(),   d.appVersionRemoteConfig.NewData(),
+                        d.rvRemoteConfig.NewData(),           d.joystickRemoteConfig.NewData(),
+                        d.itemsRemoteConfig.NewData(),        d.lootboxRemoteConfig.NewData(),
+                        d.worldDropTableRemoteConfig.NewData(), d.levelingRewardsRemoteConfig.NewData(),
+                        d.offerRemoteConfig.NewData(),        d.worldKeysRemoteConfig.NewData(),
+                        d.shortRunRemoteConfig.NewData(),     d.stopToShootRemoteConfig.NewData()};
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_TRUE(flags[i]) << order[i];
 }
 
 TEST_F(RemoteFlow, AFailedFetchAppliesNothingEvenWithValuesFromAnEarlierStart) {
@@ -393,7 +437,7 @@ TEST_F(RemoteFlow, TypedValuesReadWithTheirDefaultsAndABadTextIsLogged) {
 
 namespace {
 
-TEST(FirstRunPayload, NamesBecomeWorldZerosFloorsAndAPayloadWithoutThemKeepsTheCurrentOnes) {
+TEST(FirstRunPayload, UpgradesReplaceTheFirstRunsAndOnlyTheNamesTheyComeWithBecomeItsFloors) {
   qv::NewWorldSettings world;
   for (const char* name : {"Start01", "Forest03", "Forest07"}) {
     auto level = std::make_shared<qv::LevelMetadata>();
@@ -407,11 +451,16 @@ TEST(FirstRunPayload, NamesBecomeWorldZerosFloorsAndAPayloadWithoutThemKeepsTheC
     std::vector<std::string> floors;
     std::size_t upgrades;
   };
+  // Each case goes on from the settings the one before left.
   const Case cases[] = {
-      {R"({"firstTimeLevelNames": ["Forest07", "Start01"]})", {"Forest07", "Start01"}, 0},
-      // Only upgrades: the floors stay what they are.
-      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}]})", {"Forest07", "Start01"}, 1},
-      {R"({"firstTimeLevelNames": ["Nowhere"]})", {}, 1},
+      // No upgrades: nothing changes, names or not.
+      {R"({"firstTimeLevelNames": ["Forest07", "Start01"]})", {"Start01"}, 0},
+      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}], "firstTimeLevelNames": ["Forest07", "Start01"]})",
+       {"Forest07", "Start01"}, 1},
+      // Upgrades without names: the first run is generated.
+      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}, {"upgrades": [4, 5, 6]}]})", {}, 2},
+      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}], "firstTimeLevelNames": ["Start01"]})", {"Start01"}, 1},
+      {R"({"firstTimeUpgrades": [{"upgrades": [1, 2, 3]}], "firstTimeLevelNames": ["Nowhere"]})", {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.payload);
@@ -423,6 +472,72 @@ TEST(FirstRunPayload, NamesBecomeWorldZerosFloorsAndAPayloadWithoutThemKeepsTheC
     EXPECT_EQ(qv::LevelMetadataExtension::GetNamesForLevels(settings.FTUESettings.firstRunLevels),
               c.floors);
     EXPECT_EQ(settings.FTUESettings.firstTimeUpgrades.size(), c.upgrades);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using servicestest::TextController;
+
+// --- the start-pack offer ----------------------------------------------------------
+
+TEST(OfferPayload, TheMultiplierMustBeOneToAHundredAndEveryOfferNamedAndRewarding) {
+  const std::string offer =
+      R"({"name": "Start Pack", "timed": true, "duration": 864000000000,
+          "currencyRewards": [{"handlerID": "hard", "amount": 250}, {"handlerID": "soft", "amount": 900}],
+          "lootboxRewards": [{"handlerID": "lootbox", "amount": 1, "lootboxId": "HC_LargBox"}]})";
+  struct Case {
+    std::string what;
+    std::string text;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"sane", R"({"startPackOfferValueMultiplier": 100, "offerDefinitions": [)" + offer + "]}", true},
+      {"a multiplier of 0", R"({"startPackOfferValueMultiplier": 0, "offerDefinitions": [)" + offer + "]}", false},
+      {"a multiplier of 101", R"({"startPackOfferValueMultiplier": 101, "offerDefinitions": [)" + offer + "]}", false},
+      // The multiplier it leaves out is the record's 0, not the settings' 4.
+      {"no multiplier", R"({"offerDefinitions": [)" + offer + "]}", false},
+      {"no offers", R"({"startPackOfferValueMultiplier": 5, "offerDefinitions": []})", false},
+      {"an offer without a name",
+       R"({"startPackOfferValueMultiplier": 5, "offerDefinitions": [)" + offer +
+           R"(, {"currencyRewards": [{"handlerID": "hard", "amount": 1}]}]})",
+       false},
+      {"an offer without rewards",
+       R"({"startPackOfferValueMultiplier": 5, "offerDefinitions": [{"name": "Nothing"}]})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::LogCapture log;
+    TextController controller;
+    controller.texts["offers_config"] = c.text;
+    qv::OfferSettings settings;
+    qv::GameOfferDefinition authored;
+    authored.name = "Authored";
+    settings.offerDefinitions = {authored};
+    qv::OfferRemoteConfigSettings holder;
+    holder.SetNewDataFlag(controller);
+    settings.HandleItemRemoteSettings(&holder, &controller);
+    EXPECT_EQ(log.Contains("[Remote Config] Using default settings for offers_config."), !c.applied);
+    ASSERT_EQ(settings.offerDefinitions.size(), 1u);
+    if (!c.applied) {
+      EXPECT_EQ(settings.offerDefinitions[0].name, "Authored");
+      EXPECT_EQ(settings.startPackOfferValueMultiplier, 4);
+      continue;
+    }
+    const qv::GameOfferDefinition& pack = settings.offerDefinitions[0];
+    EXPECT_EQ(settings.startPackOfferValueMultiplier, 100);
+    EXPECT_EQ(pack.name, "Start Pack");
+    EXPECT_TRUE(pack.timed);
+    EXPECT_FLOAT_EQ(pack.duration.Seconds(), 86400.0f);
+    // Currency rewards first, then the lootboxes.
+    const auto rewards = pack.Rewards();
+    ASSERT_EQ(rewards.size(), 3u);
+    EXPECT_EQ(rewards[0]->handlerID, "hard");
+    EXPECT_EQ(rewards[1]->amount, 900);
+    ASSERT_EQ(pack.lootboxRewards.size(), 1u);
+    EXPECT_EQ(pack.lootboxRewards[0].lootboxId, "HC_LargBox");
   }
 }
 

@@ -1,7 +1,9 @@
 // The hero's side of the in-run upgrades: health, DieHard and Fury edges,
-// thorns, zaps, shells, the bubble shield and collateral damage.
+// thorns, zaps, shells, the bubble shield and collateral damage, and the call
+// through which each enemy family takes the hero's blows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "enemies/EnemyBase.h"
@@ -9,6 +11,7 @@
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "player/HeroUpgrades.h"
+#include "player/IDamageable.h"
 #include "player/PlayerInstance.h"
 #include "player/UpgradeSettings.h"
 #include "support/SceneFixture.h"
@@ -21,9 +24,40 @@ class StruckEnemy : public qv::EnemyBase {
   PLATFORM_COMPONENT(StruckEnemy)
  public:
   std::vector<std::pair<int, bool>> hits;  // (damage, fromExplosion)
-  void DoDamage(int damage, platform::GameObject*, bool fromExplosion) override {
+  std::vector<platform::GameObject*> from;
+  void DoDamage(int damage, platform::GameObject* source, bool fromExplosion) override {
     hits.emplace_back(damage, fromExplosion);
+    from.push_back(source);
   }
+  template <class V>
+  void Fields(V& v) {
+    EnemyBase::Fields(v);
+  }
+};
+
+// A tree-driven enemy: it takes the hero's blows through the damage contract only.
+class TreeEnemy : public qv::EnemyBase, public qv::IDamageable {
+  PLATFORM_COMPONENT(TreeEnemy)
+ public:
+  struct Blow {
+    platform::GameObject* instigator;
+    platform::GameObject* hitObject;
+    qv::Damage damage;
+  };
+  std::vector<Blow> blows;
+  int classicCalls = 0;
+  qv::IDamageable* Damageable() override { return this; }
+  void DoDamage(int, platform::GameObject*, bool) override { ++classicCalls; }
+  int CurrentHealth() const override { return health; }
+  int MaxHealth() const override { return maxHealth; }
+  bool IsAlive() const override { return alive; }
+  void ReceiveHitProjectile(qv::ProjectileBase*, const qv::Projectile&) override {}
+  void ReceiveHitOther(platform::GameObject* instigator, platform::GameObject* hitObject, qv::Damage d) override {
+    blows.push_back({instigator, hitObject, d});
+  }
+  void TakeDamage(qv::Damage) override {}
+  void Heal(qv::Damage) override {}
+  void Die() override {}
   template <class V>
   void Fields(V& v) {
     EnemyBase::Fields(v);
@@ -41,6 +75,7 @@ class HeroUpgradesTest : public testsupport::SceneTest {
  protected:
   HeroUpgradesTest() {
     platform::ComponentRegistry::Templates().Add<StruckEnemy>("StruckEnemy");
+    platform::ComponentRegistry::Templates().Add<TreeEnemy>("TreeEnemy");
     platform::Random::InitState(7);
     platform::GameObject* go = scene().CreateGameObject("Hero");
     hero_ = go->AddComponent<qv::PlayerInstance>();
@@ -52,6 +87,8 @@ class HeroUpgradesTest : public testsupport::SceneTest {
     state_->links.EnemiesInRange = [this](platform::Vector3 at, float range) {
       std::vector<qv::EnemyBase*> near;
       for (StruckEnemy* e : enemies_)
+        if (platform::Vector3::Distance(e->transform()->position(), at) <= range) near.push_back(e);
+      for (qv::EnemyBase* e : near_)
         if (platform::Vector3::Distance(e->transform()->position(), at) <= range) near.push_back(e);
       return near;
     };
@@ -67,6 +104,7 @@ class HeroUpgradesTest : public testsupport::SceneTest {
   qv::PlayerInstance* hero_ = nullptr;
   qv::HeroUpgrades* state_ = nullptr;
   std::vector<StruckEnemy*> enemies_;
+  std::vector<qv::EnemyBase*> near_;  // enemies of the other family in the registry
   int baseDamage_ = 100;
   int shotDamage_ = 45;
   int effects_ = 0;
@@ -211,4 +249,56 @@ TEST_F(HeroUpgradesTest, CollateralDamageHitsEnemiesNearTheWall) {
   EXPECT_EQ(effects_, 1);
 }
 
+TEST_F(HeroUpgradesTest, ThornsZapsAndCollateralReachEachFamilyThroughItsOwnCall) {
+  auto thorns = Upgrade(UpgradeType::Thorns);
+  thorns.thornUpgrades = {std::make_shared<qv::ThornUpgrade>()};
+  state_->OnUpgradeAdded(thorns, false);
+  state_->OnUpgradeAdded(Upgrade(UpgradeType::ZappyTentacles), false);  // 2 x the base of 100
+  state_->OnUpgradeAdded(Upgrade(UpgradeType::CollateralDamage), false);
+  state_->zapRadius = 5;
+  platform::GameObject* hero = hero_->gameObject();
+  platform::GameObject* wall = scene().CreateGameObject("Wall");
+  struct Case {
+    const char* what;
+    std::function<void(qv::EnemyBase*)> strike;
+    int damage;
+    bool fromExplosion;
+    platform::GameObject* hitObject;
+  };
+  const Case cases[] = {
+      {"thorns", [&](qv::EnemyBase* e) { state_->ProcessHitUpgrades(e); }, 22, false, hero},
+      {"zap", [&](qv::EnemyBase*) { EXPECT_TRUE(state_->Zap()); }, 200, true, hero},
+      {"collateral", [&](qv::EnemyBase*) { state_->TriggerCollateralDamage(wall, {0, 0, 0}); }, 150, true, wall},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // One enemy of a family at a time, in reach of every effect.
+    StruckEnemy* classic = AddEnemy({1, 0, 0});
+    c.strike(classic);
+    ASSERT_EQ(classic->hits.size(), 1u);
+    EXPECT_EQ(classic->hits[0], std::make_pair(c.damage, c.fromExplosion));
+    EXPECT_EQ(classic->from[0], c.hitObject);
+    enemies_.clear();
+    scene().Destroy(classic->gameObject(), true);
+
+    platform::GameObject* go = scene().CreateGameObject("Tree");
+    go->transform().SetPosition({1, 0, 0});
+    auto* tree = go->AddComponent<TreeEnemy>();
+    tree->alive = true;
+    near_.push_back(tree);
+    c.strike(tree);
+    EXPECT_EQ(tree->classicCalls, 0);
+    ASSERT_EQ(tree->blows.size(), 1u);
+    EXPECT_EQ(tree->blows[0].instigator, hero) << "the hero strikes";
+    EXPECT_EQ(tree->blows[0].hitObject, c.hitObject);
+    EXPECT_EQ(tree->blows[0].damage.amount, c.damage);
+    EXPECT_EQ(tree->blows[0].damage.fromExplosion, c.fromExplosion);
+    EXPECT_FALSE(tree->blows[0].damage.isCritical);
+    EXPECT_FALSE(tree->blows[0].damage.instaKill);
+    near_.clear();
+    scene().Destroy(go, true);
+  }
+}
+
 }  // namespace
+

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -200,6 +201,15 @@ class Checker {
         ctx.Error("no template of kind " + std::string(platform::serial::EnumToName(kind)) +
                   ", which its floors need");
     }
+    for (const auto& p : qv::CheckPlacedKinds(catalogue, catalogue.GetAllLevelMetaData(), LaidByLoader(loader)))
+      ctx.Error(p.reason);
+  }
+
+  // The kinds the loader lays by its own choice rather than by a template of the placed kind.
+  static std::function<bool(qv::LevelEntityType)> LaidByLoader(const qv::LevelLoader& loader) {
+    return [floor = loader.floorType, &loader](qv::LevelEntityType kind) {
+      return kind == floor || loader.IsGatewayType(kind);
+    };
   }
 
   // Every world has a run length and its recipes' pools fill every floor of
@@ -219,6 +229,25 @@ class Checker {
     for (const auto& p : qv::CheckWorldRuns(*worlds, settings.shortRunSettings))
       Error(p.file, p.problem.key, p.problem.reason);
     for (const auto& p : qv::CheckUpgradeContent(settings, *worlds)) Error(p.file, p.key, p.reason);
+    CheckFirstRunKinds(settings, *worlds);
+  }
+
+  // The first run's fixed floors are built from world 0's catalogue.
+  void CheckFirstRunKinds(const qv::GameSettings& settings, const qv::WorldCollection& worlds) {
+    const qv::LevelList& levels = settings.FTUESettings.firstRunLevels;
+    if (levels.empty() || worlds.worlds.empty()) return;
+    qv::LevelLoader loader;
+    ReadContext loaderCtx("settings/LevelLoader.json");
+    loaderCtx.SetLogging(false);
+    platform::serial::ReadJsonFile(root_ / "settings" / "LevelLoader.json", loader, loaderCtx);
+    const qv::WorldSettings& first = worlds.worlds.front();
+    for (const qv::WorldData* data : {first.worldData.get(), first.worldDataVariant.get()}) {
+      const qv::NewWorldSettings* catalogue = data ? data->worldSettings.get() : nullptr;
+      if (!catalogue) continue;
+      for (const auto& p : qv::CheckPlacedKinds(*catalogue, levels, LaidByLoader(loader)))
+        Error("settings/GameSettings.json", "FTUESettings.firstRunLevels",
+              "world 0 (" + data->name() + ") has " + p.reason);
+    }
   }
 
   // Every level source compiles, its spawn point lies inside its bounds, and
