@@ -1,7 +1,8 @@
 // A built floor with its authored enemies: they wake after the start-up
 // delay, chase the hero over the navigation mesh around the pillars, hurt it
 // on contact, die to damage as ragdolls, throw their props, the last death
-// ends the floor once, and the bodies go with the floor.
+// ends the floor once, and the bodies go with the floor. A live event that
+// swaps every kind for bats finds the bat template.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
 #include "platform/serial/Json.h"
+#include "progression/EventSettingsController.h"
 #include "player/PlayerInstance.h"
 #include "run/LevelController.h"
 #include "run/LevelEntity.h"
@@ -179,6 +181,50 @@ TEST_F(EnemyFloorTest, TheFloorsEnemiesWakeChaseHurtDieAndEndTheFloorOnce) {
   for (const auto& body : bodies) EXPECT_FALSE(body);
   // The next floor's own three, with their hats, and nothing of the last.
   EXPECT_EQ(physics->bodyCount(), withDead + 1) << "only the walker's new hat is added";
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The live event's own record, read from the game's calendar.
+EnemyOverrides CalendarReplacement(const std::string& eventName) {
+  EventSettingsController calendar;
+  platform::serial::ReadContext ctx("settings/EventCalendar.json");
+  EXPECT_TRUE(platform::serial::ReadJsonFile(fs::path(GATERUN_SOURCE_DIR) / "content/settings/EventCalendar.json",
+                                             calendar, ctx));
+  for (const auto& day : calendar.jsonData.eventDataRepeating)
+    for (const auto& e : day.eventData)
+      if (e.name == eventName && !e.eventMutators.empty() && !e.eventMutators[0].enemyTypeMutators.empty())
+        return e.eventMutators[0].enemyTypeMutators[0].enemyOverrides;
+  ADD_FAILURE() << "no replacement event " << eventName;
+  return {};
+}
+
+TEST_F(EnemyFloorTest, TheBatSwarmTurnsEveryEnemyOfAFloorIntoTwoBats) {
+  auto level = Build("world0/Normal01");
+  ASSERT_TRUE(level);
+  PlayerInstance* hero = MakeHero(level->loadedLevelData->playerSpawnPoint);
+  auto* registry = scene().CreateGameObject("EnemyController")->AddComponent<EnemyController>();
+  registry->links.FirstRunCompleted = [] { return true; };
+  registry->links.Hero = [hero] { return hero; };
+  registry->links.TutorialMode = [] { return false; };
+  registry->SetEnemyOverrides(CalendarReplacement("Bat Swarm"));
+  registry->ResetEnemies();
+  registry->SetupFloor();
+
+  ASSERT_EQ(registry->activeEnemies.size(), 6u) << "Normal01's three enemies, two bats for each";
+  for (auto& e : registry->activeEnemies) {
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->type, EnemyType::BatEnemy) << e->gameObject()->name();
+    EXPECT_TRUE(e->IsAlive()) << "initialised like the floor's own";
+  }
+  Step();
+  int bats = 0;
+  for (EnemyBase* e : scene().FindObjectsOfType<EnemyBase>()) bats += e->type == EnemyType::BatEnemy;
+  EXPECT_EQ(bats, 6) << "the replaced enemies are gone from the floor";
 }
 
 }  // namespace
