@@ -40,6 +40,8 @@ TEST(ContentCheck, BadContentIsReportedByFileAndKey) {
       "out of range",
       "bundle/Deep.json: [0][0]",
       "nested deeper than 256 levels",
+      "settings/EventCalendar.json: jsonData.eventDataRepeating[0].eventData[0].eventMutators[0]."
+      "enemyTypeMutators[0].enemyOverrides.enemyOverride: the enemy kind BatEnemy has no template Enemies/BatEnemy",
   };
   for (const std::string& line : expected) {
     SCOPED_TRACE(line);

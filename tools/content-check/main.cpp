@@ -21,7 +21,10 @@
 #include "core/GameSettings.h"
 #include "screens/MainMenuUI.h"
 #include "core/SaveStoreSettings.h"
+#include "enemies/EnemyBase.h"
+#include "enemies/EnemyContentCheck.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/AssetBundle.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/TemplateLoader.h"
@@ -43,6 +46,7 @@
 #include "run/WorldCollection.h"
 #include "player/UpgradeContentCheck.h"
 #include "player/UpgradeSettings.h"
+#include "services/remote/RemoteController.h"
 #include "services/remote/RemoteControllerSettings.h"
 #include "services/remote/RemoteData.h"
 #include "toolkit/BuildInfoRuntime.h"
@@ -73,6 +77,7 @@ class Checker {
     CompileLevels();
     for (const fs::path& file : files) CheckFile(file);
     CheckRuns();
+    CheckEnemyKinds();
     std::printf("content-check: %zu files, %d levels, %d errors, %d warnings\n", files.size(),
                 levels_, errors_, warnings_);
     return errors_ > 0 ? 1 : 0;
@@ -135,7 +140,7 @@ class Checker {
     } else if (relative == "remote/RemoteData.json") {
       ReadAs<qv::RemoteData>(json, ctx);
     } else if (relative == "remote/defaults.json") {
-      if (!json.is_object()) ctx.Error("the remote document must be an object of key -> value");
+      CheckRemoteDefaults(json, ctx);
     } else if (relative == "addressables.json") {
       CheckCatalogue(json, ctx);
     } else if (relative.starts_with("resources/Worlds/")) {
@@ -310,6 +315,65 @@ class Checker {
     for (const auto& day : events.jsonData.eventDataRepeating)
       for (const auto& e : day.eventData) picture(e);
     for (const auto& e : events.jsonData.eventDataOverride) picture(e);
+    CollectEventKinds(events.jsonData, ctx.Source(), "jsonData");
+  }
+
+  // The kinds live events swap and tune, by the key that names each.
+  void CollectEventKinds(const qv::JsonEventData& data, const std::string& file, const std::string& key) {
+    auto collect = [&](const qv::BasicEventData& e, const std::string& at) {
+      for (std::size_t s = 0; s < e.eventMutators.size(); ++s) {
+        const auto& set = e.eventMutators[s];
+        const std::string setKey = at + ".eventMutators[" + std::to_string(s) + "]";
+        for (std::size_t i = 0; i < set.enemyTypeMutators.size(); ++i)
+          qv::CollectOverrideKinds(set.enemyTypeMutators[i].enemyOverrides, file,
+                                   setKey + ".enemyTypeMutators[" + std::to_string(i) + "].enemyOverrides",
+                                   enemyKinds_);
+        for (std::size_t i = 0; i < set.enemyStatsMutators.size(); ++i)
+          if (!set.enemyStatsMutators[i].allEnemies)
+            qv::CollectStatOverrideKinds(set.enemyStatsMutators[i].enemies, file,
+                                         setKey + ".enemyStatsMutators[" + std::to_string(i) + "].enemies",
+                                         enemyKinds_);
+      }
+    };
+    for (std::size_t d = 0; d < data.eventDataRepeating.size(); ++d)
+      for (std::size_t i = 0; i < data.eventDataRepeating[d].eventData.size(); ++i)
+        collect(data.eventDataRepeating[d].eventData[i],
+                key + ".eventDataRepeating[" + std::to_string(d) + "].eventData[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < data.eventDataOverride.size(); ++i)
+      collect(data.eventDataOverride[i], key + ".eventDataOverride[" + std::to_string(i) + "]");
+  }
+
+  // The remote defaults' calendar, an object or its JSON text, names kinds too.
+  void CheckRemoteDefaults(const Json& json, ReadContext& ctx) {
+    if (!json.is_object()) {
+      ctx.Error("the remote document must be an object of key -> value");
+      return;
+    }
+    const auto it = json.find(qv::RemoteController::EventFieldName);
+    if (it == json.end()) return;
+    auto scope = ctx.EnterKey(qv::RemoteController::EventFieldName);
+    Json payload = *it;
+    if (payload.is_string()) {
+      payload = Json::parse(payload.get<std::string>(), nullptr, false);
+      if (payload.is_discarded()) {
+        ctx.Error("the calendar's text is not JSON");
+        return;
+      }
+    }
+    qv::JsonEventData data;
+    if (platform::serial::ReadJson(payload, data, ctx))
+      CollectEventKinds(data, ctx.Source(), qv::RemoteController::EventFieldName);
+  }
+
+  // Every kind named above has its bundle template, of that kind.
+  void CheckEnemyKinds() {
+    auto bundle = platform::AssetBundle::LoadFromFile(root_ / "bundle");
+    auto templateOf = [&bundle](qv::EnemyType kind) -> const qv::EnemyBase* {
+      if (!bundle) return nullptr;
+      const std::string name = "Enemies/" + std::string(platform::serial::EnumToName(kind));
+      return bundle->Contains(name) ? bundle->LoadAsset<qv::EnemyBase>(name) : nullptr;
+    };
+    for (const auto& p : qv::CheckEnemyKinds(enemyKinds_, templateOf)) Error(p.file, p.key, p.reason);
   }
 
   void CheckGameSettings(const Json& json, ReadContext& ctx) {
@@ -376,6 +440,7 @@ class Checker {
   void CheckTemplate(const Json& json, ReadContext& ctx) {
     platform::GameObject* root = platform::TemplateLoader::Build(json, scratch_, ctx);
     if (!root && !ctx.HasErrors()) ctx.Error("not a template");
+    if (root) qv::CollectTemplateKinds(*root, ctx.Source(), enemyKinds_);
     scratch_.DestroyAll();
   }
 
@@ -416,6 +481,7 @@ class Checker {
   platform::Scene scratch_{"content-check"};
   int errors_ = 0;
   int warnings_ = 0;
+  std::vector<qv::EnemyKindUse> enemyKinds_;
 };
 
 }  // namespace
