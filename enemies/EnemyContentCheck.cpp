@@ -22,8 +22,9 @@ std::string Indexed(const std::string& key, std::size_t i) { return key + "[" + 
 
 void CollectTemplateKinds(const platform::GameObject& root, const std::string& file,
                           std::vector<EnemyKindUse>& out) {
+  // An enemy left at kind None (a part or a stand-in) names no kind.
   for (const EnemyBase* enemy : root.GetComponentsInChildren<EnemyBase>(true))
-    out.push_back({file, "type", enemy->type});
+    if (enemy->type != EnemyType::None) out.push_back({file, "type", enemy->type});
   for (const EnemySpawnerTile* tile : root.GetComponentsInChildren<EnemySpawnerTile>(true))
     for (std::size_t i = 0; i < tile->enemyToSpawnList.size(); ++i)
       out.push_back({file, Indexed("enemyToSpawnList", i), tile->enemyToSpawnList[i]});

@@ -31,8 +31,8 @@ struct EnemyKindProblem {
   std::string reason;
 };
 
-// The kind of every enemy in a template (an enemy template placed on floors
-// names its own kind) and the kinds its spawner tiles draw from.
+// The kind of every enemy in a template that has one (an enemy template
+// placed on floors names its own kind) and the kinds its spawner tiles draw from.
 void CollectTemplateKinds(const platform::GameObject& root, const std::string& file,
                           std::vector<EnemyKindUse>& out);
 // A replacement's kinds: the ones it swaps and the one it swaps in.
@@ -45,8 +45,8 @@ void CollectStatOverrideKinds(const std::vector<EnemyStatOverrides>& overrides, 
 // The enemy of the bundle's template of a kind, or null when there is none.
 using EnemyTemplateLookup = std::function<const EnemyBase*(EnemyType)>;
 
-// One problem per file and kind: a value that is no kind, a template's enemy
-// of kind None, a kind without a bundle template, or a bundle template whose
+// One problem per file and kind: a value that is no kind, None where a kind
+// is asked for, a kind without a bundle template, or a bundle template whose
 // enemy is of another kind than its name.
 std::vector<EnemyKindProblem> CheckEnemyKinds(const std::vector<EnemyKindUse>& uses,
                                               const EnemyTemplateLookup& templateOf);

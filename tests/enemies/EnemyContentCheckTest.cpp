@@ -35,6 +35,7 @@ class EnemyContentCheckTest : public testsupport::SceneTest {
 TEST_F(EnemyContentCheckTest, KindsOfTemplatesAndSpawnerTilesAreCollectedWithTheirKeys) {
   platform::GameObject* root = scene().CreateGameObject("Floor");
   EnemyOf(EnemyType::RangedEnemy, root);
+  EnemyOf(EnemyType::None, root);  // a stand-in of no kind names none
   auto* tile = scene().CreateGameObject("Tile")->AddComponent<EnemySpawnerTile>();
   tile->transform()->SetParent(&root->transform());
   tile->enemyToSpawnList = {EnemyType::BatEnemy, EnemyType::HealerEnemy};

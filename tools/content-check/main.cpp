@@ -367,7 +367,8 @@ class Checker {
 
   // Every kind named above has its bundle template, of that kind.
   void CheckEnemyKinds() {
-    auto bundle = platform::AssetBundle::LoadFromFile(root_ / "bundle");
+    std::unique_ptr<platform::AssetBundle> bundle;
+    if (fs::is_directory(root_ / "bundle")) bundle = platform::AssetBundle::LoadFromFile(root_ / "bundle");
     auto templateOf = [&bundle](qv::EnemyType kind) -> const qv::EnemyBase* {
       if (!bundle) return nullptr;
       const std::string name = "Enemies/" + std::string(platform::serial::EnumToName(kind));
