@@ -15,9 +15,13 @@
 #include "platform/input/Screen.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/GameObject.h"
+#include "player/BulletBase.h"
+#include "player/Indicator.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
+#include "player/ProjectileController.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
 #include "progression/WorldKey.h"
 #include "run/Gateway.h"
@@ -46,6 +50,15 @@ constexpr int kSidestepFrames = 30;
 constexpr int kPathFrames = 20;
 // Frames the hero walks to one pickup before leaving it.
 constexpr int kLootFrames = 60 * 6;
+// A casual player notices a shot about this long before it arrives, and
+// steps aside from one that would pass within this reach of the hero.
+constexpr float kDodgeLookAhead = 0.45f;
+constexpr float kDodgeReach = 0.9f;
+// A marker is left with this much to spare.
+constexpr float kMarkerMargin = 0.6f;
+// Frames a step aside is held, and frames between looks for markers.
+constexpr int kDodgeFrames = 14;
+constexpr int kMarkerFrames = 5;
 
 Vector2 Flat(Vector3 from, Vector3 to) { return {to.x - from.x, to.z - from.z}; }
 
@@ -56,8 +69,46 @@ Vector2 Unit(Vector2 v) {
 
 }  // namespace
 
+Vector2 ChooseDodge(Vector3 hero, const std::vector<PilotThreat>& threats) {
+  Vector2 best{0, 0};
+  float soonest = std::numeric_limits<float>::max();
+  for (const PilotThreat& t : threats) {
+    const Vector2 toHero = Flat(t.at, hero);
+    const Vector2 v{t.velocity.x, t.velocity.z};
+    const float speed2 = v.x * v.x + v.y * v.y;
+    if (speed2 < 0.01f) {
+      // A marker: walk straight out of it, now.
+      const float d = std::sqrt(toHero.x * toHero.x + toHero.y * toHero.y);
+      if (t.radius <= 0 || d >= t.radius + kMarkerMargin) continue;
+      if (0 < soonest) {
+        soonest = 0;
+        best = d > 1e-3f ? Unit(toHero) : Vector2{1, 0};
+      }
+      continue;
+    }
+    // A shot: when it passes closest, and how close.
+    const float when = (toHero.x * v.x + toHero.y * v.y) / speed2;
+    if (when < 0 || when > kDodgeLookAhead || when >= soonest) continue;
+    const Vector2 pass{t.at.x + v.x * when, t.at.z + v.y * when};
+    const Vector2 off{hero.x - pass.x, hero.z - pass.y};
+    if (off.x * off.x + off.y * off.y > kDodgeReach * kDodgeReach) continue;
+    // Across the line of flight, on the side the hero already stands.
+    Vector2 side = Unit({-v.y, v.x});
+    if (side.x * off.x + side.y * off.y < 0) side = {-side.x, -side.y};
+    soonest = when;
+    best = side;
+  }
+  return best;
+}
+
 SteerChoice ChooseSteer(const PilotView& view, float nearDistance, float farDistance) {
   SteerChoice choice;
+  const Vector2 dodge = ChooseDodge(view.hero, view.threats);
+  if (dodge.x != 0 || dodge.y != 0) {
+    choice.direction = dodge;
+    choice.reason = SteerChoice::Reason::Dodge;
+    return choice;
+  }
   if (view.hasEnemy) {
     const Vector2 to = Flat(view.hero, view.enemy);
     const float distance = std::sqrt(to.x * to.x + to.y * to.y);
@@ -207,6 +258,35 @@ void RunPilot::FindLoot(PilotView& view, LevelController& level, const PlayerIns
   view.hasLoot = true;
 }
 
+void RunPilot::FindThreats(PilotView& view, GameController& hub) {
+  if (const ProjectileController* projectiles = hub.projectileController.Get()) {
+    // Pool 0 is the hero's own; every other pool holds enemy shots.
+    for (size_t i = 1; i < projectiles->projectilePools.size(); ++i) {
+      const BulletPool* pool = projectiles->projectilePools[i].get();
+      if (!pool) continue;
+      for (const auto& ref : pool->active) {
+        const BulletBase* bullet = ref.get();
+        if (!bullet || !bullet->gameObject()->activeInHierarchy()) continue;
+        const platform::Rigidbody* body = bullet->rigidbody.get();
+        const Vector3 velocity = body ? body->velocity() : bullet->projectile.direction * bullet->projectile.speed;
+        view.threats.push_back({bullet->transform()->position(), velocity, 0});
+      }
+    }
+  }
+  if (--markerAge_ <= 0) {
+    markerAge_ = kMarkerFrames;
+    markers_.clear();
+    if (platform::Scene* scene = hub.gameObject() ? hub.gameObject()->scene() : nullptr)
+      for (const Indicator* marker : scene->FindObjectsOfType<Indicator>())
+        if (marker->IsActive()) {
+          // A marker is drawn twice its reach across.
+          const float radius = marker->transform()->lossyScale().x * 0.5f;
+          markers_.push_back({marker->transform()->position(), {0, 0, 0}, radius});
+        }
+  }
+  view.threats.insert(view.threats.end(), markers_.begin(), markers_.end());
+}
+
 void RunPilot::Step(GameController* hub) {
   PlayerController* players = hub ? hub->playerController.Get() : nullptr;
   PlayerInstance* hero = players ? players->Player() : nullptr;
@@ -216,7 +296,7 @@ void RunPilot::Step(GameController* hub) {
   const bool runOver = !run || !run->canPause;
   if (!hero || !hero->isAlive || !hero->canMove || !level || runOver) {
     Release();
-    stuckFrames_ = sidestepFrames_ = 0;
+    stuckFrames_ = sidestepFrames_ = dodgeFrames_ = 0;
     return;
   }
   PilotView view;
@@ -262,7 +342,17 @@ void RunPilot::Step(GameController* hub) {
       view.gatewayForward = gateway->transform()->forward();
     }
   }
+  FindThreats(view, *hub);
   SteerChoice choice = ChooseSteer(view, kNearDistance, kFarDistance);
+  // A step aside, once begun, is carried through.
+  if (choice.reason == SteerChoice::Reason::Dodge) {
+    dodge_ = choice.direction;
+    dodgeFrames_ = kDodgeFrames;
+  } else if (dodgeFrames_ > 0) {
+    --dodgeFrames_;
+    choice.direction = dodge_;
+    choice.reason = SteerChoice::Reason::Dodge;
+  }
   if (choice.reason == SteerChoice::Reason::Hold) {
     // A hero that fires only standing stands; one that fires moving circles.
     const GameSettings* settings = hub->gameSettings.get();

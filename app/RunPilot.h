@@ -19,9 +19,23 @@ namespace qv::app {
 // Where the pilot wants the hero to go this frame; zero: stand still.
 struct SteerChoice {
   platform::Vector2 direction{0, 0};  // unit length or zero, world x and z
-  enum class Reason { Idle, Approach, Retreat, Hold, Loot, Key, Gateway } reason = Reason::Idle;
+  enum class Reason { Idle, Approach, Retreat, Hold, Loot, Key, Gateway, Dodge } reason = Reason::Idle;
   platform::Vector3 aim{0, 0, 0};  // where an approach or the gateway leads
 };
+
+// Something a player sees coming at the hero: an enemy shot in flight, or a
+// ground marker where a grenade or missile is about to land.
+struct PilotThreat {
+  platform::Vector3 at;
+  platform::Vector3 velocity{0, 0, 0};  // a shot's; zero for a marker
+  float radius = 0;                     // a marker's reach; unused for a shot
+};
+
+// The way out of the threat that needs it first, as a casual player steps
+// aside: a shot that would pass within arm's reach in the next moment is
+// side-stepped across its line, away from where it will pass; a marker the
+// hero stands on is walked out of. Zero when nothing needs dodging.
+platform::Vector2 ChooseDodge(platform::Vector3 hero, const std::vector<PilotThreat>& threats);
 
 // The choice from what is in view. `enemy` is the nearest living enemy, if
 // any; `loot` the nearest pickup left on the floor, if any; `key` a key
@@ -41,6 +55,7 @@ struct PilotView {
   bool gatewayOpen = false;
   platform::Vector3 gateway;
   platform::Vector3 gatewayForward{0, 0, 1};  // the way through the door
+  std::vector<PilotThreat> threats;  // dodging comes before everything else
 };
 SteerChoice ChooseSteer(const PilotView& view, float nearDistance, float farDistance);
 
@@ -63,6 +78,8 @@ class RunPilot {
   // navigation mesh, found again every few frames; `direction` is kept where
   // the mesh has no path.
   void FollowMesh(platform::Vector2& direction, platform::Vector3 hero, platform::Vector3 aim);
+  // The enemy shots in flight and the markers on the floor, into `view`.
+  void FindThreats(PilotView& view, GameController& hub);
 
   bool held_ = false;
   platform::Vector2 anchor_{0, 0};
@@ -80,6 +97,12 @@ class RunPilot {
   size_t nextCorner_ = 1;
   platform::Vector3 pathAim_{0, 0, 0};
   int pathAge_ = 0;
+  // A step aside is kept for a moment rather than turned every frame.
+  platform::Vector2 dodge_{0, 0};
+  int dodgeFrames_ = 0;
+  // Markers are looked for every few frames; what was seen is kept between.
+  std::vector<PilotThreat> markers_;
+  int markerAge_ = 0;
 };
 
 }  // namespace qv::app
