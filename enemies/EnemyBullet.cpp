@@ -10,8 +10,11 @@ void EnemyBullet::OnCollisionEnter(const platform::Collision& collision) {
   OnContact(collision.gameObject());
 }
 
+bool EnemyBullet::InFlight() const { return gameObject() && gameObject()->activeSelf(); }
+
 void EnemyBullet::OnContact(platform::GameObject* other) {
-  if (bouncedThisFrame || !other) return;
+  // A bullet already back in its pool may still hear the rest of its step's contacts.
+  if (bouncedThisFrame || !other || !InFlight()) return;
   const int layer = other->layer();
   if (layer != kWallLayer && layer != kDestructibleWallLayer) return;
   PlayImpact(kWallLayer);
@@ -26,6 +29,7 @@ void EnemyBullet::OnContact(platform::GameObject* other) {
 }
 
 void EnemyBullet::Deactivate(bool playVFX) {
+  if (!InFlight()) return;  // once per flight, whatever hit it in the step
   if (playVFX) {
     PlayImpact(kWallLayer);
     if (SoundSettings* sounds = soundSettings())

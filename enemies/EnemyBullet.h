@@ -18,8 +18,10 @@ class EnemyBullet : public BulletBase {
 
   void OnCollisionEnter(const platform::Collision& collision) override;
   void OnContact(platform::GameObject* other);
+  // Shown and not yet back in its pool.
+  bool InFlight() const;
   // Ends the flight: the impact effect when asked, trails cleared, back to
-  // its pool hidden.
+  // its pool hidden. A bullet already back is left alone.
   void Deactivate(bool playVFX);
 
   template <class V>

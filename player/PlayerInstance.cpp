@@ -313,7 +313,7 @@ void PlayerInstance::Collision(platform::Collider& other) {
   if (layer == kEnemyProjectileLayer) {
     // An enemy's bullet hurts as its shooter's shot and ends on the hero.
     auto* bullet = go->GetComponentInParent<EnemyBullet>();
-    if (!bullet) return;
+    if (!bullet || !bullet->InFlight()) return;  // ended on a wall earlier in the step
     GameBehaviour* shooter = bullet->GetOwner();
     DoDamage(shooter ? shooter->gameObject() : go, go->transform().position(), bullet->projectile.damage,
              true);

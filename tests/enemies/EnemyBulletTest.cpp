@@ -99,4 +99,56 @@ TEST_F(EnemyBulletTest, WallContactsCostABounceEachPhysicsStepUntilNoneAreLeft) 
   EXPECT_TRUE(bullet_->gameObject()->activeSelf());
 }
 
+TEST_F(EnemyBulletTest, ItGoesBackOnTheContactAfterItsLastBounce) {
+  struct Case {
+    int bounces;
+    int returnedOnContact;
+  };
+  for (const Case c : {Case{0, 1}, Case{2, 3}}) {
+    SCOPED_TRACE(c.bounces);
+    bullet_->gameObject()->SetActive(true);
+    pool_->inactive.clear();
+    pool_->active.assign(1, platform::Ref<qv::BulletBase>(bullet_));
+    bullet_->projectile.bounces = c.bounces;
+    int contact = 0;
+    while (bullet_->gameObject()->activeSelf() && contact < 10) {
+      bullet_->FixedUpdate();  // each contact in a step of its own
+      bullet_->OnContact(wall_);
+      ++contact;
+    }
+    EXPECT_EQ(contact, c.returnedOnContact);
+    EXPECT_EQ(pool_->inactive.size(), 1u);
+    EXPECT_TRUE(pool_->active.empty());
+  }
+}
+
+TEST_F(EnemyBulletTest, AWallAndTheHeroInOneStepReturnItOnceAndOnlyTheFirstCounts) {
+  struct Case {
+    const char* what;
+    bool heroFirst;
+    int expectedHealth;
+  };
+  const Case cases[] = {
+      {"its last wall first: the hero is not hurt by a returned bullet", false, 100},
+      {"the hero first: hurt once, the wall contact after is nothing", true, 88},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bullet_->gameObject()->SetActive(true);
+    pool_->inactive.clear();
+    pool_->active.assign(1, platform::Ref<qv::BulletBase>(bullet_));
+    bullet_->projectile.bounces = 0;
+    bullet_->FixedUpdate();
+    hero_->SetHealth(100, 100);
+    hero_->currentHitCooldown = 0;
+    if (c.heroFirst) hero_->Collision(BulletCollider());
+    bullet_->OnContact(wall_);
+    if (!c.heroFirst) hero_->Collision(BulletCollider());
+    bullet_->Deactivate(true);  // and anything else that ends it in that step
+    EXPECT_EQ(hero_->health, c.expectedHealth);
+    EXPECT_EQ(pool_->inactive.size(), 1u) << "in its pool once";
+    EXPECT_TRUE(pool_->active.empty());
+  }
+}
+
 }  // namespace
