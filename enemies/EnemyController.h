@@ -40,6 +40,8 @@ class EnemyController : public GameBehaviour {
   Event<int> OnEnemyDamaged;
   Event<int> OnBossDamaged;
   EnemyEvent OnEnemyDied;
+  // Projectiles the floor's enemies fired: bullets of a volley, grenades, missiles.
+  Event<int> OnEnemyShots;
   Event<> OnAllEnemiesDied;
 
   platform::Ref<BossSequence> bossSequence;

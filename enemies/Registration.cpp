@@ -8,6 +8,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBullet.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyGrenade.h"
 #include "enemies/EnemyHealthBarController.h"
 #include "enemies/EnemyTrigger.h"
 #include "enemies/InternalUpgradeManager.h"
@@ -20,6 +21,8 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<EnemyController>("EnemyController");
   registry.Add<Enemy>("Enemy");
   registry.Add<EnemyBullet>("EnemyBullet");
+  registry.Add<EnemyGrenade>("EnemyGrenade");
+  registry.Add<EnemyMissile>("EnemyMissile");
   registry.Add<Boss>("Boss");
   registry.Add<EnemyTrigger>("EnemyTrigger");
   registry.Add<BossSequence>("BossSequence");

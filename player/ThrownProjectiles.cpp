@@ -54,7 +54,9 @@ void HurtEnemy(EnemyBase* enemy, int damage, platform::GameObject* by, GameBehav
 
 void Grenade::Launch(platform::Vector3 at, int damage) {
   explosionDamage = static_cast<int>(std::floor(damageMultiplier * static_cast<float>(damage)));
-  const float flightTime = (1 - timeScale + 1) * timeToTarget;
+  // A time scale of 2 or more, or no authored flight time, would leave no
+  // time to fly: the throw takes the shortest flight instead.
+  const float flightTime = std::max((1 - timeScale + 1) * timeToTarget, kMinFlightTime);
   platform::Vector3 velocity;
   float arcGravity = 0;
   if (!Trajectory::GetVelocityAndGravityToHitTargetWithTime(transform()->position(), flightTime, {at.x, 0, at.z},

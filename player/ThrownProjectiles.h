@@ -25,6 +25,9 @@ class Grenade : public ProjectileBase {
   PLATFORM_COMPONENT(Grenade)
 
  public:
+  // The shortest flight a throw is given, in seconds.
+  static constexpr float kMinFlightTime = 0.1f;
+
   float timeToTarget = 1;
   float maxThrowHeigth = 3;
   platform::Ref<platform::Transform> meshToRotate;
@@ -40,7 +43,8 @@ class Grenade : public ProjectileBase {
   bool launched = false;
 
   // A point straight below or above gives no arc: the grenade explodes
-  // where it stands instead of flying with an undefined force.
+  // where it stands instead of flying with an undefined force. A flight time
+  // of 0 or less is raised to kMinFlightTime first.
   virtual void Launch(platform::Vector3 at, int damage);
   void FixedUpdate() override;
   void OnTriggerEnter(platform::Collider& other) override;
