@@ -156,6 +156,20 @@ TEST_F(SpawnerTest, ATileSpawnsItsKindsBesideItselfOnTheHerosSide) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(SpawnerTest, ATileWithNoKindsToDrawFromMakesNothing) {
+  platform::GameObject* go = scene().CreateGameObject("Tile");
+  auto* tile = go->AddComponent<EnemySpawnerTile>();
+  tile->registry.Reset(registry_);
+  tile->enemiesPerSpawn = 2;
+  tile->maxSpawnCount = 2;
+  tile->Initialize(static_cast<GameController*>(nullptr));
+  registry_->ActivateEnemies();
+  for (int i = 0; i < 60; ++i) Step();
+  EXPECT_EQ(Alive(), 0);
+  EXPECT_FALSE(tile->StillActive()) << "its spawns are spent";
+  EXPECT_TRUE(log_.Contains("has no kinds to spawn"));
+}
+
 class AgentAndPropTest : public testsupport::SceneTest {};
 
 TEST_F(AgentAndPropTest, TheAgentSteersItsBodyAndAFeebleBlendNeverStartsIt) {
