@@ -11,6 +11,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
+#include "player/PlayerController.h"
+#include "player/PlayerInstance.h"
 #include "player/UpgradeController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
@@ -68,8 +70,10 @@ std::string FormatRunLine(const RunRecord& r) {
   line += buf;
   AppendEscaped(line, r.outcome);
   // Coins are whole in the wallet; a fraction would only be rounding noise.
-  std::snprintf(buf, sizeof buf, "\",\"kills\":%d,\"coins\":%.0f,\"gems\":%d,\"items\":%d,\"upgrades\":[",
-                r.kills, std::floor(r.coins), r.gems, r.items);
+  std::snprintf(buf, sizeof buf,
+                "\",\"kills\":%d,\"coins\":%.0f,\"gems\":%d,\"items\":%d,\"enemy_shots\":%d,"
+                "\"damage_taken\":%d,\"upgrades\":[",
+                r.kills, std::floor(r.coins), r.gems, r.items, r.enemyShots, r.damageTaken);
   line += buf;
   for (size_t i = 0; i < r.upgrades.size(); ++i) {
     if (i) line += ',';
@@ -119,11 +123,21 @@ void AutoplaySession::Attach(GameController& hub) {
       // The first run's tutorial floors are not floors of the run.
       if (inRun_ && !level->IsTutorialMode()) ++current_.floorsCleared;
     });
-    if (EnemyController* enemies = level->enemyController.get())
+    if (EnemyController* enemies = level->enemyController.get()) {
       enemies->OnEnemyDied.AddListener(this, "AutoplayKill", [this](EnemyBase*) {
         if (inRun_) ++current_.kills;
       });
+      enemies->OnEnemyShots.AddListener(this, "AutoplayEnemyShots", [this](int shots) {
+        if (inRun_) current_.enemyShots += shots;
+      });
+    }
   }
+  // Every drop of the hero's health in a run is health it lost; rises are heals and revives.
+  if (PlayerController* heroes = hub.playerController.Get())
+    heroes->OnPlayerHealthChanged.AddListener(this, "AutoplayHeroHealth", [this](int health, int) {
+      if (inRun_ && lastHeroHealth_ > health) current_.damageTaken += lastHeroHealth_ - health;
+      lastHeroHealth_ = health;
+    });
   // A new player's first run starts during the hub's start, before the session hears of it.
   if (RunController* run = hub.runController.Get(); run && run->canPause && run->CurrentRun() && !inRun_)
     OnRunStart();
@@ -143,9 +157,12 @@ void AutoplaySession::Detach() {
   if (UpgradeController* upgrades = hub->upgradeController.Get()) upgrades->OnUpgradeAdded.RemoveListenersOf(this);
   if (LevelController* level = hub->levelController.Get()) {
     level->OnLevelClear.RemoveListenersOf(this);
-    if (EnemyController* enemies = level->enemyController.get())
+    if (EnemyController* enemies = level->enemyController.get()) {
       enemies->OnEnemyDied.RemoveListenersOf(this);
+      enemies->OnEnemyShots.RemoveListenersOf(this);
+    }
   }
+  if (PlayerController* heroes = hub->playerController.Get()) heroes->OnPlayerHealthChanged.RemoveListenersOf(this);
 }
 
 void AutoplaySession::OnRunStart() {
@@ -160,6 +177,9 @@ void AutoplaySession::OnRunStart() {
   if (RunController* run = hub ? hub->runController.Get() : nullptr)
     if (const ShortRun* generated = run->CurrentRun()) current_.runLength = generated->runLength();
   itemsSeen_.clear();
+  PlayerController* heroes = hub ? hub->playerController.Get() : nullptr;
+  const PlayerInstance* hero = heroes ? heroes->Player() : nullptr;
+  lastHeroHealth_ = hero ? hero->health : -1;
 }
 
 void AutoplaySession::OnRunEnd(bool cancelled) {

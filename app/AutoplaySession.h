@@ -30,6 +30,8 @@ struct RunRecord {
   double coins = 0;
   int gems = 0;
   int items = 0;
+  int enemyShots = 0;   // projectiles the enemies fired
+  int damageTaken = 0;  // health the hero lost
   std::vector<std::string> upgrades;
   double gameTimeS = 0;
 };
@@ -71,6 +73,8 @@ class AutoplaySession {
   platform::Ref<GameController> hub_;
   RunPilot pilot_;
   bool inRun_ = false;
+  // The hero's health at its last change, so a drop can be told from a heal.
+  int lastHeroHealth_ = -1;
   bool endPending_ = false;
   RunRecord current_;
   std::vector<const EquipableItemData*> itemsSeen_;

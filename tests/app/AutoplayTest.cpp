@@ -126,11 +126,13 @@ TEST(RunSummary, LinesHaveTheDocumentedShape) {
   r.gems = 3;
   r.items = 2;
   r.upgrades = {"Damage", "Firerate"};
+  r.enemyShots = 58;
+  r.damageTaken = 140;
   r.gameTimeS = 312.44;
   EXPECT_EQ(qv::app::FormatRunLine(r),
             "{\"run\":1,\"seed\":7,\"world\":1,\"run_length\":10,\"floors_cleared\":6,"
             "\"outcome\":\"died\",\"kills\":43,\"coins\":1250,\"gems\":3,\"items\":2,"
-            "\"upgrades\":[\"Damage\",\"Firerate\"],\"game_time_s\":312.4}");
+            "\"enemy_shots\":58,\"damage_taken\":140,\"upgrades\":[\"Damage\",\"Firerate\"],\"game_time_s\":312.4}");
   r.upgrades = {"Say \"hi\"\\"};
   r.outcome = "cancelled";
   const std::string line = qv::app::FormatRunLine(r);
