@@ -1,5 +1,7 @@
 #include "screens/LevelUpPopupUI.h"
 
+#include <algorithm>
+
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
@@ -7,6 +9,8 @@
 #include "items/screens/ItemSlotUI.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "player/PlayerController.h"
 #include "progression/PlayerLevelController.h"
 #include "screens/ScreenTweens.h"
@@ -62,7 +66,10 @@ void LevelUpPopupUI::Show(int level) {
 
   currentRewards.clear();
   const std::vector<LevelingReward>* rewards = levelController ? levelController->GetRewards(level) : nullptr;
-  if (!rewards) return;
+  if (!rewards) {
+    FitToContent();
+    return;
+  }
   currentRewards = *rewards;
   std::vector<ItemPtr> items;
   bool grid = false;
@@ -84,7 +91,26 @@ void LevelUpPopupUI::Show(int level) {
       module->SetupGrid(items, [self = platform::Ref<LevelUpPopupUI>(this)](ItemSlotUI* slot) {
         if (self) self->InventoryItemPressed(slot);
       });
+  FitToContent();
   if (grid) RestartTweens(gameObject(), kInventoryShow);
+}
+
+void LevelUpPopupUI::FitToContent() {
+  platform::RectTransform* root = platform::GetRect(gameObject());
+  if (!root) return;
+  platform::LayoutRebuilder::Rebuild(*root);  // the rows just added, placed
+  InventoryModuleUIController* module = Grid();
+  platform::RectTransform* block = inventory ? platform::GetRect(inventory->gameObject()) : nullptr;
+  platform::RectTransform* grid = module ? platform::GetRect(module->gameObject()) : nullptr;
+  ItemSlotPool* pool = module ? module->itemSlotPool.get() : nullptr;
+  platform::RectTransform* rows = pool ? platform::GetRect(pool->gameObject()) : nullptr;
+  if (block && grid && rows) {
+    // What the block holds besides the grid (its caption) keeps its height.
+    const float around = block->rect().height - grid->rect().height;
+    const float wanted = std::min(platform::LayoutUtility::GetPreferredSize(*rows, 1), maxGridHeight);
+    block->SetSizeWithCurrentAnchors(platform::RectTransform::Axis::Vertical, around + std::max(wanted, 0.0f));
+  }
+  platform::LayoutRebuilder::Rebuild(*root);
 }
 
 LootItem* LevelUpPopupUI::AddRow(const platform::Ref<LootItem>& prefab, const std::string& amount,

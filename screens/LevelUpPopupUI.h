@@ -44,6 +44,9 @@ class LevelUpPopupUI : public GameBehaviour {
   platform::Ref<LootItem> energyLootItemPrefab;
   platform::Ref<LootItem> lootboxLootItemPrefab;
   platform::Ref<platform::Button> closeButton;
+  // The reward grid grows with its rows up to this height, then scrolls; the
+  // panel's layout stacks what is shown, so it holds no empty gap.
+  float maxGridHeight = 500;
   std::vector<LevelingReward> currentRewards;
   platform::Ref<PlayerLevelController> levelController;
 
@@ -61,6 +64,7 @@ class LevelUpPopupUI : public GameBehaviour {
     v("energyLootItemPrefab", energyLootItemPrefab);
     v("lootboxLootItemPrefab", lootboxLootItemPrefab);
     v("closeButton", closeButton);
+    v("maxGridHeight", maxGridHeight);
   }
 
   void Show(int level);
@@ -85,6 +89,9 @@ class LevelUpPopupUI : public GameBehaviour {
                    std::optional<platform::Color> frame = std::nullopt);
   void ShowLootbox(const LevelingReward& reward);
   void ShowFeature(const LevelingReward& reward);
+  // Sizes the reward block to its rows and lays the panel out again at once,
+  // so the first frame shown is already fitted.
+  void FitToContent();
   bool bound_ = false;
 };
 

@@ -14,6 +14,8 @@
 #include "items/screens/ItemSlotUI.h"
 #include "progression/PlayerLevelController.h"
 #include "progression/ProgressionFixtures.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "screens/LevelUpPopupUI.h"
 
 namespace {
@@ -148,6 +150,66 @@ TEST_F(LevelUpPopup, ALootboxRowWearsItsChestAndColourAndTheCloseHidesThePopup) 
   popup_->closeButton->onClick.Invoke();
   for (int i = 0; i < 60; ++i) StepSeconds(0.05);
   EXPECT_FALSE(popup_->IsShown()) << "the hide tween's end takes it away";
+}
+
+// The panel is as tall as what it shows: its blocks stand one under the other
+// with the layout's spacing and no empty gap, whatever the level pays.
+TEST_F(LevelUpPopup, ThePanelFitsWhatTheLevelShows) {
+  const auto coins = [](int n) {
+    std::vector<LevelingReward> list;
+    for (int i = 0; i < n; ++i) list.push_back(Reward(RewardTypes::SoftCurrency, 10 + i));
+    return list;
+  };
+  const LevelingReward recycle = Reward(RewardTypes::TutorialStep, 0, {}, qv::TutorialStep::RecycleTutorial);
+  std::vector<LevelingReward> both = coins(2);
+  both.push_back(recycle);
+  struct Case {
+    const char* name;
+    std::vector<LevelingReward> rewards;
+  } cases[] = {
+      {"no rewards", {}},
+      {"one row", coins(1)},
+      {"two lines of rows", coins(6)},
+      {"more rows than the grid holds", coins(20)},
+      {"a feature only", {recycle}},
+      {"rows and a feature", both},
+  };
+  std::vector<std::pair<int, std::vector<LevelingReward>>> levels;
+  for (size_t i = 1; i < std::size(cases); ++i) levels.push_back({static_cast<int>(i) + 2, cases[i].rewards});
+  Rewards(levels);
+  platform::RectTransform* panel = platform::GetRect(popup_->gameObject()->transform().Find("Panel")->gameObject());
+  ASSERT_NE(panel, nullptr);
+  auto* layout = panel->gameObject()->GetComponent<platform::VerticalLayoutGroup>();
+  ASSERT_NE(layout, nullptr);
+  const auto span = [](platform::RectTransform& rt) {
+    const auto corners = rt.GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+    return std::pair{corners[0].y, corners[1].y};
+  };
+  float shortest = 1e9f, tallest = 0;
+  int level = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    popup_->Show(level++);
+    std::vector<std::pair<float, float>> blocks;  // (bottom, top) of each shown block, top first
+    for (platform::Transform* child : panel->transform()->children())
+      if (child->gameObject()->activeSelf()) blocks.push_back(span(*platform::GetRect(child->gameObject())));
+    ASSERT_GE(blocks.size(), 2u);
+    const auto [bottom, top] = span(*panel);
+    EXPECT_NEAR(top - blocks.front().second, layout->padding.top, 1);
+    EXPECT_NEAR(blocks.back().first - bottom, layout->padding.bottom, 1);
+    for (size_t i = 1; i < blocks.size(); ++i)
+      EXPECT_NEAR(blocks[i - 1].first - blocks[i].second, layout->spacing, 1) << "between blocks " << i - 1 << " and " << i;
+    // The grid shows every line of rows it can hold, then scrolls.
+    if (popup_->inventory->gameObject()->activeSelf()) {
+      platform::RectTransform* grid = platform::GetRect(popup_->inventory->inventoryModule->gameObject());
+      platform::RectTransform* rows = platform::GetRect(popup_->inventory->inventoryModule->itemSlotPool->gameObject());
+      const float needed = platform::LayoutUtility::GetPreferredSize(*rows, 1);
+      EXPECT_NEAR(grid->rect().height, std::min(needed, popup_->maxGridHeight), 1);
+    }
+    shortest = std::min(shortest, top - bottom);
+    tallest = std::max(tallest, top - bottom);
+  }
+  EXPECT_LT(shortest, tallest * 0.6f) << "a level that pays nothing has a short panel";
 }
 
 }  // namespace
