@@ -51,6 +51,7 @@ class ParticleAttractorLinear : public GameBehaviour {
   template <class V>
   void Fields(V& v) {
     v("ps", ps);
+    v("OnAttractFinished", OnAttractFinished);
     v("target", target);
     v("maxDistanceFromTarget", maxDistanceFromTarget);
     v("speed", speed);

@@ -4,6 +4,7 @@
 #include "platform/text/Format.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "screens/EnergyUICounter.h"
 #include "screens/PanelOverlayUI.h"
 #include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
@@ -116,10 +117,15 @@ platform::Routine EnergyPopupUI::GainRoutine(RewardSource source, int amount) {
   SetActive(menuRaycaster.get(), false);
   co_await platform::WaitRealtime(pizzazzStartDelay);
   if (!self) co_return;
-  // The burst at the button and the particles into the counter come with
-  // the particle attractor; the energy itself is already granted.
-  (void)source;
-  (void)amount;
+  // The energy itself is already granted: this only shows it flying in.
+  const bool video = source == RewardSource::RV;
+  platform::GameObject* at = video ? energyRV.get() : energyBuy.get();
+  if (platform::ParticleSystem* burst = video ? energyRVPrtc.get() : energyBuyPrtc.get()) burst->Play();
+  // A hidden counter (energy switched off) is sent nothing.
+  EnergyUICounter* counter = energyCounter.get();
+  if (counter && !counter->gameObject()->activeInHierarchy()) counter = nullptr;
+  if (ParticleAttractorLinear* parts = counter ? counter->partsToIcon.get() : nullptr; parts && at)
+    parts->Emit(at->transform().position(), amount);
   co_await platform::WaitRealtime(pizzazzToCloseDelay);
   if (self) self->Hide(false);
 }

@@ -8,10 +8,13 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace qv {
+
+class EnergyUICounter;
 
 class EnergyPopupUI : public UIElement {
   PLATFORM_COMPONENT(EnergyPopupUI)
@@ -26,6 +29,8 @@ class EnergyPopupUI : public UIElement {
   float pizzazzStartDelay = 1;
   platform::Ref<platform::GameObject> energyRV;
   platform::Ref<platform::GameObject> energyBuy;
+  platform::Ref<platform::ParticleSystem> energyRVPrtc;
+  platform::Ref<platform::ParticleSystem> energyBuyPrtc;
   float pizzazzToCloseDelay = 1;
   platform::Ref<platform::Button> closeBtn;
   platform::Ref<platform::Button> backgroundCloseBtn;
@@ -43,6 +48,8 @@ class EnergyPopupUI : public UIElement {
   float tweenHideDuration = 1;
   bool isOpen = false;
   int adsViewsLeft = -1;
+  // Where the gained energy flies to (the main menu's counter sets it).
+  platform::Ref<EnergyUICounter> energyCounter;
   // The ad service's record of a rewarded video offered at "FreeEnergy";
   // unset until the ad controller exists.
   std::function<void()> trackAdOffered;
@@ -58,6 +65,8 @@ class EnergyPopupUI : public UIElement {
     v("pizzazzStartDelay", pizzazzStartDelay);
     v("energyRV", energyRV);
     v("energyBuy", energyBuy);
+    v("energyRVPrtc", energyRVPrtc);
+    v("energyBuyPrtc", energyBuyPrtc);
     v("pizzazzToCloseDelay", pizzazzToCloseDelay);
     v("closeBtn", closeBtn);
     v("backgroundCloseBtn", backgroundCloseBtn);

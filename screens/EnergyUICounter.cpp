@@ -143,10 +143,14 @@ void EnergyUICounter::OnEnergyAdBtn() {
   if (energyPopup) energyPopup->Show();
 }
 
-void EnergyUICounter::SpawnParticles(int add) {
+void EnergyUICounter::SpawnParticles(platform::Vector3 position, const platform::Camera* fromCamera,
+                                     const platform::Camera* toCamera, int add) {
   amount = add;
   if (EnergyController* energy = controller()) energy->AddEnergy(add);
-  particleValue = std::max(1, static_cast<int>(std::sqrt(static_cast<float>(add))));
+  // At least 1: an amount of 0 would divide by zero.
+  particleValue = std::max(1, static_cast<int>(std::sqrt(static_cast<float>(std::max(add, 0)))));
+  if (ParticleAttractorLinear* parts = partsToIcon.get())
+    parts->EmitToUICamera(position, fromCamera, toCamera, add / particleValue);
 }
 
 void EnergyUICounter::ReceiveEnergy() { RestartTweens(icon.get(), iconAnimation); }

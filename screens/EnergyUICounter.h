@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "player/ParticleAttractor.h"
 
 namespace qv {
 
@@ -33,6 +34,8 @@ class EnergyUICounter : public GameBehaviour {
   platform::Ref<platform::GameObject> icon;
   platform::Ref<platform::GameObject> iconInfiniteBG;
   platform::Ref<platform::GameObject> infiniteFill;
+  // The particles that fly to the icon; their arrival bumps it (ReceiveEnergy).
+  platform::Ref<ParticleAttractorLinear> partsToIcon;
   platform::Ref<platform::Button> buyEnergyBtn;
   platform::Ref<EnergyPopupUI> energyPopup;  // what the counter's button opens
   int maxEnergy = 20;
@@ -53,14 +56,17 @@ class EnergyUICounter : public GameBehaviour {
     v("icon", icon);
     v("iconInfiniteBG", iconInfiniteBG);
     v("infiniteFill", infiniteFill);
+    v("partsToIcon", partsToIcon);
     v("buyEnergyBtn", buyEnergyBtn);
   }
 
   void UpdateAmount(float shown, bool onlyUpdate);
   void UpdateSlider(float shown);
   void OnEnergyAdBtn();
-  // Adds the energy; the particles that fly to the icon come with the attractor.
-  void SpawnParticles(int amount);
+  // Adds the energy and sends one particle per `particleValue` (the whole
+  // square root of the amount) from a point seen through `fromCamera` to the icon.
+  void SpawnParticles(platform::Vector3 position, const platform::Camera* fromCamera,
+                      const platform::Camera* toCamera, int amount);
   void ReceiveEnergy();
   // "{0}:{1}": whole minutes (not capped at 59) and two-digit seconds.
   static std::string Countdown(platform::TimeSpan left);

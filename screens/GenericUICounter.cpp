@@ -103,10 +103,24 @@ platform::Routine GenericUICounter::CountInt() {
   UpdateIntAmount(newIntValue, true);
 }
 
-void GenericUICounter::SpawnParticles(int amount) {
-  if (!gameController) return;
-  if (CurrencyController* wallets = gameController->currencies.Get())
+void GenericUICounter::SpawnParticles(platform::Vector3 position, const platform::Camera* fromCamera,
+                                      const platform::Camera* toCamera, int amount) {
+  if (CurrencyController* wallets = gameController ? gameController->currencies.Get() : nullptr)
     wallets->SoftCurrency().AddSoftCurrency(BigValue(amount));
+  if (ParticleAttractorLinear* parts = partsToIcon.get())
+    parts->EmitToUICamera(position, fromCamera, toCamera, particleAmount);
+}
+
+void GenericUICounter::SpawnGemParticles(platform::Vector3 position, const platform::Camera* fromCamera,
+                                         const platform::Camera* toCamera, int amount) {
+  if (ParticleAttractorLinear* parts = partsToIcon.get())
+    parts->EmitToUICamera(position, fromCamera, toCamera, amount);
+}
+
+void GenericUICounter::SpawnGemBurstParticle(platform::Vector3 position, const platform::Camera* fromCamera,
+                                             const platform::Camera* toCamera, int amount) {
+  if (ParticleAttractorLinear* parts = partsToIcon.get())
+    parts->BurstToUICamera(position, fromCamera, toCamera, amount);
 }
 
 void GenericUICounter::ReceiveCoins() { RestartTweens(icon.get(), iconAnimation); }

@@ -12,6 +12,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "player/ParticleAttractor.h"
 #include "toolkit/TypedEvents.h"
 
 namespace qv {
@@ -26,6 +27,8 @@ class GenericUICounter : public GameBehaviour {
   float tickerDelay = 0;
   platform::Ref<platform::Text> amountText;
   platform::Ref<platform::GameObject> icon;
+  // The particles that fly to the icon; their arrival bumps it (ReceiveCoins).
+  platform::Ref<ParticleAttractorLinear> partsToIcon;
   platform::Ref<platform::Button> myButton;
   BigValue oldValue;
   BigValue newValue;
@@ -41,6 +44,7 @@ class GenericUICounter : public GameBehaviour {
     v("tickerDelay", tickerDelay);
     v("amountText", amountText);
     v("icon", icon);
+    v("partsToIcon", partsToIcon);
     v("myButton", myButton);
   }
 
@@ -52,9 +56,15 @@ class GenericUICounter : public GameBehaviour {
 
   void CheckUpdate(const BigValue& amount);
   void CheckIntUpdate(int amount);
-  // Credits the coins; the particles that fly to the icon come with the
-  // particle attractor.
-  void SpawnParticles(int amount);
+  // Credits the coins and sends `particleAmount` particles from a point seen
+  // through `fromCamera` to the icon (in `toCamera`'s view).
+  void SpawnParticles(platform::Vector3 position, const platform::Camera* fromCamera,
+                      const platform::Camera* toCamera, int amount);
+  // Particles only, one by one or as one burst: the gems are credited elsewhere.
+  void SpawnGemParticles(platform::Vector3 position, const platform::Camera* fromCamera,
+                         const platform::Camera* toCamera, int amount);
+  void SpawnGemBurstParticle(platform::Vector3 position, const platform::Camera* fromCamera,
+                             const platform::Camera* toCamera, int amount);
   void ReceiveCoins();
   bool IsCounting() const { return routineRunning_.IsRunning(); }
 

@@ -35,7 +35,10 @@ void MainMenuUI::OnInitialize() {
   for (auto* part : {&iapMenuUI, &mainMenuPlayer, &progressPopup, &progressWarningPopup,
                      &eventPopup, &inventoryUI, &recycleShopUI})
     if (GameBehaviour* gb = part->get()) gb->Initialize(this);
-  if (EnergyPopupUI* popup = energyPopup.get()) popup->Initialize(this);
+  if (EnergyPopupUI* popup = energyPopup.get()) {
+    popup->energyCounter = energyCounter;
+    popup->Initialize(this);
+  }
   if (Widget* w = eventButton.get()) w->Initialize(this);
   if (Widget* w = ShopOffer.get()) w->Initialize(this);
   if (BottomBarUI* bar = bottombar.get()) {
