@@ -143,7 +143,7 @@ TEST_F(AutoplayWindow, AFreshInstallFightsOnTheFirstFloor) {
   Shoot(340, pic);
   if (HasFailure()) return;
   ExpectFight(pic);
-  EXPECT_GT(pic.Share(0.41f, 0.49f, 0.15f, 0.85f, White), 0.01f) << "no hint";
+  EXPECT_GT(pic.Share(0.29f, 0.39f, 0.15f, 0.85f, White), 0.01f) << "no hint";
 }
 
 // A fresh install's first run, played to its end: the results, read before
