@@ -13,6 +13,8 @@
 #include "enemies/EnemyTrigger.h"
 #include "enemies/InternalUpgradeManager.h"
 #include "enemies/bosses/BossSequence.h"
+#include "enemies/tasks/Registration.h"
+#include "platform/bt/TaskRegistry.h"
 
 namespace qv {
 
@@ -32,6 +34,8 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<RigidbodyAgent>("RigidbodyAgent");
   registry.Add<EnemySpawner>("EnemySpawner");
   registry.Add<EnemySpawnerTile>("EnemySpawnerTile");
+  // The tree tasks travel with the enemies that run them.
+  RegisterTreeTasks(platform::bt::TaskRegistry::Global(), platform::bt::VariableTypes::Global());
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Spline.h"
+#include "platform/bt/BehaviorTree.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/ParticleSystemRenderer.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -34,6 +35,9 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
   registry.Add<Animation>("Animation");
   registry.Add<Animator>("Animator");
   registry.Add<Spline>("Spline");
+
+  registry.Add<BehaviorTree>("BehaviorTree");
+  bt::RegisterRuntime(bt::TaskRegistry::Global(), bt::VariableTypes::Global());
 
   registry.Add<ParticleSystem>("ParticleSystem");
   registry.Add<ParticleSystemRenderer>("ParticleSystemRenderer");

@@ -1,0 +1,47 @@
+#include "enemies/tasks/Registration.h"
+
+#include "enemies/tasks/EventTasks.h"
+#include "enemies/tasks/SharedVariables.h"
+#include "platform/bt/TaskRegistry.h"
+
+namespace qv {
+
+void RegisterSharedVariables(platform::bt::VariableTypes& types) {
+  types.Add<SharedAimIndicator>();
+  types.Add<SharedAnimator>();
+  types.Add<SharedAudioObject>();
+  types.Add<SharedBigValue>();
+  types.Add<SharedDamageable>();
+  types.Add<SharedDroppableProps>();
+  types.Add<SharedEnemy>();
+  types.Add<SharedHapticID>();
+  types.Add<SharedHealthbar>();
+  types.Add<SharedHealthbarType>();
+  types.Add<SharedImpactIndicator>();
+  types.Add<SharedImpactIndicatorList>();
+  types.Add<SharedKnockbackType>();
+  types.Add<SharedLayerMask>();
+  types.Add<SharedMinMaxFloat>();
+  types.Add<SharedNavMeshAgent>();
+  types.Add<SharedParticleAttractorLinear>();
+  types.Add<SharedParticleID>();
+  types.Add<SharedPlayer>();
+  types.Add<SharedPositionOriginType>();
+  types.Add<SharedProjectile>();
+  types.Add<SharedProjectileBase>();
+  types.Add<SharedSFXID>();
+  types.Add<SharedShakeID>();
+  types.Add<SharedSpawnMethod>();
+  types.Add<SharedVector3List>();
+}
+
+void RegisterTreeTasks(platform::bt::TaskRegistry& tasks, platform::bt::VariableTypes& variables) {
+  RegisterSharedVariables(variables);
+  // The events NewEnemy sends its tree.
+  tasks.Add<OnHitEvent>("OnHitEvent");
+  tasks.Add<OnAlertedEvent>("OnAlertedEvent");
+  tasks.Add<OnDamageReceivedEvent>("OnDamageReceivedEvent");
+  tasks.Add<OnDeathEvent>("OnDeathEvent");
+}
+
+}  // namespace qv
