@@ -3,12 +3,14 @@
 // the HUD's pause button, tapped by name, pauses the run behind the menu.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/GameController.h"
 #include "items/DropController.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -20,6 +22,20 @@
 namespace {
 
 using testsupport::Shown;
+
+// The place of `target` in the canvas's drawing order (parents before their
+// children, children in order); -1 when it is not under `root`.
+int DrawIndex(const platform::Transform& root, const platform::Transform* target) {
+  int index = 0;
+  std::function<bool(const platform::Transform&)> visit = [&](const platform::Transform& t) {
+    if (&t == target) return true;
+    ++index;
+    for (const platform::Transform* child : t.children())
+      if (visit(*child)) return true;
+    return false;
+  };
+  return visit(root) ? index : -1;
+}
 
 class HudInRun : public testsupport::GameTest {
  protected:
@@ -58,6 +74,37 @@ TEST_F(HudInRun, DamageNumbersCoinsAndThePauseButtonWorkInARun) {
   ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/InGameUI/HUD/PauseButton"));
   Step(1);
   EXPECT_TRUE(run->paused);
+}
+
+// Damage numbers, drawn on the same canvas as the HUD, go under the floor
+// row, the HUD's banners and the card choice's header, and the banners go
+// under the header: a number over a hurt enemy near the top never covers them.
+TEST_F(HudInRun, DamageNumbersDrawUnderTheFloorRowTheBannersAndTheCardHeader) {
+  qv::GameController* hub = StartRun();
+  ASSERT_NE(hub, nullptr);
+  const qv::WorldTextPopup* number = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    for (const qv::WorldTextPopup* popup : engine().activeScene().FindObjectsOfType<qv::WorldTextPopup>())
+      if (popup->text && !popup->text->text.empty() && popup->text->text[0] == '-') number = popup;
+    return number != nullptr;
+  }, 1200));
+  platform::GameObject* root = platform::EventSystem::Find("UIRoot");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(number->gameObject()->GetComponentInParent<platform::Canvas>(), root->GetComponent<platform::Canvas>())
+      << "the numbers are drawn on the screens' own canvas, in its order";
+  const auto at = [&](const char* path) {
+    platform::GameObject* go = platform::EventSystem::Find(path);
+    EXPECT_NE(go, nullptr) << path;
+    return go ? DrawIndex(root->transform(), &go->transform()) : -1;
+  };
+  const int drawn = DrawIndex(root->transform(), number->transform());
+  ASSERT_GE(drawn, 0);
+  const int header = at("UIRoot/InGameUI/UpgradeChoiceUI/Header");
+  for (const char* over : {"UIRoot/InGameUI/FloorProgressBar", "UIRoot/InGameUI/HUD/FloorIndicator",
+                           "UIRoot/InGameUI/HUD/RoomCleared", "UIRoot/InGameUI/UpgradeChoiceUI/Header"})
+    EXPECT_LT(drawn, at(over)) << "a damage number draws over " << over;
+  for (const char* banner : {"UIRoot/InGameUI/HUD/FloorIndicator", "UIRoot/InGameUI/HUD/RoomCleared"})
+    EXPECT_LT(at(banner), header) << banner << " draws over the card header";
 }
 
 TEST_F(HudInRun, TheStickDotShowsWhereTheStickPointsOnlyWhileItIsHeld) {
