@@ -1,0 +1,91 @@
+// The perception and condition tasks: the view cone's edge and the line of
+// sight, and the hit-tolerance count.
+#include <cmath>
+
+#include "enemies/tasks/PerceptionTasks.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "TaskFixture.h"
+
+namespace qv::tasktest {
+namespace {
+
+using bt::TaskStatus;
+
+constexpr int kWalls = 10, kHero = 11;
+
+class PerceptionTasksTest : public TaskTest {
+ protected:
+  // An enemy at the origin looking along +z, and the hero's body 8 units off
+  // at `degrees` from that direction.
+  DetectTarget& Sees(float degrees, bool lineOfSight) {
+    platform::GameObject* enemy = scene().CreateGameObject("Enemy");
+    hero_ = scene().CreateGameObject("Hero");
+    hero_->SetLayer(kHero);
+    const float r = degrees * platform::Mathf::Deg2Rad;
+    hero_->transform().SetPosition({8 * std::sin(r), 0, 8 * std::cos(r)});
+    hero_->AddComponent<platform::Rigidbody>()->SetUseGravity(false);
+    hero_->AddComponent<platform::SphereCollider>()->SetRadius(0.5f);
+    Step();
+    DetectTarget& detect = Task<DetectTarget>(enemy);
+    Bind(detect.visionLayer, "Vision", 1 << kHero);
+    Bind(detect.lineOfSightLayer, "Sight", (1 << kHero) | (1 << kWalls));
+    Bind(detect.visionDepth, "Depth", 20.0f);
+    Bind(detect.visionAngle, "Angle", 90.0f);
+    Bind(detect.requireLineOfSight, "NeedSight", lineOfSight);
+    Bind(detect.storeTarget, "Target", {});
+    return detect;
+  }
+  platform::GameObject* hero_ = nullptr;
+};
+
+TEST_F(PerceptionTasksTest, DetectTargetHoldsTheViewConesEdge) {
+  struct Case {
+    float degrees;
+    bool lineOfSight, seen;
+  } cases[] = {
+      {45, true, true}, {-45, true, true}, {46, true, false}, {-46, true, false},
+      // Without the line-of-sight test the cone does not apply either.
+      {180, false, true},
+  };
+  for (const Case& c : cases) {
+    Sees(c.degrees, c.lineOfSight);
+    EXPECT_EQ(Tick(), c.seen ? TaskStatus::Success : TaskStatus::Failure) << c.degrees << " degrees";
+    EXPECT_EQ(Read<bt::SharedGameObject>("Target").get(), c.seen ? hero_ : nullptr) << c.degrees << " degrees";
+    scene().Destroy(hero_);
+    Step();
+  }
+}
+
+TEST_F(PerceptionTasksTest, AWallInTheWayHidesTheHero) {
+  Sees(10, true);
+  platform::GameObject* wall = scene().CreateGameObject("Wall");
+  wall->SetLayer(kWalls);
+  wall->transform().SetPosition({0.7f, 0, 4});
+  wall->AddComponent<platform::BoxCollider>()->SetSize({3, 3, 0.5f});
+  Step();
+  EXPECT_EQ(Tick(), TaskStatus::Failure);
+  scene().Destroy(wall);
+  Step();
+  EXPECT_EQ(Tick(), TaskStatus::Success);
+}
+
+TEST_F(PerceptionTasksTest, ToleranceCounterMeetsItsThresholdEveryThirdHit) {
+  ToleranceCounter& counter = Task<ToleranceCounter>();
+  Bind(counter.toleranceThreshold, "Threshold", 3);
+  Bind(counter.storeToleranceMet, "Met", true);
+  const bool expected[] = {false, false, true, false, false, true};
+  for (bool met : expected) {
+    EXPECT_EQ(Tick(), TaskStatus::Success);
+    EXPECT_EQ(Read<bt::SharedBool>("Met"), met);
+  }
+  // Without loop the threshold, once met, stays met.
+  counter.loop = false;
+  for (int i = 0; i < 5; ++i) Tick();
+  EXPECT_TRUE(Read<bt::SharedBool>("Met"));
+}
+
+}  // namespace
+}  // namespace qv::tasktest
