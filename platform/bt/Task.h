@@ -39,6 +39,8 @@ class VarSlot {
   // A private variable of the field's type (authored literals are read into it).
   virtual std::shared_ptr<Variable> MakePrivate() = 0;
   virtual std::string_view TypeName() const = 0;
+  // A field that binds to a variable of whatever type the name holds.
+  virtual bool TakesAnyType() const { return false; }
   void SetBoundName(std::string name) { boundName_ = std::move(name); }
 
  private:
@@ -87,6 +89,27 @@ class Var final : public VarSlot {
 
  private:
   std::shared_ptr<V> var_;
+};
+
+// A field of no fixed type (a validity test asks only whether its variable
+// exists and holds something); a private one is a flag.
+class AnyVar final : public VarSlot {
+ public:
+  Variable* Get() const { return var_.get(); }
+  std::shared_ptr<Variable> Untyped() const override { return var_; }
+  bool Rebind(const std::shared_ptr<Variable>& variable) override {
+    var_ = variable;
+    return true;
+  }
+  std::shared_ptr<Variable> MakePrivate() override {
+    var_ = std::make_shared<SharedBool>();
+    return var_;
+  }
+  std::string_view TypeName() const override { return "Variable"; }
+  bool TakesAnyType() const override { return true; }
+
+ private:
+  std::shared_ptr<Variable> var_;
 };
 
 template <class T>

@@ -121,7 +121,7 @@ class TreeBuilder final : public VariableBinder {
       field.MakePrivate();
       return false;
     }
-    if (v->TypeName() != field.TypeName()) {
+    if (!field.TakesAnyType() && v->TypeName() != field.TypeName()) {
       ctx.Error("variable \"" + std::string(name) + "\" is a " + std::string(v->TypeName()) + ", the field takes a " +
                 std::string(field.TypeName()));
       field.MakePrivate();
