@@ -119,13 +119,8 @@ TaskStatus IsEnemyAlive::OnUpdate() {
   return enemy && enemy->IsAlive() ? TaskStatus::Success : TaskStatus::Failure;
 }
 
-std::shared_ptr<bt::Variable> IsValid::AnyVar::MakePrivate() {
-  var = std::make_shared<bt::SharedBool>();
-  return var;
-}
-
 TaskStatus IsValid::OnUpdate() {
-  const bt::Variable* v = object.var.get();
+  const bt::Variable* v = object.Get();
   if (!v || v->IsNone()) return TaskStatus::Failure;
   // Texts and numbers always hold something; object kinds read "null"
   // when they hold nothing live, and a shot record may be absent.

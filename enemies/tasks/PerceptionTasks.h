@@ -119,17 +119,7 @@ class IsEnemyAlive : public bt::Conditional {
 // Takes a variable of any type: the tree binds whatever the name holds.
 class IsValid : public bt::Conditional {
  public:
-  struct AnyVar : bt::VarSlot {
-    std::shared_ptr<bt::Variable> var;
-    std::shared_ptr<bt::Variable> Untyped() const override { return var; }
-    bool Rebind(const std::shared_ptr<bt::Variable>& v) override {
-      var = v;
-      return true;
-    }
-    std::shared_ptr<bt::Variable> MakePrivate() override;
-    std::string_view TypeName() const override { return "Variable"; }
-  };
-  AnyVar object;
+  bt::AnyVar object;
   bt::TaskStatus OnUpdate() override;
   template <class V>
   void Fields(V& v) {

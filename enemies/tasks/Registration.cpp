@@ -2,6 +2,7 @@
 
 #include "enemies/tasks/EventTasks.h"
 #include "enemies/tasks/SharedVariables.h"
+#include "enemies/tasks/TaskLibrary.h"
 #include "platform/bt/TaskRegistry.h"
 
 namespace qv {
@@ -42,6 +43,8 @@ void RegisterTreeTasks(platform::bt::TaskRegistry& tasks, platform::bt::Variable
   tasks.Add<OnAlertedEvent>("OnAlertedEvent");
   tasks.Add<OnDamageReceivedEvent>("OnDamageReceivedEvent");
   tasks.Add<OnDeathEvent>("OnDeathEvent");
+  // Movement, perception, values, damage and healing, indicators.
+  RegisterTaskLibrary(tasks);
 }
 
 }  // namespace qv
