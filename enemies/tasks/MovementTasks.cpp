@@ -24,8 +24,7 @@ using bt::TaskStatus;
 namespace {
 
 platform::GameObject* OrHolder(const bt::Var<bt::SharedGameObject>& v, platform::GameObject* holder) {
-  platform::GameObject* o = v.Value().get();
-  return o ? o : holder;
+  return ObjectOrHolder(v.Value().get(), holder);
 }
 
 }  // namespace
@@ -244,12 +243,6 @@ void Ease(platform::Tween& tween, const bt::Var<bt::SharedAnimationCurve>& curve
   if (curve.Value().length() > 0) tween.SetEase(curve.Value());
 }
 
-// A tree switched off (its enemy died or left) ends the motion with it; a
-// tree that only finished one round and starts over keeps it.
-void KillWhenStopped(MotionTween& motion, const bt::Tree& tree) {
-  if (!tree.IsRunning()) motion.Kill();
-}
-
 }  // namespace
 
 TaskStatus TweenJump::OnUpdate() {
@@ -263,8 +256,6 @@ TaskStatus TweenJump::OnUpdate() {
   return TaskStatus::Success;
 }
 
-void TweenJump::OnBehaviorComplete() { KillWhenStopped(motion, Owner()); }
-
 TaskStatus TweenMove::OnUpdate() {
   platform::GameObject* holder = Holder();
   if (!holder) return TaskStatus::Failure;
@@ -274,8 +265,6 @@ TaskStatus TweenMove::OnUpdate() {
   motion.Start(tween, holder, destinationReached.Shared());
   return TaskStatus::Success;
 }
-
-void TweenMove::OnBehaviorComplete() { KillWhenStopped(motion, Owner()); }
 
 TaskStatus TweenRotate::OnUpdate() {
   platform::GameObject* holder = Holder();
@@ -287,7 +276,9 @@ TaskStatus TweenRotate::OnUpdate() {
   return TaskStatus::Success;
 }
 
-void TweenRotate::OnBehaviorComplete() { KillWhenStopped(motion, Owner()); }
+void MotionTask::OnBehaviorComplete() {
+  if (!Owner().IsRunning()) motion.Kill();
+}
 
 // --- facing and vector helpers ---
 

@@ -243,15 +243,22 @@ class MotionTween {
   std::weak_ptr<platform::Tween> tween_;
 };
 
-class TweenJump : public bt::Action {
+// The base of the tween tasks: the motion it owns, ended with the tree.
+class MotionTask : public bt::Action {
+ public:
+  MotionTween motion;
+  // A tree switched off (its enemy died or left) ends the motion with it; a
+  // tree that only finished one round and starts over keeps it.
+  void OnBehaviorComplete() override;
+};
+
+class TweenJump : public MotionTask {
  public:
   bt::Var<bt::SharedVector3> targetPosition;
   bt::Var<bt::SharedFloat> jumpPower, jumpDuration;
   bt::Var<bt::SharedAnimationCurve> easeCurve;
   bt::Var<bt::SharedBool> destinationReached;
-  MotionTween motion;
   bt::TaskStatus OnUpdate() override;
-  void OnBehaviorComplete() override;
   template <class V>
   void Fields(V& v) {
     v("targetPosition", targetPosition);
@@ -262,15 +269,13 @@ class TweenJump : public bt::Action {
   }
 };
 
-class TweenMove : public bt::Action {
+class TweenMove : public MotionTask {
  public:
   bt::Var<bt::SharedVector3> targetPosition;
   bt::Var<bt::SharedFloat> timeToReachDestination;
   bt::Var<bt::SharedAnimationCurve> easeCurve;
   bt::Var<bt::SharedBool> destinationReached;
-  MotionTween motion;
   bt::TaskStatus OnUpdate() override;
-  void OnBehaviorComplete() override;
   template <class V>
   void Fields(V& v) {
     v("targetPosition", targetPosition);
@@ -280,15 +285,13 @@ class TweenMove : public bt::Action {
   }
 };
 
-class TweenRotate : public bt::Action {
+class TweenRotate : public MotionTask {
  public:
   bt::Var<bt::SharedVector3> targetRotation;
   bt::Var<bt::SharedFloat> duration;
   bt::Var<bt::SharedAnimationCurve> easeCurve;
   bt::Var<bt::SharedBool> done;
-  MotionTween motion;
   bt::TaskStatus OnUpdate() override;
-  void OnBehaviorComplete() override;
   template <class V>
   void Fields(V& v) {
     v("targetRotation", targetRotation);

@@ -19,8 +19,7 @@ namespace {
 
 // The object a shape test starts from: checkFrom's, else the holder.
 platform::GameObject* From(const bt::Var<bt::SharedGameObject>& checkFrom, platform::GameObject* holder) {
-  platform::GameObject* o = checkFrom.Value().get();
-  return o ? o : holder;
+  return ObjectOrHolder(checkFrom.Value().get(), holder);
 }
 
 int SingleLayer(int layer) { return 1 << (layer & 31); }

@@ -18,6 +18,10 @@ class EnemyBase;
 platform::bt::Tree* TreeOf(EnemyBase& enemy);
 // The enemy on that object; null for none (a bare holder in tests).
 EnemyBase* EnemyOn(platform::GameObject* holder);
+// The object a task acts on: the one its variable holds, else the holder.
+inline platform::GameObject* ObjectOrHolder(platform::GameObject* object, platform::GameObject* holder) {
+  return object ? object : holder;
+}
 // The bounds of the floor being played; null before any floor was built.
 const platform::Bounds* CurrentFloorBounds();
 
