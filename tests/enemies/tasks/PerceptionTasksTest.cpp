@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "enemies/tasks/PerceptionTasks.h"
+#include "enemies/EnemyBase.h"
+#include "platform/bt/BehaviorTree.h"
 #include "platform/math/Mathf.h"
+#include "player/IDamageable.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -15,6 +18,20 @@ namespace {
 using bt::TaskStatus;
 
 constexpr int kWalls = 10, kHero = 11;
+
+// A tree-driven enemy as far as the tasks can tell: damageable, with a tree.
+class TreeEnemy : public EnemyBase, public IDamageable {
+ public:
+  IDamageable* Damageable() override { return this; }
+  int CurrentHealth() const override { return health; }
+  int MaxHealth() const override { return maxHealth; }
+  bool IsAlive() const override { return alive; }
+  void ReceiveHitProjectile(ProjectileBase*, const Projectile&) override {}
+  void ReceiveHitOther(platform::GameObject*, platform::GameObject*, Damage) override {}
+  void TakeDamage(Damage) override {}
+  void Heal(Damage) override {}
+  void Die() override {}
+};
 
 class PerceptionTasksTest : public TaskTest {
  protected:
@@ -70,6 +87,35 @@ TEST_F(PerceptionTasksTest, AWallInTheWayHidesTheHero) {
   scene().Destroy(wall);
   Step();
   EXPECT_EQ(Tick(), TaskStatus::Success);
+}
+
+TEST_F(PerceptionTasksTest, SetPackLeaderFillsTheVariableTheMembersTasksAlreadyHold) {
+  platform::GameObject* leaderObject = scene().CreateGameObject("Leader");
+  auto* leader = leaderObject->AddComponent<TreeEnemy>();
+  platform::GameObject* minionObject = scene().CreateGameObject("Minion");
+  auto* minion = minionObject->AddComponent<TreeEnemy>();
+  minion->droppedCurrency = BigValue(12.0);
+  // The minion's tree follows its leader with a task bound to "PackLeader".
+  auto minionTree = std::make_unique<bt::Tree>();
+  auto follow = std::make_unique<TargetInRange>();
+  TargetInRange& follower = *follow;
+  minionTree->SetRoot(std::move(follow));
+  ASSERT_TRUE(minionTree->Bind(follower.target, "PackLeader"));
+  const bt::Variable* bound = follower.target.Get();
+  minionObject->AddComponent<platform::BehaviorTree>()->SetTree(std::move(minionTree));
+
+  SetPackLeader& link = Task<SetPackLeader>(leaderObject);
+  Bind(link.spawnedEnemy, "Spawned", platform::Ref<EnemyBase>(minion));
+  Bind(link.canDropCurrency, "Coins", true);
+  EXPECT_EQ(Tick(), TaskStatus::Success);
+  EXPECT_EQ(follower.target.Get(), bound) << "the same variable, not a replaced one";
+  EXPECT_EQ(follower.target.Value().get(), leaderObject);
+  EXPECT_EQ(minion->droppedCurrency, BigValue(12.0));
+  EXPECT_EQ(leader->droppedCurrency, BigValue(10.0));
+
+  tree_->GetVariable<bt::SharedBool>("Coins")->SetValue(false);
+  Tick();
+  EXPECT_EQ(minion->droppedCurrency, BigValue(0.0)) << "a pack member that drops no coins";
 }
 
 TEST_F(PerceptionTasksTest, ToleranceCounterMeetsItsThresholdEveryThirdHit) {
