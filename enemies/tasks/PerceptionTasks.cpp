@@ -79,7 +79,7 @@ TaskStatus CheckBoxInFront::OnUpdate() {
 }
 
 TaskStatus CheckConeInFront::OnUpdate() {
-  if (!radius.IsValid() || !angle.IsValid() || !layer.IsValid()) return TaskStatus::Failure;
+  if (!radius.IsValid() || !layer.IsValid()) return TaskStatus::Failure;
   platform::GameObject* o = From(checkFrom, Holder());
   if (!o) return TaskStatus::Failure;
   const platform::Transform& t = o->transform();
