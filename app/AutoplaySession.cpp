@@ -119,6 +119,10 @@ void AutoplaySession::Attach(GameController& hub) {
       if (inRun_ && !silently) current_.upgrades.push_back(upgrade.title);
     });
   if (LevelController* level = hub.levelController.Get()) {
+    // The run ends because no floor left could be built, not by a death.
+    level->OnLevelFailed.AddListener(this, "AutoplayFloorFailed", [this] {
+      if (inRun_ && current_.outcome.empty()) current_.outcome = "floor_failed";
+    });
     level->OnLevelClear.AddListener(this, "AutoplayFloorCleared", [this, level](bool) {
       // The first run's tutorial floors are not floors of the run.
       if (inRun_ && !level->IsTutorialMode()) ++current_.floorsCleared;
@@ -157,6 +161,7 @@ void AutoplaySession::Detach() {
   if (UpgradeController* upgrades = hub->upgradeController.Get()) upgrades->OnUpgradeAdded.RemoveListenersOf(this);
   if (LevelController* level = hub->levelController.Get()) {
     level->OnLevelClear.RemoveListenersOf(this);
+    level->OnLevelFailed.RemoveListenersOf(this);
     if (EnemyController* enemies = level->enemyController.get()) {
       enemies->OnEnemyDied.RemoveListenersOf(this);
       enemies->OnEnemyShots.RemoveListenersOf(this);

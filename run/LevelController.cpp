@@ -80,7 +80,7 @@ void LevelController::CleanupLevel() {
   if (obstacleController) obstacleController->CleanupLevelObstacles(levelParent.get());
 }
 
-void LevelController::CreateLevel() {
+std::shared_ptr<LevelMetadata> LevelController::BuildFloor() {
   CleanupLevel();
   std::shared_ptr<LevelMetadata> built;
   if (levelLoader) {
@@ -99,6 +99,34 @@ void LevelController::CreateLevel() {
   }
   if (!built || !levelLoader->lastBuildComplete) {
     DevLog::LogError(this, "Failed to initialize level.");
+    return nullptr;
+  }
+  return built;
+}
+
+bool LevelController::SkipToNextFloor() {
+  int& floor = isTutorialMode ? tutorialLevel : currentLevel;
+  int last = 0;
+  if (isTutorialMode) {
+    const NewWorldSettings* tutorial = tutorialWorldSettings();
+    last = tutorial ? static_cast<int>(tutorial->taggedLevels.size()) : 0;
+  } else {
+    RunController* run = Run(gameController);
+    last = run && run->CurrentRun() ? run->CurrentRun()->runLength() : 0;
+  }
+  if (floor >= last) return false;
+  DevLog::LogError(this, "[Level] Floor {0} cannot be built; the run goes on on floor {1}", floor,
+                   floor + 1);
+  ++floor;
+  return true;
+}
+
+void LevelController::CreateLevel() {
+  // A floor whose level file cannot be built is passed over, so damaged
+  // content never leaves the hero without a floor to play.
+  std::shared_ptr<LevelMetadata> built = BuildFloor();
+  while (!built && SkipToNextFloor()) built = BuildFloor();
+  if (!built) {
     FailFloor();
     return;
   }
@@ -136,6 +164,7 @@ void LevelController::FailFloor() {
   // normal way so what was collected is kept.
   if (levelLoader) levelLoader->ClearSpawnedEntities();
   currentGateway.Reset();
+  OnLevelFailed.Invoke();
   if (links.DelayedFadeOut) links.DelayedFadeOut(0.01f);
   StartCoroutine([](platform::Ref<LevelController> self) -> platform::Routine {
     // After the run start (or the fade) that asked for this floor has finished.

@@ -47,6 +47,8 @@ class LevelController : public GameBehaviour {
   BoolEvent OnLevelClear;
   ActionEvent OnLevelStart;
   ActionEvent OnLevelExit;
+  // No floor from here to the run's last could be built; the run ends next frame.
+  ActionEvent OnLevelFailed;
   platform::Ref<platform::GameObject> upgradeArrow;
   bool isTutorialMode = false;
   int blockTreasureEnemy = 0;
@@ -108,7 +110,11 @@ class LevelController : public GameBehaviour {
   float floorStartedAt_ = 0;
   void OnRunStart();
   void OnRunEnd(bool cancelled);
-  // A floor that could not be built ends the run (what was collected is kept).
+  // CleanupLevel, then the current floor built; none (logged) when it cannot be.
+  std::shared_ptr<LevelMetadata> BuildFloor();
+  // Moves the floor count past an unbuildable floor; false on the last floor.
+  bool SkipToNextFloor();
+  // No floor left that could be built ends the run (what was collected is kept).
   void FailFloor();
   int RunLengthOfCurrentWorld() const;
   int CurrentWorld() const;

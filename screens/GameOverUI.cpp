@@ -356,7 +356,11 @@ platform::Routine GameOverUIController::Closing() {
 
 void GameOverUIController::Close() {
   GameController* hub = gameController;
-  if (RunController* run = hub ? hub->runController.Get() : nullptr) run->EndRun();
+  if (RunController* run = hub ? hub->runController.Get() : nullptr) {
+    endingRun_ = true;
+    run->EndRun();
+    endingRun_ = false;
+  }
   UIController* ui = hub ? hub->uiController.Get() : nullptr;
   if (MainMenuUI* menu = ui ? ui->mainMenuUI.get() : nullptr) menu->Open();
   if (InGameUI* inGame = ui ? ui->inGameUI.get() : nullptr) inGame->Close();

@@ -122,6 +122,8 @@ class GameOverUIController : public UIGameBehaviour {
   void InventoryItemPressed(ItemSlotUI* itemSlot);
   void Close();
   bool IsShown() const;
+  // True while the claim ends the run (the menu comes back from here).
+  bool EndingRun() const { return endingRun_; }
 
   bool ReceiveMessage(std::string_view name, const std::any& arg) override;
   bool AnswersMessage(std::string_view name) const override;
@@ -142,6 +144,7 @@ class GameOverUIController : public UIGameBehaviour {
   Popup* MakePopup(const platform::Ref<platform::GameObject>& blueprint);
   bool claimed_ = false;
   bool subscribed_ = false;
+  bool endingRun_ = false;
 };
 
 }  // namespace qv

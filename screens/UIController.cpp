@@ -3,11 +3,14 @@
 #include "core/GameController.h"
 #include "screens/DialogBoxUI.h"
 #include "screens/FadeUI.h"
+#include "screens/GameOverUI.h"
 #include "screens/InGameUI.h"
 #include "screens/MainMenuUI.h"
 #include "screens/NotificationUIController.h"
 #include "screens/PanelOverlayUI.h"
 #include "screens/WorldSelectSpawner.h"
+#include "items/DropController.h"
+#include "run/LevelController.h"
 #include "run/RunController.h"
 #include "toolkit/DevLog.h"
 
@@ -40,17 +43,27 @@ void UIController::OnInitialize() {
     if (r.initialize) InitializeScreen(r.screen, hub);
   if (RunController* run = hub ? hub->runController.Get() : nullptr)
     EventExtensions::AddLazyListener(run->OnRunEnd, this, "ReturnToMenu",
-                                     [this](bool) { ReturnToMenuWithoutGameOver(); });
+                                     [this](bool cancelled) { ReturnToMenuWithoutGameOver(cancelled); });
   initialized_ = true;
 }
 
-void UIController::ReturnToMenuWithoutGameOver() {
-  // The game-over screen brings the menu back when it closes; until the
-  // in-run screens have one, the run's end does it at once.
+void UIController::ReturnToMenuWithoutGameOver(bool cancelled) {
+  // The results' claim and the pause menu's quit bring the menu back
+  // themselves; a run that ends any other way (no floor left that can be
+  // built) goes back at once, with its loot, so nobody is left on an empty
+  // floor.
+  if (cancelled) return;
   InGameUI* inGame = inGameUI.get();
-  if (inGame && inGame->gameOverUIController) return;
+  if (inGame && inGame->gameOverUIController) {
+    auto* results = dynamic_cast<GameOverUIController*>(inGame->gameOverUIController.get());
+    if (!results || results->EndingRun() || results->IsShown()) return;
+  }
   if (inGame) inGame->Close();
   if (MainMenuUI* menu = mainMenuUI.get()) menu->Open();
+  if (!inGame || !inGame->gameOverUIController) return;
+  LevelController* level = gameController ? gameController->levelController.Get() : nullptr;
+  if (DropController* drops = level ? level->dropController.get() : nullptr)
+    drops->SendLootToInventory();
 }
 
 void UIController::RegisterScreen(const std::string& name, GameBehaviour* screen, bool initialize) {

@@ -82,7 +82,7 @@ class UIController : public BaseUIController {
   }
 
   bool IsInitialized() const { return initialized_; }
-  void ReturnToMenuWithoutGameOver();
+  void ReturnToMenuWithoutGameOver(bool cancelled);
 
  protected:
   void OnInitialize() override;

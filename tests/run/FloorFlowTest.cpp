@@ -315,6 +315,55 @@ TEST_F(FloorFlow, AFloorThatCannotBeBuiltEndsTheRunAndLiftsTheFade) {
   EXPECT_EQ(runEnds_, 2);
 }
 
+// A floor whose level file is damaged is passed over through the gateway
+// that leads to it: the run goes on on the next floor that builds, and only
+// a run with no such floor left ends (with the floor failure told).
+TEST_F(FloorFlow, AnUnbuildableFloorIsSkippedAndOnlyTheLastEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<bool> builds;  // per floor of the run
+    int builtFloor;            // 0: the run ends
+  };
+  const Case cases[] = {
+      {"one damaged", {true, false, true}, 3},
+      {"two damaged", {true, false, false, true}, 4},
+      {"the last damaged", {true, false}, 0},
+      {"the rest damaged", {true, false, false}, 0},
+  };
+  int failures = 0;
+  level_->OnLevelFailed.AddListener([&] { ++failures; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qv::LevelList levels;
+    for (bool builds : c.builds) {
+      auto floor = Floor();
+      if (!builds) floor->leveldataAsset.bytes = {0x00, 0x01, 0x02};
+      levels.push_back(floor);
+    }
+    run_->currentRun = qv::ShortRun(levels);
+    const int endsBefore = runEnds_, failuresBefore = failures;
+    log_.Clear();
+    BeginFloor(1);
+    WalkToGateway();
+    CurrentGateway()->levelEnd->OnTriggerEnter(*heroCollider_);
+    Step(2);
+    if (c.builds.size() > 2) EXPECT_TRUE(log_.Contains("Floor 2 cannot be built; the run goes on on floor 3"));
+    if (c.builtFloor) {
+      EXPECT_EQ(level_->currentLevel, c.builtFloor);
+      EXPECT_TRUE(CurrentGateway()) << "the floor it went on to is built";
+      EXPECT_EQ(runEnds_, endsBefore);
+      EXPECT_EQ(failures, failuresBefore);
+      run_->EndRun();
+      Step();
+    } else {
+      EXPECT_EQ(level_->currentLevel, static_cast<int>(c.builds.size()));
+      EXPECT_FALSE(CurrentGateway());
+      EXPECT_EQ(runEnds_, endsBefore + 1);
+      EXPECT_EQ(failures, failuresBefore + 1);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
