@@ -41,6 +41,9 @@ constexpr float kDefaultFlash = 0.1f;
 }  // namespace
 
 void PlayerInstance::OnInitialize() {
+  // Only the hero's layer opens a gateway: a template whose layer was
+  // refused still gives a hero that can leave its floor.
+  gameObject()->SetLayer(kHeroLayer);
   if (GameBehaviour* worn = sockets.get()) worn->Initialize(gameController);
   if (gameController && !listening_) {
     listening_ = true;

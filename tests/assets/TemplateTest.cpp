@@ -135,6 +135,45 @@ TEST_F(Content, BadTemplatesReportTheFileAndTheKey) {
   }
 }
 
+// A number out of range (a layer of 2^40) is refused with a line naming the
+// key, and the object keeps its default: the built-in one, or the one of the
+// template it includes.
+TEST_F(Content, AValueOutOfRangeIsRefusedAndTheDefaultKept) {
+  Write("resources/Bullet.json", R"({"name": "Bullet", "layer": 8})");
+  struct Case {
+    const char* json;
+    const char* key;
+    int layer, max;
+    float regen;
+  };
+  const Case cases[] = {
+      {R"({"layer": 1099511627776})", "layer", 0, 10, 0},
+      {R"({"layer": -1})", "layer", 0, 10, 0},
+      {R"({"layer": 32})", "layer", 0, 10, 0},
+      {R"({"template": "Bullet", "layer": 1099511627776})", "layer", 8, 10, 0},
+      {R"({"components": [{"type": "Health", "fields": {"max": 1099511627776, "regen": 2}}]})",
+       "components[0].fields.max", 0, 10, 2},
+      {R"({"components": [{"type": "Health", "fields": {"max": 7, "regen": 1e300}}]})",
+       "components[0].fields.regen", 0, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    serial::ReadContext ctx("range.json");
+    ctx.SetLogging(false);
+    Scene store("store");
+    GameObject* go = TemplateLoader::Build(serial::Json::parse(c.json), store, ctx);
+    ASSERT_NE(go, nullptr) << "one refused value does not refuse the template";
+    ASSERT_EQ(ctx.Diagnostics().size(), 1u);
+    EXPECT_EQ(ctx.Diagnostics().front().Text().find("range.json: " + std::string(c.key) + ": "), 0u)
+        << ctx.Diagnostics().front().Text();
+    EXPECT_EQ(go->layer(), c.layer);
+    if (auto* health = go->GetComponent<Health>()) {
+      EXPECT_EQ(health->max, c.max);
+      EXPECT_EQ(health->regen, c.regen);
+    }
+  }
+}
+
 // A field the component type does not have is refused by its key alone; the
 // fields beside it are still read, and nothing else is reported.
 TEST_F(Content, AFieldTheTypeLacksIsRefusedAndTheOthersAreRead) {
