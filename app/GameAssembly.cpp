@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -1065,7 +1066,8 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
 
 // The main scene: the hub with its stores and settings roots. Each later
 // issue adds its controllers here and fills their hub slots.
-void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettings) {
+void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettings,
+                    const platform::serial::Json& gameSettingsDocument) {
   platform::GameObject* hubObject = scene.CreateGameObject("GameController");
 
   platform::GameObject* storage = scene.CreateGameObject("Storage", &hubObject->transform());
@@ -1075,7 +1077,12 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
 
   platform::GameObject* settings = scene.CreateGameObject("Settings", &hubObject->transform());
   auto* gameSettings = settings->AddComponent<GameSettings>();
-  ReadSettingsFile(*gameSettings, "settings/GameSettings.json");
+  {
+    // Checked whole before start-up; read again into the scene's own root.
+    platform::serial::ReadContext ctx(platform::content::Path("settings/GameSettings.json").string());
+    ctx.SetLogging(false);
+    platform::serial::ReadJson(gameSettingsDocument, *gameSettings, ctx);
+  }
   auto* artSettings = settings->AddComponent<ArtSettings>();
   ReadSettingsFile(*artSettings, "settings/ArtSettings.json");
 
@@ -1208,13 +1215,43 @@ SaveStoreSettings LoadSaveStoreSettings() {
   return settings;
 }
 
+// The game's rules and numbers: without them every run, price and reward
+// would fall back to built-in values no one chose, so a file that is
+// missing, unreadable or holds a wrong type stops the start with one line.
+// Unknown keys stay warnings.
+std::shared_ptr<const platform::serial::Json> LoadGameSettingsDocument() {
+  const std::filesystem::path file = platform::content::Path("settings/GameSettings.json");
+  const std::string cannotPlay = "; the game cannot be played without it";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
+    throw std::runtime_error("the game settings file " + file.string() + " is missing" + cannotPlay);
+  auto document = std::make_shared<platform::serial::Json>();
+  platform::serial::ReadContext ctx(file.string());
+  ctx.SetLogging(false);  // the one line below says it all
+  const auto firstError = [&ctx]() -> std::optional<std::string> {
+    for (const platform::serial::Diagnostic& d : ctx.Diagnostics())
+      if (d.severity == platform::serial::Severity::Error) return d.Text();
+    return std::nullopt;
+  };
+  if (!platform::serial::LoadJsonFile(file, *document, ctx)) {
+    throw std::runtime_error(firstError().value_or(file.string() + ": cannot be read") + cannotPlay);
+  }
+  GameSettings probe;
+  platform::serial::ReadJson(*document, probe, ctx);
+  if (const auto error = firstError()) throw std::runtime_error(*error + cannotPlay);
+  for (const platform::serial::Diagnostic& d : ctx.Diagnostics()) DevLog::LogWarning(nullptr, "{0}", d.Text());
+  return document;
+}
+
 }  // namespace
 
 void RegisterScenes(platform::Engine& engine) {
   const SaveStoreSettings storeSettings = LoadSaveStoreSettings();
+  const std::shared_ptr<const platform::serial::Json> gameSettings = LoadGameSettingsDocument();
   engine.RegisterScene(kBootScene, BuildBootScene);
-  engine.RegisterScene(kMainScene,
-                       [storeSettings](platform::Scene& scene) { BuildMainScene(scene, storeSettings); });
+  engine.RegisterScene(kMainScene, [storeSettings, gameSettings](platform::Scene& scene) {
+    BuildMainScene(scene, storeSettings, *gameSettings);
+  });
 }
 
 }  // namespace qv::app

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "support/ContentCopy.h"
 #include "support/ToolRun.h"
 
 namespace {
@@ -67,19 +69,10 @@ TEST(Boot, AScreenshotWithoutAWindowIsReportedAndFailsTheLaunch) {
 
 // The real content with the save store's settings replaced (or left out).
 std::filesystem::path ContentWithStoreSettings(const std::string& name, const char* settings) {
-  namespace fs = std::filesystem;
-  const fs::path real = GATERUN_SOURCE_DIR "/content";
-  const fs::path dir = fs::path(testing::TempDir()) / ("gaterun-e2e-content-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir / "settings");
-  for (const auto& entry : fs::directory_iterator(real))
-    if (entry.path().filename() != "settings")
-      fs::create_directory_symlink(entry.path(), dir / entry.path().filename());
-  for (const auto& entry : fs::directory_iterator(real / "settings"))
-    if (entry.path().filename() != "SaveStoreSettings.json")
-      fs::create_symlink(entry.path(), dir / "settings" / entry.path().filename());
-  if (settings) std::ofstream(dir / "settings" / "SaveStoreSettings.json") << settings;
-  return dir;
+  std::optional<std::string> text;
+  if (settings) text = settings;
+  return testsupport::ContentWith("store-" + name, GATERUN_SOURCE_DIR "/content",
+                                  {{"settings/SaveStoreSettings.json", text}});
 }
 
 // Without usable save-store settings the game would run on and never save:
@@ -107,6 +100,44 @@ TEST(Boot, MissingOrMistypedStoreSettingsEndStartUpWithOneLine) {
     std::size_t lines = 0;
     for (char ch : launch.output) lines += ch == '\n' ? 1 : 0;
     EXPECT_EQ(lines, 1u) << launch.output;
+  }
+}
+
+// The game's rules and numbers cannot be guessed: a settings file that is
+// missing, unreadable or holds a wrong type ends start-up with one line and
+// exit code 1, where it would once start a game built on defaults.
+TEST(Boot, MissingUnreadableOrMistypedGameSettingsEndStartUpWithOneLine) {
+  struct Case {
+    const char* name;
+    const char* settings;  // null: no file
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, "GameSettings.json is missing"},
+      {"unreadable", "{\"energySettings\": {", "GameSettings.json: parse error"},
+      {"not-an-object", "[1, 2, 3]", "GameSettings.json: "},
+      {"mistyped-key", R"({"FTUESettings": {"minimumPlayerLevelForEvents": "five"}})",
+       "FTUESettings.minimumPlayerLevelForEvents: expected an integer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<std::string> text;
+    if (c.settings) text = c.settings;
+    const std::filesystem::path content = testsupport::ContentWith(
+        std::string("game-settings-") + c.name, GATERUN_SOURCE_DIR "/content",
+        {{"settings/GameSettings.json", text}});
+    const std::filesystem::path saves =
+        std::filesystem::path(testing::TempDir()) / ("gaterun-e2e-saves-gs-" + std::string(c.name));
+    std::filesystem::remove_all(saves);
+    const Launch launch = RunGame(saves, 10, content);
+    EXPECT_EQ(launch.exitCode, 1) << launch.output;
+    EXPECT_TRUE(Has(launch, c.fragment)) << launch.output;
+    EXPECT_TRUE(Has(launch, "the game cannot be played without it")) << launch.output;
+    std::size_t lines = 0;
+    for (char ch : launch.output) lines += ch == '\n' ? 1 : 0;
+    EXPECT_EQ(lines, 1u) << launch.output;
+    std::filesystem::remove_all(content);
+    std::filesystem::remove_all(saves);
   }
 }
 
