@@ -13,6 +13,11 @@ std::filesystem::path& OverrideRoot() {
   return root;
 }
 
+std::filesystem::path& FallbackRoot() {
+  static std::filesystem::path root;
+  return root;
+}
+
 // The content folder beside the executable, asked of the system once: the
 // game looks up a level file for every floor.
 const std::optional<std::filesystem::path>& ExecutableContent() {
@@ -27,12 +32,17 @@ const std::optional<std::filesystem::path>& ExecutableContent() {
 }
 
 std::vector<std::filesystem::path> SearchRoots() {
-  if (!OverrideRoot().empty()) return {OverrideRoot()};
-  std::vector<std::filesystem::path> roots{platform::content::Root()};
-  if (const auto& beside = ExecutableContent()) roots.push_back(*beside);
+  std::vector<std::filesystem::path> roots;
+  if (!OverrideRoot().empty()) {
+    roots.push_back(OverrideRoot());
+  } else {
+    roots.push_back(platform::content::Root());
+    if (const auto& beside = ExecutableContent()) roots.push_back(*beside);
 #ifdef GATERUN_BUILD_CONTENT_DIR
-  roots.emplace_back(GATERUN_BUILD_CONTENT_DIR);
+    roots.emplace_back(GATERUN_BUILD_CONTENT_DIR);
 #endif
+  }
+  if (!FallbackRoot().empty()) roots.push_back(FallbackRoot());
   return roots;
 }
 
@@ -53,5 +63,7 @@ std::optional<std::filesystem::path> LevelFiles::Find(const std::string& relativ
 }
 
 void LevelFiles::SetRoot(const std::filesystem::path& root) { OverrideRoot() = root; }
+
+void LevelFiles::SetFallbackRoot(const std::filesystem::path& root) { FallbackRoot() = root; }
 
 }  // namespace qv

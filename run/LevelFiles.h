@@ -16,6 +16,10 @@ class LevelFiles {
   // Content tools and tests point the lookup at their own compiled folder
   // (the folder that holds "levels/"); empty goes back to the default search.
   static void SetRoot(const std::filesystem::path& root);
+  // Searched after every other root (content-check's own compile of the
+  // sources, so a level the game lacks is reported once, not at every
+  // catalogue naming it); empty: none.
+  static void SetFallbackRoot(const std::filesystem::path& root);
 };
 
 }  // namespace qv

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/FileHelper.h"
+#include "support/ContentCopy.h"
 #include "support/ToolRun.h"
 
 namespace {
@@ -53,6 +58,64 @@ TEST(ContentCheck, BadContentIsReportedByFileAndKey) {
       << "a placed kind with its template is fine";
   EXPECT_EQ(run.output.find("kind G_GatewayNormal, which level"), std::string::npos)
       << "the loader lays the gateway by its own kind";
+}
+
+std::string ShippedLevel(const std::string& file) {
+  std::ifstream in(std::filesystem::path(GATERUN_BINARY_DIR) / "content/levels" / file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first bit whose flip leaves a file that still reads as a level.
+std::string FlipABitThatStillParses(std::string bytes) {
+  for (std::size_t i = bytes.size() / 2; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>(bytes[i] ^ 0x01);
+    try {
+      const std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+      if (qv::FileHelper::ReadLevelData(raw)) return bytes;
+    } catch (const std::exception&) {
+    }
+    bytes[i] = static_cast<char>(bytes[i] ^ 0x01);
+  }
+  ADD_FAILURE() << "no bit flip left a readable level";
+  return bytes;
+}
+
+// The compiled level files the game loads are checked where the game finds
+// them: a copy of the real content holding one damaged compiled file fails,
+// naming it, whether or not its source is still there.
+TEST(ContentCheck, ADamagedCompiledLevelTheGameLoadsFails) {
+  const std::string level = ShippedLevel("ftue/FirstRun03.bytes");
+  ASSERT_GT(level.size(), 200u) << "build the levels target first";
+  struct Case {
+    const char* name;
+    std::vector<testsupport::ContentReplacement> damage;
+    const char* fragment;
+  };
+  const std::vector<Case> cases = {
+      {"garbage", {{"levels/ftue/FirstRun03.bytes", std::string("not a level")}},
+       "levels/ftue/FirstRun03.bytes: the compiled level file is damaged: "},
+      {"truncated", {{"levels/ftue/FirstRun03.bytes", level.substr(0, level.size() - 9)}},
+       "levels/ftue/FirstRun03.bytes: the compiled level file is damaged: "},
+      {"flipped-bit", {{"levels/ftue/FirstRun03.bytes", FlipABitThatStillParses(level)}},
+       "levels/ftue/FirstRun03.bytes: the compiled level file differs from what levels/ftue/FirstRun03.level "
+       "compiles to"},
+      {"description", {{"levels/ftue/FirstRun03.json", std::string("{\"levelType\": \"Boss\"}\n")}},
+       "levels/ftue/FirstRun03.json: the compiled level description is missing or differs"},
+      // Without its source the file is still read where the first run names it.
+      {"no-source",
+       {{"levels/ftue/FirstRun03.level", std::nullopt}, {"levels/ftue/FirstRun03.bytes", std::string("junk")}},
+       "levels/ftue/FirstRun03.bytes: the compiled level file is damaged: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path content =
+        testsupport::ContentWith(std::string("check-") + c.name, GATERUN_SOURCE_DIR "/content", c.damage);
+    const ToolRun run = RunContentCheck(content.string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(c.fragment), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(", 1 errors,"), std::string::npos) << run.output;
+    std::filesystem::remove_all(content);
+  }
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // content-check DIR: loads every content file under DIR (settings, the core
 // asset, templates in resources/ and bundle/, the addressables catalogue),
-// resolves template references and component types, and validates text
-// formats. Prints one "file: key: reason" line per problem; exits 1 when
+// resolves template references and component types, validates text
+// formats, and reads the compiled level files the game loads (found where
+// the game looks for them: beside the sources or in the build's content). Prints one "file: key: reason" line per problem; exits 1 when
 // any error was found, 2 on a wrong command line.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,7 @@
 #include "core/ArtSettings.h"
 #include "core/Core.h"
 #include "core/DeviceStorage.h"
+#include "core/FileHelper.h"
 #include "core/GameSettings.h"
 #include "screens/MainMenuUI.h"
 #include "core/SaveStoreSettings.h"
@@ -206,6 +212,8 @@ class Checker {
         ctx.Error("no template of kind " + std::string(platform::serial::EnumToName(kind)) +
                   ", which its floors need");
     }
+    for (const auto& level : catalogue.GetAllLevelMetaData())
+      if (level) CheckShippedLevel(level->reference, nullptr);
     for (const auto& p : qv::CheckPlacedKinds(catalogue, catalogue.GetAllLevelMetaData(), LaidByLoader(loader)))
       ctx.Error(p.reason);
   }
@@ -245,6 +253,8 @@ class Checker {
     ReadContext loaderCtx("settings/LevelLoader.json");
     loaderCtx.SetLogging(false);
     platform::serial::ReadJsonFile(root_ / "settings" / "LevelLoader.json", loader, loaderCtx);
+    for (const auto& level : levels)
+      if (level) CheckShippedLevel(level->reference, nullptr);
     const qv::WorldSettings& first = worlds.worlds.front();
     for (const qv::WorldData* data : {first.worldData.get(), first.worldDataVariant.get()}) {
       const qv::NewWorldSettings* catalogue = data ? data->worldSettings.get() : nullptr;
@@ -256,8 +266,8 @@ class Checker {
   }
 
   // Every level source compiles, its spawn point lies inside its bounds, and
-  // it has a gateway unless it is a key room (a run's last floor). Catalogues
-  // read later find the levels compiled here.
+  // it has a gateway unless it is a key room (a run's last floor); the game
+  // has each one compiled as its source says.
   void CompileLevels() {
     if (!fs::is_directory(root_ / "levels")) return;
     levelScratch_ = fs::temp_directory_path() /
@@ -284,8 +294,57 @@ class Checker {
       if (!gateway && level.data.levelType != qv::LevelType::Key)
         Error(file, "grid", "no gateway: only a run's last floor (a key room) may lack one");
     }
-    qv::LevelFiles::SetRoot(levelScratch_);
+    for (const auto& [reference, level] : result.levels) CheckShippedLevel(reference, &level);
+    // Catalogues read later find what the game loads first; a level it
+    // lacks comes from this compile, reported once above.
+    qv::LevelFiles::SetFallbackRoot(levelScratch_);
     levels_ = result.compiled;
+  }
+
+  // The compiled level file the game loads for `reference`, found where the
+  // game looks and read as the game reads it; with its source, it must also
+  // be exactly what the source compiles to (a flipped bit can still parse).
+  void CheckShippedLevel(const std::string& reference, const qv::CompiledLevel* source) {
+    if (!shippedChecked_.insert(reference).second) return;
+    const std::string base = "levels/" + reference;
+    const auto bytesFile = qv::LevelFiles::Find(base + ".bytes");
+    if (!bytesFile || IsScratch(*bytesFile)) {
+      if (source)
+        Error(base + ".level", "compiled",
+              "the game has no compiled " + base + ".bytes where it looks for it (the build's levelc writes it)");
+      return;
+    }
+    const std::string where = " (" + bytesFile->string() + ")";
+    std::vector<std::uint8_t> bytes;
+    try {
+      std::ifstream in(*bytesFile, std::ios::binary);
+      if (!in) throw std::runtime_error("cannot be opened");
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!qv::FileHelper::ReadLevelData(bytes)) throw std::runtime_error("no level in it");
+    } catch (const std::exception& e) {
+      Error(base + ".bytes", "", std::string("the compiled level file is damaged: ") + e.what() + where +
+                                     "; the game cannot build this floor");
+      return;
+    }
+    if (!source) return;
+    if (bytes != qv::FileHelper::WriteLevelData(source->data))
+      Error(base + ".bytes", "", "the compiled level file differs from what " + base +
+                                     ".level compiles to" + where + "; build the game again");
+    const auto descriptionFile = qv::LevelFiles::Find(base + ".json");
+    std::string description;
+    if (descriptionFile && !IsScratch(*descriptionFile)) {
+      std::ifstream in(*descriptionFile, std::ios::binary);
+      description.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (description != platform::serial::ToJsonText(source->description, 2, {.enumsAsNames = true}) + "\n")
+      Error(base + ".json", "", "the compiled level description is missing or differs from what " + base +
+                                    ".level compiles to; build the game again");
+  }
+
+  bool IsScratch(const fs::path& file) const {
+    const std::string text = file.lexically_normal().generic_string();
+    const std::string scratch = levelScratch_.lexically_normal().generic_string() + "/";
+    return !levelScratch_.empty() && text.starts_with(scratch);
   }
 
  public:
@@ -478,6 +537,7 @@ class Checker {
 
   fs::path root_;
   fs::path levelScratch_;
+  std::set<std::string> shippedChecked_;
   int levels_ = 0;
   platform::Scene scratch_{"content-check"};
   int errors_ = 0;
