@@ -67,78 +67,60 @@ TEST(Boot, AScreenshotWithoutAWindowIsReportedAndFailsTheLaunch) {
   fs::remove_all(saves);
 }
 
-// The real content with the save store's settings replaced (or left out).
-std::filesystem::path ContentWithStoreSettings(const std::string& name, const char* settings) {
+// A settings file start-up cannot go on without, replaced (or left out).
+struct SettingsCase {
+  const char* name;
+  const char* settings;  // null: no file
+  const char* fragment;
+};
+
+// The launch on the real content with `file` as the case has it ends with
+// exit code 1 and one line: the case's fragment and why it is fatal.
+void ExpectStartStopsWithOneLine(const std::string& file, const SettingsCase& c, const char* why) {
+  SCOPED_TRACE(file + " " + c.name);
   std::optional<std::string> text;
-  if (settings) text = settings;
-  return testsupport::ContentWith("store-" + name, GATERUN_SOURCE_DIR "/content",
-                                  {{"settings/SaveStoreSettings.json", text}});
+  if (c.settings) text = c.settings;
+  const std::string name = std::filesystem::path(file).stem().string() + "-" + c.name;
+  const std::filesystem::path content =
+      testsupport::ContentWith(name, GATERUN_SOURCE_DIR "/content", {{file, text}});
+  const std::filesystem::path saves = std::filesystem::path(testing::TempDir()) / ("gaterun-e2e-saves-" + name);
+  std::filesystem::remove_all(saves);
+  const Launch launch = RunGame(saves, 10, content);
+  EXPECT_EQ(launch.exitCode, 1) << launch.output;
+  EXPECT_TRUE(Has(launch, c.fragment)) << launch.output;
+  EXPECT_TRUE(Has(launch, why)) << launch.output;
+  std::size_t lines = 0;
+  for (char ch : launch.output) lines += ch == '\n' ? 1 : 0;
+  EXPECT_EQ(lines, 1u) << launch.output;
+  std::filesystem::remove_all(content);
+  std::filesystem::remove_all(saves);
 }
 
 // Without usable save-store settings the game would run on and never save:
 // start-up ends with one line and exit code 1 instead.
 TEST(Boot, MissingOrMistypedStoreSettingsEndStartUpWithOneLine) {
-  struct Case {
-    const char* name;
-    const char* settings;  // null: no file
-    const char* fragment;
-  };
-  const Case cases[] = {
+  const SettingsCase cases[] = {
       {"missing", nullptr, "SaveStoreSettings.json is missing"},
       {"empty-key", R"({"AppKey": "", "SaveKey": "x"})", "AppKey: no app key"},
       {"mistyped-key", R"({"AppKey": 12345, "SaveKey": "x"})", "AppKey: expected"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::filesystem::path saves =
-        std::filesystem::path(testing::TempDir()) / ("gaterun-e2e-saves-" + std::string(c.name));
-    std::filesystem::remove_all(saves);
-    const Launch launch = RunGame(saves, 10, ContentWithStoreSettings(c.name, c.settings));
-    EXPECT_EQ(launch.exitCode, 1) << launch.output;
-    EXPECT_TRUE(Has(launch, c.fragment)) << launch.output;
-    EXPECT_TRUE(Has(launch, "the game cannot save without it")) << launch.output;
-    std::size_t lines = 0;
-    for (char ch : launch.output) lines += ch == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 1u) << launch.output;
-  }
+  for (const SettingsCase& c : cases)
+    ExpectStartStopsWithOneLine("settings/SaveStoreSettings.json", c, "the game cannot save without it");
 }
 
 // The game's rules and numbers cannot be guessed: a settings file that is
 // missing, unreadable or holds a wrong type ends start-up with one line and
 // exit code 1, where it would once start a game built on defaults.
 TEST(Boot, MissingUnreadableOrMistypedGameSettingsEndStartUpWithOneLine) {
-  struct Case {
-    const char* name;
-    const char* settings;  // null: no file
-    const char* fragment;
-  };
-  const Case cases[] = {
+  const SettingsCase cases[] = {
       {"missing", nullptr, "GameSettings.json is missing"},
       {"unreadable", "{\"energySettings\": {", "GameSettings.json: parse error"},
-      {"not-an-object", "[1, 2, 3]", "GameSettings.json: "},
+      {"not-an-object", "[1, 2, 3]", "GameSettings.json: expected an object, got array"},
       {"mistyped-key", R"({"FTUESettings": {"minimumPlayerLevelForEvents": "five"}})",
        "FTUESettings.minimumPlayerLevelForEvents: expected an integer"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::optional<std::string> text;
-    if (c.settings) text = c.settings;
-    const std::filesystem::path content = testsupport::ContentWith(
-        std::string("game-settings-") + c.name, GATERUN_SOURCE_DIR "/content",
-        {{"settings/GameSettings.json", text}});
-    const std::filesystem::path saves =
-        std::filesystem::path(testing::TempDir()) / ("gaterun-e2e-saves-gs-" + std::string(c.name));
-    std::filesystem::remove_all(saves);
-    const Launch launch = RunGame(saves, 10, content);
-    EXPECT_EQ(launch.exitCode, 1) << launch.output;
-    EXPECT_TRUE(Has(launch, c.fragment)) << launch.output;
-    EXPECT_TRUE(Has(launch, "the game cannot be played without it")) << launch.output;
-    std::size_t lines = 0;
-    for (char ch : launch.output) lines += ch == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 1u) << launch.output;
-    std::filesystem::remove_all(content);
-    std::filesystem::remove_all(saves);
-  }
+  for (const SettingsCase& c : cases)
+    ExpectStartStopsWithOneLine("settings/GameSettings.json", c, "the game cannot be played without it");
 }
 
 }  // namespace
