@@ -36,35 +36,45 @@ std::string HeroOnLayer(const std::string& layer) {
   return text;
 }
 
+// The first run's compiled floors from `first` to its last, each damaged.
+std::vector<testsupport::ContentReplacement> EveryFirstRunFloorFrom(int first) {
+  std::vector<testsupport::ContentReplacement> damage;
+  for (int floor = first; floor <= 11; ++floor) {
+    const std::string number = (floor < 10 ? "0" : "") + std::to_string(floor);
+    damage.push_back({"levels/ftue/FirstRun" + number + ".bytes", std::string("\x01\x02\x03", 3)});
+  }
+  return damage;
+}
+
 TEST(BadContent, EveryRunStillEndsAndTheLogSaysWhatIsDamaged) {
   const std::string whole = CompiledLevel("ftue/FirstRun03");
   ASSERT_GT(whole.size(), 200u) << "build the levels target first";
   struct Case {
     const char* name;
-    testsupport::ContentReplacement damage;
+    std::vector<testsupport::ContentReplacement> damage;
     std::vector<std::string> fragments;
   };
   const std::vector<Case> cases = {
       {"garbage-floor",
-       {"levels/ftue/FirstRun03.bytes", std::string("not a level file")},
+       {{"levels/ftue/FirstRun03.bytes", std::string("not a level file")}},
        {"FirstRun03.bytes of FirstRun03 is damaged", "Failed to initialize level.",
         "Floor 3 cannot be built; the run goes on on floor 4"}},
       {"truncated-floor",
-       {"levels/ftue/FirstRun03.bytes", whole.substr(0, whole.size() / 2)},
+       {{"levels/ftue/FirstRun03.bytes", whole.substr(0, whole.size() / 2)}},
        {"FirstRun03.bytes of FirstRun03 is damaged", "Floor 3 cannot be built; the run goes on on floor 4"}},
-      // No floor after the last: the run ends, the menu comes back, the next run is played.
-      {"last-floor",
-       {"levels/ftue/FirstRun11.bytes", std::string("\x01\x02\x03", 3)},
-       {"FirstRun11.bytes of FirstRun11 is damaged", "\"run\":1,", "\"outcome\":\"floor_failed\""}},
+      // No floor after floor 1 builds: the run ends, the menu comes back, the next run is played.
+      {"every-later-floor", EveryFirstRunFloorFrom(2),
+       {"FirstRun02.bytes of FirstRun02 is damaged", "FirstRun11.bytes of FirstRun11 is damaged",
+        "\"run\":1,", "\"outcome\":\"floor_failed\""}},
       {"hero-layer",
-       {"resources/Player/Hero.json", HeroOnLayer("1099511627776")},
+       {{"resources/Player/Hero.json", HeroOnLayer("1099511627776")}},
        {"Hero.json: layer: number 1099511627776 is out of range"}},
   };
   setenv("TZ", "XYZ-4", 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path content =
-        testsupport::ContentWith(std::string("bad-") + c.name, GATERUN_SOURCE_DIR "/content", {c.damage});
+        testsupport::ContentWith(std::string("bad-") + c.name, GATERUN_SOURCE_DIR "/content", c.damage);
     const fs::path saves = fs::path(testing::TempDir()) /
                            ("gaterun-bad-content-" + std::string(c.name) + "-" + std::to_string(getpid()));
     fs::remove_all(saves);
