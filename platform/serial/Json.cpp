@@ -10,11 +10,122 @@
 #include <deque>
 #include <cstdlib>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::serial {
 
 namespace {
+
+using Members = std::vector<std::pair<std::string, Json>>;
+
+// Makes `out` the object of `members` in one pass. The document's own member
+// list looks each key up from its start, so inserting member by member is
+// quadratic in the member count: a few hundred thousand keys would stall.
+// A repeated key keeps its first place and takes the later value, as the
+// library does.
+void PlaceMembers(Members& members, Json& out) {
+  out = Json(Json::value_t::object);
+  auto& object = out.get_ref<Json::object_t&>();
+  // The member list is a vector underneath: appended to directly.
+  auto& list = static_cast<Json::object_t::Container&>(object);
+  list.reserve(members.size());
+  constexpr std::size_t kScanLimit = 16;  // small objects: a scan beats hashing
+  if (members.size() <= kScanLimit) {
+    for (auto& member : members) {
+      auto it = std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.first == member.first; });
+      if (it != list.end()) {
+        it->second = std::move(member.second);
+      } else {
+        list.emplace_back(std::move(member.first), std::move(member.second));
+      }
+    }
+  } else {
+    std::unordered_map<std::string_view, std::size_t> places;
+    places.reserve(members.size());
+    for (auto& [key, value] : members) {
+      if (auto seen = places.find(key); seen != places.end()) {
+        list[seen->second].second = std::move(value);
+        continue;
+      }
+      list.emplace_back(std::move(key), std::move(value));
+      // A view of the key the list holds: reserved above, it never moves.
+      places.emplace(std::string_view(list.back().first), list.size() - 1);
+    }
+  }
+  members.clear();
+}
+
+// Builds the document from parse events as the library's own builder does,
+// but gathers each object's members first and places them at once (see
+// PlaceMembers), so a document with many keys reads in linear time.
+class DomBuilder {
+ public:
+  explicit DomBuilder(Json& root) : root_(root) {}
+
+  bool null() { return Put(nullptr); }
+  bool boolean(bool v) { return Put(v); }
+  bool number_integer(Json::number_integer_t v) { return Put(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(v); }
+  bool string(Json::string_t& v) { return Put(std::move(v)); }
+  bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+  bool start_object(std::size_t) {
+    Level& level = Push();
+    level.array = false;
+    return true;
+  }
+  bool key(const Json::string_t& k) {
+    levels_[depth_ - 1].members.emplace_back(k, Json());
+    return true;
+  }
+  bool end_object() {
+    Level& level = levels_[--depth_];
+    Json object;
+    PlaceMembers(level.members, object);
+    return Put(std::move(object));
+  }
+  bool start_array(std::size_t) {
+    Level& level = Push();
+    level.array = true;
+    level.items = Json(Json::value_t::array);
+    return true;
+  }
+  bool end_array() {
+    Level& level = levels_[--depth_];
+    Json items = std::move(level.items);
+    return Put(std::move(items));
+  }
+
+ private:
+  struct Level {
+    bool array = false;
+    Members members;  // an object's, until it ends
+    Json items;       // an array's
+  };
+  // Levels are kept for the next object at the same depth; a deque, so a
+  // deeper level arriving leaves the outer ones in place.
+  Level& Push() {
+    if (levels_.size() <= depth_) levels_.emplace_back();
+    Level& level = levels_[depth_++];
+    level.members.clear();
+    return level;
+  }
+  bool Put(Json value) {
+    if (depth_ == 0) {
+      root_ = std::move(value);
+    } else if (Level& level = levels_[depth_ - 1]; level.array) {
+      level.items.get_ref<Json::array_t&>().push_back(std::move(value));
+    } else {
+      level.members.back().second = std::move(value);
+    }
+    return true;
+  }
+
+  Json& root_;
+  std::deque<Level> levels_;
+  std::size_t depth_ = 0;
+};
 
 // Builds the document as the library's own DOM parser does, but knows where
 // in it each value sits, so an error can name the key, and refuses nesting
@@ -27,7 +138,7 @@ class TrackingSax {
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  TrackingSax(Json& root, ReadContext& ctx) : dom_(root, false), ctx_(ctx) {}
+  TrackingSax(Json& root, ReadContext& ctx) : dom_(root), ctx_(ctx) {}
 
   bool null() { return Value() && dom_.null(); }
   bool boolean(bool v) { return Value() && dom_.boolean(v); }
@@ -113,7 +224,7 @@ class TrackingSax {
     while (pushed-- > 0) ctx_.Pop();
   }
 
-  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  DomBuilder dom_;
   ReadContext& ctx_;
   std::vector<Frame> frames_;
 };
@@ -129,7 +240,7 @@ class QuietSax {
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  explicit QuietSax(Json& root) : dom_(root, false) {}
+  explicit QuietSax(Json& root) : dom_(root) {}
 
   bool null() { return dom_.null(); }
   bool boolean(bool v) { return dom_.boolean(v); }
@@ -157,7 +268,7 @@ class QuietSax {
   // Refuses exactly where TrackingSax does.
   bool Open() { return depth_++ < kMaxJsonDepth; }
 
-  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  DomBuilder dom_;
   std::size_t depth_ = 0;
 };
 
@@ -213,8 +324,7 @@ class PlainReader {
   bool Object(Json& out, std::size_t depth) {
     if (depth >= kMaxJsonDepth) return false;
     ++p_;
-    // The members are gathered first and put in place at once: the document's
-    // own member list copies every value it holds each time it grows.
+    // The members are gathered first and put in place at once (PlaceMembers).
     if (members_.size() <= depth) members_.resize(depth + 1);
     auto& members = members_[depth];
     members.clear();
@@ -232,15 +342,7 @@ class PlainReader {
       } while (Take(','));
       if (!Take('}')) return false;
     }
-    out = Json(Json::value_t::object);
-    auto& object = out.get_ref<Json::object_t&>();
-    object.reserve(members.size());
-    for (auto& [key, value] : members) {
-      // A repeated key keeps its first place and takes the later value, as the library does.
-      auto [it, added] = object.emplace(std::move(key), std::move(value));
-      if (!added) it->second = std::move(value);
-    }
-    members.clear();
+    PlaceMembers(members, out);
     return true;
   }
 
@@ -334,7 +436,7 @@ class PlainReader {
   const char* end_;
   // One list per nesting level, kept for the next object at that level; a
   // deque, so a deeper level's list arriving leaves the outer ones in place.
-  std::deque<std::vector<std::pair<std::string, Json>>> members_;
+  std::deque<Members> members_;
 };
 
 }  // namespace

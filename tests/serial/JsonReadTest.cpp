@@ -584,6 +584,15 @@ void ExpectSameDocument(const Json& got, const Json& want, const std::string& wh
   }
 }
 
+// Forty keys, every fourth one a repeat of an earlier one; with a \u escape
+// the quick read leaves the text to the library's parser.
+std::string RepeatedKeys(bool escaped) {
+  std::string text = escaped ? R"({"\u00e9": 0)" : R"({"first": 0)";
+  for (int i = 1; i < 40; ++i)
+    text += ", \"k" + std::to_string(i % 4 == 0 ? i / 4 : i) + "\": " + std::to_string(i);
+  return text + "}";
+}
+
 // The quick read builds exactly the library's document, or leaves the text
 // to the library, which then reads it or reports it as before.
 TEST(ParseJsonText, TheQuickReadBuildsTheLibrarysDocumentOrLeavesTheText) {
@@ -605,8 +614,11 @@ TEST(ParseJsonText, TheQuickReadBuildsTheLibrarysDocumentOrLeavesTheText) {
       {"7", true},
       {R"("just text")", true},
       {"null", true},
+      {RepeatedKeys(false), true},  // past the short scan: repeated keys found by hashing
       // Left to the library, which reads these.
       {R"(["\u00e9\ud83d\ude00"])", false},
+      {R"({"a": 1, "\u00e9": 2, "a": {"c": 3}})", false},
+      {RepeatedKeys(true), false},
       {"[\"\xc3\xa9\"]", false},
       {"\xef\xbb\xbf{}", false},
       {R"([18446744073709551616, -9223372036854775809])", false},
@@ -671,4 +683,27 @@ TEST(ParseJsonText, TheQuickReadBuildsEveryContentFileAsTheLibraryDoes) {
     ++files;
   }
   EXPECT_GT(files, 500u);
+}
+
+// Member by member, the document's own member list makes a read quadratic in
+// the keys of one object: this one would take minutes. Both readers place an
+// object's members at once.
+TEST(ParseJsonText, AnObjectWithManyKeysReadsWholeEitherWay) {
+  using platform::serial::ParseJsonText;
+  for (const bool escaped : {false, true}) {
+    SCOPED_TRACE(escaped ? "the library's parser" : "the quick read");
+    constexpr int kKeys = 300000;
+    std::string text = escaped ? R"({"\u00e9": -1)" : R"({"first": -1)";
+    for (int i = 0; i < kKeys; ++i) text += ",\"" + std::to_string(i) + "\":" + std::to_string(i);
+    text += R"(,"7":"again"})";  // a repeat keeps the first place and takes the later value
+    ReadContext ctx("many.json");
+    Json out;
+    ASSERT_TRUE(ParseJsonText(text, out, ctx));
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(kKeys) + 1);
+    const auto& members = static_cast<const Json::object_t::Container&>(out.get_ref<const Json::object_t&>());
+    EXPECT_EQ(members[8].first, "7");
+    EXPECT_EQ(members[8].second, "again");
+    EXPECT_EQ(members.back().first, std::to_string(kKeys - 1));
+    EXPECT_EQ(members.back().second, kKeys - 1);
+  }
 }
