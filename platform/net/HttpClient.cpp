@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -22,6 +23,7 @@ const char* ToString(HttpError error) {
     case HttpError::Connection: return "Connection";
     case HttpError::Timeout: return "Timeout";
     case HttpError::Failed: return "Failed";
+    case HttpError::TooLarge: return "TooLarge";
   }
   return "Failed";
 }
@@ -136,6 +138,27 @@ struct HttpClient::Impl {
     req.method = rq.method;
     req.path = target.path;
     for (const auto& [k, v] : rq.headers) req.headers.emplace(k, v);
+    // The body is gathered here, so a limit stops it before it is all in memory.
+    std::string body;
+    bool tooLarge = false;
+    if (rq.maxBodyBytes > 0) {
+      req.response_handler = [&](const httplib::Response& head) {
+        if (!head.has_header("Content-Length")) return true;
+        const std::string length = head.get_header_value("Content-Length");
+        std::uint64_t announced = 0;
+        const auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), announced);
+        tooLarge = ec == std::errc() && end == length.data() + length.size() && announced > rq.maxBodyBytes;
+        return !tooLarge;
+      };
+    }
+    req.content_receiver = [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+      if (rq.maxBodyBytes > 0 && size > rq.maxBodyBytes - body.size()) {
+        tooLarge = true;
+        return false;
+      }
+      body.append(data, size);
+      return true;
+    };
     if (!rq.body.empty()) {
       req.body = rq.body;
       if (!req.has_header("Content-Type")) req.headers.emplace("Content-Type", rq.contentType);
@@ -156,9 +179,15 @@ struct HttpClient::Impl {
       timedOut = active[job.id].timedOut;
       active.erase(job.id);
     }
+    if (tooLarge && !timedOut) {
+      response.error = HttpError::TooLarge;
+      response.status = result ? result->status : 0;
+      response.errorText = "the answer is longer than " + std::to_string(rq.maxBodyBytes) + " bytes";
+      return response;
+    }
     if (result && !timedOut) {
       response.status = result->status;
-      response.body = std::move(result->body);
+      response.body = std::move(body);
       for (const auto& [k, v] : result->headers) response.headers.emplace_back(k, v);
       return response;
     }
@@ -221,10 +250,12 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Callback done) {
   return id;
 }
 
-HttpClient::RequestId HttpClient::Get(std::string url, Callback done, double timeoutSeconds) {
+HttpClient::RequestId HttpClient::Get(std::string url, Callback done, double timeoutSeconds,
+                                      std::size_t maxBodyBytes) {
   HttpRequest r;
   r.url = std::move(url);
   r.timeoutSeconds = timeoutSeconds;
+  r.maxBodyBytes = maxBodyBytes;
   return Send(std::move(r), std::move(done));
 }
 

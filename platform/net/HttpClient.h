@@ -25,6 +25,7 @@ enum class HttpError {
   Connection,      // could not connect or the connection broke
   Timeout,         // no complete answer within the time-out
   Failed,          // anything else (TLS, certificate, ...)
+  TooLarge,        // the answer's body is longer than the request allows
 };
 const char* ToString(HttpError error);
 
@@ -37,6 +38,8 @@ struct HttpRequest {
   std::string body;
   std::string contentType = "application/json";  // sent with a body
   double timeoutSeconds = 10;  // the whole exchange, connecting included; at most an hour
+  // A longer body is not read on: the request fails with TooLarge. 0: no limit.
+  std::size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {
@@ -60,7 +63,8 @@ class HttpClient final : public EngineSystem {
 
   // The callback runs once, on the main thread, during a later frame.
   RequestId Send(HttpRequest request, Callback done);
-  RequestId Get(std::string url, Callback done, double timeoutSeconds = 10);
+  RequestId Get(std::string url, Callback done, double timeoutSeconds = 10,
+                std::size_t maxBodyBytes = 0);
   RequestId Post(std::string url, std::string body, Callback done, double timeoutSeconds = 10);
   // The request's callback will not run (an owner going away calls this).
   void Cancel(RequestId id);

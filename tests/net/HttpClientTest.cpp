@@ -30,6 +30,20 @@ class LoopbackServer {
       res.set_header("X-Seen-Type", req.get_header_value("Content-Type"));
       res.set_content(req.get_header_value("X-Key") + ":" + req.body, "text/plain");
     });
+    // 2 MB, announced, and 2 MB in chunks with no length given.
+    server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(2 << 20, 'x'), "text/plain");
+    });
+    server_.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= (2u << 20)) {
+          sink.done();
+          return true;
+        }
+        const std::string chunk(64 << 10, 'y');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
     server_.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock lock(mutex_);
       ++held_;
@@ -117,6 +131,31 @@ TEST_F(HttpClientTest, AResponseArrivesOnTheMainThreadDuringAFrame) {
   bool sawType = false;
   for (const auto& [k, v] : got->headers) sawType = sawType || (k == "X-Seen-Type" && v == "application/json");
   EXPECT_TRUE(sawType);
+}
+
+TEST_F(HttpClientTest, ABodyPastTheLimitIsRefusedWhetherAnnouncedOrNot) {
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    HttpError error;
+    std::size_t bodySize;
+  };
+  const Case cases[] = {
+      {"/config", 12, HttpError::None, 12},  // exactly the limit
+      {"/config", 11, HttpError::TooLarge, 0},
+      {"/big", 1 << 20, HttpError::TooLarge, 0},
+      {"/chunked", 1 << 20, HttpError::TooLarge, 0},
+      {"/chunked", 0, HttpError::None, 2u << 20},  // no limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
+    std::optional<HttpResponse> got;
+    http().Get(server_.Url(c.path), [&](const HttpResponse& r) { got = r; }, 10, c.limit);
+    ASSERT_TRUE(StepUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(got->error, c.error) << got->errorText;
+    EXPECT_EQ(got->body.size(), c.bodySize);
+    EXPECT_EQ(got->ok(), c.error == HttpError::None);
+  }
 }
 
 TEST_F(HttpClientTest, ATimeOutArrivesAsAFailureAndNoFrameWaitsForIt) {
