@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <charconv>
+#include <climits>
 #include <map>
 
 #include "core/BigValue.h"
@@ -85,9 +86,7 @@ void BaseRemoteConfigFirebase::TimedOut() {
 void BaseRemoteConfigFirebase::FetchDataAsync() {
   DebugLog("Fetching data...");
   const RemoteConfigService::ConfigInfo& info = service_->Info();
-  if (info.lastFetchStatus == LastFetchStatus::Failure &&
-      info.lastFetchFailureReason == FetchFailureReason::Throttled &&
-      info.throttledEndTime > service_->Now()) {
+  if (service_->IsThrottled()) {
     // No fetch and no answer: the controller's time-out ends the wait.
     DebugLog("Trottled until " + TimeText(info.throttledEndTime));
     return;
@@ -177,18 +176,23 @@ std::unique_ptr<RemoteConfigFirebase> RemoteConfigFirebase::Create(
         [done](const platform::HttpResponse& response) {
           RemoteConfigService::HttpResult result;
           result.status = response.error == platform::HttpError::None ? response.status : 0;
+          result.tooLarge = response.error == platform::HttpError::TooLarge;
           result.body = response.body;
           result.error = response.errorText;
           for (const auto& [name, value] : response.headers) {
             if (name.size() != 11 || strncasecmp(name.c_str(), "Retry-After", 11) != 0) continue;
+            // Seconds; more than an int holds is as long as the service allows anyway.
             int seconds = -1;
             const auto [end, error] =
                 std::from_chars(value.data(), value.data() + value.size(), seconds);
-            if (error == std::errc() && end == value.data() + value.size()) result.retryAfterSeconds = seconds;
+            if (end == value.data() + value.size() && end != value.data()) {
+              if (error == std::errc()) result.retryAfterSeconds = seconds;
+              if (error == std::errc::result_out_of_range) result.retryAfterSeconds = INT_MAX;
+            }
           }
           done(std::move(result));
         },
-        timeoutSeconds);
+        timeoutSeconds, kMaxRemoteAnswerBytes);
   });
   return std::make_unique<RemoteConfigFirebase>(std::move(service));
 }

@@ -43,11 +43,14 @@ class IRemoteController {
     }
     try {
       std::optional<T> result;
-      platform::serial::Json json = platform::serial::Json::parse(text);
+      platform::serial::ReadContext ctx("remote " + key);
+      ctx.SetLogging(false);
+      // The content reader, with its nesting limit: a payload is as untrusted as a file.
+      platform::serial::Json json;
+      if (!platform::serial::ParseJsonText(text, json, ctx))
+        throw std::runtime_error(ctx.Diagnostics().empty() ? "not JSON" : ctx.Diagnostics().front().Text());
       if (!json.is_null()) {
         result = data ? *data : T{};
-        platform::serial::ReadContext ctx("remote " + key);
-        ctx.SetLogging(false);
         platform::serial::ReadJson(json, *result, ctx);
         // A wrong type is a malformed payload, not a partial one.
         if (ctx.HasErrors()) {

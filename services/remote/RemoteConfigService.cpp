@@ -1,21 +1,26 @@
 #include "services/remote/RemoteConfigService.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "core/Core.h"
-#include "platform/serial/Json.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
 
 namespace {
-using Json = platform::serial::Json;
+// Seconds from a backend or a setting: never negative, never past the cap.
+std::chrono::seconds ThrottleLength(long long seconds) {
+  return std::chrono::seconds(std::clamp<long long>(seconds, 0, kMaxRemoteThrottle.count()));
+}
 
-std::int64_t ToTicks(const RemoteConfigService::TimePoint& t) { return t.Ticks(); }
-RemoteConfigService::TimePoint FromTicks(std::int64_t ticks) {
-  if (ticks < 0 || ticks > platform::DateTime::MaxValue().Ticks()) return {};
-  return platform::DateTime(ticks, platform::DateTimeKind::Utc);
+// t + span, held at the calendar's end rather than throwing past it.
+platform::DateTime Later(const platform::DateTime& t, std::chrono::seconds span) {
+  const std::int64_t room = platform::DateTime::MaxValue().Ticks() - t.Ticks();
+  const std::int64_t ticks = span.count() * platform::kTicksPerSecond;
+  return platform::DateTime(ticks >= room ? platform::DateTime::MaxValue().Ticks() : t.Ticks() + ticks,
+                            platform::DateTimeKind::Utc);
 }
 }  // namespace
 
@@ -45,21 +50,6 @@ bool RemoteConfigService::HasValue(const std::string& key) const {
   return (activated_ && activated_->count(key)) || defaults_.count(key);
 }
 
-bool RemoteConfigService::ParseDocument(const std::string& text,
-                                        std::map<std::string, std::string>& out,
-                                        std::string& error) {
-  const Json document = Json::parse(text, nullptr, false);
-  if (!document.is_object()) {
-    error = document.is_discarded() ? "not JSON" : "not a JSON object";
-    return false;
-  }
-  out.clear();
-  // A value is a text: strings as they are, anything else as its JSON.
-  for (const auto& [key, value] : document.items())
-    out[key] = value.is_string() ? value.get<std::string>() : value.dump();
-  return true;
-}
-
 void RemoteConfigService::Finish(std::function<void(FetchTask)> done, FetchTask task) {
   if (done) due_.push_back([done = std::move(done), task = std::move(task)] { done(task); });
 }
@@ -68,6 +58,27 @@ void RemoteConfigService::Failed(FetchFailureReason reason) {
   info_.lastFetchStatus = LastFetchStatus::Failure;
   info_.lastFetchFailureReason = reason;
   SaveCache();
+}
+
+void RemoteConfigService::Refused(const std::string& why) {
+  DevLog::LogWarning(nullptr, "[RemoteSettings] The remote answer is refused: {0}", why);
+  Failed(FetchFailureReason::Error);
+}
+
+bool RemoteConfigService::IsThrottled() {
+  if (info_.lastFetchStatus != LastFetchStatus::Failure ||
+      info_.lastFetchFailureReason != FetchFailureReason::Throttled)
+    return false;
+  const TimePoint now = now_();
+  if (info_.throttledEndTime > Later(now, kMaxRemoteThrottle)) {
+    // Not from a backend this build listens to: the backend is asked again
+    // and says for itself whether it still throttles.
+    DevLog::LogWarning(nullptr, "[RemoteSettings] A throttle until {0} is further off than a throttle can be; it is dropped",
+                       info_.throttledEndTime.ToString("O"));
+    info_.throttledEndTime = now;
+    SaveCache();
+  }
+  return info_.throttledEndTime > now;
 }
 
 void RemoteConfigService::Succeeded(std::map<std::string, std::string> values) {
@@ -89,12 +100,21 @@ void RemoteConfigService::FetchAsync(std::chrono::seconds cacheAge,
     return;
   }
   if (settings_.endpoint.empty()) {
-    std::ifstream in(document_);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(document_, ec);
+    std::ifstream in(document_, std::ios::binary);
+    RemoteValues values;
+    std::string error;
+    if (!ec && size > kMaxRemoteAnswerBytes) {
+      // Not even read: a document this long is refused whole.
+      Refused(document_.string() + " is " + std::to_string(size) + " bytes, longer than " +
+              std::to_string(kMaxRemoteAnswerBytes));
+      Finish(std::move(done), {TaskState::Faulted, "cannot read " + document_.string() + ": too long"});
+      return;
+    }
     std::stringstream text;
     text << in.rdbuf();
-    std::map<std::string, std::string> values;
-    std::string error;
-    if (in && ParseDocument(text.str(), values, error)) {
+    if (in && ReadRemoteDocument(text.str(), values, error)) {
       Succeeded(std::move(values));
       Finish(std::move(done), {});
     } else {
@@ -114,16 +134,24 @@ void RemoteConfigService::FetchAsync(std::chrono::seconds cacheAge,
         [this, life = std::weak_ptr<int>(life_), done = std::move(done)](HttpResult result) mutable {
           if (life.expired()) return;  // the service went away while the request ran
           FetchTask task;
-          std::map<std::string, std::string> values;
+          RemoteValues values;
           std::string error;
-          if (result.status == 200 && ParseDocument(result.body, values, error)) {
+          if (result.tooLarge || result.body.size() > kMaxRemoteAnswerBytes) {
+            Refused("longer than " + std::to_string(kMaxRemoteAnswerBytes) + " bytes");
+            task = {TaskState::Faulted, "the answer is too long"};
+          } else if (result.status == 200 && ReadRemoteDocument(result.body, values, error)) {
             Succeeded(std::move(values));
           } else if (result.status == 429) {
-            const int seconds =
+            const long long asked =
                 result.retryAfterSeconds >= 0 ? result.retryAfterSeconds : settings_.defaultThrottleSeconds;
-            info_.throttledEndTime = now_() + std::chrono::seconds(seconds);
+            const std::chrono::seconds length = ThrottleLength(asked);
+            if (length.count() != asked)
+              DevLog::Log(nullptr, "[RemoteSettings] Throttled for {0} s instead of the {1} s asked",
+                          static_cast<long long>(length.count()), asked);
+            info_.throttledEndTime = Later(now_(), length);
             Failed(FetchFailureReason::Throttled);
           } else {
+            if (result.status == 200) Refused(error);
             task.state = TaskState::Faulted;
             task.exception = result.status == 0 ? result.error
                                                 : "HTTP " + std::to_string(result.status) +
@@ -149,54 +177,54 @@ void RemoteConfigService::Pump() {
 }
 
 void RemoteConfigService::LoadCache() {
-  std::ifstream in(cacheFile_);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  const Json cache = Json::parse(text.str(), nullptr, false);
-  auto readValues = [](const Json& j, std::map<std::string, std::string>& out) {
-    if (!j.is_object()) return false;
-    for (const auto& [key, value] : j.items())
-      if (value.is_string()) out[key] = value.get<std::string>();
-    return true;
-  };
-  if (!cache.is_object()) {
-    DevLog::LogWarning(nullptr, "[RemoteSettings] The cache {0} is damaged and is not used",
-                       cacheFile_.string());
-    return;
+  if (cacheFile_.empty()) return;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(cacheFile_, ec);
+  if (ec) return;  // no cache yet
+  std::vector<std::string> damaged;
+  RemoteCache cache;
+  if (size > kMaxRemoteCacheBytes) {
+    damaged.push_back("size of " + std::to_string(size) + " bytes");  // not even read
+  } else {
+    std::ifstream in(cacheFile_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    cache = RemoteCache::Read(text.str(), damaged);
   }
-  if (cache.contains("fetched") && readValues(cache["fetched"], fetched_)) hasFetched_ = true;
-  if (cache.contains("activated")) {
-    std::map<std::string, std::string> values;
-    if (readValues(cache["activated"], values)) activated_ = std::move(values);
+  if (cache.fetched) {
+    fetched_ = std::move(*cache.fetched);
+    hasFetched_ = true;
   }
-  info_.fetchTime = FromTicks(cache.value("fetchTime", std::int64_t{0}));
-  info_.throttledEndTime = FromTicks(cache.value("throttledEndTime", std::int64_t{0}));
-  const int status = cache.value("lastFetchStatus", 0);
-  const int reason = cache.value("lastFetchFailureReason", 0);
-  // A start never finds a fetch in flight.
-  info_.lastFetchStatus = status == 1 ? LastFetchStatus::Failure : LastFetchStatus::Success;
-  info_.lastFetchFailureReason =
-      reason >= 0 && reason <= 2 ? static_cast<FetchFailureReason>(reason) : FetchFailureReason::Invalid;
+  activated_ = std::move(cache.activated);
+  info_ = cache.info;
+  if (damaged.empty()) return;
+  // Rewritten at once, so the damage is met once and not at every start.
+  std::string fields;
+  for (const std::string& field : damaged) fields += (fields.empty() ? "" : ", ") + field;
+  DevLog::LogWarning(nullptr, "[RemoteSettings] The cache {0} is damaged ({1}); what is left of it is kept and it is rewritten",
+                     cacheFile_.string(), fields);
+  SaveCache();
 }
 
 void RemoteConfigService::SaveCache() const {
   if (cacheFile_.empty()) return;
-  Json cache = Json::object();
-  if (hasFetched_) cache["fetched"] = fetched_;
-  if (activated_) cache["activated"] = *activated_;
-  cache["fetchTime"] = ToTicks(info_.fetchTime);
-  cache["throttledEndTime"] = ToTicks(info_.throttledEndTime);
-  cache["lastFetchStatus"] = static_cast<int>(info_.lastFetchStatus);
-  cache["lastFetchFailureReason"] = static_cast<int>(info_.lastFetchFailureReason);
+  RemoteCache cache;
+  if (hasFetched_) cache.fetched = fetched_;
+  cache.activated = activated_;
+  cache.info = info_;
+  std::vector<std::string> dropped;
+  const std::string text = cache.Write(&dropped);
+  for (const std::string& values : dropped)
+    DevLog::LogWarning(nullptr, "[RemoteSettings] The cache would be longer than {0} bytes: the {1} values are left out of it",
+                       static_cast<long long>(kMaxRemoteCacheBytes), values);
   std::error_code ec;
   std::filesystem::create_directories(cacheFile_.parent_path(), ec);
   // Written beside and renamed, so a crash never leaves half a cache.
   const std::filesystem::path temporary = cacheFile_.string() + ".tmp";
   {
-    std::ofstream out(temporary, std::ios::trunc);
+    std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
     if (!out) return;
-    out << cache.dump(2);
+    out << text;
     if (!out) return;
   }
   std::filesystem::rename(temporary, cacheFile_, ec);

@@ -15,17 +15,16 @@
 
 #include "platform/serial/Fields.h"
 #include "platform/time/DateTime.h"
+#include "services/remote/RemoteCache.h"
 
 namespace qv {
-
-enum class LastFetchStatus { Success = 0, Failure = 1, Pending = 2 };
-enum class FetchFailureReason { Invalid = 0, Throttled = 1, Error = 2 };
 
 struct RemoteServiceSettings {
   // Empty: values come from the local document.
   std::string endpoint;
   float requestTimeout = 5;  // seconds, one HTTP request
-  // When the backend throttles without saying for how long.
+  // When the backend throttles without saying for how long; like the
+  // backend's own figure, at most kMaxRemoteThrottle.
   int defaultThrottleSeconds = 60;
   template <class V>
   void Fields(V& v) {
@@ -39,12 +38,7 @@ class RemoteConfigService {
  public:
   using TimePoint = platform::DateTime;  // UTC
 
-  struct ConfigInfo {
-    TimePoint fetchTime{};  // of the last successful fetch
-    LastFetchStatus lastFetchStatus = LastFetchStatus::Success;
-    FetchFailureReason lastFetchFailureReason = FetchFailureReason::Invalid;
-    TimePoint throttledEndTime{};
-  };
+  using ConfigInfo = RemoteFetchInfo;
 
   enum class TaskState { Completed, Canceled, Faulted };
   struct FetchTask {
@@ -57,6 +51,7 @@ class RemoteConfigService {
     std::string body;
     std::string error;
     int retryAfterSeconds = -1;
+    bool tooLarge = false;  // the client stopped reading past kMaxRemoteAnswerBytes
   };
   // Delivers the result on the main thread.
   using HttpGet = std::function<void(const std::string& url, float timeoutSeconds,
@@ -74,6 +69,10 @@ class RemoteConfigService {
   std::string GetValue(const std::string& key) const;
   bool HasValue(const std::string& key) const;
   const ConfigInfo& Info() const { return info_; }
+  // The last fetch was throttled and its end lies ahead. An end further
+  // ahead than kMaxRemoteThrottle (a damaged cache, a clock set back) is
+  // dropped with a line, so no throttle lasts for good.
+  bool IsThrottled();
 
   // Values younger than cacheAge are answered from the cache without asking
   // the backend. `done` runs from Pump, on the main thread.
@@ -89,8 +88,8 @@ class RemoteConfigService {
   void Finish(std::function<void(FetchTask)> done, FetchTask task);
   void Failed(FetchFailureReason reason);
   void Succeeded(std::map<std::string, std::string> values);
-  static bool ParseDocument(const std::string& text, std::map<std::string, std::string>& out,
-                            std::string& error);
+  // A refused answer: a line saying why, and the fetch has failed.
+  void Refused(const std::string& why);
   void LoadCache();
   void SaveCache() const;
 
@@ -110,7 +109,3 @@ class RemoteConfigService {
 
 }  // namespace qv
 
-GATERUN_ENUM_NAMES(qv::LastFetchStatus, {Success, "Success"}, {Failure, "Failure"},
-                   {Pending, "Pending"});
-GATERUN_ENUM_NAMES(qv::FetchFailureReason, {Invalid, "Invalid"}, {Throttled, "Throttled"},
-                   {Error, "Error"});

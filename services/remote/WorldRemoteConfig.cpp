@@ -35,7 +35,11 @@ bool WorldRemoteConfigSettings::ReadWrappedRemoteSettings(IRemoteController* rem
   if (!remoteController->ReadFromJSON(key, false, wrapper)) return false;
 
   namespace serial = platform::serial;
-  const serial::Json payload = serial::Json::parse(remoteController->RemoteText(key), nullptr, false);
+  // The content reader again (nesting limit, linear in keys); it read once already above.
+  serial::Json payload;
+  serial::ReadContext parse("remote " + key);
+  parse.SetLogging(false);
+  if (!serial::ParseJsonText(remoteController->RemoteText(key), payload, parse)) return false;
   WorldRemoteConfigCollection merged = localConfig;
   const auto entries = payload.is_object() ? payload.find("worldRemoteData") : payload.end();
   if (entries != payload.end() && entries->is_array()) {

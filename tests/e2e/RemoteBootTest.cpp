@@ -5,14 +5,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "platform/serial/Json.h"
 #include "run/RunController.h"
 #include "services/analytics/QV_Analytics.h"
+#include "services/remote/RemoteCache.h"
+#include "support/SceneFixture.h"
 #include "support/GameBoot.h"
 #include "support/ToolRun.h"
 
@@ -63,6 +67,8 @@ class PayloadServerBoot : public testsupport::GameTest {
     GameTest::SetUp();
     server_.Get("/remote", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
+      res.status = status_;
+      if (!retryAfter_.empty()) res.set_header("Retry-After", retryAfter_);
       res.set_content(payload_, "application/json");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -97,20 +103,100 @@ class PayloadServerBoot : public testsupport::GameTest {
   std::thread thread_;
   fs::path root_;
   std::string payload_ = "{}";
+  int status_ = 200;
+  std::string retryAfter_;
   int requests_ = 0;
   int runsPlayed_ = -1;
 };
 
+// The payload fills a fresh record, so it names the upgrade floors its check asks for.
+const char* const kThreeFloorRuns =
+    R"({"short_run_config": {"runLength": [3, 3, 3, 3, 3], "upgradeLevelNumbers": [)"
+    R"({"levelNumbers": [2]}, {"levelNumbers": [2]}, {"levelNumbers": [2]},)"
+    R"( {"levelNumbers": [2]}, {"levelNumbers": [2]}]}})";
+
 TEST_F(PayloadServerBoot, ARunLengthFromThePayloadServerShapesTheFirstRun) {
-  // The payload fills a fresh record, so it names the upgrade floors its check asks for.
-  payload_ = R"({"short_run_config": {"runLength": [3, 3, 3, 3, 3], "upgradeLevelNumbers": [)"
-             R"({"levelNumbers": [2]}, {"levelNumbers": [2]}, {"levelNumbers": [2]},)"
-             R"( {"levelNumbers": [2]}, {"levelNumbers": [2]}]}})";
+  payload_ = kThreeFloorRuns;
   const int length = FirstRunLength();
   EXPECT_EQ(requests_, 1);
   // The first run is the tutorial's list cut to the world's run length plus one.
   EXPECT_EQ(length, 4);
   EXPECT_EQ(runsPlayed_, 1);
+}
+
+// The first run of the authored content, with no payload applied.
+constexpr int kAuthoredFirstRun = 11;
+
+qv::RemoteCache ReadCache(const fs::path& file, std::vector<std::string>& damaged) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return qv::RemoteCache::Read(text, damaged);
+}
+
+TEST_F(PayloadServerBoot, AHostileAnswerNeitherCrashesNorStallsAStartAndTheNextAnswerIsApplied) {
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  std::string keys = "{";
+  for (int i = 0; i < 2000000; ++i) keys += "\"" + std::to_string(i) + "\":0,";
+  keys += "\"end\":0}";
+  const Case cases[] = {
+      // Each of these once took the game down or froze its start, at every start.
+      {"200,000 deep", "{\"short_run_config\": " + std::string(200000, '[') + std::string(200000, ']') + "}"},
+      {"2,000,000 keys", keys},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(saves());
+    requests_ = 0;
+    payload_ = c.body;
+    testsupport::LogCapture log;
+    EXPECT_EQ(FirstRunLength(), kAuthoredFirstRun);
+    EXPECT_TRUE(log.Contains("[RemoteSettings] The remote answer is refused"));
+    // The same install starts again: nothing of the refused answer was kept.
+    payload_ = kThreeFloorRuns;
+    EXPECT_EQ(FirstRunLength(), 4);
+    EXPECT_EQ(requests_, 2);
+    std::vector<std::string> damaged;
+    ReadCache(saves() / "remote-config-cache.json", damaged);
+    EXPECT_TRUE(damaged.empty());
+  }
+}
+
+TEST_F(PayloadServerBoot, ARetryAfterOfThirtyYearsThrottlesADayAtMost) {
+  status_ = 429;
+  retryAfter_ = "999999999";
+  testsupport::LogCapture log;
+  EXPECT_EQ(FirstRunLength(), kAuthoredFirstRun);
+  EXPECT_EQ(requests_, 1);
+  EXPECT_TRUE(log.Contains("[RemoteSettings] Throttled for 86400 s instead of the 999999999 s asked"));
+  std::vector<std::string> damaged;
+  const qv::RemoteCache cache = ReadCache(saves() / "remote-config-cache.json", damaged);
+  EXPECT_TRUE(damaged.empty());
+  EXPECT_EQ(cache.info.lastFetchFailureReason, qv::FetchFailureReason::Throttled);
+  const platform::DateTime started = platform::DateTime::FromSystemClock(GameTest::ClockStart());
+  EXPECT_GT(cache.info.throttledEndTime, started + std::chrono::hours(23));
+  EXPECT_LT(cache.info.throttledEndTime, started + std::chrono::hours(25));
+}
+
+TEST_F(PayloadServerBoot, ADamagedCacheIsRewrittenAndTheStartUpFetchIsApplied) {
+  // A throttle until 2057, as the uncapped Retry-After left it, beside a time of the wrong type.
+  const auto y2057 = platform::DateTime(2057, 1, 1, 0, 0, 0, platform::DateTimeKind::Utc).Ticks();
+  fs::create_directories(saves());
+  std::ofstream(saves() / "remote-config-cache.json")
+      << R"({"fetchTime": "soon", "throttledEndTime": )" << y2057
+      << R"(, "lastFetchStatus": 1, "lastFetchFailureReason": 1})";
+  payload_ = kThreeFloorRuns;
+  testsupport::LogCapture log;
+  EXPECT_EQ(FirstRunLength(), 4);
+  EXPECT_EQ(requests_, 1);
+  EXPECT_TRUE(log.Contains("[RemoteSettings] The cache")) << "no warning";
+  std::vector<std::string> damaged;
+  const qv::RemoteCache cache = ReadCache(saves() / "remote-config-cache.json", damaged);
+  EXPECT_TRUE(damaged.empty());
+  EXPECT_TRUE(cache.fetched);
+  EXPECT_EQ(cache.info.lastFetchStatus, qv::LastFetchStatus::Success);
 }
 
 }  // namespace
