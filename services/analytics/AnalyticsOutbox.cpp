@@ -1,6 +1,7 @@
 #include "services/analytics/AnalyticsOutbox.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -87,8 +88,21 @@ void AnalyticsOutbox::SetProperty(const std::string& name, const DicValue& value
 
 void AnalyticsOutbox::Append(const std::string& line) {
   const std::filesystem::path file = File();
+  const std::size_t need = line.size() + 1;
+  if (need > kMaxBytes) {
+    if (!warnedLong_) {
+      warnedLong_ = true;
+      DevLog::LogWarning(nullptr, "[Analytics] A report of {0} bytes is longer than the outbox holds and is left out",
+                         static_cast<long long>(need));
+    }
+    return;
+  }
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
+  const auto size = std::filesystem::file_size(file, ec);
+  // Trimmed to three quarters, so the file is rewritten once in many lines.
+  constexpr std::size_t kAfterTrim = kMaxBytes / 4 * 3;
+  if (!ec && size + need > kMaxBytes && !Trim(file, need < kAfterTrim ? kAfterTrim - need : 0)) return;
   std::ofstream out(file, std::ios::app | std::ios::binary);
   out << line << '\n';
   out.flush();
@@ -97,6 +111,35 @@ void AnalyticsOutbox::Append(const std::string& line) {
     warned_ = true;
     DevLog::LogError(nullptr, "[Analytics] The outbox {0} could not be written", file.string());
   }
+}
+
+bool AnalyticsOutbox::Trim(const std::filesystem::path& file, std::size_t keep) {
+  std::string text;
+  {
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::size_t from = 0;
+  if (text.size() > keep) {
+    // The first whole line that leaves no more than `keep` after it.
+    const std::size_t cut = text.find('\n', text.size() - keep - 1);
+    from = cut == std::string::npos ? text.size() : cut + 1;
+  }
+  const std::filesystem::path temporary = file.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
+    out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+    if (!out) {
+      if (!warned_) {
+        warned_ = true;
+        DevLog::LogError(nullptr, "[Analytics] The outbox {0} could not be written", file.string());
+      }
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, file, ec);
+  return !ec;
 }
 
 }  // namespace qv

@@ -2,7 +2,8 @@
 // The local outbox: every event, user property and consent report that
 // analytics fans out is appended as one JSON line to a file in the save
 // folder, with the destinations it was meant for, until real destinations
-// are connected.
+// are connected. The file is bounded: past its size the oldest lines go.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace qv {
 class AnalyticsOutbox : public IAnalyticsPlatform {
  public:
   static constexpr const char* kFileName = "analytics-outbox.jsonl";
+  // About two hundred runs of reports.
+  static constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
 
   // Empty: `kFileName` in the save folder at the time of each write.
   explicit AnalyticsOutbox(std::filesystem::path file = {}) : file_(std::move(file)) {}
@@ -28,8 +31,11 @@ class AnalyticsOutbox : public IAnalyticsPlatform {
 
  private:
   void Append(const std::string& line);
+  // Drops the oldest lines until at most `keep` bytes are left.
+  bool Trim(const std::filesystem::path& file, std::size_t keep);
   std::filesystem::path file_;
   bool warned_ = false;
+  bool warnedLong_ = false;
 };
 
 }  // namespace qv

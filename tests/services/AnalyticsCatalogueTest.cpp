@@ -3,6 +3,7 @@
 // minutes and the local outbox's lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -325,6 +326,48 @@ TEST_F(Catalogue, TheOutboxHoldsOneJsonLinePerReport) {
   EXPECT_EQ(lines[3]["kind"], "consent");
   EXPECT_EQ(lines[3]["value"], false);
   EXPECT_EQ(lines[3]["time"], "2026-12-27T10:00:00.0000000Z");
+}
+
+TEST_F(Catalogue, TheOutboxStaysWithinItsSizeDroppingTheOldestLines) {
+  const std::filesystem::path file = platform::storage::DataFolder() / "analytics-outbox.jsonl";
+  const std::string padding(200, 'p');
+  struct Case {
+    const char* name;
+    std::size_t earlierBytes;  // lines an earlier build left, with no bound
+  };
+  for (const Case& c : {Case{"fresh", 0}, Case{"grown by an earlier build", 3 * qv::AnalyticsOutbox::kMaxBytes}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    if (c.earlierBytes > 0) {
+      std::ofstream old(file, std::ios::binary);
+      for (std::size_t written = 0; written < c.earlierBytes; written += 100)
+        old << R"({"kind":"event","name":"old"})" << std::string(70, ' ') << '\n';
+    }
+    qv::AnalyticsOutbox outbox;
+    // About three outboxes' worth of reports.
+    const int reports = static_cast<int>(3 * qv::AnalyticsOutbox::kMaxBytes / 300);
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < reports; ++i) {
+      const qv::Dic params{{"n", i}, {"padding", padding}};
+      outbox.SendEvent("floor_cleared", &params, AnalyticPlatforms::FB_AMP);
+      largest = std::max(largest, std::filesystem::file_size(file));
+    }
+    EXPECT_LE(largest, qv::AnalyticsOutbox::kMaxBytes);
+    // What is left is the newest reports, whole and in order.
+    std::ifstream in(file);
+    std::vector<int> kept;
+    for (std::string text; std::getline(in, text);) {
+      const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+      ASSERT_FALSE(line.is_discarded()) << "a cut line: " << text.substr(0, 80);
+      ASSERT_EQ(line["name"], "floor_cleared") << "an older line outlived a newer one";
+      kept.push_back(line["parameters"][0][1].get<int>());
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), reports - 1);
+    EXPECT_GT(kept.front(), 0) << "nothing was dropped";
+    for (std::size_t i = 1; i < kept.size(); ++i) ASSERT_EQ(kept[i], kept[i - 1] + 1) << "a gap in the middle";
+    EXPECT_GT(kept.size() * 300, qv::AnalyticsOutbox::kMaxBytes / 2) << "dropped far more than needed";
+  }
 }
 
 }  // namespace
