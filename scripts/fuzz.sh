@@ -22,7 +22,8 @@ rm -rf "$build/seeds"
 "$build/fuzz_seeds" "$build/seeds" content
 mkdir -p "$build/findings"
 
-harnesses=(LevelReader XmlStore StoreLoad JsonField Template Format Preferences HeadlessClock)
+harnesses=(LevelReader XmlStore StoreLoad JsonField Template Format Preferences HeadlessClock
+  RemoteDocument RemoteCache)
 for h in "${harnesses[@]}"; do
   corpus="$build/corpus/$h"
   mkdir -p "$corpus"

@@ -15,6 +15,7 @@
 #include "core/SerializationExtensions.h"
 #include "platform/serial/Xml.h"
 #include "platform/storage/Preferences.h"
+#include "services/remote/RemoteCache.h"
 
 namespace fs = std::filesystem;
 using Dictionary = qv::SerializableDictionary<std::string, std::string>;
@@ -115,6 +116,27 @@ int main(int argc, char** argv) {
     for (const char* line : {"2026-03-02T09:00:01.9999999Z", "2031-11-30T23:59:59.0000000Z",
                              "2199-12-31T23:59:59.9999999Z", "9999-12-31T23:59:59.9999999Z", ""})
       Write(out / "HeadlessClock", played + line);
+  }
+
+  // Remote answers: the content's own document and a few shapes of value.
+  CopyJson(content / "remote", out / "RemoteDocument");
+  Write(out / "RemoteDocument",
+        R"({"segment_config": "whales", "rewarded_video_config": {"reviveAdTimer": 8},)"
+        R"( "list": [1, 2.5, "\u00e9", null, true], "k": "x", "k": "again"})");
+  // Caches as the service writes them: empty, after a fetch, throttled, over older values.
+  {
+    qv::RemoteCache cache;
+    Write(out / "RemoteCache", cache.Write());
+    cache.fetched = qv::RemoteValues{{"segment_config", "whales"}, {"rewarded_video_config", R"({"reviveAdTimer":8})"}};
+    cache.activated = cache.fetched;
+    cache.info.fetchTime = platform::DateTime(2026, 12, 27, 12, 0, 0, platform::DateTimeKind::Utc);
+    Write(out / "RemoteCache", cache.Write());
+    cache.info.lastFetchStatus = qv::LastFetchStatus::Failure;
+    cache.info.lastFetchFailureReason = qv::FetchFailureReason::Throttled;
+    cache.info.throttledEndTime = platform::DateTime(2026, 12, 28, 12, 0, 0, platform::DateTimeKind::Utc);
+    Write(out / "RemoteCache", cache.Write());
+    cache.activated = qv::RemoteValues{{"segment_config", "older"}};
+    Write(out / "RemoteCache", cache.Write());
   }
 
   const fs::path scratch = out / "prefs-scratch.sqlite";
