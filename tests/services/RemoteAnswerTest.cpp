@@ -46,13 +46,6 @@ std::string ReadText(const std::filesystem::path& file) {
 
 class RemoteAnswer : public ServicesTest {
  protected:
-  qv::RemoteController* Start() {
-    ServicesReady();
-    qv::RemoteController* controller = MakeController();
-    controller->Initialize();
-    Step();  // the waiting routine sees the platform ready and requests
-    return controller;
-  }
   // What the cache holds now, and whether it reads back clean.
   qv::RemoteCache Cache(bool& clean) {
     std::vector<std::string> damaged;
@@ -95,7 +88,7 @@ TEST_F(RemoteAnswer, DeepOrOverlongAnswersAreRefusedWithALineAndManyKeysAreRead)
     log_.Clear();
     pending_.clear();
     std::filesystem::remove(dir_ / "remote-cache.json");
-    qv::RemoteController* controller = Start();
+    qv::RemoteController* controller = StartController();
     Answer(200, c.body);
     Step();
     EXPECT_EQ(controller->HasData(), c.read);
@@ -151,16 +144,7 @@ TEST_F(RemoteAnswer, ThrottlingLastsADayAtMost) {
     qv::RemoteServiceSettings settings;
     settings.endpoint = "http://127.0.0.1:1/remote";
     settings.defaultThrottleSeconds = c.defaultSeconds;
-    auto service = std::make_unique<qv::RemoteConfigService>(settings, dir_ / "defaults.json",
-                                                             dir_ / "remote-cache.json");
-    service->SetClock([this] { return now_; });
-    service->SetHttp([this](const std::string&, float,
-                            std::function<void(qv::RemoteConfigService::HttpResult)> done) {
-      ++requests_;
-      pending_.push_back(std::move(done));
-    });
-    auto* controller = scene().CreateGameObject("RemoteController")->AddComponent<qv::RemoteController>();
-    controller->platform = std::make_unique<qv::RemoteConfigFirebase>(std::move(service));
+    qv::RemoteController* controller = MakeController(settings);
     controller->Initialize();
     Step();
     Answer(429, "", c.retryAfter);
@@ -217,7 +201,7 @@ TEST_F(RemoteAnswer, ADamagedCacheIsWarnedAboutRewrittenAndTheNextFetchWorks) {
     pending_.clear();
     requests_ = 0;
     WriteFile(dir_ / "remote-cache.json", c.text);
-    qv::RemoteController* controller = Start();
+    qv::RemoteController* controller = StartController();
     EXPECT_TRUE(log_.Contains(c.line)) << "no warning";
     bool clean = false;
     const qv::RemoteCache cache = Cache(clean);
@@ -267,8 +251,12 @@ TEST(RemoteCacheText, NeverLongerThanItsLimitTheOlderValuesLeftOutFirst) {
     EXPECT_TRUE(damaged.empty());
     EXPECT_EQ(back.fetched.has_value(), c.fetchedKept);
     EXPECT_EQ(back.activated.has_value(), c.activatedKept);
-    if (c.fetchedKept) EXPECT_EQ(back.fetched, c.fetched);
-    if (c.activatedKept) EXPECT_EQ(back.activated, c.activated);
+    if (c.fetchedKept) {
+      EXPECT_EQ(back.fetched, c.fetched);
+    }
+    if (c.activatedKept) {
+      EXPECT_EQ(back.activated, c.activated);
+    }
     EXPECT_EQ(back.info.lastFetchStatus, qv::LastFetchStatus::Failure);
   }
 }

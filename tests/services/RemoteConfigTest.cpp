@@ -167,16 +167,7 @@ TEST(SanityCheckHelper, ChecksAndEmptyArrays) {
 
 // --- the controller over the platform ----------------------------------------------
 
-class RemoteFlow : public ServicesTest {
- protected:
-  qv::RemoteController* StartController() {
-    ServicesReady();
-    qv::RemoteController* controller = MakeController();
-    controller->Initialize();
-    Step();  // the waiting routine sees the platform ready and requests
-    return controller;
-  }
-};
+class RemoteFlow : public ServicesTest {};
 
 TEST_F(RemoteFlow, AFetchedPayloadIsFlaggedAnEmptyKeyIsNotAndTheSameValueTwiceIsStale) {
   qv::RemoteController* controller = StartController();

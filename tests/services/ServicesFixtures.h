@@ -78,6 +78,9 @@ class ServicesTest : public testsupport::SceneTest {
   std::unique_ptr<qv::RemoteConfigService> MakeService(const std::string& endpoint) {
     qv::RemoteServiceSettings settings;
     settings.endpoint = endpoint;
+    return MakeService(settings);
+  }
+  std::unique_ptr<qv::RemoteConfigService> MakeService(const qv::RemoteServiceSettings& settings) {
     auto service = std::make_unique<qv::RemoteConfigService>(settings, dir_ / "defaults.json",
                                                              dir_ / "remote-cache.json");
     service->SetClock([this] { return now_; });
@@ -89,8 +92,21 @@ class ServicesTest : public testsupport::SceneTest {
     return service;
   }
   qv::RemoteController* MakeController(const std::string& endpoint = "http://127.0.0.1:1/remote") {
+    qv::RemoteServiceSettings settings;
+    settings.endpoint = endpoint;
+    return MakeController(settings);
+  }
+  qv::RemoteController* MakeController(const qv::RemoteServiceSettings& settings) {
     auto* controller = scene().CreateGameObject("RemoteController")->AddComponent<qv::RemoteController>();
-    controller->platform = std::make_unique<qv::RemoteConfigFirebase>(MakeService(endpoint));
+    controller->platform = std::make_unique<qv::RemoteConfigFirebase>(MakeService(settings));
+    return controller;
+  }
+  // Services ready, a controller made and initialised, and its start-up request sent.
+  qv::RemoteController* StartController() {
+    ServicesReady();
+    qv::RemoteController* controller = MakeController();
+    controller->Initialize();
+    Step();  // the waiting routine sees the platform ready and requests
     return controller;
   }
   // Answers the oldest open request; its result reaches the controller next frame.
