@@ -118,7 +118,11 @@ void RemoteConfigService::FetchAsync(std::chrono::seconds cacheAge,
       Succeeded(std::move(values));
       Finish(std::move(done), {});
     } else {
-      Failed(FetchFailureReason::Error);
+      if (in) {
+        Refused(document_.string() + ": " + error);
+      } else {
+        Failed(FetchFailureReason::Error);
+      }
       Finish(std::move(done), {TaskState::Faulted, "cannot read " + document_.string() +
                                                        (error.empty() ? "" : ": " + error)});
     }

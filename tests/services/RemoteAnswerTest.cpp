@@ -110,15 +110,30 @@ TEST_F(RemoteAnswer, DeepOrOverlongAnswersAreRefusedWithALineAndManyKeysAreRead)
   }
 }
 
-TEST_F(RemoteAnswer, AnOverlongLocalDocumentIsRefusedUnread) {
-  WriteFile(dir_ / "defaults.json", ManyKeys(2000000));
+TEST_F(RemoteAnswer, AnOverlongOrDeepLocalDocumentIsRefusedWithALine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"2,000,000 keys, not even read", ManyKeys(2000000), "longer than 1048576"},
+      {"200,000 deep", Nested(200000), "nested deeper than 256"},
+  };
   ServicesReady();
-  qv::RemoteController* controller = MakeController("");
-  controller->Initialize();
-  Step(2);
-  EXPECT_FALSE(controller->HasData());
-  EXPECT_TRUE(log_.Contains("[RemoteSettings] The remote answer is refused"));
-  EXPECT_TRUE(log_.Contains("longer than 1048576"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.Clear();
+    WriteFile(dir_ / "defaults.json", c.text);
+    qv::RemoteController* controller = MakeController("");
+    controller->Initialize();
+    Step(2);
+    EXPECT_FALSE(controller->HasData());
+    EXPECT_TRUE(log_.Contains("[RemoteSettings] The remote answer is refused"));
+    EXPECT_TRUE(log_.Contains(c.line));
+    scene().Destroy(controller->gameObject(), true);
+    Step();
+  }
 }
 
 TEST_F(RemoteAnswer, ThrottlingLastsADayAtMost) {
