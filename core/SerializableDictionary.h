@@ -117,31 +117,21 @@ class SerializableDictionary {
   }
 
   // Adds the entries of the element's leading <item> children (the map is not
-  // cleared first), then hands the first other child to ReadMoreXML. On the
-  // first bad item (a key or value that does not read, a duplicate key) it
-  // logs with the "[SDIC]" tag, keeps the pairs read so far and skips the
-  // rest; the context gets a warning, so the caller can keep the text aside.
+  // cleared first), then hands the first other child to ReadMoreXML. An item
+  // that does not read (a key or value that does not parse, a key already
+  // present) is logged with the "[SDIC]" tag and set aside in the context
+  // with its text; every other item still reads.
   bool ReadXml(const pugi::xml_node& element, platform::serial::ReadContext& ctx) {
     pugi::xml_node child = element.first_child();
     std::size_t index = 0;
     for (; child && child.type() == pugi::node_element && std::string_view(child.name()) == "item";
          child = child.next_sibling(), ++index) {
-      platform::serial::ReadContext itemCtx;
-      itemCtx.SetLogging(false);
-      TKey key{};
-      TValue value{};
-      bool ok = ReadTyped(child.child("key"), key, itemCtx) &&
-                ReadTyped(child.child("value"), value, itemCtx);
-      if (ok && !Add(key, std::move(value))) {
-        itemCtx.Error("an item with the same key has already been added");
-        ok = false;
-      }
-      if (!ok) {
-        const std::string reason =
-            "item " + std::to_string(index) + ": " + itemCtx.Diagnostics().back().Text();
-        DevLog::LogError(nullptr, "[SDIC] Read Exception " + reason);
-        ctx.Warning("dictionary read up to " + reason + "; the items from there on were skipped");
-        return true;
+      const bool read = platform::serial::detail::ReadXmlMapItem<TKey, TValue>(
+          child, index, ctx, [this](TKey&& key, TValue&& value) { return Add(key, std::move(value)); });
+      if (!read) {
+        const platform::serial::SetAsideEntry& aside = ctx.SetAsides().back();
+        DevLog::LogError(nullptr, "[SDIC] Read Exception item " + std::to_string(index) + ": " +
+                                      aside.field + ": " + aside.error + "; the item is set aside");
       }
     }
     while (child && child.type() != pugi::node_element) child = child.next_sibling();
@@ -157,25 +147,6 @@ class SerializableDictionary {
   }
 
  private:
-  template <class T>
-  static bool ReadTyped(const pugi::xml_node& holder, T& out, platform::serial::ReadContext& ctx) {
-    const std::string name = platform::serial::XmlTypeName<T>();
-    const pugi::xml_node typed = holder ? holder.child(name.c_str()) : pugi::xml_node();
-    // A null pointer is written as an empty element: it reads back as none.
-    if constexpr (platform::serial::IsOwningPointer<T>) {
-      if (!typed && holder && !holder.first_child()) {
-        out = nullptr;
-        return true;
-      }
-    }
-    if (!typed) {
-      ctx.Error(std::string("expected <") + (holder ? holder.name() : "key/value") + "><" + name +
-                ">");
-      return false;
-    }
-    return platform::serial::ReadXml(typed, out, ctx);
-  }
-
   std::vector<value_type> entries_;
   std::map<TKey, std::size_t> index_;
 };

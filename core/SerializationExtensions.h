@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/crypto/AesCipher.h"
 #include "platform/crypto/Base64.h"
@@ -54,8 +55,9 @@ class AESEncryptor {
 template <class T>
 struct DecodeResult {
   std::optional<T> value;  // set when the text decoded
-  std::string error;       // the layer that refused it, or what a partial read skipped
-  bool partial = false;    // value holds only what read before a bad item
+  std::string error;       // the layer that refused it, or the first entry set aside
+  bool partial = false;    // value lacks the entries in setAside
+  std::vector<platform::serial::SetAsideEntry> setAside;  // what did not read, with its text
 };
 
 class SerializationExtensions {
@@ -118,10 +120,11 @@ class SerializationExtensions {
     switch (platform::serial::ReadXmlText(text, value, ctx)) {
       case platform::serial::XmlReadResult::Read:
         result.value = std::move(value);
-        // Only a dictionary that skipped its bad items warns.
-        if (ctx.WarningCount() > 0) {
+        if (!ctx.SetAsides().empty()) {
           result.partial = true;
-          result.error = ctx.Diagnostics().front().Text();
+          result.setAside = ctx.SetAsides();
+          const platform::serial::SetAsideEntry& first = result.setAside.front();
+          result.error = first.field + ": " + first.error;
         }
         return result;
       case platform::serial::XmlReadResult::NotFound:

@@ -202,6 +202,17 @@ struct Diagnostic {
   }
 };
 
+// An entry of a list or map (or a field of the root record) that did not
+// read: the reader leaves it out of what it returns and keeps it here with
+// its own text, so the caller can store it instead of losing it.
+struct SetAsideEntry {
+  std::string entry;  // path of the entry, e.g. "items[Gun][3]"
+  std::string field;  // path of the value that did not read, e.g. "items[Gun][3].levelReq"
+  std::string error;  // why it did not read
+  std::string key;    // a map entry's key as text, when the key itself read
+  std::string text;   // the entry's own text as it was stored
+};
+
 // Shared by every reader: where the data came from, where in it we are, and
 // what went wrong. One context may serve several reads (e.g. all components
 // of a prefab); each read's result only reflects its own errors.
@@ -217,6 +228,8 @@ class ReadContext {
 
   void PushKey(std::string_view key) { segments_.emplace_back(key); }
   void PushIndex(std::size_t index) { segments_.push_back("[" + std::to_string(index) + "]"); }
+  // A map entry named by its key: "[Gun]".
+  void PushEntry(std::string_view label) { segments_.push_back("[" + std::string(label) + "]"); }
   void Pop() {
     if (!segments_.empty()) segments_.pop_back();
   }
@@ -243,6 +256,32 @@ class ReadContext {
     PushIndex(index);
     return PathScope(*this);
   }
+  [[nodiscard]] PathScope EnterEntry(std::string_view label) {
+    PushEntry(label);
+    return PathScope(*this);
+  }
+
+  // A context for reading one entry on its own: same source, path and user
+  // data, nothing collected yet, and silent, so a failed entry can be set
+  // aside without failing the read around it. Adopt() takes back what a
+  // branch found.
+  ReadContext Branch() const {
+    ReadContext branch(source_);
+    branch.segments_ = segments_;
+    branch.userData_ = userData_;
+    branch.logging_ = false;
+    return branch;
+  }
+  void Adopt(const ReadContext& branch) {
+    for (const Diagnostic& d : branch.diagnostics_) {
+      diagnostics_.push_back(d);
+      if (d.severity == Severity::Error) ++errorCount_;
+      if (logging_) Log(d);
+    }
+    setAside_.insert(setAside_.end(), branch.setAside_.begin(), branch.setAside_.end());
+  }
+  void SetAside(SetAsideEntry entry) { setAside_.push_back(std::move(entry)); }
+  const std::vector<SetAsideEntry>& SetAsides() const { return setAside_; }
 
   std::string Path() const {
     std::string path;
@@ -271,14 +310,16 @@ class ReadContext {
   void Report(Severity severity, std::string message) {
     Diagnostic& d = diagnostics_.emplace_back(Diagnostic{severity, source_, Path(), std::move(message)});
     if (severity == Severity::Error) ++errorCount_;
-    if (logging_) {
-      log::Write(severity == Severity::Error ? LogLevel::Error : LogLevel::Warning, "[Content] " + d.Text());
-    }
+    if (logging_) Log(d);
+  }
+  static void Log(const Diagnostic& d) {
+    log::Write(d.severity == Severity::Error ? LogLevel::Error : LogLevel::Warning, "[Content] " + d.Text());
   }
 
   std::string source_;
   std::vector<std::string> segments_;
   std::vector<Diagnostic> diagnostics_;
+  std::vector<SetAsideEntry> setAside_;
   std::size_t errorCount_ = 0;
   bool logging_ = true;
 };

@@ -148,3 +148,13 @@ pugi::xml_node FindFirstElement(const pugi::xml_node& start, std::string_view na
 }
 
 }  // namespace platform::serial
+
+namespace platform::serial {
+
+std::string XmlNodeText(const pugi::xml_node& node) {
+  std::ostringstream out;
+  node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
+}
+
+}  // namespace platform::serial

@@ -13,7 +13,10 @@
 //     per entry holding "key" and "value", each with the typed element.
 // Reading scans the document (a fragment is fine) for the first element
 // named like the expected root, descending into anything else. Missing
-// members keep their value; a value that does not parse is an error.
+// members keep their value. A value that does not parse sets aside the
+// entry of a list or map that holds it (or, outside any entry, the root's
+// field): the entry is left out, its text kept in the context's SetAsides(),
+// and every other entry and field still reads.
 //
 // A type used as a root, list item or map key/value needs a name:
 //   struct EnergyState { static constexpr std::string_view kXmlName = "EnergyState"; ... };
@@ -65,6 +68,9 @@ bool ParseXmlText(std::string_view text, pugi::xml_document& doc, ReadContext& c
 
 // First element named `name` in document order (depth first), or an empty node.
 pugi::xml_node FindFirstElement(const pugi::xml_node& start, std::string_view name);
+
+// The element as it stands in the document, without added indentation.
+std::string XmlNodeText(const pugi::xml_node& node);
 
 namespace detail {
 
@@ -280,16 +286,105 @@ struct XmlFieldReader {
   }
 };
 
+// Keeps an entry that did not read (its first error names the field).
+inline void SetAsideXml(const pugi::xml_node& node, const ReadContext& branch, ReadContext& ctx,
+                        std::string key) {
+  SetAsideEntry entry;
+  entry.entry = ctx.Path();
+  for (const Diagnostic& d : branch.Diagnostics()) {
+    if (d.severity != Severity::Error) continue;
+    entry.field = d.path;
+    entry.error = d.message;
+    break;
+  }
+  entry.key = std::move(key);
+  entry.text = XmlNodeText(node);
+  ctx.SetAside(std::move(entry));
+}
+
+// Reads one entry on a branch of ctx. An entry with an error is set aside
+// and false returned: `out` may then be partly read and must not be kept.
+template <class T>
+bool ReadXmlEntry(const pugi::xml_node& node, T& out, ReadContext& ctx, std::string key = {}) {
+  ReadContext branch = ctx.Branch();
+  ReadXmlContent(node, out, branch);
+  if (!branch.HasErrors()) {
+    ctx.Adopt(branch);
+    return true;
+  }
+  SetAsideXml(node, branch, ctx, std::move(key));
+  return false;
+}
+
+// The root's fields, each on its own: a field that does not read keeps the
+// record's default and is set aside, the fields after it still read.
+struct XmlRootFieldReader {
+  const pugi::xml_node& element;
+  ReadContext& ctx;
+  template <class F>
+  void operator()(const char* name, F& field) {
+    const pugi::xml_node child = element.child(name);
+    if (!child) return;  // keep the default
+    auto scope = ctx.EnterKey(name);
+    if constexpr (std::is_copy_constructible_v<F>) {
+      F value = field;
+      if (ReadXmlEntry(child, value, ctx)) field = std::move(value);
+    } else {
+      ReadXmlContent(child, field, ctx);
+    }
+  }
+};
+
 // Reads the typed element inside `holder` (e.g. <key><int>3</int></key>).
+// A null pointer is written as an empty holder: it reads back as none.
 template <class T>
 bool ReadTypedChild(const pugi::xml_node& holder, T& out, ReadContext& ctx) {
   const std::string name = XmlTypeName<T>();
-  const pugi::xml_node child = holder.child(name.c_str());
+  const pugi::xml_node child = holder ? holder.child(name.c_str()) : pugi::xml_node();
+  if constexpr (IsOwningPointer<T>) {
+    if (!child && holder && !holder.first_child()) {
+      out = nullptr;
+      return true;
+    }
+  }
   if (!child) {
-    ctx.Error("expected a <" + name + "> element");
+    ctx.Error("expected <" + std::string(holder ? holder.name() : "key/value") + "><" + name + ">");
     return false;
   }
   return ReadXmlContent(child, out, ctx);
+}
+
+// One <item> of a map, named in paths by its key ("[Gun]") when the key
+// reads. `add(key, value)` stores the pair and answers false when the key is
+// already present; an item that does not read, or repeats a key, is set
+// aside and false returned.
+template <class K, class V, class Add>
+bool ReadXmlMapItem(const pugi::xml_node& item, std::size_t index, ReadContext& ctx, Add&& add) {
+  std::string label;
+  {
+    ReadContext probe = ctx.Branch();
+    K key{};
+    if (ReadTypedChild(item.child("key"), key, probe)) {
+      const pugi::xml_node typed = item.child("key").first_child();
+      label = std::string(TrimXmlSpace(typed.text().get()));
+    }
+  }
+  const bool keyRead = !label.empty();
+  auto scope = ctx.EnterEntry(keyRead ? label : std::to_string(index));
+  ReadContext branch = ctx.Branch();
+  K key{};
+  V value{};
+  if (ReadTypedChild(item.child("key"), key, branch) &&
+      ReadTypedChild(item.child("value"), value, branch) &&
+      !add(std::move(key), std::move(value))) {
+    branch.Error("an item with the same key has already been added");
+  }
+  if (!branch.HasErrors()) {
+    ctx.Adopt(branch);
+    return true;
+  }
+  SetAsideXml(item, branch, ctx, keyRead ? label : std::string());
+  return false;
 }
 
 template <class T>
@@ -320,7 +415,8 @@ bool ReadXmlContent(const pugi::xml_node& element, T& out, ReadContext& ctx) {
     for (pugi::xml_node item = element.child(itemName.c_str()); item && index < out.size();
          item = item.next_sibling(itemName.c_str()), ++index) {
       auto scope = ctx.EnterIndex(index);
-      ReadXmlContent(item, out[index], ctx);
+      typename T::value_type value = out[index];
+      if (ReadXmlEntry(item, value, ctx)) out[index] = std::move(value);
     }
   } else if constexpr (IsSequence<T>) {
     using Item = typename T::value_type;
@@ -337,20 +433,17 @@ bool ReadXmlContent(const pugi::xml_node& element, T& out, ReadContext& ctx) {
           continue;
         }
       }
-      ReadXmlContent(item, value, ctx);
-      values.push_back(std::move(value));
+      if (ReadXmlEntry(item, value, ctx)) values.push_back(std::move(value));
     }
     out = std::move(values);
   } else if constexpr (IsMap<T>) {
     T values;
     std::size_t index = 0;
     for (pugi::xml_node item = element.child("item"); item; item = item.next_sibling("item")) {
-      auto scope = ctx.EnterIndex(index++);
-      typename T::key_type key{};
-      typename T::mapped_type mapped{};
-      if (!ReadTypedChild(item.child("key"), key, ctx)) continue;
-      ReadTypedChild(item.child("value"), mapped, ctx);
-      if (!values.emplace(std::move(key), std::move(mapped)).second) ctx.Error("duplicate key");
+      ReadXmlMapItem<typename T::key_type, typename T::mapped_type>(
+          item, index++, ctx, [&values](auto&& key, auto&& mapped) {
+            return values.emplace(std::move(key), std::move(mapped)).second;
+          });
     }
     out = std::move(values);
   } else if constexpr (std::is_same_v<T, std::string>) {
@@ -432,14 +525,22 @@ enum class XmlReadResult { Read, NotFound, Failed };
 
 // Parses text and reads the first element named like T's root into out.
 // NotFound (no such element) leaves out untouched; Failed means the text did
-// not parse or a value was rejected (out may then be partly read).
+// not parse or a value outside any entry was rejected (out may then be partly
+// read). Entries and root fields that did not read are in ctx.SetAsides().
 template <class T>
 XmlReadResult ReadXmlText(std::string_view text, T& out, ReadContext& ctx) {
   pugi::xml_document doc;
   if (!ParseXmlText(text, doc, ctx)) return XmlReadResult::Failed;
   const pugi::xml_node root = FindFirstElement(doc, XmlTypeName<T>());
   if (!root) return XmlReadResult::NotFound;
-  return detail::ReadXmlContent(root, out, ctx) ? XmlReadResult::Read : XmlReadResult::Failed;
+  if constexpr (Described<T> && !detail::xmlhooks::HasFromXml<T>) {
+    const std::size_t errorsBefore = ctx.ErrorCount();
+    detail::XmlRootFieldReader reader{root, ctx};
+    ForEachField(out, reader);
+    return ctx.ErrorCount() == errorsBefore ? XmlReadResult::Read : XmlReadResult::Failed;
+  } else {
+    return detail::ReadXmlContent(root, out, ctx) ? XmlReadResult::Read : XmlReadResult::Failed;
+  }
 }
 
 }  // namespace platform::serial

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::serial::ReadContext again;
   again.SetLogging(false);
   if (platform::serial::ReadXmlText(written, back, again) != platform::serial::XmlReadResult::Read ||
-      again.WarningCount() != 0 || !(back == store))
+      again.WarningCount() != 0 || !again.SetAsides().empty() || !(back == store))
     std::abort();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -210,6 +211,7 @@ TEST(XmlRead, ScansForTheFirstElementOfTheExpectedRoot) {
     std::string text;
     XmlReadResult result;
     int energy;
+    std::size_t setAside = 0;  // root fields that did not read and were kept aside
   };
   const Case cases[] = {
       {"foreign first",
@@ -219,10 +221,12 @@ TEST(XmlRead, ScansForTheFirstElementOfTheExpectedRoot) {
        XmlReadResult::Read, 6},
       {"missing members keep what was there", "<EnergyState />", XmlReadResult::Read, -1},
       {"no such element", "<Other />", XmlReadResult::NotFound, -1},
-      {"bad number", "<EnergyState><currentEnergy>abc</currentEnergy></EnergyState>",
-       XmlReadResult::Failed, -1},
+      // A field that does not read keeps its default; the fields after it still read.
+      {"bad number",
+       "<EnergyState><currentEnergy>abc</currentEnergy><lastRecharge>r</lastRecharge></EnergyState>",
+       XmlReadResult::Read, -1, 1},
       {"out of range", "<EnergyState><currentEnergy>99999999999</currentEnergy></EnergyState>",
-       XmlReadResult::Failed, -1},
+       XmlReadResult::Read, -1, 1},
       {"not xml", "<EnergyState><currentEnergy>", XmlReadResult::Failed, -1},
       {"deep nesting",
        [] {
@@ -245,6 +249,81 @@ TEST(XmlRead, ScansForTheFirstElementOfTheExpectedRoot) {
     const XmlReadResult result = platform::serial::ReadXmlText(c.text, state, ctx);
     EXPECT_EQ(result, c.result);
     if (c.result == XmlReadResult::Read) { EXPECT_EQ(state.currentEnergy, c.energy); }
+    ASSERT_EQ(ctx.SetAsides().size(), c.setAside);
+    if (c.setAside > 0) {
+      EXPECT_EQ(ctx.SetAsides()[0].entry, "currentEnergy");
+      EXPECT_EQ(ctx.SetAsides()[0].text.rfind("<currentEnergy>", 0), 0u) << ctx.SetAsides()[0].text;
+      if (c.text.find("lastRecharge") != std::string::npos) { EXPECT_EQ(state.lastRecharge, "r"); }
+    }
+  }
+}
+
+// One bad value sets aside the innermost list or map entry that holds it:
+// that entry is left out with its text, everything beside and after it reads.
+TEST(XmlRead, ABadValueSetsAsideOnlyItsEntry) {
+  const std::string item = "<ItemRecord><name>Bow</name><level>x</level></ItemRecord>";
+  struct Case {
+    const char* name;
+    std::string body;  // inside <WalletState>, before <gems>
+    std::string entry, field, key, text;
+    std::function<void(const persist::WalletState&)> check;
+  };
+  const Case cases[] = {
+      {"list item",
+       "<items><ItemRecord><name>A</name></ItemRecord>" + item +
+           "<ItemRecord><name>C</name></ItemRecord></items>",
+       "items[1]", "items[1].level", "", item,
+       [](const persist::WalletState& w) {
+         ASSERT_EQ(w.items.size(), 2u);
+         EXPECT_EQ(w.items[0].name, "A");
+         EXPECT_EQ(w.items[1].name, "C");
+       }},
+      {"map value",
+       "<equipped><item><key><ItemSlotType>Weapon</ItemSlotType></key><value><ItemRecord><name>Gun</name></ItemRecord>"
+       "</value></item><item><key><ItemSlotType>Armor</ItemSlotType></key><value>" + item +
+           "</value></item><item><key><ItemSlotType>Ring</ItemSlotType></key><value><ItemRecord><name>R</name>"
+           "</ItemRecord></value></item></equipped>",
+       "equipped[Armor]", "equipped[Armor].level", "Armor", "",
+       [](const persist::WalletState& w) {
+         EXPECT_EQ(w.equipped.Keys(), (std::vector<persist::Slot>{persist::Slot::Weapon, persist::Slot::Ring}));
+         EXPECT_EQ(w.equipped.Find(persist::Slot::Weapon)->name, "Gun");
+       }},
+      {"item in a map's list",
+       "<tags><item><key><string>a</string></key><value><ArrayOfInt><int>1</int><int>z</int><int>3</int>"
+       "</ArrayOfInt></value></item><item><key><string>b</string></key><value><ArrayOfInt><int>4</int>"
+       "</ArrayOfInt></value></item></tags>",
+       "tags[a][1]", "tags[a][1]", "", "<int>z</int>",
+       [](const persist::WalletState& w) {
+         EXPECT_EQ(*w.tags.Find("a"), (std::vector<int>{1, 3}));
+         EXPECT_EQ(*w.tags.Find("b"), (std::vector<int>{4}));
+       }},
+      {"map key",
+       "<equipped><item><key><ItemSlotType>Sword</ItemSlotType></key><value><ItemRecord /></value></item>"
+       "<item><key><ItemSlotType>Ring</ItemSlotType></key><value><ItemRecord><name>R</name></ItemRecord></value></item>"
+       "</equipped>",
+       "equipped[0]", "equipped[0]", "", "",
+       [](const persist::WalletState& w) {
+         EXPECT_EQ(w.equipped.Keys(), std::vector<persist::Slot>{persist::Slot::Ring});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    persist::WalletState wallet;
+    ReadContext ctx;
+    ctx.SetLogging(false);
+    ASSERT_EQ(platform::serial::ReadXmlText("<WalletState>" + c.body + "<gems>7</gems></WalletState>",
+                                            wallet, ctx),
+              XmlReadResult::Read);
+    EXPECT_EQ(wallet.gems, 7) << "a field after the damaged entry still reads";
+    ASSERT_EQ(ctx.SetAsides().size(), 1u);
+    const platform::serial::SetAsideEntry& aside = ctx.SetAsides()[0];
+    EXPECT_EQ(aside.entry, c.entry);
+    EXPECT_EQ(aside.field, c.field);
+    EXPECT_EQ(aside.key, c.key);
+    EXPECT_FALSE(aside.error.empty());
+    if (!c.text.empty()) { EXPECT_EQ(aside.text, c.text); }
+    EXPECT_EQ(aside.text.find(c.body), std::string::npos) << "only the entry is kept, not the record";
+    c.check(wallet);
   }
 }
 
@@ -272,7 +351,7 @@ TEST_F(DictionaryRead, EmptyFormsGiveAnEmptyMap) {
   EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(DictionaryRead, DuplicateKeyKeepsTheFirstPairLogsAndStops) {
+TEST_F(DictionaryRead, DuplicateKeyKeepsTheFirstPairSetsAsideTheRepeatAndReadsOn) {
   const char* text =
       "<dictionary>"
       "<item><key><string>a</string></key><value><int>1</int></value></item>"
@@ -283,11 +362,15 @@ TEST_F(DictionaryRead, DuplicateKeyKeepsTheFirstPairLogsAndStops) {
   ReadContext ctx;
   ctx.SetLogging(false);
   EXPECT_EQ(platform::serial::ReadXmlText(text, map, ctx), XmlReadResult::Read);
-  EXPECT_EQ(ctx.WarningCount(), 1u) << "the caller learns that items were skipped";
-  ASSERT_EQ(map.size(), 1u);
+  ASSERT_EQ(ctx.SetAsides().size(), 1u) << "the caller learns which item was set aside";
+  EXPECT_EQ(ctx.SetAsides()[0].entry, "[a]");
+  EXPECT_EQ(ctx.SetAsides()[0].text,
+            "<item><key><string>a</string></key><value><int>2</int></value></item>");
+  EXPECT_EQ(map.Keys(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(*map.Find("a"), 1);
+  EXPECT_EQ(*map.Find("b"), 3);
   ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_NE(errors_[0].find("[SDIC] Read Exception "), std::string::npos);
+  EXPECT_NE(errors_[0].find("[SDIC] Read Exception item 1"), std::string::npos);
 }
 
 TEST_F(DictionaryRead, SpecialCharactersSurviveTheRoundTrip) {
