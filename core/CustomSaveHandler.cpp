@@ -143,9 +143,12 @@ void CustomSaveHandler::Load() {
         break;
       }
       decoded = SerializationExtensions::TryDeserializeFromBase64<Dictionary>(aside, compressed, Cipher());
-      if (!decoded.value || decoded.partial)
-        why = decoded.error;
+      if (!decoded.value) why = decoded.error;
       break;
+  }
+  if (why.empty() && decoded.value && decoded.partial) {
+    LoadIntactEntries(aside, std::move(decoded));
+    return;
   }
   if (why.empty()) {
     data = std::move(decoded.value);
@@ -158,19 +161,11 @@ void CustomSaveHandler::Load() {
   if (!aside.empty()) kept = KeepAside(aside);
   const bool flushed = kept.empty() || device.Save();
 
-  std::optional<Dictionary> previous;
-  if (device.KindOf(PreviousKey()) == Kind::Text) {
-    DecodeResult<Dictionary> older = SerializationExtensions::TryDeserializeFromBase64<Dictionary>(
-        device.GetString(PreviousKey()), compressed, Cipher());
-    if (older.value && !older.partial) previous = std::move(older.value);
-  }
-  std::string goesOn;
-  if (previous) goesOn = "the previous save";
-  else if (decoded.value) goesOn = "the " + std::to_string(decoded.value->Count()) + " entries that read";
-  else goesOn = "an empty save";
+  std::optional<Dictionary> previous = ReadPrevious();
+  const std::string goesOn = previous ? "the previous save" : "an empty save";
   DevLog::LogError(
-      this, "[SaveGame] The stored entry \"{0}\" could not be read{1} ({2}); {3}. The game goes on with {4}.",
-      SaveStats, std::string(decoded.value ? " whole" : ""), why,
+      this, "[SaveGame] The stored entry \"{0}\" could not be read ({1}); {2}. The game goes on with {3}.",
+      SaveStats, why,
       kept.empty() ? std::string("there was no text to keep")
                    : (flushed ? "its text was kept in the preferences entry \"" + kept + "\" in "
                               : "keeping its text failed; it is pending in \"" + kept + "\" for ") +
@@ -179,10 +174,54 @@ void CustomSaveHandler::Load() {
   if (previous) {
     LogPrevious(previous->Count());
     data = std::move(previous);
-  } else if (decoded.value) {
-    data = std::move(decoded.value);
   }
   if (!data) data.emplace();
+}
+
+std::optional<CustomSaveHandler::Dictionary> CustomSaveHandler::ReadPrevious() {
+  platform::Preferences& device = Device();
+  if (device.KindOf(PreviousKey()) != platform::Preferences::Kind::Text) return std::nullopt;
+  DecodeResult<Dictionary> older = SerializationExtensions::TryDeserializeFromBase64<Dictionary>(
+      device.GetString(PreviousKey()), compressed, Cipher());
+  if (!older.value || older.partial) return std::nullopt;
+  return std::move(older.value);
+}
+
+void CustomSaveHandler::LoadIntactEntries(const std::string& text, DecodeResult<Dictionary> decoded) {
+  // The whole text is kept first: it is the only copy of the items set aside.
+  platform::Preferences& device = Device();
+  const std::string kept = KeepAside(text);
+  const bool flushed = device.Save();
+  Dictionary entries = std::move(*decoded.value);
+  // An item whose own text is damaged comes back from the previous save when
+  // that save holds its key.
+  const std::optional<Dictionary> previous = ReadPrevious();
+  std::string restored, lost;
+  for (const platform::serial::SetAsideEntry& item : decoded.setAside) {
+    const std::string* older = previous && !item.key.empty() && !entries.ContainsKey(item.key)
+                                   ? previous->Find(item.key)
+                                   : nullptr;
+    if (older) {
+      entries.Add(item.key, *older);
+      restored += (restored.empty() ? "\"" : ", \"") + item.key + "\"";
+    } else {
+      lost += (lost.empty() ? "" : ", ") + item.entry + " (" + item.error + ")";
+    }
+  }
+  DevLog::LogError(
+      this,
+      "[SaveGame] The stored entry \"{0}\" read all but {1} of its items ({2}); its whole text was "
+      "kept in the preferences entry \"{3}\"{4}. {5}{6}The game goes on with the {7} entries that "
+      "read.",
+      SaveStats, std::to_string(decoded.setAside.size()), decoded.error, kept,
+      std::string(flushed ? "" : " (not yet flushed to the device)"),
+      restored.empty() ? std::string() : "Taken from the previous save: " + restored + ". ",
+      lost.empty() ? std::string() : "Not found in any save: " + lost + ". ",
+      std::to_string(entries.Count()));
+  data = std::move(entries);
+  // The mended store is written at the next save; the damaged text never
+  // becomes the previous save.
+  change = true;
 }
 
 void CustomSaveHandler::Save() {

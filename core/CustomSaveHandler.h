@@ -73,6 +73,10 @@ class CustomSaveHandler : public ISaveController {
   Dictionary& Data();
   std::string MakeStamp();
   std::string KeepAside(const std::string& text);
+  std::optional<Dictionary> ReadPrevious();
+  // A store text whose XML read but some items did not: those items are set
+  // aside and every other entry is used.
+  void LoadIntactEntries(const std::string& text, DecodeResult<Dictionary> decoded);
   void LogPrevious(std::size_t entries);
 
   platform::Preferences* devicePreferences_ = nullptr;

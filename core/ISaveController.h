@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/SerializationExtensions.h"
 #include "platform/scene/Component.h"
@@ -22,7 +23,8 @@ struct ObjectRead {
   std::optional<T> value;  // the record, when it decoded
   std::string text;        // the stored text (empty when absent)
   std::string error;       // why a non-empty text did not decode (or only partly)
-  bool partial = false;    // value holds what read before a bad item
+  bool partial = false;    // value lacks the entries in setAside
+  std::vector<platform::serial::SetAsideEntry> setAside;  // entries that did not read
   bool Unreadable() const { return !value && !text.empty(); }
 };
 
@@ -65,6 +67,7 @@ class ISaveController : public platform::Component {
     read.value = std::move(decoded.value);
     read.error = std::move(decoded.error);
     read.partial = decoded.partial;
+    read.setAside = std::move(decoded.setAside);
     return read;
   }
   // Stores the record's plain form; false (the entry keeps its text) when it
@@ -86,6 +89,10 @@ class ISaveController : public platform::Component {
   // Keeps text that could not be read under a backup key beside `key` and
   // returns that key; a different older backup is never overwritten.
   std::string KeepUnreadable(const std::string& key, const std::string& text);
+  // Keeps an entry a record set aside at load (as a <SetAside> element naming
+  // the record, the entry and the field around the entry's own text) under
+  // a key beside `key`, and returns that key; the same text is kept once.
+  std::string KeepSetAside(const std::string& key, const platform::serial::SetAsideEntry& entry);
 
   int IncrementCounter(const std::string& counter, int defaultValue);
   // The date-time's packed 64-bit form (DateTime::ToBinary) as decimal text.

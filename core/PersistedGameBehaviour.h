@@ -52,18 +52,24 @@ class PersistedGameBehaviour : public PersistedGameBehaviourBase {
 
   bool LoadData() override {
     stateDirty = false;
+    bool setAside = false;
     const std::string key = PersistedFieldName();
     state.reset();
     if (ISaveController* store = SaveGame()) {
       ObjectRead<T> read = store->template ReadObject<T>(key);
       if (read.value && read.partial) {
-        // Go on with what read, and keep the whole text for whoever mends it.
-        const std::string backup = store->KeepUnreadable(key, read.text);
-        DevLog::LogError(this,
-                         "[SaveGame] The record \"{0}\" was only partly read ({1}); its text was "
-                         "kept under \"{2}\" and the part that read is used.",
-                         key, read.error, backup);
+        // Every entry that read is used; each one that did not is kept in
+        // the store, so the next save loses nothing.
+        for (const platform::serial::SetAsideEntry& aside : read.setAside) {
+          const std::string kept = store->KeepSetAside(key, aside);
+          DevLog::LogError(this,
+                           "[SaveGame] The record \"{0}\" set aside its entry \"{1}\" (field \"{2}\": "
+                           "{3}); its text was kept under \"{4}\" and everything else in the record "
+                           "loaded.",
+                           key, aside.entry, aside.field, aside.error, kept);
+        }
         state = std::move(read.value);
+        setAside = true;
       } else if (read.value) {
         state = std::move(read.value);
       } else if (read.Unreadable()) {
@@ -78,9 +84,22 @@ class PersistedGameBehaviour : public PersistedGameBehaviourBase {
     } else {
       DevLog::LogError(this, "[SaveGame] \"{0}\" not loaded: no save-game store", key);
     }
-    if (state) return true;
+    if (state) {
+      // What was set aside or repaired is written over at the next save.
+      if (RepairLoaded(*state) || setAside) SetDirty();
+      return true;
+    }
     InitializeData();
     return false;
+  }
+
+ protected:
+  // Called on a record that loaded from the store: mends values no play can
+  // produce (each with RepairLine) and answers whether it changed any.
+  virtual bool RepairLoaded(T& /*record*/) { return false; }
+  void RepairLine(const std::string& what) {
+    DevLog::LogError(this, "[SaveGame] The record \"{0}\" held {1}; repaired at load.",
+                     PersistedFieldName(), what);
   }
 
  protected:

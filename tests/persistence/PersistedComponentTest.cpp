@@ -6,6 +6,8 @@
 #include "PersistenceFixtures.h"
 #include "core/CustomSaveHandler.h"
 #include "core/PersistedGameBehaviour.h"
+#include "platform/crypto/Base64.h"
+#include "platform/crypto/Bytes.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Preferences.h"
 
@@ -90,9 +92,13 @@ TEST_F(PersistedComponent, ReloadingForgetsUnsavedChanges) {
   EXPECT_EQ(keeper.Record().name, "Bow");
 }
 
+std::string Base64(const std::string& xml) {
+  return platform::crypto::Base64Encode(platform::crypto::ToBytes(xml));
+}
+
+// Text that does not parse at all gives a fresh record; the text is kept.
 TEST_F(PersistedComponent, UnreadableRecordIsKeptUnderABackupKey) {
-  store_.SetString("ItemKeeperState",
-                   "PEl0ZW1SZWNvcmQ+PGxldmVsPng8L2xldmVsPjwvSXRlbVJlY29yZD4=");  // level "x"
+  store_.SetString("ItemKeeperState", Base64("<ItemRecord><level>3</ItemRecord>"));
   const std::string damaged = store_.GetString("ItemKeeperState", "");
   ItemKeeper keeper(&store_);
   EXPECT_FALSE(keeper.LoadData());
@@ -104,6 +110,32 @@ TEST_F(PersistedComponent, UnreadableRecordIsKeptUnderABackupKey) {
   keeper.SaveData();
   EXPECT_EQ(store_.GetObject<persist::ItemRecord>("ItemKeeperState"), persist::ItemRecord{});
   EXPECT_EQ(store_.GetString("ItemKeeperState.unreadable", ""), damaged);
+}
+
+// A field that does not read is set aside on its own: the record loads with
+// that field at its default and every other field as stored, the field's
+// text is kept in the store, and the next save writes the record over.
+TEST_F(PersistedComponent, BadFieldIsSetAsideAndTheRestOfTheRecordLoads) {
+  store_.SetString("ItemKeeperState", Base64("<ItemRecord><level>x</level><name>Bow</name></ItemRecord>"));
+  ItemKeeper keeper(&store_);
+  EXPECT_TRUE(keeper.LoadData());
+  EXPECT_EQ(keeper.Record(), (persist::ItemRecord{"Bow", 1}));
+  EXPECT_TRUE(keeper.Dirty()) << "the mended record is written at the next save";
+  const std::string kept = store_.GetString("ItemKeeperState.setaside", "");
+  EXPECT_NE(kept.find("<level>x</level>"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("entry=\"level\""), std::string::npos) << kept;
+  ASSERT_EQ(errors_.size(), 1u);
+  for (const char* part : {"\"ItemKeeperState\"", "entry \"level\"", "ItemKeeperState.setaside"})
+    EXPECT_NE(errors_[0].find(part), std::string::npos) << part << " in " << errors_[0];
+
+  keeper.SaveData();
+  errors_.clear();
+  ItemKeeper again(&store_);
+  EXPECT_TRUE(again.LoadData());
+  EXPECT_EQ(again.Record(), (persist::ItemRecord{"Bow", 1}));
+  EXPECT_FALSE(again.Dirty());
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(store_.GetString("ItemKeeperState.setaside", ""), kept) << "the set-aside text stays";
 }
 
 TEST_F(PersistedComponent, UninitialisedComponentReportsNotRunning) {

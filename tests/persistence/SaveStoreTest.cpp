@@ -298,41 +298,77 @@ TEST_F(SaveStore, OnlyATextThatDecodesBecomesThePreviousSave) {
   EXPECT_FALSE(prefs_->HasKey("Secrets.previous"));
 }
 
-// A stored item holding a control character entity reads up to that item,
-// the whole text is kept aside, and the store can be saved again.
-TEST_F(SaveStore, ControlCharacterItemKeepsThePairsBeforeAndSavesAgain) {
-  auto store = Open();
+// The store text with its XML as given, in the full form.
+std::string FullForm(const std::string& xml) {
+  const platform::crypto::Bytes plain(xml.begin(), xml.end());
+  return platform::crypto::Base64Encode(
+      qv::AESEncryptor::Encrypt(qv::ZipUtility::ZipBytes(plain), &*qv::DeviceStorage::encryption));
+}
+
+// A stored item holding a control character entity is set aside: the items
+// before and after it load, the whole text is kept aside, the item comes
+// back from the previous save when that save holds its key, and the mended
+// store is written at the next save.
+TEST_F(SaveStore, BadItemIsSetAsideTheOthersLoadAndThePreviousSaveFillsIt) {
   const std::string xml =
       "\xEF\xBB\xBF<dictionary>"
       "<item><key><string>a</string></key><value><string>1</string></value></item>"
       "<item><key><string>b</string></key><value><string>x&#1;y</string></value></item>"
       "<item><key><string>c</string></key><value><string>3</string></value></item>"
       "</dictionary>";
-  const platform::crypto::Bytes plain(xml.begin(), xml.end());
-  const std::string text = platform::crypto::Base64Encode(
-      qv::AESEncryptor::Encrypt(qv::ZipUtility::ZipBytes(plain), &*qv::DeviceStorage::encryption));
-  prefs_->SetString("Secrets", text);
-  store->Load();
-  EXPECT_EQ(store->data->Keys(), std::vector<std::string>{"a"});
-  EXPECT_EQ(prefs_->GetString("Secrets.unreadable"), text);
-  EXPECT_TRUE(Logged("[SDIC] Read Exception item 1"));
-  EXPECT_TRUE(Logged("could not be read whole"));
+  Open();  // loads the key material the full form is made with
+  const std::string text = FullForm(xml);
+  struct Case {
+    const char* name;
+    bool previousHoldsB;
+    std::vector<std::string> keys;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no previous save", false, {"a", "c"}, "Not found in any save: [b]"},
+      {"previous save holds the item", true, {"a", "c", "b"}, "Taken from the previous save: \"b\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs_->DeleteAll();
+    lines_.clear();
+    if (c.previousHoldsB) {
+      auto older = Open();
+      older->SetString("b", "2");
+      older->Save();
+      older->SetString("b", "22");  // the save the damaged one replaced
+      older->Save();
+    }
+    prefs_->SetString("Secrets", text);
+    Relaunch();
+    auto store = Open();
+    EXPECT_EQ(store->data->Keys(), c.keys);
+    EXPECT_EQ(store->GetString("c", ""), "3");
+    if (c.previousHoldsB) { EXPECT_EQ(store->GetString("b", ""), "2"); }
+    EXPECT_EQ(prefs_->GetString("Secrets.unreadable"), text);
+    EXPECT_TRUE(Logged("[SDIC] Read Exception item 1"));
+    EXPECT_TRUE(Logged("read all but 1 of its items"));
+    EXPECT_TRUE(Logged(c.line));
 
-  lines_.clear();
-  store->SetString("bad", "bell\x07");
-  EXPECT_FALSE(store->HasKey("bad")) << "text XML cannot carry is refused on entry";
-  EXPECT_TRUE(Logged("not stored"));
-  store->SetInt("d", 4);
-  store->Save();
-  Relaunch();
-  lines_.clear();
-  auto again = Open();
-  EXPECT_EQ(again->data->Keys(), (std::vector<std::string>{"a", "d"}));
-  EXPECT_EQ(again->GetInt("d", 0), 4);
-  EXPECT_TRUE(lines_.empty()) << lines_.front();
+    lines_.clear();
+    store->SetString("bad", "bell\x07");
+    EXPECT_FALSE(store->HasKey("bad")) << "text XML cannot carry is refused on entry";
+    EXPECT_TRUE(Logged("not stored"));
+    store->SetInt("d", 4);
+    store->Save();
+    Relaunch();
+    lines_.clear();
+    auto again = Open();
+    std::vector<std::string> saved = c.keys;
+    saved.push_back("d");
+    EXPECT_EQ(again->data->Keys(), saved);
+    EXPECT_EQ(again->GetInt("d", 0), 4);
+    EXPECT_TRUE(lines_.empty()) << lines_.front();
+    EXPECT_EQ(prefs_->GetString("Secrets.unreadable"), text) << "the damaged text stays aside";
+  }
 }
 
-// A record whose dictionary has a bad item keeps the entries before it.
+// A bad number in one list of a record's dictionary leaves out that number only.
 TEST_F(SaveStore, RecordWithABadDictionaryItemReadsInPart) {
   qv::PlayerPrefsController prefs;
   prefs.SetDevicePreferences(prefs_.get());
@@ -340,13 +376,18 @@ TEST_F(SaveStore, RecordWithABadDictionaryItemReadsInPart) {
       "<WalletState><gems>5</gems><tags>"
       "<item><key><string>x</string></key><value><ArrayOfInt><int>1</int></ArrayOfInt></value></item>"
       "<item><key><string>y</string></key><value><ArrayOfInt><int>z</int></ArrayOfInt></value></item>"
+      "<item><key><string>w</string></key><value><ArrayOfInt><int>2</int></ArrayOfInt></value></item>"
       "</tags></WalletState>";
   prefs.SetString("Wallet", platform::crypto::Base64Encode(platform::crypto::ToBytes(xml)));
   const auto read = prefs.ReadObject<persist::WalletState>("Wallet");
   ASSERT_TRUE(read.value) << read.error;
   EXPECT_TRUE(read.partial);
   EXPECT_EQ(read.value->gems, 5);
-  EXPECT_EQ(read.value->tags.Keys(), std::vector<std::string>{"x"});
+  EXPECT_EQ(read.value->tags.Keys(), (std::vector<std::string>{"x", "y", "w"}));
+  EXPECT_EQ(*read.value->tags.Find("w"), std::vector<int>{2});
+  EXPECT_TRUE(read.value->tags.Find("y")->empty()) << "only the bad number is left out";
+  ASSERT_EQ(read.setAside.size(), 1u);
+  EXPECT_EQ(read.setAside[0].entry, "tags[y][0]");
 }
 
 TEST_F(SaveStore, KeyMaterialEdgeCases) {
