@@ -32,6 +32,29 @@ void InventoryController::OnInitialize() {
                                    [this](const LootboxDefinition& box) { ProcessLootbox(box); });
 }
 
+bool InventoryController::RepairLoaded(InvertoryState& record) {
+  bool changed = false;
+  for (auto& [slot, list] : record.items) {
+    const auto limit = static_cast<std::size_t>(InventoryLimit());
+    if (list.size() <= limit) continue;
+    if (!pendingLoot) {
+      DevLog::LogError(this, "[Inventory] The {0} list holds {1} items, over the limit of {2}, and "
+                             "there is no pending loot to take the rest; they stay in the list.",
+                       SlotName(slot), std::to_string(list.size()), std::to_string(limit));
+      continue;
+    }
+    const std::size_t extra = list.size() - limit;
+    for (std::size_t i = limit; i < list.size(); ++i)
+      if (list[i]) pendingLoot->Add(list[i]);
+    list.resize(limit);
+    changed = true;
+    RepairLine(std::to_string(limit + extra) + " items in the " + SlotName(slot) +
+               " list, over its limit of " + std::to_string(limit) + "; the last " +
+               std::to_string(extra) + " wait in the pending loot");
+  }
+  return changed;
+}
+
 void InventoryController::Items(SerializableDictionary<ItemSlotType, std::vector<ItemPtr>> value) {
   State().items = std::move(value);
   SetDirty();

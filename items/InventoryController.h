@@ -73,6 +73,9 @@ class InventoryController : public PersistedGameBehaviour<InvertoryState> {
 
  protected:
   void OnInitialize() override;
+  // A list longer than the limit keeps its first InventoryLimit items; the
+  // rest wait in the pending loot.
+  bool RepairLoaded(InvertoryState& record) override;
 
  private:
   bool Stored(const ItemPtr& item);

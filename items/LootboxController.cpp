@@ -1,6 +1,8 @@
 #include "items/LootboxController.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
@@ -16,6 +18,18 @@ void LootboxController::OnInitialize() {
   if (items)
     EventExtensions::AddLazyListener(items->onClaimContents, this, "LootboxClaim",
                                      [this](const LootboxDefinition& box) { Claimed(box); });
+}
+
+bool LootboxController::RepairLoaded(LootboxSaveData& record) {
+  std::vector<std::pair<std::string, int>> negative;
+  for (const auto& [id, count] : record.lootboxes)
+    if (count < 0) negative.emplace_back(id, count);
+  for (const auto& [id, count] : negative) {
+    record.lootboxes.Remove(id);
+    RepairLine("a count of " + std::to_string(count) + " for the lootbox \"" + id +
+               "\", below 0; the kind now holds no box");
+  }
+  return !negative.empty();
 }
 
 LootboxSettings* LootboxController::Settings() {

@@ -60,6 +60,8 @@ class LootboxController : public PersistedGameBehaviour<LootboxSaveData> {
 
  protected:
   void OnInitialize() override;
+  // A count below 0 is no count play leaves (a kind whose last box goes is removed).
+  bool RepairLoaded(LootboxSaveData& record) override;
 
  private:
   LootboxSettings* Settings();

@@ -1,5 +1,7 @@
 #include "progression/EnergyController.h"
 
+#include <algorithm>
+
 #include "core/Core.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
@@ -30,6 +32,15 @@ CurrencyController* EnergyController::Currencies() const {
 void EnergyController::InitializeData() {
   PersistedGameBehaviour<EnergyControllerSaveData>::InitializeData();
   State().currentEnergy = settings.maxPassiveEnergy;
+}
+
+bool EnergyController::RepairLoaded(EnergyControllerSaveData& record) {
+  const int floor = -std::max(settings.costPerRun, 0);
+  if (record.currentEnergy >= floor) return false;
+  RepairLine("an energy of " + std::to_string(record.currentEnergy) + ", below the " +
+             std::to_string(floor) + " that one unchecked run spend can leave; it is 0 now");
+  record.currentEnergy = 0;
+  return true;
 }
 
 void EnergyController::OnInitialize() {

@@ -86,6 +86,10 @@ class EnergyController : public PersistedGameBehaviour<EnergyControllerSaveData>
 
  protected:
   void OnInitialize() override;
+  // Spends are checked against one run's cost, so no play leaves less than
+  // one run's cost below 0; an energy under that could never regenerate
+  // back to a run and is set to 0.
+  bool RepairLoaded(EnergyControllerSaveData& record) override;
   void InitializeData() override;
 
  private:

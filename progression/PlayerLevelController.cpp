@@ -17,6 +17,13 @@ const PlayerLevelSettings* PlayerLevelController::Settings() const {
   return settings ? &settings->levelingSettings : nullptr;
 }
 
+bool PlayerLevelController::RepairLoaded(PlayerLevelData& record) {
+  if (record.currentLevel >= 1) return false;
+  RepairLine("the player level " + std::to_string(record.currentLevel) + ", below 1; it is 1 now");
+  record.currentLevel = 1;
+  return true;
+}
+
 void PlayerLevelController::OnInitialize() {
   LoadData();
   if (GameController* hub = gameController) {

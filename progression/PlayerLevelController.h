@@ -66,6 +66,8 @@ class PlayerLevelController : public PersistedGameBehaviour<PlayerLevelData> {
 
  protected:
   void OnInitialize() override;
+  // Levels start at 1; one above the cap is kept (the level-up loop passes it).
+  bool RepairLoaded(PlayerLevelData& record) override;
 
  private:
   void HandleLevelClear(bool cleared);

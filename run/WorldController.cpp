@@ -12,6 +12,28 @@
 
 namespace qv {
 
+bool WorldController::RepairLoaded(WorldControllerState& record) {
+  const int count = WorldCount();
+  if (count == 0) return false;  // nothing to measure against (logged at initialisation)
+  bool changed = false;
+  const std::string worlds = " with " + std::to_string(count) + " worlds authored";
+  if (record.unlockedWorld < 0 || record.unlockedWorld > count) {
+    const int mended = std::clamp(record.unlockedWorld, 0, count);
+    RepairLine("the unlocked world " + std::to_string(record.unlockedWorld) + worlds + "; it is " +
+               std::to_string(mended) + " now");
+    record.unlockedWorld = mended;
+    changed = true;
+  }
+  if (record.currentWorld < 0 || record.currentWorld >= count) {
+    const int mended = std::min(record.unlockedWorld, count - 1);
+    RepairLine("the current world " + std::to_string(record.currentWorld) + worlds + "; it is " +
+               std::to_string(mended) + " now");
+    record.currentWorld = mended;
+    changed = true;
+  }
+  return changed;
+}
+
 void WorldController::OnInitialize() {
   LoadData();
   if (RunController* run = gameController ? gameController->runController.Get() : nullptr) {

@@ -110,6 +110,9 @@ class WorldController : public PersistedGameBehaviour<WorldControllerState> {
 
  protected:
   void OnInitialize() override;
+  // Worlds outside the collection: the unlocked world goes from 0 up to the
+  // world count (every world cleared), the current one to a world that exists.
+  bool RepairLoaded(WorldControllerState& record) override;
 
  private:
   void LoadWorldData();
