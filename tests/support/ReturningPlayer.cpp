@@ -11,7 +11,8 @@
 
 namespace testsupport {
 
-void SaveFirstRunCompleted(const std::filesystem::path& saveFolder) {
+void EditSaveStore(const std::filesystem::path& saveFolder,
+                   const std::function<void(qv::CustomSaveHandler&)>& edit) {
   const std::filesystem::path previous = platform::storage::DataFolder();
   std::filesystem::create_directories(saveFolder);
   platform::storage::SetDataFolder(saveFolder);
@@ -22,14 +23,20 @@ void SaveFirstRunCompleted(const std::filesystem::path& saveFolder) {
     platform::serial::ReadJsonFile(GATERUN_SOURCE_DIR "/content/settings/SaveStoreSettings.json", settings, ctx);
     qv::CustomSaveHandler store(settings);
     store.Initialize(nullptr);
-    qv::TutorialControllerState record;
-    record.ftueTutorial = qv::TutorialState::Completed;
-    EXPECT_TRUE(store.SetObject(qv::TutorialController::kPersistedFieldName, record));
+    edit(store);
     store.Save();
   }
   EXPECT_TRUE(platform::Preferences::FlushDevice());
   platform::Preferences::ResetDevice();
   platform::storage::SetDataFolder(previous);
+}
+
+void SaveFirstRunCompleted(const std::filesystem::path& saveFolder) {
+  EditSaveStore(saveFolder, [](qv::CustomSaveHandler& store) {
+    qv::TutorialControllerState record;
+    record.ftueTutorial = qv::TutorialState::Completed;
+    EXPECT_TRUE(store.SetObject(qv::TutorialController::kPersistedFieldName, record));
+  });
 }
 
 }  // namespace testsupport
