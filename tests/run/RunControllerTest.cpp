@@ -435,7 +435,10 @@ TEST_F(RunScene, ADamagedWorldIndexIsRepairedToTheFirstWorld) {
   EXPECT_EQ(world_->CurrentWorld(), 0);
   ASSERT_TRUE(world_->CurrentWorldSettings());
   EXPECT_EQ(world_->CurrentWorldSettings()->worldName, "World0");
-  EXPECT_TRUE(log_.Contains("A world that does not exist was loaded into current world."));
+  EXPECT_EQ(world_->UnlockedWorld(), 0);
+  // Mended as the record loads, before any world is loaded from it.
+  EXPECT_TRUE(log_.Contains("held the unlocked world -3 with 2 worlds authored; it is 0 now"));
+  EXPECT_FALSE(log_.Contains("A world that does not exist was loaded into current world."));
 }
 
 TEST_F(RunScene, SelectingAWorldLoadsItsContentAndTheSameWorldCallsBackAtOnce) {
