@@ -274,18 +274,6 @@ inline bool XmlWrongValue(const pugi::xml_node& element, const char* expected, R
   return false;
 }
 
-struct XmlFieldReader {
-  const pugi::xml_node& element;
-  ReadContext& ctx;
-  template <class F>
-  void operator()(const char* name, F& field) {
-    const pugi::xml_node child = element.child(name);
-    if (!child) return;  // keep the default
-    auto scope = ctx.EnterKey(name);
-    ReadXmlContent(child, field, ctx);
-  }
-};
-
 // Keeps an entry that did not read (its first error names the field).
 inline void SetAsideXml(const pugi::xml_node& node, const ReadContext& branch, ReadContext& ctx,
                         std::string key) {
@@ -316,22 +304,26 @@ bool ReadXmlEntry(const pugi::xml_node& node, T& out, ReadContext& ctx, std::str
   return false;
 }
 
-// The root's fields, each on its own: a field that does not read keeps the
-// record's default and is set aside, the fields after it still read.
-struct XmlRootFieldReader {
+// The fields of a record's element. At the root each field reads on its
+// own: one that does not read keeps the record's default and is set aside,
+// and the fields after it still read.
+struct XmlFieldReader {
   const pugi::xml_node& element;
   ReadContext& ctx;
+  bool root = false;
   template <class F>
   void operator()(const char* name, F& field) {
     const pugi::xml_node child = element.child(name);
     if (!child) return;  // keep the default
     auto scope = ctx.EnterKey(name);
     if constexpr (std::is_copy_constructible_v<F>) {
-      F value = field;
-      if (ReadXmlEntry(child, value, ctx)) field = std::move(value);
-    } else {
-      ReadXmlContent(child, field, ctx);
+      if (root) {
+        F value = field;
+        if (ReadXmlEntry(child, value, ctx)) field = std::move(value);
+        return;
+      }
     }
+    ReadXmlContent(child, field, ctx);
   }
 };
 
@@ -395,7 +387,7 @@ bool ReadXmlContent(const pugi::xml_node& element, T& out, ReadContext& ctx) {
       ctx.Error("invalid value in <" + std::string(element.name()) + ">");
     }
   } else if constexpr (Described<T>) {
-    XmlFieldReader reader{element, ctx};
+    XmlFieldReader reader{element, ctx, false};
     ForEachField(out, reader);
   } else if constexpr (IsOptional<T> || IsOwningPointer<T>) {
     using Element = std::remove_cvref_t<decltype(*out)>;
@@ -535,7 +527,7 @@ XmlReadResult ReadXmlText(std::string_view text, T& out, ReadContext& ctx) {
   if (!root) return XmlReadResult::NotFound;
   if constexpr (Described<T> && !detail::xmlhooks::HasFromXml<T>) {
     const std::size_t errorsBefore = ctx.ErrorCount();
-    detail::XmlRootFieldReader reader{root, ctx};
+    detail::XmlFieldReader reader{root, ctx, true};
     ForEachField(out, reader);
     return ctx.ErrorCount() == errorsBefore ? XmlReadResult::Read : XmlReadResult::Failed;
   } else {
