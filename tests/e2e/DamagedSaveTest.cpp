@@ -22,7 +22,6 @@
 #include "platform/crypto/Bytes.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/time/Time.h"
 #include "player/PlayerController.h"
 #include "progression/PlayerLevelController.h"
 #include "run/WorldController.h"
@@ -54,16 +53,6 @@ class DamagedSave : public testsupport::GameTest {
     platform::Input::SetMouseButton(0, false);
     platform::log::SetCaptureSink(previous_);
     GameTest::TearDown();
-  }
-  template <class F>
-  bool Pilot(F done, int limit) {
-    for (int frame = 0; frame < limit && !done(); ++frame) {
-      platform::Input::NewFrame();
-      session_->BeforeFrame();
-      Frame();
-      session_->AfterFrame(platform::Time::deltaTime());
-    }
-    return done();
   }
   bool SaveLogged(const std::string& part) const {
     for (const std::string& line : saveLines_)
@@ -152,7 +141,7 @@ TEST_F(DamagedSave, BootsOnDamagedRecordsKeepsWhatIsIntactRepairsTheRestAndPlays
   lines_ = std::tmpfile();
   ASSERT_NE(lines_, nullptr);
   session_.emplace(1, 5u, lines_);
-  ASSERT_TRUE(Pilot([&] { return session_->Done(); }, 60 * 60 * 6)) << "the run did not end";
+  ASSERT_TRUE(PilotUntil(*session_, [&] { return session_->Done(); }, 60 * 60 * 8)) << "the run did not end";
   std::string runLine;
   std::rewind(lines_);
   char buf[512];

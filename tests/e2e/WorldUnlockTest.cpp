@@ -57,13 +57,7 @@ class WorldUnlock : public testsupport::GameTest {
   // The pilot's session stepped as the game's loop steps it, until `done`.
   template <class F>
   bool Pilot(F done, int limit) {
-    for (int frame = 0; frame < limit && !done(); ++frame) {
-      platform::Input::NewFrame();
-      session_->BeforeFrame();
-      Frame();
-      session_->AfterFrame(platform::Time::deltaTime());
-    }
-    return done();
+    return PilotUntil(*session_, done, limit);
   }
 
   std::string RunLines() {

@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 
 namespace qv {
 class GameController;
@@ -75,6 +77,18 @@ class GameTest : public ::testing::Test {
   template <class F>
   bool StepUntil(F done, int limit) {
     for (int i = 0; i < limit && !done(); ++i) Frame();
+    return done();
+  }
+  // Frames as the game's loop makes them with the autoplay pilot `session`
+  // (an app::AutoplaySession) on them, until `done`.
+  template <class Session, class F>
+  bool PilotUntil(Session& session, F done, int limit) {
+    for (int frame = 0; frame < limit && !done(); ++frame) {
+      platform::Input::NewFrame();
+      session.BeforeFrame();
+      Frame();
+      session.AfterFrame(platform::Time::deltaTime());
+    }
     return done();
   }
 
