@@ -12,6 +12,8 @@
 #include "enemies/EnemyHealthBarController.h"
 #include "enemies/EnemyTrigger.h"
 #include "enemies/InternalUpgradeManager.h"
+#include "enemies/NewBoss.h"
+#include "enemies/NewEnemy.h"
 #include "enemies/bosses/BossSequence.h"
 #include "enemies/tasks/Registration.h"
 #include "platform/bt/TaskRegistry.h"
@@ -26,6 +28,8 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<EnemyGrenade>("EnemyGrenade");
   registry.Add<EnemyMissile>("EnemyMissile");
   registry.Add<Boss>("Boss");
+  registry.Add<NewEnemy>("NewEnemy");
+  registry.Add<NewBoss>("NewBoss");
   registry.Add<EnemyTrigger>("EnemyTrigger");
   registry.Add<BossSequence>("BossSequence");
   registry.Add<EnemyHealthBarController>("EnemyHealthBarController");

@@ -1,6 +1,6 @@
 #pragma once
-// The hit record every source of harm hands to its target, and the record of
-// the last hit a hurt thing keeps. Both are plain values, copied when passed.
+// The hit record every source of harm hands to its target: a plain value,
+// copied when passed. The record of the last hit a hurt thing keeps is HitData.
 #include "platform/scene/Ref.h"
 
 namespace platform {
@@ -22,17 +22,5 @@ struct Damage {
       : amount(amount), isCritical(isCritical), fromExplosion(fromExplosion), instaKill(instaKill) {}
 };
 
-struct HitData {
-  platform::Ref<platform::GameObject> instigator;
-  platform::Ref<platform::GameObject> hitObject;
-  // The shot's data when the hit came from one; none for every other hit.
-  const Projectile* projectile = nullptr;
-  Damage damage;
-
-  HitData() = default;
-  HitData(platform::GameObject* instigator, platform::GameObject* hitObject,
-          const Projectile* projectile, Damage damage)
-      : instigator(instigator), hitObject(hitObject), projectile(projectile), damage(damage) {}
-};
 
 }  // namespace qv

@@ -212,7 +212,7 @@ void PlayerInstance::ReceiveHitOther(platform::GameObject* instigator,
 
 void PlayerInstance::TakeDamage(Damage damage) {
   DoDamage(_lastHitObject.get(), platform::Vector3{0, 0, 0}, damage.amount,
-           _lastHit.projectile != nullptr);
+           _lastHit.projectile.has_value());
 }
 
 void PlayerInstance::Heal(Damage /*damage*/) {

@@ -15,6 +15,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/time/DateTime.h"
+#include "player/HitData.h"
 #include "player/IDamageable.h"
 #include "player/ITargetable.h"
 #include "player/PizzazzOnEvent.h"

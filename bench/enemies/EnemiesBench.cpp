@@ -1,25 +1,38 @@
-// A built floor of world 0 with 40 authored classic enemies chasing the hero
-// through the floor's pillars on the navigation mesh; the hero walks a slow
-// circle so the chase never settles. Reports frames (steps) per second of
-// wall time and the game time simulated per wall second.
+// A built floor of world 0 with 40 authored enemies chasing the hero through
+// the floor's pillars on the navigation mesh; the hero walks a slow circle so
+// the chase never settles. Two families side by side: the classic walkers,
+// and tree enemies whose small tree chases and fires a real enemy volley at
+// the hero every 1.5 s. Reports frames (steps) per second of wall time and
+// the game time simulated per wall second.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
+#include "core/GameController.h"
 #include "core/Registration.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyTrigger.h"
+#include "enemies/NewEnemy.h"
 #include "enemies/Registration.h"
+#include "enemies/Weapon.h"
+#include "enemies/tasks/GameAction.h"
 #include "platform/Registration.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
+#include "platform/bt/BehaviorTree.h"
 #include "platform/engine/EngineSystems.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+#include "player/BulletBase.h"
 #include "player/PlayerInstance.h"
+#include "player/ProjectileController.h"
 #include "player/Registration.h"
 #include "run/LevelController.h"
 #include "run/LevelEntity.h"
@@ -33,8 +46,79 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Vector3;
+using platform::bt::TaskStatus;
 
-void BM_FortyEnemiesChaseTheHero(benchmark::State& state) {
+// Walks toward the target on the navigation mesh, asking for a new path as
+// often as a classic walker does.
+class BenchChase : public qv::GameAction {
+ public:
+  platform::bt::Var<platform::bt::SharedGameObject> target;
+  float repathEvery = 2;
+  TaskStatus OnUpdate() override {
+    qv::EnemyBase* self = Self();
+    platform::GameObject* to = target.Value().get();
+    if (!self || !self->alive || !to || !self->navMeshAgent) return TaskStatus::Failure;
+    if (Owner().Time() >= nextPath_) {
+      nextPath_ = Owner().Time() + repathEvery;
+      self->navMeshAgent->SetDestination(to->transform().position());
+    }
+    return TaskStatus::Success;
+  }
+  template <class V>
+  void Fields(V& v) {
+    v("target", target);
+    v("repathEvery", repathEvery);
+  }
+
+ private:
+  double nextPath_ = 0;
+};
+
+// Fires one three-bullet volley of the default enemy bullet at the target.
+// Stands in for the game's shooting task with the same volley underneath.
+class BenchShoot : public qv::GameAction {
+ public:
+  platform::bt::Var<platform::bt::SharedGameObject> target;
+  qv::BulletPool* pool = nullptr;  // set by the bench
+  TaskStatus OnUpdate() override {
+    qv::EnemyBase* self = Self();
+    platform::GameObject* to = target.Value().get();
+    if (!self || !self->alive || !to || !pool) return TaskStatus::Failure;
+    qv::Weapon gun;
+    gun.socket.Reset(self->transform());
+    gun.amount = 3;
+    gun.spread = 30;
+    gun.evenSpread = true;
+    gun.damage = 1;
+    gun.speed = qv::MinMaxFloat(10, 10);
+    qv::FireVolley(gameController, self, gun, pool, to->transform().position(), qv::VolleyRules::List);
+    return TaskStatus::Success;
+  }
+  template <class V>
+  void Fields(V& v) {
+    v("target", target);
+  }
+};
+
+constexpr const char* kChaseAndFire = R"({
+  "variables": [{"name": "Target", "type": "SharedGameObject"}],
+  "root": {"task": "Repeater", "fields": {"repeatForever": true}, "children": [
+    {"task": "Sequence", "children": [
+      {"task": "BenchChase", "fields": {"target": {"var": "Target"}}},
+      {"task": "ReturnSuccess", "children": [
+        {"task": "Cooldown", "fields": {"duration": 1.5}, "children": [
+          {"task": "BenchShoot", "fields": {"target": {"var": "Target"}}}]}]}]}]}})";
+
+// The same chase without the gun: what the tree itself costs beside the
+// classic walker, with no bullets in flight.
+constexpr const char* kChaseOnly = R"({
+  "variables": [{"name": "Target", "type": "SharedGameObject"}],
+  "root": {"task": "Repeater", "fields": {"repeatForever": true}, "children": [
+    {"task": "BenchChase", "fields": {"target": {"var": "Target"}}}]}})";
+
+using MakeEnemy = std::function<qv::EnemyBase*(platform::GameObject* copy)>;
+
+void RunFloor(benchmark::State& state, const MakeEnemy& make) {
   auto& registry = platform::ComponentRegistry::Templates();
   if (registry.empty()) {
     platform::RegisterPlatformComponents(registry);
@@ -91,13 +175,17 @@ void BM_FortyEnemiesChaseTheHero(benchmark::State& state) {
     // Rows across the far half of the floor, behind the pillars.
     const Vector3 at{-4.0f + static_cast<float>(i % 8) * 1.1f, 0, spawn.z + 10.0f + static_cast<float>(i / 8) * 1.2f};
     platform::GameObject* copy = scene.Instantiate(*walker, at, platform::Quaternion::identity(), &container->transform());
-    auto* enemy = copy->GetComponent<qv::Enemy>();
+    qv::EnemyBase* enemy = make(copy);
     enemy->health = 100000000;
-    enemy->levelController.Reset(floor);
+    if (auto* classic = dynamic_cast<qv::Enemy*>(enemy)) classic->levelController.Reset(floor);
     placed.push_back(enemy);
   }
   enemies->SetupEnemies(placed, false);
   enemies->ActivateEnemies();
+  for (auto* e : placed)
+    if (auto* tree = e->gameObject()->GetComponent<platform::BehaviorTree>())
+      tree->GetTree()->SetVariableValue<platform::bt::SharedGameObject>(
+          "Target", platform::Ref<platform::GameObject>(heroObject));
   for (int i = 0; i < 40; ++i) engine.Frame();
 
   long frames = 0;
@@ -113,7 +201,57 @@ void BM_FortyEnemiesChaseTheHero(benchmark::State& state) {
   platform::Resources::SetRoot({});
   platform::content::SetRoot({});
 }
+
+void BM_FortyEnemiesChaseTheHero(benchmark::State& state) {
+  RunFloor(state, [](platform::GameObject* copy) { return copy->GetComponent<qv::Enemy>(); });
+}
 BENCHMARK(BM_FortyEnemiesChaseTheHero)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void RunTreeFloor(benchmark::State& state, const char* treeText) {
+  platform::bt::TaskRegistry::Global().Add<BenchChase>("BenchChase");
+  platform::bt::TaskRegistry::Global().Add<BenchShoot>("BenchShoot");
+  auto asset = platform::bt::TreeAsset::FromJson(platform::serial::Json::parse(treeText), "ChaseAndFire");
+  qv::BulletPool* pool = nullptr;
+  long shots = 0;
+  RunFloor(state, [&](platform::GameObject* copy) -> qv::EnemyBase* {
+    platform::Scene& scene = *copy->scene();
+    if (!pool) {
+      // The default enemy bullet's pool, as the projectile controller keeps it.
+      auto* bullet = platform::Resources::LoadTemplate("Enemies/EnemyBullet")->GetComponent<qv::BulletBase>();
+      pool = scene.CreateGameObject("EnemyBulletPool")->AddComponent<qv::BulletPool>();
+      pool->prefab.Reset(bullet);
+      pool->Initialize(static_cast<qv::GameController*>(nullptr));
+    }
+    // The same walker's body, with the tree family's enemy in place of the classic one.
+    auto* classic = copy->GetComponent<qv::Enemy>();
+    auto* enemy = copy->AddComponent<qv::NewEnemy>();
+    enemy->type = classic->type;
+    enemy->useNavMesh = classic->useNavMesh;
+    enemy->navMeshAgent = classic->navMeshAgent;
+    enemy->rigidbody = classic->rigidbody;
+    enemy->animator = classic->animator;
+    enemy->enemyRenderers = classic->enemyRenderers;
+    enemy->ragDollController = classic->ragDollController;
+    enemy->useRagdoll = classic->useRagdoll;
+    if (auto* trigger = copy->GetComponentInChildren<qv::EnemyTrigger>()) trigger->enemy.Reset(enemy);
+    scene.Destroy(classic, true);
+    auto* tree = copy->AddComponent<platform::BehaviorTree>();
+    platform::serial::ReadContext ctx("ChaseAndFire");
+    tree->SetTree(asset->Instantiate(ctx));
+    for (platform::bt::Task* task : tree->GetTree()->Tasks())
+      if (auto* shoot = dynamic_cast<BenchShoot*>(task)) shoot->pool = pool;
+    enemy->_behaviorTree.Reset(tree);
+    return enemy;
+  });
+  (void)shots;
+  state.counters["bullets_out"] = pool ? static_cast<double>(pool->ActiveCount()) : 0;
+}
+
+void BM_FortyTreeEnemiesChaseAndFire(benchmark::State& state) { RunTreeFloor(state, kChaseAndFire); }
+BENCHMARK(BM_FortyTreeEnemiesChaseAndFire)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_FortyTreeEnemiesChase(benchmark::State& state) { RunTreeFloor(state, kChaseOnly); }
+BENCHMARK(BM_FortyTreeEnemiesChase)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 

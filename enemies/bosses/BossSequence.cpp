@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "core/HapticSettings.h"
 #include "enemies/Boss.h"
+#include "enemies/NewBoss.h"
 #include "enemies/EnemyBase.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -66,7 +67,10 @@ platform::Routine BossSequence::Intro() {
   for (auto& boss : bosses) {
     if (!boss) continue;
     boss->Initialize(gameController);
-    if (auto* classic = dynamic_cast<Boss*>(boss.get())) classic->ToggleFreedom(true);
+    if (auto* classic = dynamic_cast<Boss*>(boss.get()))
+      classic->ToggleFreedom(true);
+    else if (auto* tree = dynamic_cast<NewBoss*>(boss.get()))
+      tree->Activate();
   }
   if (player) player->SetMove(true);
   BlockPause(false);

@@ -108,7 +108,7 @@ TEST_F(HeroDamage, TheContractRoutesHitsAndRefusesHealAndDieWithALoggedError) {
   hero_->ReceiveHitOther(enemy_, enemy_, qv::Damage(25, true, true, false));
   EXPECT_EQ(hero_->health, 75);
   EXPECT_EQ(hero_->_lastHitObject.get(), enemy_);
-  EXPECT_EQ(hero_->_lastHit.projectile, nullptr);
+  EXPECT_FALSE(hero_->_lastHit.projectile.has_value());
   hero_->Heal(qv::Damage(10, false, false, false));
   hero_->Die();
   EXPECT_EQ(hero_->health, 75);

@@ -210,7 +210,10 @@ TEST_F(TargetingTest, TheHeroTakesShotsAndItsPermanentUpgradesReachThePipeline) 
   projectile.critChance = 0;
   player_->ReceiveHitProjectile(shot, projectile);
   EXPECT_EQ(player_->health, 70);
-  EXPECT_EQ(player_->_lastHit.projectile, &projectile);
+  // The record keeps a copy of the shot's data, safe after the bullet is pooled.
+  ASSERT_TRUE(player_->_lastHit.projectile.has_value());
+  EXPECT_EQ(player_->_lastHit.projectile->damage, projectile.damage);
+  EXPECT_EQ(player_->_lastHit.projectile->direction, projectile.direction);
   EXPECT_EQ(player_->_lastHitObject.get(), controller_->gameObject());
   player_->currentHitCooldown = 0;
   projectile.critChance = 1;  // 30 + floor(2 x 30)

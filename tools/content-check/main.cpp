@@ -57,6 +57,7 @@
 #include "services/remote/RemoteData.h"
 #include "toolkit/BuildInfoRuntime.h"
 #include "toolkit/SetTextCore.h"
+#include "platform/bt/BehaviorTree.h"
 
 namespace fs = std::filesystem;
 using platform::serial::Json;
@@ -166,6 +167,8 @@ class Checker {
       CheckTemplate(json, ctx);
     } else if (relative.starts_with("bundle/")) {
       CheckTemplate(json, ctx);
+    } else if (relative.starts_with("trees/")) {
+      platform::bt::TreeAsset::FromJson(json, fs::path(relative).stem().string())->Instantiate(ctx);
     }
     Report(ctx);
   }
@@ -501,7 +504,21 @@ class Checker {
     platform::GameObject* root = platform::TemplateLoader::Build(json, scratch_, ctx);
     if (!root && !ctx.HasErrors()) ctx.Error("not a template");
     if (root) qv::CollectTemplateKinds(*root, ctx.Source(), enemyKinds_);
+    if (root) CheckTreesNamed(*root, ctx);
     scratch_.DestroyAll();
+  }
+
+  // Every tree a template's BehaviorTree names is a tree file of the content.
+  void CheckTreesNamed(platform::GameObject& object, ReadContext& ctx) {
+    std::vector<platform::BehaviorTree*> trees;
+    object.GetComponentsInChildren(trees, true);
+    for (platform::BehaviorTree* tree : trees) {
+      if (tree->tree.empty())
+        ctx.Error("the BehaviorTree of \"" + tree->objectName() + "\" names no tree file");
+      else if (!fs::is_regular_file(root_ / tree->tree))
+        ctx.Error("the BehaviorTree of \"" + tree->objectName() + "\" names \"" + tree->tree +
+                  "\", which is not a file of the content");
+    }
   }
 
   // A precision asks for that many digits; the game clamps what is above the cap.
