@@ -508,14 +508,13 @@ class Checker {
     scratch_.DestroyAll();
   }
 
-  // Every tree a template's BehaviorTree names is a tree file of the content.
+  // Every tree file a template's BehaviorTree names is a file of the content.
   void CheckTreesNamed(platform::GameObject& object, ReadContext& ctx) {
     std::vector<platform::BehaviorTree*> trees;
     object.GetComponentsInChildren(trees, true);
     for (platform::BehaviorTree* tree : trees) {
-      if (tree->tree.empty())
-        ctx.Error("the BehaviorTree of \"" + tree->objectName() + "\" names no tree file");
-      else if (!fs::is_regular_file(root_ / tree->tree))
+      // One without a file gets its tree from code (SetTree).
+      if (!tree->tree.empty() && !fs::is_regular_file(root_ / tree->tree))
         ctx.Error("the BehaviorTree of \"" + tree->objectName() + "\" names \"" + tree->tree +
                   "\", which is not a file of the content");
     }
