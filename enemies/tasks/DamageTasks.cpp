@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
+#include "enemies/NewEnemy.h"
 #include "platform/bt/TaskRegistry.h"
 #include "platform/bt/Tree.h"
 #include "platform/physics/Collider.h"
@@ -134,6 +135,12 @@ TaskStatus AlertNearbyEnemies::OnUpdate() {
   platform::GameObject* holder = Holder();
   if (!self || !holder) return TaskStatus::Failure;
   platform::GameObject* threat = alertThreat.Value().get();
+  // A tree enemy alerts by its own rule: its range and its own alert-once.
+  if (auto* tree = dynamic_cast<NewEnemy*>(self)) {
+    tree->AlertNearbyEnemies(threat);
+    _alerted = true;
+    return TaskStatus::Success;
+  }
   const float range = useDefaultAlertRange ? self->Settings().alertRange : customAlertRange;
   if (EnemyController* registry = GetEnemyController())
     for (EnemyBase* other : registry->GetEnemiesInRange(holder->transform().position(), range)) {

@@ -3,6 +3,7 @@
 #include "core/BaseGameController.h"
 #include "core/GameController.h"
 #include "enemies/EnemyBase.h"
+#include "enemies/NewEnemy.h"
 #include "platform/bt/BehaviorTree.h"
 #include "platform/scene/GameObject.h"
 #include "run/LevelController.h"
@@ -11,10 +12,8 @@
 namespace qv {
 
 platform::bt::Tree* TreeOf(EnemyBase& enemy) {
-  // Only the tree family is damageable through the interface.
-  if (!enemy.Damageable()) return nullptr;
-  platform::GameObject* go = enemy.gameObject();
-  auto* component = go ? go->GetComponent<platform::BehaviorTree>() : nullptr;
+  auto* tree = dynamic_cast<NewEnemy*>(&enemy);
+  platform::BehaviorTree* component = tree ? tree->BehaviorTree() : nullptr;
   return component ? component->GetTree() : nullptr;
 }
 

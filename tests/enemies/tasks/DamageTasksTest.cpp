@@ -8,6 +8,7 @@
 #include "enemies/tasks/MovementTasks.h"
 #include "enemies/tasks/ValueTasks.h"
 #include "enemies/Enemy.h"
+#include "enemies/NewEnemy.h"
 #include "platform/log/Log.h"
 #include "platform/physics/SphereCollider.h"
 #include "player/PlayerInstance.h"
@@ -142,6 +143,47 @@ TEST_F(DamageTasksTest, AlertNearbyEnemiesWakesTheClassicEnemiesInRangeOnce) {
   EXPECT_FALSE(far->alertedEnemies) << "beyond the default range of 10";
   EXPECT_EQ(Tick(), TaskStatus::Failure) << "alerts once";
   EXPECT_EQ(Tick(), TaskStatus::Failure);
+}
+
+TEST_F(DamageTasksTest, ATreeEnemyAlertsByItsOwnRange) {
+  platform::GameObject* caller = scene().CreateGameObject("Caller");
+  auto* self = caller->AddComponent<NewEnemy>();
+  self->useDefaultAlertRange = false;
+  self->customAlertRange = 3;
+  self->health = 20;
+  self->registry.Reset(registry_);
+  auto* close = scene().CreateGameObject("Close")->AddComponent<Enemy>();
+  close->transform()->SetPosition({2, 0, 0});
+  auto* near = scene().CreateGameObject("Near")->AddComponent<Enemy>();
+  near->transform()->SetPosition({6, 0, 0});
+  for (EnemyBase* e : std::initializer_list<EnemyBase*>{self, close, near}) {
+    e->alive = true;
+    registry_->OnlyAddEnemy(e);
+  }
+  AlertNearbyEnemies& alert = Task<AlertNearbyEnemies>(caller);
+  Bind(alert.alertThreat, "Threat", platform::Ref<platform::GameObject>(scene().CreateGameObject("Hero")));
+  EXPECT_EQ(Tick(), TaskStatus::Success);
+  EXPECT_TRUE(close->alertedEnemies);
+  EXPECT_FALSE(near->alertedEnemies) << "within the task's default range, outside the enemy's own";
+  EXPECT_EQ(Tick(), TaskStatus::Failure);
+}
+
+TEST_F(DamageTasksTest, InstaKillWithoutATargetKillsItsOwnEnemyUnlessItBlocksDamage) {
+  platform::GameObject* bomber = scene().CreateGameObject("Bomber");
+  auto* self = bomber->AddComponent<NewEnemy>();
+  self->registry.Reset(registry_);
+  self->useRagdoll = false;
+  self->health = self->maxHealth = 40;
+  self->alive = true;
+  registry_->OnlyAddEnemy(self);
+  Task<InstaKill>(bomber);
+  self->SetBlockAllDamage(true);
+  EXPECT_EQ(Tick(), TaskStatus::Success);
+  EXPECT_EQ(self->health, 40);
+  self->SetBlockAllDamage(false);
+  EXPECT_EQ(Tick(), TaskStatus::Success);
+  EXPECT_LE(self->health, 0);
+  EXPECT_TRUE(self->_died);
 }
 
 // Each task is given a bare holder (no enemy, body, agent, animator, sound

@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "enemies/tasks/PerceptionTasks.h"
-#include "enemies/EnemyBase.h"
+#include "enemies/NewEnemy.h"
 #include "platform/bt/BehaviorTree.h"
 #include "platform/math/Mathf.h"
-#include "player/IDamageable.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -18,20 +17,6 @@ namespace {
 using bt::TaskStatus;
 
 constexpr int kWalls = 10, kHero = 11;
-
-// A tree-driven enemy as far as the tasks can tell: damageable, with a tree.
-class TreeEnemy : public EnemyBase, public IDamageable {
- public:
-  IDamageable* Damageable() override { return this; }
-  int CurrentHealth() const override { return health; }
-  int MaxHealth() const override { return maxHealth; }
-  bool IsAlive() const override { return alive; }
-  void ReceiveHitProjectile(ProjectileBase*, const Projectile&) override {}
-  void ReceiveHitOther(platform::GameObject*, platform::GameObject*, Damage) override {}
-  void TakeDamage(Damage) override {}
-  void Heal(Damage) override {}
-  void Die() override {}
-};
 
 class PerceptionTasksTest : public TaskTest {
  protected:
@@ -91,9 +76,9 @@ TEST_F(PerceptionTasksTest, AWallInTheWayHidesTheHero) {
 
 TEST_F(PerceptionTasksTest, SetPackLeaderFillsTheVariableTheMembersTasksAlreadyHold) {
   platform::GameObject* leaderObject = scene().CreateGameObject("Leader");
-  auto* leader = leaderObject->AddComponent<TreeEnemy>();
+  auto* leader = leaderObject->AddComponent<NewEnemy>();
   platform::GameObject* minionObject = scene().CreateGameObject("Minion");
-  auto* minion = minionObject->AddComponent<TreeEnemy>();
+  auto* minion = minionObject->AddComponent<NewEnemy>();
   minion->droppedCurrency = BigValue(12.0);
   // The minion's tree follows its leader with a task bound to "PackLeader".
   auto minionTree = std::make_unique<bt::Tree>();
