@@ -8,6 +8,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBullet.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyGiftBox.h"
 #include "enemies/EnemyGrenade.h"
 #include "enemies/EnemyHealthBarController.h"
 #include "enemies/EnemyTrigger.h"
@@ -35,6 +36,7 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<EnemyHealthBarController>("EnemyHealthBarController");
   registry.Add<EnemyHealthBarPool>("EnemyHealthBarPool");
   registry.Add<DroppableProps>("DroppableProps");
+  registry.Add<EnemyGiftBox>("EnemyGiftBox");
   registry.Add<RigidbodyAgent>("RigidbodyAgent");
   registry.Add<EnemySpawner>("EnemySpawner");
   registry.Add<EnemySpawnerTile>("EnemySpawnerTile");

@@ -55,15 +55,21 @@ BulletPool* WeaponPool(const ProjectileController* projectiles, const Weapon& we
   return projectiles->GetDefaultEnemyProjectilePool();
 }
 
+platform::Transform* WeaponMuzzle(const Weapon& weapon, const platform::Transform* holder) {
+  if (weapon.socket) return weapon.socket.get();
+  return holder && !weapon.socketPath.empty() ? holder->Find(weapon.socketPath) : nullptr;
+}
+
 int FireVolley(GameController* hub, EnemyBase* owner, const Weapon& weapon, BulletPool* pool,
                platform::Vector3 target, VolleyRules rules) {
-  if (weapon.amount <= 0 || !pool || !weapon.socket) return 0;
+  const platform::Transform* muzzle = WeaponMuzzle(weapon, owner ? owner->transform() : nullptr);
+  if (weapon.amount <= 0 || !pool || !muzzle) return 0;
   if (weapon.bulletPrefab && !dynamic_cast<const EnemyBullet*>(weapon.bulletPrefab.get())) {
     DevLog::LogError(owner, "[Enemies] " + NameOf(weapon.bulletPrefab.get()) +
                                 " is not an enemy bullet; the weapon does not fire it");
     return 0;
   }
-  const platform::Vector3 start = weapon.socket->position();
+  const platform::Vector3 start = muzzle->position();
   const platform::Vector3 aim = (target - start).normalized();
   const float offset =
       rules == VolleyRules::List ? platform::Random::Range(-weapon.maxDirOffset, weapon.maxDirOffset) : 0.0f;

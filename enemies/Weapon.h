@@ -1,6 +1,7 @@
 #pragma once
 // One enemy gun as the trees author it, and the volley it fires: the fan of
 // angles, the pool its bullets come from and the bullets put into the scene.
+#include <string>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -18,6 +19,9 @@ class ProjectileController;
 struct Weapon {
   platform::Ref<BulletBase> bulletPrefab;  // empty: the default enemy pool
   platform::Ref<platform::Transform> socket;
+  // A tree file cannot point at its holder's nodes: there the muzzle is named
+  // by its path under the enemy ("Gun/Muzzle"), used when socket is empty.
+  std::string socketPath;
   int amount = 0;
   int spread = 0;  // degrees
   bool evenSpread = false;
@@ -30,6 +34,7 @@ struct Weapon {
   void Fields(V& v) {
     v("bulletPrefab", bulletPrefab);
     v("socket", socket);
+    v("socketPath", socketPath);
     v("amount", amount);
     v("spread", spread);
     v("evenSpread", evenSpread);
@@ -64,10 +69,13 @@ std::vector<float> VolleyAngles(const Weapon& weapon, VolleyRules rules, float o
 // template no pool holds.
 BulletPool* WeaponPool(const ProjectileController* projectiles, const Weapon& weapon);
 
-// One volley at the target point from the weapon's socket, each bullet's
+// The muzzle: the socket, else the node at socketPath under the holder.
+platform::Transform* WeaponMuzzle(const Weapon& weapon, const platform::Transform* holder);
+
+// One volley at the target point from the weapon's muzzle, each bullet's
 // damage scaled for the floor by the registry. Answers the bullets fired;
 // a pool that hands out anything but an enemy bullet gets it back, with an
-// error, and the volley stops. A missing socket or pool fires nothing.
+// error, and the volley stops. A missing muzzle or pool fires nothing.
 int FireVolley(GameController* hub, EnemyBase* owner, const Weapon& weapon, BulletPool* pool,
                platform::Vector3 target, VolleyRules rules);
 

@@ -1,8 +1,11 @@
 #include "enemies/tasks/Registration.h"
 
+#include "enemies/tasks/AttackTasks.h"
 #include "enemies/tasks/EventTasks.h"
 #include "enemies/tasks/SharedVariables.h"
+#include "enemies/tasks/SpawnEnemy.h"
 #include "enemies/tasks/TaskLibrary.h"
+#include "enemies/tasks/WeaponVariables.h"
 #include "platform/bt/TaskRegistry.h"
 
 namespace qv {
@@ -34,6 +37,11 @@ void RegisterSharedVariables(platform::bt::VariableTypes& types) {
   types.Add<SharedShakeID>();
   types.Add<SharedSpawnMethod>();
   types.Add<SharedVector3List>();
+  types.Add<SharedWeapon>();
+  types.Add<SharedWeaponList>();
+  types.Add<SharedEnemyGrenade>();
+  types.Add<SharedEnemyGrenadeList>();
+  types.Add<SharedEnemyMissile>();
 }
 
 void RegisterTreeTasks(platform::bt::TaskRegistry& tasks, platform::bt::VariableTypes& variables) {
@@ -45,6 +53,21 @@ void RegisterTreeTasks(platform::bt::TaskRegistry& tasks, platform::bt::Variable
   tasks.Add<OnDeathEvent>("OnDeathEvent");
   // Movement, perception, values, damage and healing, indicators.
   RegisterTaskLibrary(tasks);
+  // Attacks.
+  tasks.Add<ShootWeapon>("ShootWeapon");
+  tasks.Add<ShootWeapons>("ShootWeapons");
+  tasks.Add<ThrowGrenade>("ThrowGrenade");
+  tasks.Add<LaunchMissile>("LaunchMissile");
+  tasks.Add<Charge>("Charge");
+  tasks.Add<SweepAttack>("SweepAttack");
+  tasks.Add<EnemyGrenadeListOperation>("EnemyGrenadeListOperation");
+  tasks.Add<GetWeapon>("GetWeapon");
+  tasks.Add<GetWeaponCount>("GetWeaponCount");
+  tasks.Add<GetEnemyGrenade>("GetEnemyGrenade");
+  tasks.Add<GetProjectileData>("GetProjectileData");
+  tasks.Add<GetEnemyData>("GetEnemyData");
+  // Spawning.
+  tasks.Add<SpawnEnemy>("SpawnEnemy");
 }
 
 }  // namespace qv
