@@ -71,8 +71,10 @@ int FireVolley(GameController* hub, EnemyBase* owner, const Weapon& weapon, Bull
   }
   const platform::Vector3 start = muzzle->position();
   const platform::Vector3 aim = (target - start).normalized();
-  const float offset =
-      rules == VolleyRules::List ? platform::Random::Range(-weapon.maxDirOffset, weapon.maxDirOffset) : 0.0f;
+  // No turn (and no draw) without a positive range to turn in.
+  const float offset = rules == VolleyRules::List && weapon.maxDirOffset > 0
+                           ? platform::Random::Range(-weapon.maxDirOffset, weapon.maxDirOffset)
+                           : 0.0f;
   EnemyController* registry = RegistryOf(hub);
   int fired = 0;
   for (float angle : VolleyAngles(weapon, rules, offset)) {

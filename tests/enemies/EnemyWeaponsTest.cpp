@@ -140,6 +140,25 @@ TEST_F(EnemyWeaponsTest, AVolleyPutsShownEnemyBulletsIntoTheSceneFromTheMuzzle) 
   EXPECT_NEAR(yaws[1], -5, 0.01f);
   EXPECT_NEAR(yaws[2], 5, 0.01f);
 
+  // A turn range of 0 or less turns nothing; a positive one stays within it.
+  for (float range : {0.0f, -10.0f, 10.0f}) {
+    SCOPED_TRACE(range);
+    enemyPool_->ClearActive();
+    qv::Weapon turned = weapon_;
+    turned.amount = 1;
+    turned.spread = 0;
+    turned.maxDirOffset = range;
+    ASSERT_EQ(qv::FireVolley(nullptr, nullptr, turned, enemyPool_, target, qv::VolleyRules::List), 1);
+    const float yaw = YawBetween({0, 0, 1}, Flying()[0]->projectile.direction);
+    if (range > 0) {
+      EXPECT_LE(std::abs(yaw), range + 0.01f);
+    } else {
+      EXPECT_NEAR(yaw, 0, 0.01f);
+    }
+  }
+  enemyPool_->ClearActive();
+  ASSERT_EQ(qv::FireVolley(nullptr, nullptr, weapon_, enemyPool_, target, qv::VolleyRules::List), 3);
+
   // Nothing without a muzzle, a pool or an amount.
   qv::Weapon none = weapon_;
   none.amount = 0;
