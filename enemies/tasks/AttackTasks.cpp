@@ -121,14 +121,14 @@ bt::TaskStatus GetWeaponCount::OnUpdate() {
 bt::TaskStatus ThrowGrenade::OnUpdate() {
   const platform::Ref<Indicator> marker = indicator.IsValid() ? indicator.Value() : platform::Ref<Indicator>();
   EnemyGrenade* grenade = nullptr;
-  const EnemyGrenade* held = grenadePrefab.IsValid() ? grenadePrefab.Value().get() : nullptr;
+  EnemyGrenade* held = grenadePrefab.IsValid() ? grenadePrefab.Value().get() : nullptr;
   if (instantiate.Value()) {
     platform::Transform* socket = grenadeSocket.IsValid() ? grenadeSocket.Value().get() : nullptr;
     if (!held || !socket) return bt::TaskStatus::Success;
     grenade = PlaceCopy(held, socket->position(), Holder());
   } else {
     // One made earlier and kept in hand; once thrown (or gone) it is not thrown again.
-    grenade = const_cast<EnemyGrenade*>(held);
+    grenade = held;
     if (grenade && (grenade->launched || grenade->Exploded() || !grenade->gameObject()->activeInHierarchy()))
       return bt::TaskStatus::Success;
   }
