@@ -59,6 +59,7 @@ constexpr float kMarkerMargin = 0.6f;
 // Frames a step aside is held, and frames between looks for markers.
 constexpr int kDodgeFrames = 14;
 constexpr int kMarkerFrames = 5;
+constexpr int kEnemyProjectilesLayer = 9;
 
 Vector2 Flat(Vector3 from, Vector3 to) { return {to.x - from.x, to.z - from.z}; }
 
@@ -260,13 +261,14 @@ void RunPilot::FindLoot(PilotView& view, LevelController& level, const PlayerIns
 
 void RunPilot::FindThreats(PilotView& view, GameController& hub) {
   if (const ProjectileController* projectiles = hub.projectileController.Get()) {
-    // Pool 0 is the hero's own; every other pool holds enemy shots.
-    for (size_t i = 1; i < projectiles->projectilePools.size(); ++i) {
-      const BulletPool* pool = projectiles->projectilePools[i].get();
+    // Enemy shots fly on the enemy projectile layer; the hero's own pools are passed by.
+    for (const auto& poolRef : projectiles->projectilePools) {
+      const BulletPool* pool = poolRef.get();
       if (!pool) continue;
       for (const auto& ref : pool->active) {
         const BulletBase* bullet = ref.get();
         if (!bullet || !bullet->gameObject()->activeInHierarchy()) continue;
+        if (bullet->gameObject()->layer() != kEnemyProjectilesLayer) break;  // a pool holds one kind
         const platform::Rigidbody* body = bullet->rigidbody.get();
         const Vector3 velocity = body ? body->velocity() : bullet->projectile.direction * bullet->projectile.speed;
         view.threats.push_back({bullet->transform()->position(), velocity, 0});
