@@ -60,6 +60,8 @@ constexpr float kMarkerMargin = 0.6f;
 constexpr int kDodgeFrames = 14;
 constexpr int kMarkerFrames = 5;
 constexpr int kEnemyProjectilesLayer = 9;
+// A marker fainter than this is not seen.
+constexpr float kMarkerSeen = 0.1f;
 
 Vector2 Flat(Vector3 from, Vector3 to) { return {to.x - from.x, to.z - from.z}; }
 
@@ -280,7 +282,8 @@ void RunPilot::FindThreats(PilotView& view, GameController& hub) {
     markers_.clear();
     if (platform::Scene* scene = hub.gameObject() ? hub.gameObject()->scene() : nullptr)
       for (const Indicator* marker : scene->FindObjectsOfType<Indicator>())
-        if (marker->IsActive()) {
+        // A marker faded out stays switched on for reuse; only one that shows counts.
+        if (marker->IsActive() && marker->landingSprite && marker->landingSprite->color.a > kMarkerSeen) {
           // A marker is drawn twice its reach across.
           const float radius = marker->transform()->lossyScale().x * 0.5f;
           markers_.push_back({marker->transform()->position(), {0, 0, 0}, radius});
