@@ -1,0 +1,106 @@
+// The game's own enemy templates and trees on a floor of a running game:
+// each shooter and thrower that has the hero in sight hurts it with what it
+// fires (not by touch), and the pack leader calls its minions in.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/GameController.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyController.h"
+#include "platform/assets/Resources.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Scene.h"
+#include "player/PlayerController.h"
+#include "player/PlayerInstance.h"
+#include "run/LevelController.h"
+#include "support/GameBoot.h"
+#include "platform/bt/BehaviorTree.h"
+
+namespace {
+
+using platform::Vector3;
+
+class EnemyKinds : public testsupport::GameTest {
+ protected:
+  // A run on world 0 whose own enemies keep still, and a hero who outlasts anything.
+  void SetUp() override {
+    GameTest::SetUp();
+    ReturningPlayer();
+    hub_ = LaunchIntoWorldZeroRun();
+    ASSERT_TRUE(hub_);
+    registry_ = hub_->levelController.Get()->enemyController.get();
+    hero_ = hub_->playerController->Player();
+    ASSERT_TRUE(registry_ && hero_);
+    ASSERT_TRUE(StepUntil([&] { return registry_->EnemiesEnabled(); }, 600));
+    // The floor's own enemies stay (a cleared floor spares the hero) but do nothing.
+    for (auto& e : registry_->activeEnemies) {
+      if (!e) continue;
+      if (auto* tree = e->gameObject()->GetComponent<platform::BehaviorTree>()) tree->DisableBehavior();
+      if (auto* classic = dynamic_cast<qv::Enemy*>(e.get())) classic->collisionDamage = 0;
+      e->isTargetable = false;
+    }
+    Step(90);  // the hero's shots already flying at them land
+    hero_->health = hero_->maxHealth = 100000;
+    // A clear line from the hero: the first way with no wall for 9 units.
+    const Vector3 at = hero_->transform()->position();
+    for (Vector3 d : {Vector3{0, 0, 1}, Vector3{1, 0, 0}, Vector3{-1, 0, 0}, Vector3{0, 0, -1}})
+      if (!platform::Physics::Raycast(at + Vector3{0, 1, 0}, d, 9.0f, (1 << 10) | (1 << 27))) {
+        side_ = d;
+        break;
+      }
+    ASSERT_NE(side_, (Vector3{0, 0, 0})) << "the hero stands in the open somewhere";
+  }
+
+  // A copy of the kind's template `distance` from the hero, facing it, on the floor.
+  qv::EnemyBase* Place(const std::string& kind, float distance) {
+    platform::GameObject* t = platform::Resources::LoadTemplate("Enemies/" + kind);
+    EXPECT_TRUE(t) << kind;
+    if (!t) return nullptr;
+    const Vector3 at = hero_->transform()->position() + side_ * distance;
+    platform::GameObject* copy = engine().activeScene().Instantiate(
+        *t, at, platform::Quaternion::LookRotation(side_ * -1.0f), hero_->transform()->parent());
+    auto* enemy = copy->GetComponent<qv::EnemyBase>();
+    registry_->AddAndInitializeEnemy(enemy);
+    enemy->isTargetable = false;  // the hero's own shots go nowhere
+    if (auto* classic = dynamic_cast<qv::Enemy*>(enemy)) classic->collisionDamage = 0;
+    return enemy;
+  }
+
+  qv::GameController* hub_ = nullptr;
+  qv::EnemyController* registry_ = nullptr;
+  qv::PlayerInstance* hero_ = nullptr;
+  Vector3 side_{0, 0, 0};
+};
+
+TEST_F(EnemyKinds, EachShooterAndThrowerHurtsTheHeroWithWhatItFires) {
+  for (const char* kind : {"RangedEnemy", "ShotgunEnemy", "DualWieldEnemy", "MadRangedEnemy", "DrifterEnemy",
+                           "GrenadeLobberEnemy", "GrenadeMultiEnemy", "TriGrenadeEnemy", "FireworkEnemy"}) {
+    SCOPED_TRACE(kind);
+    int shots = 0;
+    registry_->OnEnemyShots.AddListener(this, "KindShots", [&](int n) { shots += n; });
+    hero_->health = hero_->maxHealth;
+    qv::EnemyBase* enemy = Place(kind, 6);
+    ASSERT_TRUE(enemy);
+    const bool hurt = StepUntil([&] { return hero_->health < hero_->maxHealth; }, 60 * 10);
+    EXPECT_TRUE(hurt) << "the hero was not hurt within 10 s";
+    EXPECT_GT(shots, 0) << "it fired nothing";
+    registry_->OnEnemyShots.RemoveListenersOf(this);
+    enemy->DoDamage(1000000, hero_->gameObject(), false);
+    Step(60 * 3);  // what is still in flight lands
+  }
+}
+
+TEST_F(EnemyKinds, ThePackLeaderCallsItsMinionsIn) {
+  const size_t before = registry_->activeEnemies.size();
+  ASSERT_TRUE(Place("PackEnemy", 8));
+  auto minions = [&] {
+    int n = 0;
+    for (auto& e : registry_->activeEnemies) n += e && e->type == qv::EnemyType::LittlePackEnemy;
+    return n;
+  };
+  EXPECT_TRUE(StepUntil([&] { return minions() > 0; }, 60 * 8)) << "no minion came";
+  EXPECT_GT(registry_->activeEnemies.size(), before + 1) << "the minion joined the floor's enemies";
+}
+
+}  // namespace
