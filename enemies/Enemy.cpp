@@ -154,8 +154,11 @@ void Enemy::HandleAttack() {
 
 // --- states ---
 
+// An agent pushed off the mesh (a knock-back, a tree's own motion) takes no
+// destination until the mesh has it again.
 bool Enemy::AgentReady() const {
-  return navMeshAgent && navMeshAgent->enabled() && navMeshAgent->gameObject()->activeInHierarchy();
+  return navMeshAgent && navMeshAgent->enabled() && navMeshAgent->gameObject()->activeInHierarchy() &&
+         navMeshAgent->isOnNavMesh();
 }
 
 void Enemy::SetState(EnemyState newState) {
