@@ -17,6 +17,7 @@
 #include "enemies/NewBoss.h"
 #include "enemies/NewEnemy.h"
 #include "enemies/bosses/BossSequence.h"
+#include "enemies/bosses/TitanBoss.h"
 #include "enemies/tasks/Registration.h"
 #include "platform/bt/TaskRegistry.h"
 
@@ -34,6 +35,7 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<NewBoss>("NewBoss");
   registry.Add<EnemyTrigger>("EnemyTrigger");
   registry.Add<BossSequence>("BossSequence");
+  registry.Add<TitanBoss>("TitanBoss");
   registry.Add<EnemyHealthBarController>("EnemyHealthBarController");
   registry.Add<EnemyHealthBarPool>("EnemyHealthBarPool");
   registry.Add<DroppableProps>("DroppableProps");
