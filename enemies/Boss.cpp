@@ -1,7 +1,11 @@
 #include "enemies/Boss.h"
 
+#include "core/GameController.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
+#include "screens/BossHealthBar.h"
+#include "screens/InGameUI.h"
+#include "screens/UIController.h"
 
 namespace qv {
 
@@ -14,6 +18,17 @@ void Boss::ToggleFreedom(bool toggle) {
   if (useNavMesh && navMeshAgent) navMeshAgent->SetEnabled(toggle);
   if (rigidbody) rigidbody->SetIsKinematic(!toggle);
   forceWait = !toggle;
+}
+
+void Boss::AddToBossBar(int amount) {
+  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
+  InGameUI* in = ui ? ui->inGameUI.get() : nullptr;
+  if (auto* bar = in ? dynamic_cast<BossHealthBar*>(in->bossHealthBar.get()) : nullptr) {
+    bar->SetupAdditiveHealth(amount);
+    return;
+  }
+  const EnemyLinks& l = Links();
+  if (l.AddBossHealth) l.AddBossHealth(amount);
 }
 
 void Boss::Die(platform::GameObject* from, const Projectile* projectile, bool fromExplosion) {

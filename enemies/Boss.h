@@ -13,6 +13,8 @@ class Boss : public Enemy {
   // The total the boss bar shows; -1 for the plain boss.
   virtual int GetBossHealth() const { return -1; }
   virtual void ToggleFreedom(bool toggle);
+  // Adds `amount` to the one bar every boss of the floor shares.
+  void AddToBossBar(int amount);
   void Die(platform::GameObject* from, const Projectile* projectile, bool fromExplosion) override;
 
   template <class V>

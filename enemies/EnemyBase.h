@@ -208,7 +208,7 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   void OnInitialize() override;
   void OnDestroy() override;
   platform::Routine KnockBackRoutine(float duration);
-  platform::Routine DoSlowDown(float amount, float duration, int slowdownParticle);
+  virtual platform::Routine DoSlowDown(float amount, float duration, int slowdownParticle);
   virtual platform::Routine ReviveKnockback(platform::Vector3 direction);
   platform::Routine HitFlashRoutine();
 

@@ -18,6 +18,7 @@
 #include "enemies/NewEnemy.h"
 #include "enemies/bosses/BossSequence.h"
 #include "enemies/bosses/TitanBoss.h"
+#include "enemies/bosses/SplitterBoss.h"
 #include "enemies/tasks/Registration.h"
 #include "platform/bt/TaskRegistry.h"
 
@@ -33,6 +34,7 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<Boss>("Boss");
   registry.Add<NewEnemy>("NewEnemy");
   registry.Add<NewBoss>("NewBoss");
+  registry.Add<SplitterBoss>("SplitterBoss");
   registry.Add<EnemyTrigger>("EnemyTrigger");
   registry.Add<BossSequence>("BossSequence");
   registry.Add<TitanBoss>("TitanBoss");

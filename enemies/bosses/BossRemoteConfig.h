@@ -20,8 +20,9 @@ struct BossRemoteConfig {
   std::optional<GiantBatBossSettings> batBoss;
 
   std::string FieldName() const { return kFieldName; }
-  // Damages (and most healths) of the bosses that are present must be above
-  // zero; the splitter's variation health and the snake's health are free.
+  // Damages and healths of the bosses that are present must be above zero:
+  // a splitter body of health 0 cannot die, and the snake divides its health
+  // among its segments.
   bool SanityCheck() const {
     using H = SanityCheckHelper;
     if (coolBoss && (H::IsZeroOrNegativeValue(coolBoss->collisionDamage) ||
@@ -37,9 +38,9 @@ struct BossRemoteConfig {
                      H::IsZeroOrNegativeValue(crabBoss->health)))
       return false;
     if (splitterBoss)
-      for (const SplitterBossVariationConfig& variation :
-           splitterBoss->splitterBossVariationConfigs)
-        if (H::IsZeroOrNegativeValue(variation.damage)) return false;
+      for (const SplitterBossVariationConfig& variation : splitterBoss->Variations())
+        if (H::IsZeroOrNegativeValue(variation.damage) || H::IsZeroOrNegativeValue(variation.health))
+          return false;
     if (coreBoss && (H::IsZeroOrNegativeValue(coreBoss->gunDamage) ||
                      H::IsZeroOrNegativeValue(coreBoss->health) ||
                      H::IsZeroOrNegativeValue(coreBoss->missileDamage)))
@@ -50,7 +51,8 @@ struct BossRemoteConfig {
                       H::IsZeroOrNegativeValue(titanBoss->stompDamage) ||
                       H::IsZeroOrNegativeValue(titanBoss->throwDamage)))
       return false;
-    if (snakeBoss && (H::IsZeroOrNegativeValue(snakeBoss->headCollisionDamage) ||
+    if (snakeBoss && (H::IsZeroOrNegativeValue(snakeBoss->health) ||
+                      H::IsZeroOrNegativeValue(snakeBoss->headCollisionDamage) ||
                       H::IsZeroOrNegativeValue(snakeBoss->bodyCollisionDamage)))
       return false;
     return !batBoss || batBoss->IsSane();

@@ -2,6 +2,7 @@
 // The bosses' tuning records held by the enemy settings. "boss_config" may
 // overwrite them once at start-up, before any floor is built.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,12 @@ struct SplitterBossVariationConfig : BossBaseRemoteValue {
 };
 
 struct SplitterBossRemoteConfig {
-  std::vector<SplitterBossVariationConfig> splitterBossVariationConfigs;
+  // A null list reads as none and applies nothing.
+  std::optional<std::vector<SplitterBossVariationConfig>> splitterBossVariationConfigs;
+  const std::vector<SplitterBossVariationConfig>& Variations() const {
+    static const std::vector<SplitterBossVariationConfig> kNone;
+    return splitterBossVariationConfigs ? *splitterBossVariationConfigs : kNone;
+  }
   template <class V>
   void Fields(V& v) {
     v("splitterBossVariationConfigs", splitterBossVariationConfigs);
@@ -307,7 +313,7 @@ struct SplitterBossSettings {
   // A variation without a matching stage changes nothing.
   void HandleSplitterBossRemoteSettings(const SplitterBossRemoteConfig* config) {
     if (!config) return;
-    for (const SplitterBossVariationConfig& variation : config->splitterBossVariationConfigs) {
+    for (const SplitterBossVariationConfig& variation : config->Variations()) {
       if (SplitterBossIteration* stage = GetSplitterBossIteration(variation.iteration)) {
         stage->health = variation.health;
         stage->damage = variation.damage;

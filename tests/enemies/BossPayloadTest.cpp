@@ -35,14 +35,31 @@ TEST(BossPayload, OnlyBossesThePayloadNamesChangeAndAnyRefusedValueKeepsEveryRec
   };
   const Case cases[] = {
       {"titan only", kTitan, true},
-      {"splitter stages: zero health passes, an unknown stage is skipped",
+      {"splitter stages: an unknown stage is skipped",
        std::string(kTitan) + R"(, "splitterBoss": {"splitterBossVariationConfigs": [
-           {"iteration": 2, "health": 0, "damage": 5}, {"iteration": 4, "health": 50, "damage": 5}]})",
+           {"iteration": 2, "health": 40, "damage": 5}, {"iteration": 4, "health": 50, "damage": 5}]})",
        true},
-      {"snake health of 0 passes",
+      {"a splitter stage health of 0",
+       std::string(kTitan) + R"(, "splitterBoss": {"splitterBossVariationConfigs": [
+           {"iteration": 2, "health": 0, "damage": 5}]})",
+       false},
+      {"a snake health of 80",
+       std::string(kTitan) +
+           R"(, "snakeBoss": {"health": 80, "headCollisionDamage": 3, "bodyCollisionDamage": 4})",
+       true},
+      // A null record or list is nothing to apply, not a refusal.
+      {"a null snake record and a null splitter list",
+       std::string(kTitan) + R"(, "snakeBoss": null, "splitterBoss": {"splitterBossVariationConfigs": null})",
+       true},
+      {"a null splitter record", std::string(kTitan) + R"(, "splitterBoss": null)", true},
+      {"a snake health of 0",
        std::string(kTitan) +
            R"(, "snakeBoss": {"health": 0, "headCollisionDamage": 3, "bodyCollisionDamage": 4})",
-       true},
+       false},
+      {"a snake health of -5",
+       std::string(kTitan) +
+           R"(, "snakeBoss": {"health": -5, "headCollisionDamage": 3, "bodyCollisionDamage": 4})",
+       false},
       {"a whole bat record",
        std::string(kTitan) + R"(, "batBoss": {"health": 2000, "stompArea": 6})", true},
       {"a splitter damage of 0",
@@ -76,12 +93,12 @@ TEST(BossPayload, OnlyBossesThePayloadNamesChangeAndAnyRefusedValueKeepsEveryRec
     // Bosses the payload does not name keep their records.
     EXPECT_EQ(settings.coreBossSettings.gunDamage, 20);
     EXPECT_EQ(settings.crabBossSettings.health, 0);
-    const bool splitter = c.applied && c.body.find("splitterBoss") != std::string::npos;
+    const bool splitter = c.applied && c.body.find("\"health\": 40") != std::string::npos;
     EXPECT_EQ(settings.splitterBossSettings.iterations[0].health, 300);
-    EXPECT_EQ(settings.splitterBossSettings.iterations[1].health, splitter ? 0 : 150);
+    EXPECT_EQ(settings.splitterBossSettings.iterations[1].health, splitter ? 40 : 150);
     EXPECT_EQ(settings.splitterBossSettings.iterations[1].damage, splitter ? 5 : 8);
-    const bool snake = c.applied && c.body.find("snakeBoss") != std::string::npos;
-    EXPECT_EQ(settings.snakeBossSettings.health, snake ? 0 : 500);
+    const bool snake = c.applied && c.body.find("\"health\": 80") != std::string::npos;
+    EXPECT_EQ(settings.snakeBossSettings.health, snake ? 80 : 500);
     EXPECT_EQ(settings.snakeBossSettings.bodyCollisionDamage, snake ? 4 : 10);
     const bool bat = c.applied && c.body.find("batBoss") != std::string::npos;
     // The bat record is replaced whole: what the payload leaves out is its default.
