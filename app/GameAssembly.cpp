@@ -77,6 +77,7 @@
 #include "services/analytics/AnalyticsOutbox.h"
 #include "services/rateus/RateUsController.h"
 #include "screens/BackgroundUI.h"
+#include "screens/BossHealthBar.h"
 #include "screens/ExperienceUICounter.h"
 #include "screens/FadeUI.h"
 #include "screens/InGameUI.h"
@@ -488,6 +489,12 @@ void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelCon
     CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
     if (camera) return camera->BossDeathAnimationAt(focus, offset);
     return [](float hold) -> platform::Routine { co_await platform::Wait(hold); }(EnemyLinks::kBossDeathHold);
+  };
+  e.AddBossHealth = [hubRef](int amount) {
+    UIController* ui = hubRef ? hubRef->uiController.Get() : nullptr;
+    InGameUI* in = ui ? ui->inGameUI.get() : nullptr;
+    if (auto* bar = in ? dynamic_cast<BossHealthBar*>(in->bossHealthBar.get()) : nullptr)
+      bar->SetupAdditiveHealth(amount);
   };
   e.BlockLevelCompletion = [levelRef](bool block) {
     if (levelRef) levelRef->BlockLevelCompletion(block);

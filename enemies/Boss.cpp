@@ -3,9 +3,6 @@
 #include "core/GameController.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
-#include "screens/BossHealthBar.h"
-#include "screens/InGameUI.h"
-#include "screens/UIController.h"
 
 namespace qv {
 
@@ -21,12 +18,6 @@ void Boss::ToggleFreedom(bool toggle) {
 }
 
 void Boss::AddToBossBar(int amount) {
-  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
-  InGameUI* in = ui ? ui->inGameUI.get() : nullptr;
-  if (auto* bar = in ? dynamic_cast<BossHealthBar*>(in->bossHealthBar.get()) : nullptr) {
-    bar->SetupAdditiveHealth(amount);
-    return;
-  }
   const EnemyLinks& l = Links();
   if (l.AddBossHealth) l.AddBossHealth(amount);
 }
