@@ -49,8 +49,7 @@ struct EnemyLinks {
   static constexpr float kBossDeathHold = 1.5f;
   // --- health bars and damage numbers (the in-game screen's) ---
   std::function<EnemyHealthBarController*()> HealthBars;
-  // Adds to the shared boss bar where the in-game screen is not reached
-  // through the hub (scene tests).
+  // Adds to the shared boss bar (the in-game screen's).
   std::function<void(int amount)> AddBossHealth;
   // A floating damage number anchored to the bar's rectangle (or the node
   // without one).

@@ -98,6 +98,7 @@ void ForEachLink(qv::EnemyLinks& s, V&& v) {
   v("BlockLevelCompletion", s.BlockLevelCompletion);
   v("BlockPauseMenu", s.BlockPauseMenu);
   v("HealthBars", s.HealthBars);
+  v("AddBossHealth", s.AddBossHealth);
   v("ShowDamageText", s.ShowDamageText);
 }
 template <class V>
