@@ -24,6 +24,7 @@ bool BehaviorTree::Build() {
   serial::ReadContext ctx(tree);
   running_ = asset->Instantiate(ctx);
   running_->SetHolder(gameObject());
+  running_->ResolveHolderPaths(ctx);
   running_->restartWhenComplete = restartWhenComplete;
   return true;
 }
@@ -39,6 +40,8 @@ void BehaviorTree::SetTree(std::unique_ptr<bt::Tree> made) {
   built_ = true;
   if (running_) {
     running_->SetHolder(gameObject());
+    serial::ReadContext ctx(running_->Name());
+    running_->ResolveHolderPaths(ctx);
     running_->restartWhenComplete = restartWhenComplete;
   }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/bt/TaskRegistry.h"
 #include "platform/bt/Tree.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 namespace platform::bt {
 
@@ -98,6 +100,51 @@ TaskStatus Cooldown::OnUpdate() {
   return s;
 }
 
+bool SetFieldValue::ResolveHolder(serial::ReadContext& ctx) {
+  target_.Reset();
+  entry_ = nullptr;
+  GameObject* holder = Holder();
+  if (!holder) return true;
+  GameObject* on = holder;
+  if (!path.empty()) {
+    Transform* t = holder->transform().Find(path);
+    on = t ? t->gameObject() : nullptr;
+  }
+  if (!on) {
+    ctx.Error("SetFieldValue: no object \"" + path + "\" under " + holder->name());
+    return false;
+  }
+  for (auto& c : on->components())
+    if (c->TypeName() == componentName) target_.Reset(c.get());
+  entry_ = ComponentRegistry::Templates().Find(componentName);
+  if (!target_ || !entry_ || !entry_->read || !entry_->write) {
+    ctx.Error("SetFieldValue: " + on->name() + " has no component \"" + componentName + "\" with authored fields");
+    target_.Reset();
+    return false;
+  }
+  if (!values.is_object()) {
+    ctx.Error("SetFieldValue: \"values\" must be an object");
+    target_.Reset();
+    return false;
+  }
+  // Only the names are checked here: the values are written when the task runs.
+  const serial::Json known = entry_->write(*target_);
+  bool ok = true;
+  for (const auto& [key, value] : values.items())
+    if (!known.contains(key)) {
+      ctx.Error("SetFieldValue: '" + componentName + "' has no field \"" + key + "\"");
+      ok = false;
+    }
+  if (!ok) target_.Reset();
+  return ok;
+}
+
+TaskStatus SetFieldValue::OnUpdate() {
+  if (!target_ || !entry_) return TaskStatus::Failure;
+  serial::ReadContext ctx(Owner().Name());
+  return entry_->read(values, *target_, ctx) ? TaskStatus::Success : TaskStatus::Failure;
+}
+
 void RegisterRuntimeTasks(TaskRegistry& registry) {
   registry.Add<Sequence>("Sequence");
   registry.Add<Selector>("Selector");
@@ -110,6 +157,7 @@ void RegisterRuntimeTasks(TaskRegistry& registry) {
   registry.Add<UntilSuccess>("UntilSuccess");
   registry.Add<Cooldown>("Cooldown");
   registry.Add<Idle>("Idle");
+  registry.Add<SetFieldValue>("SetFieldValue");
 }
 
 }  // namespace platform::bt

@@ -1,7 +1,9 @@
 #pragma once
 // The runtime's own tasks: composites, decorators and the idle action.
 // Registered under their class names by RegisterRuntimeTasks.
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/bt/Task.h"
+#include "platform/scene/Ref.h"
 #include "platform/serial/Fields.h"
 
 namespace platform::bt {
@@ -108,6 +110,31 @@ class Cooldown : public Decorator {
 class Idle : public Action {
  public:
   TaskStatus OnUpdate() override { return TaskStatus::Running; }
+};
+
+// Writes authored fields of a component of the holder (or of an object
+// under it) as a template sets them, so a tree can switch a component's
+// flag, for instance an enemy's BlockAllDamage:
+//   {"task": "SetFieldValue", "fields": {"componentName": "NewEnemy",
+//                                        "values": {"BlockAllDamage": true}}}
+// Failure when the component is missing or a value does not fit.
+class SetFieldValue : public Action {
+ public:
+  std::string componentName;  // the registered type name
+  std::string path;           // an object under the holder; "" is the holder
+  serial::Json values = serial::Json::object();
+  bool ResolveHolder(serial::ReadContext& ctx) override;
+  TaskStatus OnUpdate() override;
+  template <class V>
+  void Fields(V& v) {
+    v("componentName", componentName);
+    v("path", path);
+    v("values", values);
+  }
+
+ private:
+  Ref<Component> target_;
+  const ComponentRegistry::Entry* entry_ = nullptr;
 };
 
 void RegisterRuntimeTasks(TaskRegistry& registry);

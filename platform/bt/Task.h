@@ -127,6 +127,9 @@ class Task {
   virtual void OnEnd() {}
   virtual void OnBehaviorComplete() {}
   virtual void OnPause(bool /*paused*/) {}
+  // The tree has its holder: a task that names parts of it finds them here
+  // and reports to ctx what it cannot find (content-check asks the same).
+  virtual bool ResolveHolder(serial::ReadContext& /*ctx*/) { return true; }
 
   virtual bool IsConditional() const { return false; }
   virtual bool IsParent() const { return false; }

@@ -28,7 +28,10 @@ bool ReadVarField(VarSlot& field, const serial::Json& j, VariableBinder& binder,
     if (j.size() != 1) ctx.Warning("a none mark takes only \"none\"");
     return true;
   }
-  return field.MakePrivate()->ReadValue(j, ctx);
+  std::shared_ptr<Variable> v = field.MakePrivate();
+  const bool ok = v->ReadValue(j, ctx);
+  binder.KeepPrivate(v);
+  return ok;
 }
 
 bool ReportUnknownFields(std::string_view typeName, const serial::Json& fields,

@@ -26,6 +26,8 @@ class VariableBinder {
  public:
   virtual ~VariableBinder() = default;
   virtual bool Bind(VarSlot& field, std::string_view name, serial::ReadContext& ctx) = 0;
+  // A field's own variable, read from an authored value.
+  virtual void KeepPrivate(const std::shared_ptr<Variable>& /*variable*/) {}
 };
 
 namespace detail {

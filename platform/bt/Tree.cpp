@@ -77,6 +77,19 @@ void Tree::SetVariable(std::string_view name, std::shared_ptr<Variable> variable
   }
 }
 
+bool Tree::ResolveHolderPaths(serial::ReadContext& ctx) {
+  if (!holder_) return true;
+  bool ok = true;
+  for (const NamedVariable& v : variables_) {
+    if (!v.variable->HasHolderPath()) continue;
+    auto scope = ctx.EnterKey(v.name);
+    ok = v.variable->ResolveHolderPath(*holder_, ctx) && ok;
+  }
+  for (const auto& v : holderPathVariables_) ok = v->ResolveHolderPath(*holder_, ctx) && ok;
+  for (std::size_t i = 0; i < tasks_.size(); ++i) ok = tasks_[i]->ResolveHolder(ctx) && ok;
+  return ok;
+}
+
 void Tree::UnregisterEvent(HandlerId id) {
   for (Handler& h : handlers_)
     if (h.id == id) h.call.reset();

@@ -43,6 +43,12 @@ class Tree {
   bool Bind(VarSlot& field, std::string_view name);
 
   void SetHolder(GameObject* holder) { holder_ = holder; }
+  // Finds every variable authored by a path under the holder (declared
+  // ones and tasks' own); what names nothing there is reported to ctx and
+  // left empty. True when all were found.
+  bool ResolveHolderPaths(serial::ReadContext& ctx);
+  // A task's own variable authored by a holder path (the builder's).
+  void AddHolderPathVariable(std::shared_ptr<Variable> variable) { holderPathVariables_.push_back(std::move(variable)); }
   GameObject* Holder() const { return holder_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Name() const { return name_; }
@@ -126,6 +132,7 @@ class Tree {
   std::unique_ptr<Task> root_;
   std::vector<Task*> tasks_;
   std::vector<NamedVariable> variables_;
+  std::vector<std::shared_ptr<Variable>> holderPathVariables_;
   struct Binding {
     std::string name;
     VarSlot* field;

@@ -130,6 +130,10 @@ class TreeBuilder final : public VariableBinder {
     return tree_.Bind(field, name);
   }
 
+  void KeepPrivate(const std::shared_ptr<Variable>& variable) override {
+    if (variable->HasHolderPath()) tree_.AddHolderPathVariable(variable);
+  }
+
  private:
   Tree& tree_;
   const TaskRegistry& tasks_;

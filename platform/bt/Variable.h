@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/anim/AnimationCurve.h"
+#include "platform/assets/RefJson.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
@@ -52,10 +53,21 @@ class Variable {
   using ChangeListener = std::function<void(Variable&)>;
   void AddChangeListener(ChangeListener listener) { listeners_.push_back(std::move(listener)); }
 
+  // An object variable authored by its path under the tree's holder
+  // ({"path": "Gun/Muzzle"}). A tree file is shared by every object that
+  // runs it, so it names nodes of whichever object carries it; the value is
+  // found when the tree gets its holder.
+  bool HasHolderPath() const { return !holderPath_.is_null(); }
+  const serial::Json& HolderPath() const { return holderPath_; }
+  // Finds the authored path under that holder; false (reported to ctx)
+  // when it names nothing there. Variables without a path answer true.
+  virtual bool ResolveHolderPath(GameObject& /*holder*/, serial::ReadContext& /*ctx*/) { return true; }
+
  protected:
   void NotifyChanged() {
     for (auto& l : listeners_) l(*this);
   }
+  serial::Json holderPath_;
 
  private:
   std::string name_;
@@ -88,6 +100,53 @@ std::string RefText(const Ref<T>& ref) {
     return target->objectName();
   } else {
     return "object";
+  }
+}
+
+// A reference authored by path: {"path": ...}, or a list holding one.
+inline bool NamesHolderPath(const serial::Json& j) {
+  if (j.is_object()) return j.contains("path");
+  if (j.is_array())
+    for (const auto& e : j)
+      if (e.is_object() && e.contains("path")) return true;
+  return false;
+}
+
+// Paths resolved under one object: "" is the object itself.
+class HolderResolver final : public RefResolver {
+ public:
+  explicit HolderResolver(GameObject& holder) : holder_(holder) {}
+  GameObject* FindObject(const std::string& path) override {
+    if (path.empty()) return &holder_;
+    Transform* t = holder_.transform().Find(path);
+    return t ? t->gameObject() : nullptr;
+  }
+
+ private:
+  GameObject& holder_;
+};
+
+// Reads a handle, or a list of them, as templates author references: null,
+// {"asset": ...}, or {"path": ...} when ctx carries a resolver.
+template <class T>
+bool ReadRefs(const serial::Json& j, T& into, serial::ReadContext& ctx) {
+  if constexpr (IsRef<T>::value) {
+    return ::platform::FromJson(j, into, ctx);
+  } else {
+    into.clear();
+    if (j.is_null()) return true;
+    if (!j.is_array()) {
+      ctx.Error("a list of references is a list");
+      return false;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      auto scope = ctx.EnterIndex(i);
+      typename T::value_type ref;
+      ok = ::platform::FromJson(j[i], ref, ctx) && ok;
+      into.push_back(ref);
+    }
+    return ok;
   }
 }
 
@@ -148,9 +207,37 @@ class SharedVariable : public Variable {
       if (!serial::ReadJson(j, v, ctx)) return false;
       value_ = std::move(v);
       return true;
+    } else if constexpr (detail::IsRef<T>::value || detail::IsRefList<T>::value) {
+      // Templates ({"asset": ...}) now; nodes of the holder ({"path": ...})
+      // once the tree has one.
+      if (detail::NamesHolderPath(j)) {
+        holderPath_ = j;
+        value_ = T{};
+        return true;
+      }
+      T v{};
+      if (!detail::ReadRefs(j, v, ctx)) return false;
+      holderPath_ = nullptr;
+      value_ = std::move(v);
+      return true;
     } else {
       ctx.Error(std::string(TypeName()) + " holds scene objects and takes no authored value");
       return false;
+    }
+  }
+  bool ResolveHolderPath(GameObject& holder, serial::ReadContext& ctx) override {
+    if constexpr (detail::IsRef<T>::value || detail::IsRefList<T>::value) {
+      if (holderPath_.is_null()) return true;
+      detail::HolderResolver resolver(holder);
+      void* before = ctx.UserData();
+      ctx.SetUserData(&resolver);
+      T v{};
+      const bool ok = detail::ReadRefs(holderPath_, v, ctx);
+      ctx.SetUserData(before);
+      SetValue(std::move(v));
+      return ok;
+    } else {
+      return true;
     }
   }
   bool CopyValueFrom(const Variable& other) override {

@@ -322,6 +322,117 @@ TEST(BehaviorTreeVariables, NoneMarkAndTextForms) {
 
 class BehaviorTreeScene : public testsupport::SceneTest {};
 
+// A leaf with an object field of its own.
+class Aim : public Action {
+ public:
+  Var<SharedTransform> at;
+  template <class V>
+  void Fields(V& v) {
+    v("at", at);
+  }
+};
+
+// One tree file on two holders of the same shape: every variable authored
+// by a path finds that holder's own node, whether the tree declares it or a
+// task holds it; a path that names nothing there is reported and left empty.
+TEST_F(BehaviorTreeScene, ObjectsAuthoredByPathAreFoundUnderEachHolder) {
+  TaskRegistry tasks;
+  VariableTypes types;
+  RegisterRuntime(tasks, types);
+  tasks.Add<Aim>("Aim");
+  auto asset = TreeAsset::FromJson(serial::Json::parse(R"({
+    "variables": [{"name": "Muzzle", "type": "SharedTransform", "value": {"path": "Gun/Muzzle"}},
+                  {"name": "Self", "type": "SharedGameObject", "value": {"path": ""}},
+                  {"name": "Parts", "type": "SharedGameObjectList", "value": [{"path": "Gun"}, null]}],
+    "root": {"task": "Aim", "fields": {"at": {"path": "Gun"}}}})"),
+                                   "paths");
+  auto holder = [&](const char* name) {
+    GameObject* root = scene().CreateGameObject(name);
+    GameObject* gun = scene().CreateGameObject("Gun", &root->transform());
+    scene().CreateGameObject("Muzzle", &gun->transform());
+    return root;
+  };
+  for (const char* name : {"First", "Second"}) {
+    SCOPED_TRACE(name);
+    GameObject* root = holder(name);
+    serial::ReadContext ctx(name);
+    ctx.SetLogging(false);
+    std::unique_ptr<Tree> tree = asset->Instantiate(ctx, tasks, types);
+    ASSERT_EQ(ctx.ErrorCount(), 0u);
+    EXPECT_FALSE(tree->GetVariable<SharedTransform>("Muzzle")->Value()) << "nothing is found before a holder";
+    tree->SetHolder(root);
+    EXPECT_TRUE(tree->ResolveHolderPaths(ctx));
+    Transform* gun = root->transform().Find("Gun");
+    EXPECT_EQ(tree->GetVariable<SharedTransform>("Muzzle")->Value().get(), gun->Find("Muzzle"));
+    EXPECT_EQ(tree->GetVariable<SharedGameObject>("Self")->Value().get(), root);
+    const auto& parts = tree->GetVariable<SharedGameObjectList>("Parts")->Value();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].get(), gun->gameObject());
+    EXPECT_FALSE(parts[1]);
+    EXPECT_EQ(static_cast<Aim*>(tree->Root())->at.Value().get(), gun);
+  }
+  // A holder without the muzzle.
+  GameObject* bare = scene().CreateGameObject("Bare");
+  scene().CreateGameObject("Gun", &bare->transform());
+  serial::ReadContext ctx("Bare");
+  ctx.SetLogging(false);
+  std::unique_ptr<Tree> tree = asset->Instantiate(ctx, tasks, types);
+  tree->SetHolder(bare);
+  EXPECT_FALSE(tree->ResolveHolderPaths(ctx));
+  ASSERT_EQ(ctx.ErrorCount(), 1u);
+  EXPECT_NE(ctx.Diagnostics()[0].message.find("no object 'Gun/Muzzle'"), std::string::npos);
+  EXPECT_FALSE(tree->GetVariable<SharedTransform>("Muzzle")->Value());
+  EXPECT_TRUE(static_cast<Aim*>(tree->Root())->at.Value()) << "what is there is still found";
+}
+
+// A tree switches a component's authored field; a name that is not there is
+// reported when the tree gets its holder, and the task then fails.
+TEST_F(BehaviorTreeScene, SetFieldValueWritesAComponentsAuthoredField) {
+  struct Case {
+    const char* name;
+    const char* fields;
+    bool found;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"on the holder", R"({"componentName": "BehaviorTree", "values": {"restartWhenComplete": false}})", true, ""},
+      {"on a child", R"({"componentName": "BehaviorTree", "path": "Arm", "values": {"restartWhenComplete": false}})",
+       true, ""},
+      {"unknown field", R"({"componentName": "BehaviorTree", "values": {"restart": false}})", false,
+       "has no field \"restart\""},
+      {"missing component", R"({"componentName": "Light", "values": {"intensity": 2}})", false, "has no component"},
+      {"missing object", R"({"componentName": "BehaviorTree", "path": "Leg", "values": {}})", false,
+       "no object \"Leg\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* root = scene().CreateGameObject("Holder");
+    GameObject* arm = scene().CreateGameObject("Arm", &root->transform());
+    auto* own = root->AddComponent<BehaviorTree>();
+    auto* armTree = arm->AddComponent<BehaviorTree>();
+    auto asset = TreeAsset::FromJson(
+        serial::Json::parse(std::string(R"({"root": {"task": "SetFieldValue", "fields": )") + c.fields + "}}"), "set");
+    serial::ReadContext ctx("set");
+    ctx.SetLogging(false);
+    std::unique_ptr<Tree> tree = asset->Instantiate(ctx);
+    ASSERT_EQ(ctx.ErrorCount(), 0u);
+    tree->SetHolder(root);
+    EXPECT_EQ(tree->ResolveHolderPaths(ctx), c.found);
+    if (!c.found) {
+      ASSERT_GE(ctx.ErrorCount(), 1u);
+      EXPECT_NE(ctx.Diagnostics()[0].message.find(c.message), std::string::npos) << ctx.Diagnostics()[0].message;
+    }
+    tree->restartWhenComplete = false;
+    tree->Start();
+    tree->Tick(0.1f);
+    EXPECT_EQ(tree->Status(), c.found ? TaskStatus::Success : TaskStatus::Failure);
+    BehaviorTree* written = std::string(c.name) == "on a child" ? armTree : own;
+    EXPECT_EQ(written->restartWhenComplete, !c.found);
+    scene().Destroy(root);
+    Step();
+  }
+}
+
 TEST_F(BehaviorTreeScene, AVariableHoldingADestroyedObjectReadsNull) {
   GameObject* target = scene().CreateGameObject("Target");
   auto v = SharedGameObject::From(Ref<GameObject>(target));
@@ -462,7 +573,11 @@ TEST_F(BehaviorTreeFiles, EveryMistakeInATreeFileIsReportedWithItsPlace) {
       {"stray key", R"({"root": {"task": "Idle", "kids": []}})", "a task node has no key \"kids\""},
       {"object literal", R"({"variables": [{"name": "T", "type": "SharedGameObject", "value": 3}],
                              "root": {"task": "Idle"}})",
-       "takes no authored value"},
+       "a reference is null"},
+      {"missing template", R"({"variables": [{"name": "T", "type": "SharedGameObject",
+                                              "value": {"asset": "Nowhere/Nothing"}}],
+                               "root": {"task": "Idle"}})",
+       "no resource 'Nowhere/Nothing'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
