@@ -47,6 +47,10 @@ TEST(ContentCheck, BadContentIsReportedByFileAndKey) {
       "nested deeper than 256 levels",
       "settings/EventCalendar.json: jsonData.eventDataRepeating[0].eventData[0].eventMutators[0]."
       "enemyTypeMutators[0].enemyOverrides.enemyOverride: the enemy kind BatEnemy has no template Enemies/BatEnemy",
+      // A tree names its templates, and the parts of the template that carries it.
+      "trees/Thrower.json: variables[1].value: no resource 'Enemies/Nobody'",
+      "resources/Thrower.json: trees/Thrower.json.Hand: no object 'Hand' in this template",
+      "resources/Thrower.json: trees/Thrower.json: SetFieldValue: 'BehaviorTree' has no field \"blockAll\"",
   };
   for (const std::string& line : expected) {
     SCOPED_TRACE(line);

@@ -514,10 +514,25 @@ class Checker {
     object.GetComponentsInChildren(trees, true);
     for (platform::BehaviorTree* tree : trees) {
       // One without a file gets its tree from code (SetTree).
-      if (!tree->tree.empty() && !fs::is_regular_file(root_ / tree->tree))
+      if (!tree->tree.empty() && !fs::is_regular_file(root_ / tree->tree)) {
         ctx.Error("the BehaviorTree of \"" + tree->objectName() + "\" names \"" + tree->tree +
                   "\", which is not a file of the content");
+        continue;
+      }
+      if (!tree->tree.empty()) CheckTreeOnHolder(*tree, ctx);
     }
+  }
+
+  // What the tree names under its holder (sockets, looks, components) is
+  // found on this template. The file's own problems are its check's.
+  void CheckTreeOnHolder(platform::BehaviorTree& tree, ReadContext& ctx) {
+    ReadContext quiet = ctx.Branch();
+    auto asset = platform::bt::TreeAsset::FromFile(root_ / tree.tree, quiet);
+    if (!asset) return;
+    std::unique_ptr<platform::bt::Tree> made = asset->Instantiate(quiet);
+    made->SetHolder(tree.gameObject());
+    auto scope = ctx.EnterKey(tree.tree);
+    made->ResolveHolderPaths(ctx);
   }
 
   // A precision asks for that many digits; the game clamps what is above the cap.
