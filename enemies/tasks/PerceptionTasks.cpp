@@ -49,8 +49,11 @@ TaskStatus DetectTarget::OnUpdate() {
     const platform::Vector3 direction = (candidate->transform().position() - from).normalized();
     if (!tasks::WithinViewCone(holder->transform().forward(), direction, visionAngle.Value()))
       return TaskStatus::Failure;
+    // Eye to chest: the seen collider's middle, wherever its body stands.
+    const platform::Vector3 eye = from + platform::Vector3{0, sightHeight, 0};
+    const platform::Vector3 toChest = first[0]->bounds().center - eye;
     platform::RaycastHit hit;
-    if (!platform::Physics::Raycast(from, direction, hit, depth, lineOfSightLayer.Value()))
+    if (!platform::Physics::Raycast(eye, toChest.normalized(), hit, depth, lineOfSightLayer.Value()))
       return TaskStatus::Failure;
     if (BodyObject(hit.collider) != candidate) return TaskStatus::Failure;
   }

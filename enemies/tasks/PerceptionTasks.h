@@ -23,6 +23,10 @@ class DetectTarget : public bt::Action {
   bt::Var<bt::SharedFloat> visionDepth, visionAngle;
   bt::Var<bt::SharedBool> requireLineOfSight;
   bt::Var<bt::SharedGameObject> storeTarget;
+  // The sight ray starts this high above the enemy's feet and ends in the
+  // middle of the seen collider: from feet to feet it grazes the floor and
+  // passes under a body that stands on it.
+  float sightHeight = 1;
   bt::TaskStatus OnUpdate() override;
   template <class V>
   void Fields(V& v) {
@@ -32,6 +36,7 @@ class DetectTarget : public bt::Action {
     v("visionAngle", visionAngle);
     v("requireLineOfSight", requireLineOfSight);
     v("storeTarget", storeTarget);
+    v("sightHeight", sightHeight);
   }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/bt/BehaviorTree.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "TaskFixture.h"
@@ -59,6 +60,32 @@ TEST_F(PerceptionTasksTest, DetectTargetHoldsTheViewConesEdge) {
     scene().Destroy(hero_);
     Step();
   }
+}
+
+// A hero standing on the floor as the game's does, its capsule above its
+// feet: the sight ray from the enemy's eye reaches its chest, and a pillar
+// taller than the hero hides it, from either side.
+TEST_F(PerceptionTasksTest, TheSightRayRunsFromEyeToChestOfAStandingHero) {
+  Sees(0, true);
+  hero_->transform().SetPosition({0, 0, 8});
+  hero_->GetComponent<platform::SphereCollider>()->SetEnabled(false);
+  auto* body = hero_->AddComponent<platform::CapsuleCollider>();
+  body->SetRadius(0.4f);
+  body->SetHeight(1.8f);
+  body->SetCenter({0, 1.0f, 0});
+  Step();
+  EXPECT_EQ(Tick(), TaskStatus::Success) << "open floor between them";
+  for (float x : {-0.2f, 0.2f}) {
+    platform::GameObject* pillar = scene().CreateGameObject("Pillar");
+    pillar->SetLayer(kWalls);
+    pillar->transform().SetPosition({x, 1.5f, 4});
+    pillar->AddComponent<platform::BoxCollider>()->SetSize({1, 3, 1});
+    Step();
+    EXPECT_EQ(Tick(), TaskStatus::Failure) << "a pillar at x " << x;
+    scene().Destroy(pillar);
+    Step();
+  }
+  EXPECT_EQ(Tick(), TaskStatus::Success);
 }
 
 TEST_F(PerceptionTasksTest, AWallInTheWayHidesTheHero) {
