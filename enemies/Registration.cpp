@@ -5,7 +5,6 @@
 #include "enemies/EnemySpawner.h"
 #include "enemies/EnemySpawnerTile.h"
 #include "enemies/RigidbodyAgent.h"
-#include "enemies/TreeBindings.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBullet.h"
 #include "enemies/EnemyController.h"
@@ -45,7 +44,6 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<RigidbodyAgent>("RigidbodyAgent");
   registry.Add<EnemySpawner>("EnemySpawner");
   registry.Add<EnemySpawnerTile>("EnemySpawnerTile");
-  registry.Add<TreeBindings>("TreeBindings");
   // The tree tasks travel with the enemies that run them.
   RegisterTreeTasks(platform::bt::TaskRegistry::Global(), platform::bt::VariableTypes::Global());
 }

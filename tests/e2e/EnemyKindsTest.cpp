@@ -1,6 +1,8 @@
 // The game's own enemy templates and trees on a floor of a running game:
 // each shooter and thrower that has the hero in sight hurts it with what it
-// fires (not by touch), and the pack leader calls its minions in.
+// fires (not by touch), a gunner holds its fire behind a pillar, the healer
+// mends a hurt neighbour, the shield enemy's raised shield stops the hero's
+// bullets, and the pack leader calls its minions in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +10,9 @@
 #include "core/GameController.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
+#include "enemies/NewEnemy.h"
+#include "platform/physics/BoxCollider.h"
+#include "player/IDamageable.h"
 #include "platform/assets/Resources.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Scene.h"
@@ -67,6 +72,11 @@ class EnemyKinds : public testsupport::GameTest {
     return enemy;
   }
 
+  // A tree enemy's own death: through its damage contract.
+  static void Kill(qv::EnemyBase* enemy) {
+    if (qv::IDamageable* d = enemy ? enemy->Damageable() : nullptr) d->TakeDamage(qv::Damage(1000000, false, false, false));
+  }
+
   qv::GameController* hub_ = nullptr;
   qv::EnemyController* registry_ = nullptr;
   qv::PlayerInstance* hero_ = nullptr;
@@ -86,9 +96,73 @@ TEST_F(EnemyKinds, EachShooterAndThrowerHurtsTheHeroWithWhatItFires) {
     EXPECT_TRUE(hurt) << "the hero was not hurt within 10 s";
     EXPECT_GT(shots, 0) << "it fired nothing";
     registry_->OnEnemyShots.RemoveListenersOf(this);
-    enemy->DoDamage(1000000, hero_->gameObject(), false);
+    EXPECT_TRUE(enemy->Damageable()) << "a tree kind runs on the tree enemy";
+    Kill(enemy);
+    EXPECT_FALSE(enemy->IsAlive());
     Step(60 * 3);  // what is still in flight lands
   }
+}
+
+TEST_F(EnemyKinds, AGunnerHoldsItsFireWhileAPillarHidesTheHero) {
+  int shots = 0;
+  registry_->OnEnemyShots.AddListener(this, "PillarShots", [&](int n) { shots += n; });
+  qv::EnemyBase* gunner = Place("RangedEnemy", 7);
+  ASSERT_TRUE(gunner);
+  gunner->navMeshAgent->SetSpeed(0);  // it stays where the pillar hides it
+  // A wall-layer pillar halfway, as tall as the hero and the gunner.
+  platform::GameObject* pillar = engine().activeScene().CreateGameObject("Pillar", hero_->transform()->parent());
+  pillar->SetLayer(10);
+  pillar->transform().SetPosition(hero_->transform()->position() + side_ * 3.5f + Vector3{0, 1, 0});
+  pillar->AddComponent<platform::BoxCollider>()->SetSize({1.2f, 2, 1.2f});
+  Step(60 * 4);
+  EXPECT_EQ(shots, 0) << "it shot through the pillar";
+  engine().activeScene().Destroy(pillar);
+  EXPECT_TRUE(StepUntil([&] { return shots > 0; }, 60 * 4)) << "in the open it fires";
+  registry_->OnEnemyShots.RemoveListenersOf(this);
+}
+
+TEST_F(EnemyKinds, TheHealerMendsAHurtNeighbourUpToItsHealth) {
+  qv::EnemyBase* healer = Place("HealerEnemy", 7);
+  qv::EnemyBase* ally = Place("ShieldEnemy", 8);
+  ASSERT_TRUE(healer && ally);
+  ASSERT_TRUE(ally->Damageable());
+  healer->navMeshAgent->SetSpeed(0);  // it heals from where it stands
+  ally->gameObject()->GetComponent<platform::BehaviorTree>()->DisableBehavior();  // it keeps still beside the healer
+  const int full = ally->maxHealth;
+  ASSERT_GT(full, 3);
+  ally->Damageable()->ReceiveHitOther(hero_->gameObject(), hero_->gameObject(), qv::Damage(full - 2, false, false, false));
+  ASSERT_EQ(ally->health, 2);
+  EXPECT_TRUE(StepUntil([&] { return ally->health > 2; }, 60 * 5)) << "no heal reached the ally";
+  EXPECT_TRUE(StepUntil([&] { return ally->health == full; }, 60 * 60)) << "healed back to full";
+  Step(60 * 4);
+  EXPECT_EQ(ally->health, full) << "a heal never lifts health past its maximum";
+  Kill(ally);
+  const int before = ally->health;
+  Step(60 * 4);
+  EXPECT_EQ(ally->health, before) << "the dead are not healed";
+}
+
+TEST_F(EnemyKinds, TheShieldEnemysRaisedShieldStopsTheHerosBullets) {
+  auto* shield = dynamic_cast<qv::NewEnemy*>(Place("ShieldEnemy", 9));
+  ASSERT_TRUE(shield);
+  shield->navMeshAgent->SetSpeed(0);  // it faces the hero from where it stands
+  shield->isTargetable = true;        // the hero aims at it alone
+  int blocked = 0, hurt = 0;
+  shield->OnHit.AddListener(this, "ShieldHurt", [&](int) { ++hurt; });
+  platform::bt::Tree* tree = shield->BehaviorTree()->GetTree();
+  ASSERT_TRUE(tree);
+  tree->RegisterEvent<platform::GameObject*, const qv::Projectile*, Vector3>(
+      "OnHitEvent", [&](platform::GameObject*, const qv::Projectile*, Vector3) { blocked += shield->BlockAllDamage(); });
+  ASSERT_TRUE(StepUntil([&] { return shield->BlockAllDamage(); }, 60 * 2)) << "the hero in front raises the shield";
+  const int health = shield->health;
+  ASSERT_TRUE(StepUntil([&] { return blocked >= 2 || !shield->BlockAllDamage(); }, 60 * 3));
+  EXPECT_GE(blocked, 2) << "the hero's bullets reached the raised shield";
+  EXPECT_EQ(hurt, 0);
+  EXPECT_EQ(shield->health, health) << "the raised shield let damage through";
+  // It lowers the shield in turn, and then the bullets hurt it.
+  EXPECT_TRUE(StepUntil([&] { return hurt > 0; }, 60 * 6)) << "lowered, it takes the hero's shots";
+  EXPECT_LT(shield->health, health);
+  shield->OnHit.RemoveListenersOf(this);
 }
 
 TEST_F(EnemyKinds, ThePackLeaderCallsItsMinionsIn) {

@@ -78,13 +78,13 @@ class RagdollDeathTest : public testsupport::SceneTest {
   PlayerInstance* hero_ = nullptr;
 };
 
-TEST_F(RagdollDeathTest, EveryClassicTemplateThatAsksForARagdollCarriesADormantRig) {
+TEST_F(RagdollDeathTest, EveryEnemyTemplateThatAsksForARagdollCarriesADormantRig) {
   int rigged = 0;
   for (const auto& file : fs::directory_iterator(fs::path(GATERUN_SOURCE_DIR) / "content/resources/Enemies")) {
     if (file.path().extension() != ".json") continue;
     const std::string name = "Enemies/" + file.path().stem().string();
     platform::GameObject* copy = scene().Instantiate(*platform::Resources::LoadTemplate(name));
-    auto* enemy = copy->GetComponent<Enemy>();
+    auto* enemy = copy->GetComponent<EnemyBase>();
     if (!enemy || !enemy->useRagdoll) continue;
     ++rigged;
     RagDollController* ragdoll = enemy->ragDollController.get();
@@ -104,7 +104,7 @@ TEST_F(RagdollDeathTest, EveryClassicTemplateThatAsksForARagdollCarriesADormantR
       EXPECT_FALSE(c->enabled()) << name << ": no limb collides while the enemy lives";
     }
   }
-  EXPECT_GE(rigged, 14) << "every classic kind and the boss";
+  EXPECT_GE(rigged, 24) << "every classic kind, the boss and every tree kind";
 }
 
 TEST_F(RagdollDeathTest, TheKillingHitThrowsTheRagdollAndTheBodyGivesUpWhatMadeItAlive) {
