@@ -109,7 +109,10 @@ class TreeBuilder final : public VariableBinder {
         }
       }
     }
-    if (parent && static_cast<ParentTask&>(*task).children_.empty())
+    // A decorator without its child always fails: a mistake, not a choice.
+    if (entry->kind == TaskKind::Decorator && static_cast<ParentTask&>(*task).children_.empty())
+      ctx.Error("'" + typeName + "' has no child to decorate");
+    else if (parent && static_cast<ParentTask&>(*task).children_.empty())
       ctx.Warning("'" + typeName + "' has no children");
     return task;
   }

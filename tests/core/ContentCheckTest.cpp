@@ -122,4 +122,58 @@ TEST(ContentCheck, ADamagedCompiledLevelTheGameLoadsFails) {
   }
 }
 
+// A tree file beside the game's own: each mistake fails the check with one
+// error naming the file, the place in it and the reason; a sound tree using
+// composites, a decorator and declared variables passes with no warning.
+TEST(ContentCheck, TreeFilesAreCheckedByFileAndReason) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* line;  // expected in the output; null: the check passes
+  };
+  const std::vector<Case> cases = {
+      {"unknown-task", R"({"root": {"task": "Sequence", "children": [{"task": "FlyAway"}]}})",
+       "trees/Bad.json: root.children[0].task: unknown task \"FlyAway\""},
+      {"decorator-without-child", R"({"root": {"task": "Sequence", "children": [{"task": "Inverter"}]}})",
+       "trees/Bad.json: root.children[0]: 'Inverter' has no child to decorate"},
+      {"null-child", R"({"root": {"task": "Selector", "children": [{"task": "Idle"}, null]}})",
+       "trees/Bad.json: root.children[1]: a task node must be an object"},
+      {"child-without-task", R"({"root": {"task": "Selector", "children": [{"label": "wander"}]}})",
+       "trees/Bad.json: root.children[0]: a task node needs \"task\""},
+      {"unknown-variable-type",
+       R"({"variables": [{"name": "Target", "type": "SharedPlanet"}], "root": {"task": "Idle"}})",
+       "trees/Bad.json: variables[0].type: unknown variable type \"SharedPlanet\""},
+      {"undeclared-variable",
+       R"({"root": {"task": "ShootWeapon", "fields": {"target": {"var": "Target"}}}})",
+       "trees/Bad.json: root.fields.target: variable \"Target\" is not declared in the tree"},
+      {"malformed-json", "{\"root\": {\"task\": \"Idle\"\n", "trees/Bad.json: parse error at line 2"},
+      {"not-an-object", "[]", "trees/Bad.json: a tree file must hold an object"},
+      {"sound",
+       R"({"variables": [{"name": "Target", "type": "SharedGameObject"},
+                         {"name": "Weapon", "type": "SharedWeapon",
+                          "value": {"socketPath": "Muzzle", "amount": 1, "damage": 5}}],
+           "root": {"task": "Selector", "children": [
+             {"task": "Sequence", "fields": {"abortType": "LowerPriority"}, "children": [
+               {"task": "Cooldown", "fields": {"duration": 1.5}, "children": [
+                 {"task": "ShootWeapon", "fields": {"target": {"var": "Target"}, "weapon": {"var": "Weapon"}}}]}]},
+             {"task": "Idle", "label": "wander"}]}})",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path content = testsupport::ContentWith(
+        std::string("tree-") + c.name, GATERUN_SOURCE_DIR "/content", {{"trees/Bad.json", std::string(c.text)}});
+    const ToolRun run = RunContentCheck(content.string());
+    if (c.line) {
+      EXPECT_EQ(run.exitCode, 1) << run.output;
+      EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find(", 1 errors,"), std::string::npos) << run.output;
+    } else {
+      EXPECT_EQ(run.exitCode, 0) << run.output;
+      EXPECT_NE(run.output.find(", 0 errors, 0 warnings"), std::string::npos) << run.output;
+    }
+    std::filesystem::remove_all(content);
+  }
+}
+
 }  // namespace

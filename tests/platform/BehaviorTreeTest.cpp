@@ -569,6 +569,8 @@ TEST_F(BehaviorTreeFiles, EveryMistakeInATreeFileIsReportedWithItsPlace) {
       {"children on a leaf", R"({"root": {"task": "Idle", "children": [{"task": "Idle"}]}})", "takes no children"},
       {"two children of a decorator",
        R"({"root": {"task": "Inverter", "children": [{"task": "Idle"}, {"task": "Idle"}]}})", "takes 1 child"},
+      {"decorator without its child", R"({"root": {"task": "Sequence", "children": [{"task": "Inverter"}]}})",
+       "has no child to decorate"},
       {"no root", R"({"variables": []})", "needs a \"root\""},
       {"stray key", R"({"root": {"task": "Idle", "kids": []}})", "a task node has no key \"kids\""},
       {"object literal", R"({"variables": [{"name": "T", "type": "SharedGameObject", "value": 3}],
