@@ -1,15 +1,18 @@
 // A built floor of world 0 with 40 authored enemies chasing the hero through
 // the floor's pillars on the navigation mesh; the hero walks a slow circle so
 // the chase never settles. Two families side by side: the classic walkers,
-// and tree enemies whose small tree chases and fires a real enemy volley at
-// the hero every 1.5 s. Reports frames (steps) per second of wall time and
-// the game time simulated per wall second.
+// and tree enemies whose small tree chases and fires the game's ShootWeapon
+// (a three-bullet volley from the default enemy pool) at the hero every
+// 1.5 s. Reports frames (steps) per second of wall time, the game time
+// simulated per wall second and the bullets fired per wall second.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 
+#include "core/BaseGameController.h"
 #include "core/GameController.h"
 #include "core/Registration.h"
 #include "enemies/Enemy.h"
@@ -74,40 +77,20 @@ class BenchChase : public qv::GameAction {
   double nextPath_ = 0;
 };
 
-// Fires one three-bullet volley of the default enemy bullet at the target.
-// Stands in for the game's shooting task with the same volley underneath.
-class BenchShoot : public qv::GameAction {
- public:
-  platform::bt::Var<platform::bt::SharedGameObject> target;
-  qv::BulletPool* pool = nullptr;  // set by the bench
-  TaskStatus OnUpdate() override {
-    qv::EnemyBase* self = Self();
-    platform::GameObject* to = target.Value().get();
-    if (!self || !self->alive || !to || !pool) return TaskStatus::Failure;
-    qv::Weapon gun;
-    gun.socket.Reset(self->transform());
-    gun.amount = 3;
-    gun.spread = 30;
-    gun.evenSpread = true;
-    gun.damage = 1;
-    gun.speed = qv::MinMaxFloat(10, 10);
-    qv::FireVolley(gameController, self, gun, pool, to->transform().position(), qv::VolleyRules::List);
-    return TaskStatus::Success;
-  }
-  template <class V>
-  void Fields(V& v) {
-    v("target", target);
-  }
-};
-
+// The gun is the game's own ShootWeapon on a tree weapon variable, firing
+// through the hub's default enemy pool as a ranged enemy on a floor does.
 constexpr const char* kChaseAndFire = R"({
-  "variables": [{"name": "Target", "type": "SharedGameObject"}],
+  "variables": [
+    {"name": "Target", "type": "SharedGameObject"},
+    {"name": "Weapon", "type": "SharedWeapon", "value": {
+      "socketPath": "Muzzle", "amount": 3, "spread": 30, "evenSpread": true,
+      "damage": 1, "speed": {"min": 10, "max": 10}}}],
   "root": {"task": "Repeater", "fields": {"repeatForever": true}, "children": [
     {"task": "Sequence", "children": [
       {"task": "BenchChase", "fields": {"target": {"var": "Target"}}},
       {"task": "ReturnSuccess", "children": [
         {"task": "Cooldown", "fields": {"duration": 1.5}, "children": [
-          {"task": "BenchShoot", "fields": {"target": {"var": "Target"}}}]}]}]}]}})";
+          {"task": "ShootWeapon", "fields": {"target": {"var": "Target"}, "weapon": {"var": "Weapon"}}}]}]}]}]}})";
 
 // The same chase without the gun: what the tree itself costs beside the
 // classic walker, with no bullets in flight.
@@ -169,6 +152,26 @@ void RunFloor(benchmark::State& state, const MakeEnemy& make) {
   enemies->links.FirstRunCompleted = [] { return true; };
   enemies->links.Hero = [hero] { return hero; };
   auto* floor = scene.CreateGameObject("LevelController")->AddComponent<qv::LevelController>();
+  floor->enemyController.Reset(enemies);
+
+  // The hub the tasks reach the floor and the bullet pools through: the
+  // player's pool first and the default enemy pool second, as the
+  // projectile controller keeps them.
+  auto* hub = scene.CreateGameObject("Hub")->AddComponent<qv::GameController>();
+  hub->SetEnabled(false);  // no restart: the bench brings up what it needs
+  hub->levelController.Set(floor);
+  auto* projectiles = scene.CreateGameObject("Projectiles")->AddComponent<qv::ProjectileController>();
+  hub->projectileController.Set(projectiles);
+  for (const char* path : {"Player/PlayerBullet", "Enemies/EnemyBullet"}) {
+    auto* pool = scene.CreateGameObject(std::string(path) + "Pool")->AddComponent<qv::BulletPool>();
+    pool->prefab.Reset(platform::Resources::LoadTemplate(path)->GetComponent<qv::BulletBase>());
+    pool->Initialize(hub);
+    projectiles->projectilePools.emplace_back(pool);
+  }
+  qv::GameController* previousHub = qv::BaseGameController::gameController;
+  qv::BaseGameController::gameController = hub;
+  long shots = 0;
+  enemies->OnEnemyShots.AddListener([&shots](int fired) { shots += fired; });
   platform::GameObject* walker = platform::Resources::LoadTemplate("Enemies/Enemy");
   std::vector<qv::EnemyBase*> placed;
   for (int i = 0; i < 40; ++i) {
@@ -198,6 +201,9 @@ void RunFloor(benchmark::State& state, const MakeEnemy& make) {
   state.counters["steps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["game_s"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
   state.counters["enemies"] = static_cast<double>(enemies->ActiveEnemyCount());
+  state.counters["shots"] = benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate);
+  state.counters["bullets_out"] = static_cast<double>(projectiles->GetDefaultEnemyProjectilePool()->ActiveCount());
+  qv::BaseGameController::gameController = previousHub;
   platform::Resources::SetRoot({});
   platform::content::SetRoot({});
 }
@@ -209,19 +215,9 @@ BENCHMARK(BM_FortyEnemiesChaseTheHero)->Unit(benchmark::kMillisecond)->MinTime(3
 
 void RunTreeFloor(benchmark::State& state, const char* treeText) {
   platform::bt::TaskRegistry::Global().Add<BenchChase>("BenchChase");
-  platform::bt::TaskRegistry::Global().Add<BenchShoot>("BenchShoot");
   auto asset = platform::bt::TreeAsset::FromJson(platform::serial::Json::parse(treeText), "ChaseAndFire");
-  qv::BulletPool* pool = nullptr;
-  long shots = 0;
   RunFloor(state, [&](platform::GameObject* copy) -> qv::EnemyBase* {
     platform::Scene& scene = *copy->scene();
-    if (!pool) {
-      // The default enemy bullet's pool, as the projectile controller keeps it.
-      auto* bullet = platform::Resources::LoadTemplate("Enemies/EnemyBullet")->GetComponent<qv::BulletBase>();
-      pool = scene.CreateGameObject("EnemyBulletPool")->AddComponent<qv::BulletPool>();
-      pool->prefab.Reset(bullet);
-      pool->Initialize(static_cast<qv::GameController*>(nullptr));
-    }
     // The same walker's body, with the tree family's enemy in place of the classic one.
     auto* classic = copy->GetComponent<qv::Enemy>();
     auto* enemy = copy->AddComponent<qv::NewEnemy>();
@@ -235,16 +231,15 @@ void RunTreeFloor(benchmark::State& state, const char* treeText) {
     enemy->useRagdoll = classic->useRagdoll;
     if (auto* trigger = copy->GetComponentInChildren<qv::EnemyTrigger>()) trigger->enemy.Reset(enemy);
     scene.Destroy(classic, true);
+    // The walker has no gun: a muzzle where a ranged enemy carries its own.
+    platform::GameObject* muzzle = scene.CreateGameObject("Muzzle", &copy->transform());
+    muzzle->transform().SetLocalPosition({0, 1, 0.5f});
     auto* tree = copy->AddComponent<platform::BehaviorTree>();
     platform::serial::ReadContext ctx("ChaseAndFire");
     tree->SetTree(asset->Instantiate(ctx));
-    for (platform::bt::Task* task : tree->GetTree()->Tasks())
-      if (auto* shoot = dynamic_cast<BenchShoot*>(task)) shoot->pool = pool;
     enemy->_behaviorTree.Reset(tree);
     return enemy;
   });
-  (void)shots;
-  state.counters["bullets_out"] = pool ? static_cast<double>(pool->ActiveCount()) : 0;
 }
 
 void BM_FortyTreeEnemiesChaseAndFire(benchmark::State& state) { RunTreeFloor(state, kChaseAndFire); }
