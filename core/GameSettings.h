@@ -3,6 +3,7 @@
 // content/settings/GameSettings.json and reached through the hub. Feature
 // settings whose subsystems are not built yet are not held yet.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "enemies/EnemySettings.h"
@@ -10,7 +11,6 @@
 #include "items/EquipmentSettings.h"
 #include "items/ItemSettings.h"
 #include "items/LootboxSettings.h"
-#include "items/screens/LootboxOfferUI.h"
 #include "enemies/MilestoneConfiguration.h"
 #include "platform/scene/Component.h"
 #include "player/PlayerInstanceSettings.h"
@@ -22,6 +22,7 @@
 #include "progression/PlayerLevelSettings.h"
 #include "progression/WorldKeySettings.h"
 #include "run/ShortRunSettings.h"
+#include "screens/IAPSettings.h"
 #include "services/ads/AdSettings.h"
 #include "services/analytics/AnalyticsSettings.h"
 #include "services/offers/OfferSettings.h"
@@ -109,6 +110,8 @@ class GameSettings : public BaseGameSettings {
   DroppableItemGameSettings droppableItemSettings;
   UpgradeGameSettings upgradeGameSettings;
   qv::OfferSettings OfferSettings;
+  // The settings popup's privacy-policy link.
+  std::string privacyPolicyUrl = "https://www.quorvane.com/privacy-policy";
 
   template <class V>
   void Fields(V& v) {
@@ -135,6 +138,7 @@ class GameSettings : public BaseGameSettings {
     v("droppableItemSettings", droppableItemSettings);
     v("upgradeGameSettings", upgradeGameSettings);
     v("OfferSettings", OfferSettings);
+    v("privacyPolicyUrl", privacyPolicyUrl);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "progression/Registration.h"
 
+#include "progression/CoinOfferUI.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
 #include "progression/EventButtonUI.h"
@@ -15,6 +16,8 @@
 namespace qv {
 
 void RegisterProgressionComponents(platform::ComponentRegistry& registry) {
+  registry.Add<CoinItemUI>("CoinItemUI");
+  registry.Add<CoinOfferUI>("CoinOfferUI");
   registry.Add<CurrencyController>("CurrencyController");
   registry.Add<EnergyController>("EnergyController");
   registry.Add<EventButtonUI>("EventButtonUI");

@@ -4,7 +4,9 @@
 #include "platform/tween/Tweens.h"
 #include "progression/PermanentUpgradeController.h"
 #include "run/RunController.h"
+#include "items/screens/LootboxOfferUI.h"
 #include "screens/BackgroundUI.h"
+#include "screens/IAPMenuUI.h"
 #include "screens/MainMenuUI.h"
 #include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
@@ -53,6 +55,11 @@ void BottomBarUI::OnInitialize() {
       EventExtensions::AddLazyListener(up->OnUpgrade, this, "UpdateNotifications",
                                        [this](PermanentUpgradeType, int, int) { UpdateNotifications(); });
   }
+  // Only a purchase that went through changes what the tabs call for.
+  if (IAPMenuUI* shop = Shop())
+    EventExtensions::AddLazyListener(shop->OnCoinPurchaseEvent, this, "UpdateNotifications", [this](bool ok) {
+      if (ok) UpdateNotifications();
+    });
   UpdateNotifications();
   SelectButton(BottomBarType::WorldSelect);
   LockButton(BottomBarType::Recycle);
@@ -185,8 +192,10 @@ platform::Transform* BottomBarUI::GetButton(BottomBarType type) {
 
 void BottomBarUI::OpenIAPMenu(int section) {
   ButtonClicked(BottomBarType::Shop);
-  (void)section;  // the shop's sections come with the shop
+  if (IAPMenuUI* shop = Shop()) shop->FocusView(section);
 }
+
+IAPMenuUI* BottomBarUI::Shop() const { return mainMenu ? mainMenu->iapMenuUI.get() : nullptr; }
 
 void BottomBarUI::UpdateNotifications() {
   for (BottomBarButton& b : buttons) UpdateNotification(b);
@@ -208,7 +217,13 @@ void BottomBarUI::UpdateNotification(BottomBarButton& b) {
         break;
       }
       case BottomBarType::Shop:
-        dot = highlight = shopHasTutorialLootbox && shopHasTutorialLootbox();
+        if (shopHasTutorialLootbox) {
+          dot = highlight = shopHasTutorialLootbox();
+        } else {
+          IAPMenuUI* shop = Shop();
+          LootboxOfferUI* boxes = shop ? shop->lootboxOfferUI.get() : nullptr;
+          dot = highlight = boxes && boxes->GetTutorialLootBox();
+        }
         break;
       case BottomBarType::Recycle:
         dot = highlight = initialized && done(BottomBarType::Shop) && !done(BottomBarType::Recycle);

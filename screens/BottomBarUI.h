@@ -24,6 +24,7 @@ enum class MoveDirection { Left = 0, Right = 1 };
 enum class MoveType { In = 0, Out = 1 };
 
 class MainMenuUI;
+class IAPMenuUI;
 
 struct BottomBarButton {
   platform::Ref<platform::Image> iconImage;
@@ -115,6 +116,7 @@ class BottomBarUI : public GameBehaviour {
 
  private:
   void ApplyLock(BottomBarButton& button, bool locked);
+  IAPMenuUI* Shop() const;
   bool bound_ = false;
 };
 

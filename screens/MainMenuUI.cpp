@@ -5,7 +5,8 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
-#include "items/screens/LootboxOfferUI.h"
+#include "items/EquipmentController.h"
+#include "items/ItemController.h"
 #include "items/screens/RecycleShopUI.h"
 #include "platform/text/Format.h"
 #include "progression/CurrencyController.h"
@@ -32,8 +33,11 @@ PermanentUpgradeController* MainMenuUI::upgradesController() const {
 void MainMenuUI::OnInitialize() {
   UIElement::OnInitialize();
   GameController* hub = gameController;
-  for (auto* part : {&iapMenuUI, &mainMenuPlayer, &progressPopup, &progressWarningPopup,
-                     &eventPopup, &inventoryUI, &recycleShopUI})
+  if (IAPMenuUI* shop = iapMenuUI.get()) shop->Initialize(this);
+  if (GameBehaviour* hero = mainMenuPlayer.get()) hero->Initialize(this);
+  if (ProgressPopupController* popup = progressPopup.get()) popup->Initialize(this);
+  if (ProgressWarningPopupController* popup = progressWarningPopup.get()) popup->Initialize(this);
+  for (auto* part : {&eventPopup, &inventoryUI, &recycleShopUI})
     if (GameBehaviour* gb = part->get()) gb->Initialize(this);
   if (EnergyPopupUI* popup = energyPopup.get()) {
     popup->energyCounter = energyCounter;
@@ -54,8 +58,8 @@ void MainMenuUI::OnInitialize() {
                        wallets->HardCurrency().OnHardCurrencyChanged);
   }
   if (ExperienceUICounter* xp = experienceCounter.get()) xp->Initialize(hub);
-  for (auto* part : {&settingsPopup, &tutorialUI})
-    if (GameBehaviour* gb = part->get()) gb->Initialize(this);
+  if (MainMenuSettingsPopup* popup = settingsPopup.get()) popup->Initialize(this);
+  if (GameBehaviour* gb = tutorialUI.get()) gb->Initialize(this);
   if (Widget* w = pendingChest.get()) w->Initialize(this);
   if (WorldInfoUI* info = worldInfoUI.get()) info->Initialize(this);
   EnergyController* energy = hub ? hub->energyController.Get() : nullptr;
@@ -89,6 +93,11 @@ void MainMenuUI::OnInitialize() {
           });
   }
   if (upgradePanel) upgradeStartPosition = upgradePanel->transform().localPosition();
+  if (ItemController* items = hub ? hub->itemController.Get() : nullptr)
+    if (EquipmentController* equipment = items->equipment.get()) {
+      EventExtensions::AddLazyListener(equipment->OnEquip, this, &MainMenuUI::OnEquipmentChanged);
+      EventExtensions::AddLazyListener(equipment->OnUnEquip, this, &MainMenuUI::OnEquipmentChanged);
+    }
   if (BottomBarUI* bar = bottombar.get())
     EventExtensions::AddLazyListener(bar->OnButtonClicked, this, &MainMenuUI::OnTabChanged);
   storedYPos = {playerTransform ? playerTransform->localPosition().y : 0,
@@ -96,6 +105,13 @@ void MainMenuUI::OnInitialize() {
   SetWidgetVisibility(true);
   OnOpen.Invoke();
 }
+
+void MainMenuUI::EquipmentChanged() {
+  UpdateUpgradeValues();
+  UpdateUpgradeUI();
+}
+
+void MainMenuUI::OnEquipmentChanged(ItemPtr) { EquipmentChanged(); }
 
 void MainMenuUI::OnTabChanged(BottomBarType type) {
   if (settingsButton) settingsButton->gameObject()->SetActive(type == BottomBarType::WorldSelect);
@@ -170,7 +186,7 @@ void MainMenuUI::OpenWorldSelect() {
 
 void MainMenuUI::OpenShopMenu(MoveDirection direction) {
   SetWidgetVisibility(false);
-  if (auto* shop = dynamic_cast<LootboxOfferUI*>(iapMenuUI.get())) shop->Open(direction);
+  if (IAPMenuUI* shop = iapMenuUI.get()) shop->Open(direction);
 }
 
 void MainMenuUI::OpenRecycleShop(MoveDirection direction) {
@@ -178,7 +194,7 @@ void MainMenuUI::OpenRecycleShop(MoveDirection direction) {
   if (auto* recycle = dynamic_cast<RecycleShopUI*>(recycleShopUI.get())) recycle->Open(direction);
 }
 void MainMenuUI::CloseShopMenu(MoveDirection direction) {
-  if (auto* shop = dynamic_cast<LootboxOfferUI*>(iapMenuUI.get())) shop->Close(direction);
+  if (IAPMenuUI* shop = iapMenuUI.get()) shop->Close(direction);
 }
 void MainMenuUI::CloseRecycleShop(MoveDirection direction) {
   if (auto* recycle = dynamic_cast<RecycleShopUI*>(recycleShopUI.get())) recycle->Close(direction);
@@ -344,7 +360,7 @@ bool MainMenuUI::ReceiveMessage(std::string_view name, const std::any&) {
   else if (name == "OnClickGemCounter") OnClickGemCounter();
   else if (name == "OnClickCoinCounter") OnClickCoinCounter();
   else if (name == "OpenSettings") {
-    // The settings popup comes later; the button opens nothing yet.
+    if (MainMenuSettingsPopup* popup = settingsPopup.get()) popup->Show();
   } else return false;
   return true;
 }

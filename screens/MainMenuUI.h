@@ -1,10 +1,8 @@
 #pragma once
 // The screen between runs: the wallet, energy and experience counters, the
-// settings button, the permanent-upgrade panel with its roulette, the world
-// name of the map tab and the bottom bar that switches the four tabs. The
-// widgets and tabs of features that come later (live events, offers, the
-// pending chest, the shop, the recycle screen, the settings popup, the hero
-// preview) are empty slots: their buttons exist and open nothing yet.
+// settings button and its popup, the permanent-upgrade panel with its
+// roulette, the world name of the map tab and the bottom bar that switches
+// the four tabs (world select, upgrades, shop, recycle).
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +11,7 @@
 #include "core/BigValue.h"
 #include "core/UIElement.h"
 #include "core/Widget.h"
+#include "items/EquipableItemData.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -25,6 +24,9 @@
 #include "screens/EnergyUICounter.h"
 #include "screens/ExperienceUICounter.h"
 #include "screens/GenericUICounter.h"
+#include "screens/IAPMenuUI.h"
+#include "screens/MainMenuSettingsPopup.h"
+#include "screens/ProgressPopupController.h"
 #include "screens/PermanentUpgradeUI.h"
 #include "screens/WorldInfoUI.h"
 
@@ -58,12 +60,12 @@ class MainMenuUI : public UIElement {
   platform::Ref<Widget> eventButton;
   platform::Ref<Widget> ShopOffer;
   platform::Ref<GameBehaviour> eventPopup;
-  platform::Ref<GameBehaviour> progressPopup;
-  platform::Ref<GameBehaviour> progressWarningPopup;
-  platform::Ref<GameBehaviour> iapMenuUI;
+  platform::Ref<ProgressPopupController> progressPopup;
+  platform::Ref<ProgressWarningPopupController> progressWarningPopup;
+  platform::Ref<IAPMenuUI> iapMenuUI;
   platform::Ref<EnergyPopupUI> energyPopup;
   platform::Ref<platform::Button> settingsButton;
-  platform::Ref<GameBehaviour> settingsPopup;
+  platform::Ref<MainMenuSettingsPopup> settingsPopup;
   platform::Ref<GameBehaviour> inventoryUI;
   platform::Ref<Widget> pendingChest;
   platform::Ref<GameBehaviour> recycleShopUI;
@@ -112,6 +114,9 @@ class MainMenuUI : public UIElement {
     v("pendingChest", pendingChest);
     v("recycleShopUI", recycleShopUI);
     v("iapMenuUI", iapMenuUI);
+    v("settingsPopup", settingsPopup);
+    v("progressPopup", progressPopup);
+    v("progressWarningPopup", progressWarningPopup);
     v("worldNameShowAnimation", worldNameShowAnimation);
     v("worldNameHideAnimation", worldNameHideAnimation);
     v("rateUsShowDelay", rateUsShowDelay);
@@ -135,6 +140,8 @@ class MainMenuUI : public UIElement {
   void OnClickGemCounter();
   void OnClickCoinCounter();
   void AdjustPlayerAndUpgrade(bool hiddenEquip);
+  // An item put on or taken off: the cards show the stats with it.
+  void EquipmentChanged();
 
   // The cards the roulette bumps, in order, for the chosen type: a trace of
   // indices, the last one being the card that lands (its upgrade animation).
@@ -165,6 +172,7 @@ class MainMenuUI : public UIElement {
   platform::Routine DelayedClose();
   static platform::Routine ShowRateUsLater(platform::Ref<RateUsController> rateUs, float delay);
   void OnTabChanged(BottomBarType type);
+  void OnEquipmentChanged(ItemPtr item);
   PermanentUpgradeController* upgradesController() const;
   platform::RoutineHandle closeRoutine_;
   platform::RoutineHandle upgradeRoutine_;

@@ -14,6 +14,9 @@
 #include "screens/GameOverUI.h"
 #include "screens/GenericUICounter.h"
 #include "screens/HUDUI.h"
+#include "screens/IAPMenuUI.h"
+#include "screens/MainMenuSettingsPopup.h"
+#include "screens/ProgressPopupController.h"
 #include "screens/InGameUI.h"
 #include "screens/LevelUpPopupUI.h"
 #include "screens/MainMenuPlayer.h"
@@ -61,6 +64,10 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<GameOverUIController>("GameOverUIController");
   registry.Add<GenericUICounter>("GenericUICounter");
   registry.Add<HUDUI>("HUDUI");
+  registry.Add<IAPMenuUI>("IAPMenuUI");
+  registry.Add<MainMenuSettingsPopup>("MainMenuSettingsPopup");
+  registry.Add<ProgressPopupController>("ProgressPopupController");
+  registry.Add<ProgressWarningPopupController>("ProgressWarningPopupController");
   registry.Add<InGameUI>("InGameUI");
   registry.Add<LevelUpPopupUI>("LevelUpPopupUI");
   registry.Add<MainMenuPlayer>("MainMenuPlayer");

@@ -163,7 +163,7 @@ void LootboxItemUI::OnClickPurchaseItem() {
     } else {
       const qv::GameSettings* settings = self->GameSettings();
       if (barRef) {
-        barRef->ShowPanel(settings ? settings->iapSettings.notEnoughGem : "Not enough gems!");
+        barRef->ShowPanel(settings ? settings->iapSettings.notEnoughGem : IAPSettings().notEnoughGem);
         barRef->HidePanel(2, [self] {
           if (self) self->Bought(false);
         });
@@ -209,6 +209,9 @@ LootboxItemUI* LootboxOfferUI::MakeCard(const LootboxItem& entry) {
   if (!card) return nullptr;
   copy->transform().SetLocalScale(platform::Vector3(1, 1, 1));
   card->Initialize(this);
+  card->onPurchase = [self = platform::Ref<LootboxOfferUI>(this)](bool ok) {
+    if (self && self->onPurchase) self->onPurchase(ok);
+  };
   card->InitItemUI(entry, [self = platform::Ref<LootboxOfferUI>(this)](LootboxItemUI* c) {
     if (self) self->HideOthers(c);
   });
@@ -229,6 +232,7 @@ void LootboxOfferUI::SpawnTutorialBox() {
   SetActive(card->notificationBorder.get(), true);
   tutorialBox_.Reset(card);
   lootboxItemUIs.emplace_back(card);
+  if (onLayoutChanged) onLayoutChanged();
 }
 
 void LootboxOfferUI::RemoveTutorialBox() {
@@ -237,27 +241,15 @@ void LootboxOfferUI::RemoveTutorialBox() {
   std::erase_if(lootboxItemUIs, [card](const platform::Ref<LootboxItemUI>& c) { return c.get() == card; });
   gameObject()->scene()->Destroy(card->gameObject());
   tutorialBox_.Reset();
+  if (onLayoutChanged) onLayoutChanged();
+  if (gameObject()->activeInHierarchy()) StartCoroutine(RelayoutNextFrame());
 }
 
-void LootboxOfferUI::Open(MoveDirection direction) {
-  if (closeRoutine_) closeRoutine_.Stop();
-  SetActive(gameObject(), true);
-  BottomBarUI::MoveObject(direction, MoveType::In, *transform(), platform::Vector3(), true);
-  UIElement::Open();
-}
-
-void LootboxOfferUI::Close(MoveDirection direction) {
-  if (closeRoutine_) closeRoutine_.Stop();
-  for (auto& card : lootboxItemUIs)
-    if (card) card->Hide();
-  BottomBarUI::MoveObject(direction, MoveType::Out, *transform(), platform::Vector3(), true);
-  closeRoutine_ = StartCoroutine(CloseLater(BottomBarUI::animationDuration));
-  UIElement::Close();
-}
-
-platform::Routine LootboxOfferUI::CloseLater(float seconds) {
-  co_await platform::WaitRealtime(seconds);
-  SetActive(gameObject(), false);
+platform::Routine LootboxOfferUI::RelayoutNextFrame() {
+  // The destroyed card leaves the tree at the frame's end; the list takes
+  // its new height after that.
+  co_await platform::NextFrame();
+  if (onLayoutChanged) onLayoutChanged();
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 
 #include "core/UIElement.h"
 #include "items/screens/LootContentUI.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
@@ -33,19 +34,6 @@ struct LootboxItem {
     v("cost", cost);
     v("lootboxID", lootboxID);
     v("lootboxPrefab", lootboxPrefab);
-  }
-};
-
-// The shop's lootbox entries and texts.
-struct IAPSettings {
-  std::vector<LootboxItem> lootboxItemList;
-  LootboxItem tutorialBox;
-  std::string notEnoughGem = "Not enough gems!";
-  template <class V>
-  void Fields(V& v) {
-    v("lootboxItemList", lootboxItemList);
-    v("tutorialBox", tutorialBox);
-    v("notEnoughGem", notEnoughGem);
   }
 };
 
@@ -119,6 +107,10 @@ class LootboxOfferUI : public UIElement {
  public:
   platform::Ref<platform::Transform> lootboxHolder;
   std::vector<platform::Ref<LootboxItemUI>> lootboxItemUIs;
+  // Handed to every card: the shop's report of each purchase with gems.
+  std::function<void(bool)> onPurchase;
+  // The shop lays its list out again when the tutorial card comes or goes.
+  std::function<void()> onLayoutChanged;
 
   template <class V>
   void Fields(V& v) {
@@ -130,18 +122,14 @@ class LootboxOfferUI : public UIElement {
   LootboxItemUI* GetTutorialLootBox() const { return tutorialBox_.get(); }
   void SpawnTutorialBox();
   void RemoveTutorialBox();
-  // The main menu's Shop tab slides the section in and out.
-  void Open(MoveDirection direction);
-  void Close(MoveDirection direction);
 
  protected:
   void OnInitialize() override;
 
  private:
   LootboxItemUI* MakeCard(const LootboxItem& entry);
-  platform::Routine CloseLater(float seconds);
+  platform::Routine RelayoutNextFrame();
   platform::Ref<LootboxItemUI> tutorialBox_;
-  platform::RoutineHandle closeRoutine_;
 };
 
 }  // namespace qv

@@ -32,6 +32,7 @@
 #include "screens/BottomBarUI.h"
 #include "screens/MainMenuPlayer.h"
 #include "screens/MainMenuUI.h"
+#include "screens/PermanentUpgradeUI.h"
 #include "screens/UIController.h"
 #include "support/GameBoot.h"
 #include "support/Outbox.h"
@@ -339,6 +340,46 @@ TEST_F(ItemGame, EquippingReportsTheScoresAndTheRunsEndReportsTheWornItems) {
   ASSERT_TRUE(skills.is_array()) << ends[0].dump();
   EXPECT_NE(std::find(skills.begin(), skills.end(), "Bounce"), skills.end()) << skills.dump();
   EXPECT_EQ(testsupport::EventParameter(ends[0], "cause_of_death"), "Player Quit");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemGame, TheUpgradeCardsCountToTheStatsWithAnItemPutOnAndTakenOff) {
+  ReturningPlayer();
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  qv::PermanentUpgradeController* upgrades = hub_->permanentUpgradeController.Get();
+  const int health = upgrades->ProcessUpgrade(qv::PermanentUpgradeType::Health, true, true);
+  qv::PermanentUpgradeUI* card = nullptr;
+  for (const auto& c : Menu()->upgrades)
+    if (c && c->upgradeType == qv::PermanentUpgradeType::Health) card = c.get();
+  ASSERT_NE(card, nullptr);
+  auto helmet = std::make_shared<qv::EquipableItemData>();
+  helmet->name = "Test Helmet";
+  helmet->slot = ItemSlotType::Head;
+  helmet->rarity = qv::ItemRarity::Rare;
+  helmet->levelReq = 1;
+  helmet->itemScore = 10;
+  helmet->itemVisualID = 1;
+  helmet->stats = {{qv::ItemStatCatagory::Health, qv::ItemStatType::Flat, 3}};
+  ASSERT_TRUE(items_->inventory->AddItem(helmet));
+
+  UnlockItemTabs();
+  ASSERT_TRUE(Tap(kUpgradesTab));
+  ASSERT_TRUE(StepUntil([&] { return card->valueText->text == std::to_string(health); }, 120));
+  struct Case {
+    const char* button;
+    int shows;
+  } cases[] = {{kEquip, health + 30}, {kUnequip, health}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(StepUntil([&] { return !Shown(kPopup); }, 90));
+    ASSERT_TRUE(platform::EventSystem::ClickByName(kHeadSlot));
+    ASSERT_TRUE(Tap(c.button, 60));
+    EXPECT_TRUE(StepUntil([&] { return card->valueText->text == std::to_string(c.shows); }, 120))
+        << card->valueText->text;
+  }
 }
 
 }  // namespace
