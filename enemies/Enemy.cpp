@@ -11,6 +11,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
@@ -452,6 +453,11 @@ void Enemy::FallOver(platform::Vector3 from) {
     co_await platform::Wait(kRemoveAfter - kTipTime);
     if (self) self->gameObject()->scene()->Destroy(self->gameObject());
   }(platform::Ref<Enemy>(this), axis));
+}
+
+void Enemy::ToggleRenderers(bool state) {
+  for (const auto& r : enemyRenderers)
+    if (r) r->SetEnabled(state);
 }
 
 }  // namespace qv

@@ -74,6 +74,8 @@ class Enemy : public EnemyBase {
   int AdjustDamage(int value) const;
   void ProcessStatOverrides(const EnemyStatOverrides& overrides);
   bool AnimatorContains(const std::string& name) const;
+  // Shows or hides every renderer of enemyRenderers.
+  void ToggleRenderers(bool state);
   void CheckForPropDrop(platform::GameObject* fromObject, const Projectile* projectile,
                         bool fromExplosion);
 

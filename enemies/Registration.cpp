@@ -16,6 +16,7 @@
 #include "enemies/NewBoss.h"
 #include "enemies/NewEnemy.h"
 #include "enemies/bosses/BossSequence.h"
+#include "enemies/bosses/GiantBatBoss.h"
 #include "enemies/bosses/TitanBoss.h"
 #include "enemies/bosses/SplitterBoss.h"
 #include "enemies/tasks/Registration.h"
@@ -37,6 +38,8 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<EnemyTrigger>("EnemyTrigger");
   registry.Add<BossSequence>("BossSequence");
   registry.Add<TitanBoss>("TitanBoss");
+  registry.Add<GiantBatBoss>("GiantBatBoss");
+  registry.Add<GiantBatEgg>("GiantBatEgg");
   registry.Add<EnemyHealthBarController>("EnemyHealthBarController");
   registry.Add<EnemyHealthBarPool>("EnemyHealthBarPool");
   registry.Add<DroppableProps>("DroppableProps");
