@@ -48,6 +48,7 @@ void TitanBoss::OnInitialize() {
   if (AnimatorContains("JumpSpeed")) animator->SetFloat("JumpSpeed", 1);
   _allowRotation = true;
   _currentState = TitanState::CHASING;
+  AddToBossBar(GetBossHealth());
   // Made once and reused by every attack.
   _jumpIndicator.Reset(MakeMarker(jumpAreaIndicatorPrefab));
   _stompIndicator.Reset(MakeMarker(stompAreaIndicatorPrefab));
