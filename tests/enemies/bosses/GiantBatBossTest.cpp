@@ -264,7 +264,8 @@ TEST_F(GiantBatBossTest, ADeadBatDoesNothingMoreAndItsEggsFollowTheFloor) {
     ASSERT_TRUE(bat);
     EnemyBase* other = nullptr;
     if (c.othersAlive) {
-      other = scene().Instantiate(*platform::Resources::LoadTemplate("Enemies/BatEnemy"), {-8, 0, -8},
+      // A classic enemy: the last boss's death clears only tree-driven ones.
+      other = scene().Instantiate(*platform::Resources::LoadTemplate("Enemies/Enemy"), {-8, 0, -8},
                                   platform::Quaternion::identity())->GetComponent<EnemyBase>();
       registry_->AddAndInitializeEnemy(other);
     }
