@@ -100,6 +100,7 @@ void ParticleAttractorMove::PlayBurst(int amount, platform::Vector3 position) {
   transform()->SetPosition(position);
   if (!particleSystem) return;
   particleSystem->Emit(amount);
+  played_ = true;
   if (useCurve) maxLifetime = particleSystem->main.duration;
 }
 
@@ -108,11 +109,14 @@ void ParticleAttractorMove::PlayOverTime(int amount, platform::Vector3 position)
   if (!particleSystem) return;
   particleSystem->emission.rateOverTime = platform::MinMaxCurve(amountScaler.Evaluate(static_cast<float>(amount)));
   particleSystem->Play();
+  played_ = true;
   if (useCurve) maxLifetime = particleSystem->main.duration;
 }
 
 void ParticleAttractorMove::Play() {
-  if (particleSystem) particleSystem->Play();
+  if (!particleSystem) return;
+  particleSystem->Play();
+  played_ = true;
 }
 
 void ParticleAttractorMove::Activate() {
@@ -135,10 +139,16 @@ void ParticleAttractorMove::RecheckAllAliveParticles(platform::GameObject* other
   if (isActive || !particleSystem) return;
   std::vector<platform::ParticleCollisionEvent> events;
   particleSystem->GetCollisionEvents(other, events);
+  CollectNearest(static_cast<int>(events.size()));
+}
+
+int ParticleAttractorMove::CollectNearest(int contacts) {
+  if (isActive || !particleSystem || contacts <= 0) return 0;
   PrepParticles();
   numParticlesAlive = particleSystem->GetParticles(particles_);
   const platform::Vector3 to = target_ ? target_->position() : transform()->position();
-  for (size_t e = 0; e < events.size(); ++e) {
+  int consumed = 0;
+  for (int e = 0; e < contacts; ++e) {
     int chosen = -1;
     float best = 100000;
     for (int i = 0; i < numParticlesAlive; ++i) {
@@ -147,25 +157,34 @@ void ParticleAttractorMove::RecheckAllAliveParticles(platform::GameObject* other
       const float d = (particleSystem->ToWorld(p.position) - to).sqrMagnitude();
       if (d < best) best = d, chosen = i;
     }
-    if (chosen < 0) continue;
+    if (chosen < 0) break;
     particles_[static_cast<size_t>(chosen)].remainingLifetime = 0;
-    onTargetReached.Invoke();
+    ++consumed;
   }
+  // Written back before anyone hears of it, so a listener that counts the
+  // particles left sees the consumed ones gone.
   particleSystem->SetParticles(particles_, numParticlesAlive);
+  numParticlesAlive -= consumed;
+  for (int i = 0; i < consumed; ++i) onTargetReached.Invoke();
+  return consumed;
 }
 
 void ParticleAttractorMove::Update() {
-  if (!isActive || !particleSystem) return;
-  numParticlesAlive = particleSystem->GetParticles(particles_);
-  if (numParticlesAlive == 0) {
+  if (!particleSystem) return;
+  const int alive = particleSystem->particleCount();
+  if (alive > 0) played_ = true;
+  if (alive == 0 && played_ && !particleSystem->isEmitting()) {
     // The last particle is gone: settle once.
+    numParticlesAlive = 0;
     if (!finished_) {
       finished_ = true;
       onParticlesFinished.Invoke();
     }
     return;
   }
-  if (!target_) return;
+  if (!isActive) return;
+  numParticlesAlive = particleSystem->GetParticles(particles_);
+  if (numParticlesAlive == 0 || !target_) return;
   const float dt = platform::Time::deltaTime();
   const float step = speed * dt;
   const float loss = lifetimeLossOnTarget * dt;

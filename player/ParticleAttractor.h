@@ -82,7 +82,8 @@ class ParticleAttractorMove : public GameBehaviour {
   int preActivated = 0;
   int postActivated = 0;
   ActionEvent onTargetReached;
-  // Raised once, after the last particle of an activated system is gone.
+  // Raised once, after the last particle of a played system is gone and no
+  // more are coming, whether or not it was activated.
   ActionEvent onParticlesFinished;
   int numParticlesAlive = 0;
   float lifetimeLossOnTarget = 100;
@@ -103,6 +104,10 @@ class ParticleAttractorMove : public GameBehaviour {
   void Activate();
   // Collection by touch before activation: one particle per collision event with `other`.
   void RecheckAllAliveParticles(platform::GameObject* other);
+  // The same for contacts its user found itself (particles lying inside a
+  // trigger never collide with it): per contact, the live particle nearest
+  // the target is consumed and reported. Answers how many were consumed.
+  int CollectNearest(int contacts);
   void Update() override;
 
   template <class V>
@@ -125,6 +130,7 @@ class ParticleAttractorMove : public GameBehaviour {
  private:
   platform::Ref<platform::Transform> target_;
   std::vector<platform::Particle> particles_;
+  bool played_ = false;
   bool finished_ = false;
 };
 

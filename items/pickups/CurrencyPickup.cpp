@@ -1,20 +1,21 @@
 #include "items/pickups/CurrencyPickup.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "core/GameController.h"
 #include "items/DropController.h"
 #include "items/pickups/PickupRange.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/Time.h"
+#include "player/ParticleAttractor.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "run/LevelController.h"
 #include "services/sound/SoundSettings.h"
+#include "toolkit/DevLog.h"
 
 namespace qv {
 
@@ -25,149 +26,108 @@ DropController* Drops(GameController* hub) {
 }
 }  // namespace
 
-std::optional<platform::Vector3> CurrencyPickup::Hero() const {
-  if (heroPosition) return heroPosition();
-  PlayerController* players = gameController ? gameController->playerController.Get() : nullptr;
-  PlayerInstance* hero = players ? players->Player() : nullptr;
-  if (!hero || !hero->isAlive) return std::nullopt;
-  return hero->transform()->position();
-}
-
 const std::string& CurrencyPickup::DroppedSound() const {
   static const std::string none = SoundSettings::NOSOUND;
   return none;
 }
 const std::string& CurrencyPickup::PickupSound() const { return DroppedSound(); }
 
+int CurrencyPickup::AliveParticles() const {
+  const ParticleAttractorMove* a = particleAttractor.get();
+  return a && a->particleSystem ? a->particleSystem->particleCount() : 0;
+}
+
+bool CurrencyPickup::Flying() const { return particleAttractor && particleAttractor->isActive; }
+
+void CurrencyPickup::Target(platform::Transform* target) {
+  if (particleAttractor) particleAttractor->Target(target);
+}
+
 void CurrencyPickup::OnInitialize() {
-  if (particleTemplate) particleTemplate->SetActive(false);
+  if (!particleAttractor) particleAttractor.Reset(gameObject()->GetComponentInChildren<ParticleAttractorMove>());
+  if (!particleAttractor) return;
+  ParticleAttractorMove& a = *particleAttractor;
+  a.onTargetReached.AddListener(this, "HitPlayer", [this] { HitPlayer(); });
+  a.onParticlesFinished.AddListener(this, "CalculateMissedCurrency", [this] { CalculateMissedCurrency(); });
   if (LevelController* level = gameController ? gameController->levelController.Get() : nullptr)
-    EventExtensions::AddLazyListener(level->OnLevelClear, this, "PickupMagnet", [this](bool) {
+    EventExtensions::AddLazyListener(level->OnLevelClear, this, "ActivateParticleAttractor", [this](bool) {
       DropController* drops = Drops(gameController);
-      if (!drops || !drops->currencyFrozen) Activate();
+      if (!drops || !drops->currencyFrozen) ActivateParticleAttractor();
     });
+  if (!a.Target()) {
+    PlayerController* players = gameController ? gameController->playerController.Get() : nullptr;
+    if (PlayerInstance* hero = players ? players->Player() : nullptr) a.Target(hero->transform());
+  }
 }
 
 void CurrencyPickup::OnDestroy() {
   if (LevelController* level = gameController ? gameController->levelController.Get() : nullptr)
-    level->OnLevelClear.RemoveListener(this, "PickupMagnet");
+    level->OnLevelClear.RemoveListener(this, "ActivateParticleAttractor");
   GameBehaviour::OnDestroy();
 }
 
-void CurrencyPickup::Burst(int count) {
-  particles_.clear();
-  const platform::Vector3 origin = transform()->position();
-  for (int i = 0; i < count; ++i) {
-    Particle p;
-    p.position = origin + platform::Vector3{0, 0.5f, 0};
-    const platform::Vector2 dir = platform::Random::insideUnitCircle();
-    p.velocity = platform::Vector3{dir.x, 0, dir.y} * burstSpeed + platform::Vector3{0, burstSpeed * 0.8f, 0};
-    if (particleTemplate) {
-      platform::GameObject* look = gameObject()->scene()->Instantiate(*particleTemplate, transform());
-      look->SetActive(true);
-      look->transform().SetPosition(p.position);
-      p.look.Reset(look);
-    }
-    particles_.push_back(p);
+bool CurrencyPickup::Burst(int count) {
+  ParticleAttractorMove* a = particleAttractor.get();
+  if (!a || !a->particleSystem) {
+    DevLog::LogError(this, "[Drops] The pickup \"" + gameObject()->name() +
+                               "\" has no particles to play; its amount is paid at once.");
+    return false;
   }
-  PlaySFX(DroppedSound(), origin);
+  a->PlayBurst(count, transform()->position());
+  a->PrepParticles();
+  count_ = left_ = std::min(count, a->particleSystem->particleCount());
+  PlaySFX(DroppedSound(), transform()->position());
   // Coins dropped after the clear fly at once, unless key piles are frozen.
   DropController* drops = Drops(gameController);
-  if (drops && drops->levelCleared && !drops->currencyFrozen) Activate();
+  if (drops && drops->levelCleared && !drops->currencyFrozen) ActivateParticleAttractor();
+  return true;
 }
 
-int CurrencyPickup::AliveParticles() const {
-  int n = 0;
-  for (const Particle& p : particles_) n += p.alive;
-  return n;
+void CurrencyPickup::ActivateParticleAttractor() {
+  if (finished_ || !particleAttractor || particleAttractor->isActive) return;
+  particleAttractor->Activate();
 }
 
-void CurrencyPickup::Activate() {
-  if (flying_ || finished_) return;
-  flying_ = true;
-  flightTime_ = 0;
-}
-
-void CurrencyPickup::Update() { Step(platform::Time::deltaTime()); }
-
-void CurrencyPickup::Arrive(Particle& p) {
-  p.alive = false;
-  if (p.look) p.look->SetActive(false);
+void CurrencyPickup::HitPlayer() {
+  // Several particles can arrive in one frame: once paid, the rest is nothing.
+  if (finished_) return;
   PlaySFX(PickupSound());
-  ParticleArrived(AliveParticles() == 0);
+  --left_;
+  ParticleArrived(left_ <= 0);
 }
 
-void CurrencyPickup::Step(float dt) {
-  if (finished_ || particles_.empty()) return;
-  const std::optional<platform::Vector3> hero = Hero();
-  if (!hero) return;  // no hero: the burst waits
-  if (flying_) flightTime_ += dt;
-  for (Particle& p : particles_) {
-    if (!p.alive || finished_) continue;
-    if (flying_) {
-      const platform::Vector3 target = *hero + platform::Vector3{0, 1, 0};
-      platform::Vector3 to = target - p.position;
-      const float distance = to.magnitude();
-      const float step = flySpeed * dt * (1 + flightTime_);
-      if (distance <= std::max(step, 0.3f)) {
-        Arrive(p);
-        continue;
-      }
-      p.position = p.position + to * (step / distance);
-    } else {
-      // Scatter, fall and lie on the ground.
-      p.velocity.y -= 20 * dt;
-      p.position = p.position + p.velocity * dt;
-      if (p.position.y <= groundHeight) {
-        p.position.y = groundHeight;
-        p.velocity = {0, 0, 0};
-      }
-    }
-    if (p.look) p.look->transform().SetPosition(p.position);
-  }
-  if (!flying_) CollectTouched(*hero);
-  if (!finished_ && flying_ && flightTime_ >= flyLifeTime && AliveParticles() > 0) {
-    for (Particle& p : particles_) {
-      p.alive = false;
-      if (p.look) p.look->SetActive(false);
-    }
-    ParticlesMissed();
-  }
+void CurrencyPickup::CalculateMissedCurrency() {
+  if (!finished_) ParticlesMissed();
 }
 
-void CurrencyPickup::CollectTouched(platform::Vector3 hero) {
+void CurrencyPickup::Update() {
+  if (finished_ || !particleAttractor || particleAttractor->isActive) return;
+  if (const int touches = CountTouches(); touches > 0) particleAttractor->CollectNearest(touches);
+}
+
+int CurrencyPickup::CountTouches() const {
+  const platform::ParticleSystem* ps = particleAttractor->particleSystem.get();
+  if (!ps || ps->particleCount() == 0) return 0;
   // One query around the lying burst; each particle inside a range it finds
   // is one touch.
   platform::Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-  for (const Particle& p : particles_) {
-    if (!p.alive) continue;
-    lo = platform::Vector3::Min(lo, p.position);
-    hi = platform::Vector3::Max(hi, p.position);
+  for (const platform::Particle& p : ps->particles()) {
+    const platform::Vector3 at = ps->ToWorld(p.position);
+    lo = platform::Vector3::Min(lo, at);
+    hi = platform::Vector3::Max(hi, at);
   }
-  if (lo.x > hi.x) return;
   const platform::Vector3 centre = (lo + hi) * 0.5f;
-  const float reach = (hi - lo).magnitude() * 0.5f + particleRadius;
+  const float reach = (hi - lo).magnitude() * 0.5f + touchRadius;
   int touches = 0;
   for (platform::Collider* range : platform::Physics::OverlapSphere(
            centre, reach, 1 << kPickupLayer, platform::QueryTriggerInteraction::Collide)) {
     if (!range || !HeroOfPickupRange(*range)) continue;
-    for (const Particle& p : particles_)
-      if (p.alive && (range->ClosestPoint(p.position) - p.position).magnitude() <= particleRadius) ++touches;
-  }
-  for (; touches > 0 && !finished_; --touches) {
-    Particle* nearest = nullptr;
-    float best = 1e30f;
-    for (Particle& p : particles_) {
-      if (!p.alive) continue;
-      const float d = (p.position - hero).sqrMagnitude();
-      if (d < best) {
-        best = d;
-        nearest = &p;
-      }
+    for (const platform::Particle& p : ps->particles()) {
+      const platform::Vector3 at = ps->ToWorld(p.position);
+      if ((range->ClosestPoint(at) - at).magnitude() <= touchRadius) ++touches;
     }
-    if (!nearest) break;
-    Arrive(*nearest);
   }
+  return touches;
 }
 
 void CurrencyPickup::Finish() {

@@ -1,66 +1,54 @@
 #pragma once
-// A coin or gem pickup: a burst of small particles lying where the enemy
-// died. The hero collects particles by walking through them (each particle
-// inside the hero's pickup range takes the one nearest the hero); after the
-// floor is cleared (or when unfrozen) every particle flies to the hero.
-// Each arriving particle credits its share, the last one the remainder, and
-// particles that expire in flight are credited when the burst ends, so a
-// pickup always pays exactly its amount.
-#include <functional>
-#include <optional>
+// A coin or gem pickup: a burst of particles of its particle attractor that
+// falls and scatters where the enemy died. The hero collects particles by
+// walking through them (each particle inside the hero's pickup range takes
+// the one nearest the hero); after the floor is cleared (or when unfrozen)
+// the attractor homes every particle in on the hero. Each arriving particle
+// credits its share, the last one the remainder, and when the burst ends with
+// particles lost the rest is credited then, so a pickup always pays exactly
+// its amount, and once: it destroys itself when it has paid.
 #include <string>
-#include <vector>
 
 #include "core/GameBehaviour.h"
-#include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
-
-namespace platform {
-class GameObject;
-}
+#include "player/ParticleAttractor.h"
 
 namespace qv {
 
 class CurrencyPickup : public GameBehaviour {
  public:
-  // Authored: the look of one particle (a child, kept hidden) and the motion.
-  platform::Ref<platform::GameObject> particleTemplate;
+  // Authored: the particles (on this object or a child).
+  platform::Ref<ParticleAttractorMove> particleAttractor;
   int maxParticleAmount = 25;
-  float flyLifeTime = 6;        // seconds of flight before a particle is lost
-  float particleRadius = 0.2f;  // how far a lying particle reaches
-  float burstSpeed = 5;
-  float flySpeed = 14;
-  float groundHeight = 0.25f;
+  float flyLifeTime = 6;
+  float touchRadius = 0.2f;  // how far a lying particle reaches into the pickup range
 
-  // Where the particles fly to; unset: the hub's hero.
-  std::function<std::optional<platform::Vector3>()> heroPosition;
-
-  bool Flying() const { return flying_; }
-  int ParticleCount() const { return static_cast<int>(particles_.size()); }
+  // Particles of the burst, and those still alive.
+  int ParticleCount() const { return count_; }
   int AliveParticles() const;
-  // Starts the flight to the hero.
-  void Unfreeze() { Activate(); }
-  void Activate();
-  // Moves the burst one frame (the component's Update; tests call it).
-  void Step(float dt);
+  bool Flying() const;
+  bool Paid() const { return finished_; }
+  // The particles fly to the hero.
+  void Unfreeze() { ActivateParticleAttractor(); }
+  void ActivateParticleAttractor();
+  // Where the particles fly; the hub's hero unless set.
+  void Target(platform::Transform* target);
 
   template <class V>
   void Fields(V& v) {
-    v("particleTemplate", particleTemplate);
+    v("particleAttractor", particleAttractor);
     v("maxParticleAmount", maxParticleAmount);
     v("flyLifeTime", flyLifeTime);
-    v("particleRadius", particleRadius);
-    v("burstSpeed", burstSpeed);
-    v("flySpeed", flySpeed);
-    v("groundHeight", groundHeight);
+    v("touchRadius", touchRadius);
   }
 
   void Update() override;
 
  protected:
-  // The number of particles; the amount side is the subclass's.
-  void Burst(int count);
-  // One particle arrived; `last` when it was the last one left.
+  // Plays `count` particles; answers false (and the caller pays at once)
+  // when the template has no particles to play.
+  bool Burst(int count);
+  // One particle arrived; `last` when it was the last one of the burst.
   virtual void ParticleArrived(bool last) = 0;
   // The burst ended with particles lost.
   virtual void ParticlesMissed() = 0;
@@ -69,23 +57,15 @@ class CurrencyPickup : public GameBehaviour {
   void OnInitialize() override;
   void OnDestroy() override;
   void Finish();
-  std::optional<platform::Vector3> Hero() const;
   bool finished_ = false;
 
  private:
-  struct Particle {
-    platform::Vector3 position;
-    platform::Vector3 velocity;
-    platform::Ref<platform::GameObject> look;
-    bool alive = true;
-  };
-  void Arrive(Particle& p);
-  // Lying particles inside the hero's pickup range: one each, taken from
-  // those nearest the hero.
-  void CollectTouched(platform::Vector3 hero);
-  std::vector<Particle> particles_;
-  bool flying_ = false;
-  float flightTime_ = 0;
+  void HitPlayer();
+  void CalculateMissedCurrency();
+  // Lying particles inside a pickup range of the hero: one contact each.
+  int CountTouches() const;
+  int count_ = 0;
+  int left_ = 0;
 };
 
 }  // namespace qv

@@ -52,7 +52,11 @@ void DroppedCurrency::OnInitialize() {
   }
   const auto [each, count] = Split(currencyGained, useFixedAmount, emitAmount, maxParticleAmount);
   particleValue = each;
-  Burst(count);
+  if (!Burst(count)) {
+    gained = currencyGained;
+    onHitPlayer.Invoke(currencyGained);
+    Finish();
+  }
 }
 
 void DroppedCurrency::ParticleArrived(bool last) {
@@ -104,7 +108,11 @@ void DroppedHardCurrency::OnInitialize() {
     count = std::clamp(currencyGained / root, 1, std::max(1, maxParticleAmount));
   }
   particleValue = currencyGained / count;
-  Burst(count);
+  if (!Burst(count)) {
+    gained = currencyGained;
+    onHitPlayer.Invoke(currencyGained);
+    Finish();
+  }
 }
 
 void DroppedHardCurrency::ParticleArrived(bool last) {

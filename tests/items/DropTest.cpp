@@ -33,10 +33,12 @@ class Drops : public ItemTest {
   void SetUp() override {
     ItemTest::SetUp();
     std::filesystem::create_directories(folder_ / "Items");
-    std::ofstream(folder_ / "Items" / "Coin.json")
-        << R"({"name": "Coin", "components": [{"type": "DroppedCurrency"}]})";
-    std::ofstream(folder_ / "Items" / "Gem.json")
-        << R"({"name": "Gem", "components": [{"type": "DroppedHardCurrency"}]})";
+    // The game's own pickups: their particles are what pays.
+    const std::filesystem::path items = std::filesystem::path(GATERUN_SOURCE_DIR) / "content/resources/Items";
+    std::filesystem::copy_file(items / "CoinPickup.json", folder_ / "Items" / "Coin.json");
+    std::filesystem::copy_file(items / "GemPickup.json", folder_ / "Items" / "Gem.json");
+    std::ofstream(folder_ / "Items" / "BareCoin.json")
+        << R"({"name": "BareCoin", "components": [{"type": "DroppedCurrency"}]})";
     art_ = hubObject_->AddComponent<qv::ArtSettings>();
     art_->rewards.droppedCurrency.droppedCurrencyPrefab = "Items/Coin";
     art_->rewards.droppedHardCurrency.droppedCurrencyPrefab = "Items/Gem";
@@ -56,7 +58,8 @@ class Drops : public ItemTest {
     world_->Initialize(hub_);
   }
 
-  // A hero whose pickup range reaches over every burst at the origin.
+  // A hero whose pickup range reaches over every burst at the origin; the
+  // pickups made after this fly to it.
   void HeroInTheBursts() {
     platform::GameObject* hero = scene().CreateGameObject("Hero");
     hero->AddComponent<qv::PlayerInstance>();
@@ -65,9 +68,12 @@ class Drops : public ItemTest {
     auto* sphere = range->AddComponent<platform::SphereCollider>();
     sphere->SetRadius(50);
     sphere->SetIsTrigger(true);
+    hero_.Reset(&hero->transform());
   }
-  qv::DroppedCurrency* Coins(const qv::BigValue& amount) {
-    return art_->rewards.DropCurrencyReward(*hub_, {0, 0, 0}, amount, nullptr);
+  qv::DroppedCurrency* Coins(const qv::BigValue& amount, platform::Transform* parent = nullptr) {
+    qv::DroppedCurrency* coins = art_->rewards.DropCurrencyReward(*hub_, {0, 0, 0}, amount, parent);
+    if (coins && hero_) coins->Target(hero_.get());
+    return coins;
   }
   void FirstRunDone() {
     hub_->links.ftueTutorialState = [] { return 1; };
@@ -84,6 +90,7 @@ class Drops : public ItemTest {
   qv::LevelController* level_ = nullptr;
   qv::CurrencyController* wallets_ = nullptr;
   qv::DropController* drops_ = nullptr;
+  platform::Ref<platform::Transform> hero_;
 };
 
 TEST_F(Drops, CoinPickupsSplitIntoCappedParticlesAndPayInFull) {
@@ -99,37 +106,81 @@ TEST_F(Drops, CoinPickupsSplitIntoCappedParticlesAndPayInFull) {
     qv::DroppedCurrency* coins = Coins(c.amount);
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->ParticleCount(), c.particles);
+    EXPECT_EQ(coins->AliveParticles(), c.particles) << "the attractor plays one particle each";
     EXPECT_DOUBLE_EQ(coins->particleValue.ToDouble(), c.each);
     std::vector<double> paid;
     coins->onHitPlayer.AddListener([&](const qv::BigValue& v) { paid.push_back(v.ToDouble()); });
-    coins->heroPosition = [] { return platform::Vector3{0, 0, 0}; };
-    coins->Step(0.02f);  // the hero stands in the burst: every particle arrives
+    Step();  // the hero stands in the burst: every particle arrives in one frame
     // (the run total is a big number: mantissa and exponent, exact to rounding)
     EXPECT_NEAR((drops_->CurrentRunCurrency() - before).ToDouble(), c.amount, 1e-6);
     const bool remainder = c.particles * c.each < c.amount;
     EXPECT_EQ(static_cast<int>(paid.size()), c.particles + (remainder ? 1 : 0));
     Step();
+    EXPECT_TRUE(scene().FindObjectsOfType<qv::DroppedCurrency>().empty()) << "paid, it goes";
   }
-  // Particles lost in flight are paid when the burst ends.
-  const qv::BigValue before = drops_->CurrentRunCurrency();
-  qv::DroppedCurrency* coins = Coins(100);
-  coins->heroPosition = [] { return platform::Vector3{1000, 0, 1000}; };
-  coins->Activate();
-  for (int i = 0; i < 400; ++i) coins->Step(0.02f);
-  EXPECT_NEAR((drops_->CurrentRunCurrency() - before).ToDouble(), 100, 1e-6);
+  // A template without particles pays at once, and says so.
+  art_->rewards.droppedCurrency.droppedCurrencyPrefab = "Items/BareCoin";
+  const qv::BigValue beforeBare = drops_->CurrentRunCurrency();
+  ASSERT_NE(Coins(30), nullptr);
+  EXPECT_NEAR((drops_->CurrentRunCurrency() - beforeBare).ToDouble(), 30, 1e-6);
+  EXPECT_TRUE(log_.Contains("has no particles to play"));
+  art_->rewards.droppedCurrency.droppedCurrencyPrefab = "Items/Coin";
+
   // Big sums stay big numbers.
   qv::DroppedCurrency* huge = Coins(qv::BigValue::Raw(5, 30));
   EXPECT_EQ(huge->ParticleCount(), 25);
-  huge->heroPosition = [] { return platform::Vector3{0, 0, 0}; };
   const qv::BigValue start = drops_->CurrentRunCurrency();
-  huge->Step(0.02f);
+  Step();
   EXPECT_NEAR((drops_->CurrentRunCurrency() - start).ToDouble() / 5e30, 1.0, 1e-9);
 
   auto* gems = art_->rewards.DropHardCurrencyReward(*hub_, {0, 0, 0}, 4, nullptr);
   EXPECT_EQ(gems->ParticleCount(), 4);
-  gems->heroPosition = [] { return platform::Vector3{0, 0, 0}; };
-  gems->Step(0.02f);
+  gems->Target(hero_.get());
+  Step();
   EXPECT_EQ(drops_->CurrentRunHardCurrency(), 4);
+
+}
+
+TEST_F(Drops, FlyingCoinsPayTheirAmountOnceWhetherTheyArriveExpireOrAreDestroyed) {
+  platform::GameObject* far = scene().CreateGameObject("FarAway");
+  far->transform().SetPosition({1000, 0, 1000});
+  platform::GameObject* floor = scene().CreateGameObject("Floor");
+  drops_->OnRunStart();
+  drops_->OnLevelStart();
+  struct Case {
+    const char* name;
+    bool reachable;
+    bool destroyMidFlight;
+  } cases[] = {{"arrive", true, false}, {"expire in flight", false, false}, {"floor removed mid-flight", true, true}};
+  HeroInTheBursts();
+  hero_->SetPosition({0, 0, 60});  // its range reaches no burst until they fly
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qv::BigValue before = drops_->CurrentRunCurrency();
+    platform::GameObject* parent = scene().CreateGameObject("Pile", &floor->transform());
+    qv::DroppedCurrency* coins = Coins(100, &parent->transform());
+    ASSERT_NE(coins, nullptr);
+    drops_->expectedEndCurrency.AddValue(100);
+    if (!c.reachable) coins->Target(&far->transform());
+    Step(30);  // they fall and lie
+    EXPECT_FALSE(coins->Flying());
+    level_->OnLevelClear.Invoke(true);  // the magnet
+    EXPECT_TRUE(coins->Flying());
+    if (c.destroyMidFlight) {
+      Step(20);  // on their way
+      EXPECT_LT((drops_->CurrentRunCurrency() - before).ToDouble(), 100);
+      scene().Destroy(parent);
+    }
+    Step(60 * 8);  // longer than a flight lasts
+    EXPECT_TRUE(scene().FindObjectsOfType<qv::DroppedCurrency>().empty());
+    if (!c.destroyMidFlight) EXPECT_NEAR((drops_->CurrentRunCurrency() - before).ToDouble(), 100, 1e-6);
+    // Leaving the floor settles what never arrived, and nothing twice.
+    drops_->OnLevelExit();
+    EXPECT_NEAR((drops_->CurrentRunCurrency() - before).ToDouble(), 100, 1e-6);
+    drops_->OnLevelStart();
+    Step(10);
+    EXPECT_NEAR((drops_->CurrentRunCurrency() - before).ToDouble(), 100, 1e-6);
+  }
 }
 
 TEST_F(Drops, ChestsComeFromTheWorldsTableButNotFromTheTreasureEnemy) {
@@ -184,9 +235,9 @@ TEST_F(Drops, RunEndsPayTheWalletsUnlessCancelledAndTheLastFloorsShortfallToo) {
   drops_->OnRunStart();
   drops_->OnLevelStart();
   HeroInTheBursts();
-  Coins(40)->heroPosition = [] { return platform::Vector3{0, 0, 0}; };
+  Coins(40);
   drops_->expectedEndCurrency.AddValue(140);  // 40 collected below, 100 still lying
-  for (auto* c : scene().FindObjectsOfType<qv::DroppedCurrency>()) c->Step(0.02f);
+  Step();
   EXPECT_DOUBLE_EQ(drops_->CurrentRunCurrency().ToDouble(), 40);
   drops_->HardCurrencyEarned(3);
   drops_->OnRunEnd(true);

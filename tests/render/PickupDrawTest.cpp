@@ -66,9 +66,7 @@ TEST_F(PickupDraw, CoinsGemsAHealthPackAndAnEpicChestAreDrawn) {
   auto* pack = Make<qv::DroppedHealthPack>("Items/HealthPack", {-1.5f, 0, -1.5f});
   auto* chest = Make<qv::DroppedItem>("Items/ItemChest", {1.5f, 0, -1});
   ASSERT_TRUE(coins && gems && pack && chest);
-  const auto far = [] { return std::optional<Vector3>(Vector3{0, 0, 50}); };
-  coins->heroPosition = far;
-  gems->heroPosition = far;
+  // No hero: the bursts lie where they fell.
   coins->Initialize(static_cast<qv::GameController*>(nullptr), qv::BigValue(50));
   gems->Initialize(static_cast<qv::GameController*>(nullptr), 5, 5);
   pack->explosionForce = 0;
