@@ -310,13 +310,17 @@ void PlayerInstance::DoDamage(DamageTileBase* hitBy, platform::Vector3 hitPositi
 void PlayerInstance::Collision(platform::Collider& other) {
   if (currentHitCooldown > 0 || health == 0) return;
   platform::GameObject* go = other.gameObject();
+  if (!go) return;
   const int layer = go->layer();
+  // A bullet that ended on a wall earlier in the step is back in its pool but
+  // still heard among the step's contacts: it never reached the hero.
+  auto* bullet = layer == kEnemyProjectileLayer ? go->GetComponentInParent<EnemyBullet>(true) : nullptr;
+  if (bullet && !bullet->InFlight()) return;
   collisionEffects.DoPizzazz(transform(), layer, true, other.ClosestPoint(transform()->position()));
   if (layer != kEnemyLayer && layer != kBossLayer && layer != kEnemyProjectileLayer) return;
   if (layer == kEnemyProjectileLayer) {
     // An enemy's bullet hurts as its shooter's shot and ends on the hero.
-    auto* bullet = go->GetComponentInParent<EnemyBullet>();
-    if (!bullet || !bullet->InFlight()) return;  // ended on a wall earlier in the step
+    if (!bullet) return;
     GameBehaviour* shooter = bullet->GetOwner();
     DoDamage(shooter ? shooter->gameObject() : go, go->transform().position(), bullet->projectile.damage,
              true);

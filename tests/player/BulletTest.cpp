@@ -10,6 +10,8 @@
 #include "platform/random/Random.h"
 #include "player/EffectPool.h"
 #include "player/ParticleController.h"
+#include "player/PlayerInstance.h"
+#include "enemies/EnemyBullet.h"
 #include "run/DestructibleWallScript.h"
 
 namespace firetest {
@@ -409,6 +411,43 @@ TEST_F(EffectTest, ASpecPlaysOnlyWhenEnabledAskedAndAnsweringTheLayer) {
   for (const auto& p : particles_->pools.at(0)->pooledParticles)
     atTransform |= p->gameObject()->activeSelf() && p->transform()->position() == Vector3{7, 0, 7};
   EXPECT_TRUE(atTransform);
+}
+
+// The hero hears every contact of its trigger's step, among them an enemy
+// bullet that ended on a wall earlier in the same step and is back in its pool:
+// that one touched nothing, so no effect plays and nothing hurts.
+TEST_F(EffectTest, AnEnemyBulletBackInItsPoolReachesTheHeroWithNeitherEffectNorHurt) {
+  platform::GameObject* heroObject = scene().CreateGameObject("HeroBody");
+  auto* hero = heroObject->AddComponent<qv::PlayerInstance>();
+  hero->collisionEffects.enabled = true;
+  hero->collisionEffects.allLayerEffects.emitParticles = true;
+  hero->collisionEffects.allLayerEffects.particleID = 0;
+  struct Case {
+    const char* what;
+    bool inFlight;
+    int health;
+    int effects;
+  } cases[] = {{"in flight", true, 93, 1}, {"back in its pool", false, 100, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hero->SetHealth(100, 100);
+    hero->currentHitCooldown = 0;
+    for (auto& [id, pool] : particles_->pools)
+      for (auto& p : pool->pooledParticles) p->gameObject()->SetActive(false);
+    platform::GameObject* shot = scene().CreateGameObject("EnemyShot");
+    shot->SetLayer(9);
+    shot->transform().SetPosition({0, 1, 0.3f});
+    auto* collider = shot->AddComponent<platform::SphereCollider>();
+    collider->SetRadius(0.1f);
+    auto* bullet = shot->AddComponent<qv::EnemyBullet>();
+    bullet->projectile.damage = 7;
+    shot->SetActive(c.inFlight);
+    hero->Collision(*collider);
+    EXPECT_EQ(hero->CurrentHealth(), c.health);
+    EXPECT_EQ(particles_->pools.count(0) ? Playing(0) : 0, c.effects);
+    scene().Destroy(shot);
+    Step();
+  }
 }
 
 TEST_F(EffectTest, AnEffectArraySendsClampedIndexesToItsPools) {
