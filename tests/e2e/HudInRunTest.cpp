@@ -17,25 +17,13 @@
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "screens/WorldTextController.h"
+#include "support/DrawOrder.h"
 #include "support/GameBoot.h"
 
 namespace {
 
+using testsupport::DrawIndex;
 using testsupport::Shown;
-
-// The place of `target` in the canvas's drawing order (parents before their
-// children, children in order); -1 when it is not under `root`.
-int DrawIndex(const platform::Transform& root, const platform::Transform* target) {
-  int index = 0;
-  std::function<bool(const platform::Transform&)> visit = [&](const platform::Transform& t) {
-    if (&t == target) return true;
-    ++index;
-    for (const platform::Transform* child : t.children())
-      if (visit(*child)) return true;
-    return false;
-  };
-  return visit(root) ? index : -1;
-}
 
 class HudInRun : public testsupport::GameTest {
  protected:

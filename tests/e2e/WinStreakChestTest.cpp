@@ -13,6 +13,7 @@
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
 #include "progression/EnergyController.h"
 #include "progression/WinStreakController.h"
 #include "run/RunController.h"
@@ -21,10 +22,12 @@
 #include "screens/WorldSelect.h"
 #include "screens/WorldSelectSpawner.h"
 #include "screens/WorldStopComponent.h"
+#include "support/DrawOrder.h"
 #include "support/GameBoot.h"
 
 namespace {
 
+using testsupport::DrawIndex;
 using testsupport::Shown;
 
 constexpr const char* kRunStart = "UIRoot/WinStreakRunStart";
@@ -116,6 +119,36 @@ TEST_F(WinStreakChestGame, AChestRolledBeforeARestartIsShownAgainFromTheMapAndPa
   ASSERT_TRUE(TapPlayOnWorldZero());
   ASSERT_TRUE(StepUntil([&] { return runsStarted > 0; }, 240));
   EXPECT_FALSE(Shown(kRunStart));
+}
+
+// At the top tier the run-start popup says MAX on its badge in place of the
+// next tier's shares: the caption is drawn over the badge, not under it.
+TEST_F(WinStreakChestGame, AtTheTopTierTheRunStartPopupShowsMaxOverItsBadge) {
+  ReturningPlayer();
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  qv::WinStreakController* streak = hub->winStreakController.Get();
+  ASSERT_TRUE(streak && Map(hub));
+  int top = 1;
+  while (top < 100 && !streak->IsMaxStreak(top)) ++top;
+  ASSERT_LT(top, 100) << "no top tier";
+  hub->energyController.Get()->CurrentEnergy(20);
+  streak->CurrentStreak(top);
+  Map(hub)->UpdatePedestals();
+  ASSERT_TRUE(TapPlayOnWorldZero());
+  ASSERT_TRUE(StepUntil([] { return Shown(kRunStart); }, 300));
+  constexpr const char* kMax = "UIRoot/WinStreakRunStart/Panel/Rewards/Max";
+  constexpr const char* kBadge = "UIRoot/WinStreakRunStart/Panel/Rewards/MaxBadge";
+  EXPECT_TRUE(Shown(kMax));
+  EXPECT_TRUE(Shown(kBadge));
+  EXPECT_FALSE(Shown("UIRoot/WinStreakRunStart/Panel/Rewards/Rare")) << "no next tier to compare";
+  const platform::GameObject* popup = platform::EventSystem::Find(kRunStart);
+  const platform::GameObject* max = platform::EventSystem::Find(kMax);
+  const platform::GameObject* badge = platform::EventSystem::Find(kBadge);
+  ASSERT_TRUE(popup && max && badge);
+  EXPECT_EQ(max->GetComponent<platform::Text>()->text, "MAX");
+  EXPECT_GT(DrawIndex(popup->transform(), &max->transform()), DrawIndex(popup->transform(), &badge->transform()))
+      << "the caption is drawn over its badge";
 }
 
 }  // namespace
