@@ -1,7 +1,10 @@
 #include "app/AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+
+#include "player/UpgradeType.h"
 
 namespace qv::app {
 
@@ -14,6 +17,12 @@ bool ParseNumber(const std::string& text, T& out, T minimum) {
   out = value;
   return true;
 }
+
+bool IsUpgradeKind(const std::string& name) {
+  for (const auto& e : platform::serial::EnumNames<UpgradeType>::entries)
+    if (e.value != UpgradeType::None && e.name == name) return true;
+  return false;
+}
 }  // namespace
 
 std::string HelpText() {
@@ -24,6 +33,8 @@ std::string HelpText() {
          "  --headless          run without window or sound\n"
          "  --frames N          stop after N frames\n"
          "  --autoplay          let the pilot play (steer, shoot, take the first card)\n"
+         "  --autoplay-cards K  the pilot takes a card of these upgrade kinds when one is\n"
+         "                      offered (comma-separated, first preferred, e.g. Fury,DieHard)\n"
          "  --runs N            number of autoplay runs (default 1)\n"
          "  --seed S            random seed, for repeatable runs\n"
          "  --content DIR       content folder (default: the one beside the binary)\n"
@@ -56,6 +67,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--autoplay-cards") {
+      if (!value(v)) return r;
+      o.autoplayCards.clear();
+      size_t from = 0;
+      while (from <= v.size()) {
+        const size_t comma = std::min(v.find(',', from), v.size());
+        const std::string kind = v.substr(from, comma - from);
+        if (!IsUpgradeKind(kind)) {
+          r.error = "--autoplay-cards takes upgrade kinds such as Fury,BubbleShield, not '" + kind + "'";
+          return r;
+        }
+        o.autoplayCards.push_back(kind);
+        from = comma + 1;
+      }
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--frames") {

@@ -19,6 +19,9 @@ struct AppOptions {
   std::string contentDir;         // empty: the content folder beside the binary
   std::string saveDir;            // empty: $XDG_DATA_HOME/gaterun
   std::string screenshot;         // PNG written after the last frame
+  // Upgrade kinds the pilot takes before the first card, in this order of
+  // preference (their names as the upgrade settings spell them).
+  std::vector<std::string> autoplayCards;
 };
 
 struct ParseResult {

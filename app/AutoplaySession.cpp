@@ -14,6 +14,8 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "player/UpgradeController.h"
+#include "player/UpgradeType.h"
+#include "screens/UpgradeUIController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
@@ -37,6 +39,9 @@ constexpr const char* kRunScreenTaps[][2] = {
     {"UIRoot/InGameUI/GameOverUI/WinStreakWinPopup", "UIRoot/InGameUI/GameOverUI/WinStreakWinPopup/Panel/Continue"},
     {"UIRoot/LevelUpPopup", "UIRoot/LevelUpPopup/Panel/Continue"},
 };
+
+constexpr const char* kCardScreen = "UIRoot/InGameUI/UpgradeChoiceUI";
+constexpr const char* kFirstCard = "UIRoot/InGameUI/UpgradeChoiceUI/Cards/Card0";
 
 // Frames between two looks at the screens.
 constexpr int kGlanceFrames = 6;
@@ -116,7 +121,9 @@ void AutoplaySession::Attach(GameController& hub) {
   // The cards taken in the run; silent grants come from equipment.
   if (UpgradeController* upgrades = hub.upgradeController.Get())
     upgrades->OnUpgradeAdded.AddListener(this, "AutoplayUpgrade", [this](const UpgradeSetting& upgrade, bool silently) {
-      if (inRun_ && !silently) current_.upgrades.push_back(upgrade.title);
+      if (!inRun_ || silently) return;
+      current_.upgrades.push_back(upgrade.title);
+      takenKinds_.emplace_back(platform::serial::EnumToName(upgrade.upgradeType));
     });
   if (LevelController* level = hub.levelController.Get()) {
     // The run ends because no floor left could be built, not by a death.
@@ -175,6 +182,7 @@ void AutoplaySession::OnRunStart() {
   inRun_ = true;
   endPending_ = false;
   current_ = RunRecord{};
+  takenKinds_.clear();
   current_.run = ++started_;
   current_.seed = seed_;
   if (WorldController* world = hub ? hub->worldController.Get() : nullptr)
@@ -219,11 +227,33 @@ void AutoplaySession::Finish() {
   }
 }
 
+int AutoplaySession::ChooseCard(const std::vector<std::string>& offered) const {
+  const auto taken = [this](const std::string& kind) {
+    return std::find(takenKinds_.begin(), takenKinds_.end(), kind) != takenKinds_.end();
+  };
+  for (bool untakenOnly : {true, false})
+    for (const std::string& kind : preferredCards_) {
+      if (untakenOnly && taken(kind)) continue;
+      const auto it = std::find(offered.begin(), offered.end(), kind);
+      if (it != offered.end()) return static_cast<int>(it - offered.begin());
+    }
+  return 0;
+}
+
 AutoplaySession::Look AutoplaySession::AnswerRunScreens() {
   for (const auto& tap : kRunScreenTaps) {
     if (!Shown(tap[0])) continue;
     if (!glance_.Read(tap[0], platform::Time::frameCount())) return Look::Reading;
-    if (platform::EventSystem::ClickByName(tap[1])) return Look::Tapped;
+    std::string target = tap[1];
+    if (!preferredCards_.empty() && target == kFirstCard) {
+      std::vector<std::string> offered;
+      if (platform::GameObject* screen = FindOnScreen(kCardScreen))
+        if (auto* cards = screen->GetComponent<UpgradeUIController>())
+          for (const UpgradePtr& card : cards->ShownUpgrades())
+            offered.emplace_back(card ? platform::serial::EnumToName(card->upgradeType) : "");
+      target = std::string(kCardScreen) + "/Cards/Card" + std::to_string(ChooseCard(offered));
+    }
+    if (platform::EventSystem::ClickByName(target)) return Look::Tapped;
   }
   return Look::Nothing;
 }

@@ -57,6 +57,11 @@ class AutoplaySession {
   int RunsFinished() const { return finished_; }
   double GameSeconds() const { return gameSeconds_; }
   void PrintSessionLine(double wallSeconds) const;
+  // Upgrade kinds (their names) taken before the first card, a kind not yet
+  // taken in the run first; none: the first card, always.
+  void PreferCards(std::vector<std::string> kinds) { preferredCards_ = std::move(kinds); }
+  // The card the pilot taps among `offered` (upgrade kind names, in card order).
+  int ChooseCard(const std::vector<std::string>& offered) const;
 
  private:
   void Attach(GameController& hub);
@@ -77,6 +82,8 @@ class AutoplaySession {
   int lastHeroHealth_ = -1;
   bool endPending_ = false;
   RunRecord current_;
+  std::vector<std::string> preferredCards_;
+  std::vector<std::string> takenKinds_;  // in the run, by name
   std::vector<const EquipableItemData*> itemsSeen_;
   int started_ = 0;
   int finished_ = 0;

@@ -77,7 +77,10 @@ int RunHeadless(platform::Engine& engine, const AppOptions& options) {
     limit = kAutoplayFramesPerRun * std::max(options.runs, 1);
   }
   std::optional<AutoplaySession> autoplay;
-  if (options.autoplay) autoplay.emplace(options.runs, options.seed.value_or(0), stdout);
+  if (options.autoplay) {
+    autoplay.emplace(options.runs, options.seed.value_or(0), stdout);
+    autoplay->PreferCards(options.autoplayCards);
+  }
   const auto started = std::chrono::steady_clock::now();
   int played = 0;
   while ((limit < 0 || played < limit) && !gStop && !engine.quitRequested()) {

@@ -56,7 +56,10 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
   int played = 0;
   // Autoplay in a window: the same pilots as headless, over the real frames.
   std::optional<qv::app::AutoplaySession> autoplay;
-  if (options.autoplay) autoplay.emplace(options.runs, options.seed.value_or(0), stdout);
+  if (options.autoplay) {
+    autoplay.emplace(options.runs, options.seed.value_or(0), stdout);
+    autoplay->PreferCards(options.autoplayCards);
+  }
   // An autoplayed session that only keeps its last picture steps the frames
   // before it undrawn, as headless does: the same moment, in the headless time.
   const bool lastPictureOnly = options.autoplay && options.frames && !options.screenshot.empty();

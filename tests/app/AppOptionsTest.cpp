@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppOptions.h"
+#include "app/AutoplaySession.h"
 #include "app/GameAssembly.h"
 #include "platform/scene/Engine.h"
 #include "support/GameBoot.h"
@@ -12,7 +13,7 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   auto r = ParseCommandLine({"--headless", "--frames", "600", "--autoplay", "--runs", "3",
                              "--seed", "42", "--content", "c", "--save-dir", "s",
-                             "--screenshot", "x.png", "--verbose"});
+                             "--screenshot", "x.png", "--verbose", "--autoplay-cards", "Fury,BubbleShield"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.autoplay);
@@ -23,6 +24,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(r.options.contentDir, "c");
   EXPECT_EQ(r.options.saveDir, "s");
   EXPECT_EQ(r.options.screenshot, "x.png");
+  EXPECT_EQ(r.options.autoplayCards, (std::vector<std::string>{"Fury", "BubbleShield"}));
 }
 
 TEST(CommandLine, RejectsWhatItDoesNotKnow) {
@@ -39,12 +41,34 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
       {{"--runs", "0"}, "from 1"},
       {{"--seed", "99999999999"}, "4294967295"},
       {{"headless"}, "unknown option"},
+      {{"--autoplay-cards", "Fury,Bogus"}, "not 'Bogus'"},
+      {{"--autoplay-cards", "None"}, "not 'None'"},
+      {{"--autoplay-cards", "Fury,"}, "not ''"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
     auto r = ParseCommandLine(c.args);
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
   }
+}
+
+// The pilot takes a preferred kind when one is offered, the earlier in the
+// list the better, and the first card otherwise.
+TEST(CommandLine, ThePilotTakesThePreferredCardKindOnOffer) {
+  qv::app::AutoplaySession session(1, 0, nullptr);
+  EXPECT_EQ(session.ChooseCard({"Damage", "Fury", "DieHard"}), 0) << "no preference: the first card";
+  session.PreferCards({"DieHard", "Fury"});
+  struct Case {
+    std::vector<std::string> offered;
+    int card;
+  } cases[] = {
+      {{"Damage", "Fury", "DieHard"}, 2},
+      {{"Fury", "Damage", "Heal"}, 0},
+      {{"Damage", "Heal", "Fury"}, 2},
+      {{"Damage", "Heal", "Bounce"}, 0},
+      {{}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(session.ChooseCard(c.offered), c.card) << ::testing::PrintToString(c.offered);
 }
 
 using Scenes = testsupport::GameTest;
