@@ -35,6 +35,16 @@ void FindBody(const Json& node, const float parentScale[3], Body& best) {
                           parentScale[2] * Scale(node, 2)};
   if (const auto comps = node.find("components"); comps != node.end())
     for (const Json& c : *comps) {
+      // A pickup drawn as particles: its dots are its body.
+      if (c.value("type", "") == "ParticleSystem" && c.contains("fields") && c["fields"].contains("main")) {
+        const Json& main = c["fields"]["main"];
+        const Json colour = main.contains("startColor") ? main["startColor"].value("colorMax", Json::object()) : Json::object();
+        const float size = main.contains("startSize") ? main["startSize"].value("constantMax", 1.0f) : 1.0f;
+        const float volume = size * size * size;
+        if (volume > best.volume)
+          best = {"Particle", colour.value("r", 1.0f), colour.value("g", 1.0f), colour.value("b", 1.0f), volume};
+        continue;
+      }
       if (c.value("type", "") != "ColoredPrimitive" || !c.contains("fields")) continue;
       const Json& f = c["fields"];
       const float volume = std::abs(scale[0] * scale[1] * scale[2]);
