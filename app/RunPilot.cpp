@@ -24,10 +24,13 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
 #include "progression/WorldKey.h"
+#include "platform/physics/BoxCollider.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
 #include "run/LevelMetadata.h"
+#include "run/ProximityMineTrap.h"
 #include "run/RunController.h"
+#include "run/SpikeTile.h"
 #include "screens/UpgradeArrow.h"
 
 namespace qv::app {
@@ -62,6 +65,13 @@ constexpr int kMarkerFrames = 5;
 constexpr int kEnemyProjectilesLayer = 9;
 // A marker fainter than this is not seen.
 constexpr float kMarkerSeen = 0.1f;
+// A hazard is given this much room beyond its reach.
+constexpr float kHazardMargin = 1.5f;
+constexpr int kHazardFrames = 15;
+// Frames spent bending round hazards before giving up on them, and frames
+// before they are looked for again.
+constexpr int kHazardPatience = 60 * 3;
+constexpr int kHazardRest = 60 * 2;
 
 Vector2 Flat(Vector3 from, Vector3 to) { return {to.x - from.x, to.z - from.z}; }
 
@@ -102,6 +112,30 @@ Vector2 ChooseDodge(Vector3 hero, const std::vector<PilotThreat>& threats) {
     best = side;
   }
   return best;
+}
+
+Vector2 SteerClear(Vector3 hero, Vector2 direction, const std::vector<PilotHazard>& hazards) {
+  for (const PilotHazard& h : hazards) {
+    const Vector2 to = Flat(hero, h.at);
+    const float d = std::sqrt(to.x * to.x + to.y * to.y);
+    if (h.radius <= 0 || d >= h.radius + kHazardMargin) continue;
+    const Vector2 in = d > 1e-3f ? Vector2{to.x / d, to.y / d} : Vector2{0, 1};
+    if (d < h.radius) return {-in.x, -in.y};  // standing on it: off, now
+    const float into = direction.x * in.x + direction.y * in.y;
+    if (into <= 0) continue;
+    // The nearer, the more of the way into it turns aside, so the hero bends
+    // round smoothly instead of turning back and forth at one distance.
+    const float near = (h.radius + kHazardMargin - d) / kHazardMargin;
+    const float turn = std::min(1.0f, 2 * near) * into;
+    // Aside on the side the way already leans; straight at it, the left.
+    Vector2 side{-in.y, in.x};
+    const float lean = side.x * direction.x + side.y * direction.y;
+    if (lean < -1e-3f) side = {-side.x, -side.y};
+    const float out = near > 0.5f ? near - 0.5f : 0;
+    direction = Unit({direction.x + (side.x - in.x) * turn - in.x * out,
+                      direction.y + (side.y - in.y) * turn - in.y * out});
+  }
+  return direction;
 }
 
 SteerChoice ChooseSteer(const PilotView& view, float nearDistance, float farDistance) {
@@ -292,6 +326,22 @@ void RunPilot::FindThreats(PilotView& view, GameController& hub) {
   view.threats.insert(view.threats.end(), markers_.begin(), markers_.end());
 }
 
+void RunPilot::FindHazards(GameController& hub) {
+  hazards_.clear();
+  platform::Scene* scene = hub.gameObject() ? hub.gameObject()->scene() : nullptr;
+  if (!scene) return;
+  for (const ProximityMineTrap* mine : scene->FindObjectsOfType<ProximityMineTrap>())
+    if (!mine->exploded() && mine->gameObject()->activeInHierarchy())
+      hazards_.push_back({mine->transform()->position(), mine->explosionRadius});
+  for (const SpikeTile* spikes : scene->FindObjectsOfType<SpikeTile>()) {
+    if (!spikes->gameObject()->activeInHierarchy()) continue;
+    // The tile's trigger is its square; the hero is kept off its corners too.
+    const auto* box = spikes->gameObject()->GetComponent<platform::BoxCollider>();
+    const float half = box ? 0.5f * std::max(box->size().x, box->size().z) : 1.0f;
+    hazards_.push_back({spikes->transform()->position(), half * 1.2f});
+  }
+}
+
 void RunPilot::Step(GameController* hub) {
   PlayerController* players = hub ? hub->playerController.Get() : nullptr;
   PlayerInstance* hero = players ? players->Player() : nullptr;
@@ -348,6 +398,11 @@ void RunPilot::Step(GameController* hub) {
     }
   }
   FindThreats(view, *hub);
+  // Mines and spikes stay where they lie: looked for now and then.
+  if (--hazardAge_ <= 0) {
+    hazardAge_ = kHazardFrames;
+    FindHazards(*hub);
+  }
   SteerChoice choice = ChooseSteer(view, kNearDistance, kFarDistance);
   // A step aside, once begun, is carried through.
   if (choice.reason == SteerChoice::Reason::Dodge) {
@@ -366,14 +421,30 @@ void RunPilot::Step(GameController* hub) {
       choice.direction = {-to.y, to.x};
     }
   }
+  if (choice.reason == SteerChoice::Reason::Approach || choice.reason == SteerChoice::Reason::Loot ||
+      choice.reason == SteerChoice::Reason::Key || choice.reason == SteerChoice::Reason::Gateway)
+    FollowMesh(choice.direction, view.hero, choice.aim);
+  if (choice.direction.x == 0 && choice.direction.y == 0 && choice.reason != SteerChoice::Reason::Dodge)
+    choice.direction = SteerClear(view.hero, choice.direction, hazards_);  // standing on one: off it
   if (choice.direction.x == 0 && choice.direction.y == 0) {
     Release();
     stuckFrames_ = sidestepFrames_ = 0;
   } else {
-    if (choice.reason == SteerChoice::Reason::Approach || choice.reason == SteerChoice::Reason::Loot ||
-        choice.reason == SteerChoice::Reason::Key || choice.reason == SteerChoice::Reason::Gateway)
-      FollowMesh(choice.direction, view.hero, choice.aim);
     Unstick(choice.direction, view.hero);
+    // A shot is side-stepped whatever lies there; anything else keeps off the
+    // hazards, until getting round one has taken too long: then it is crossed.
+    if (choice.reason != SteerChoice::Reason::Dodge) {
+      const Vector2 wanted = choice.direction;
+      choice.direction = SteerClear(view.hero, choice.direction, hazards_);
+      const bool bent = choice.direction.x != wanted.x || choice.direction.y != wanted.y;
+      bentFrames_ = bent ? bentFrames_ + 1 : 0;
+      if (bentFrames_ > kHazardPatience) {
+        bentFrames_ = 0;
+        hazards_.clear();
+        hazardAge_ = kHazardRest;
+        choice.direction = wanted;
+      }
+    }
     const JoyStick* stick = hero->joystick.get();
     Drag(choice.direction, !stick || stick->joystickActive);
   }

@@ -37,6 +37,20 @@ struct PilotThreat {
 // hero stands on is walked out of. Zero when nothing needs dodging.
 platform::Vector2 ChooseDodge(platform::Vector3 hero, const std::vector<PilotThreat>& threats);
 
+// A hazard a player sees lying on the floor and walks round: a live mine
+// (its blast reach) or a spike tile.
+struct PilotHazard {
+  platform::Vector3 at;
+  float radius = 0;
+};
+
+// `direction` bent so the hero keeps clear of the hazards: the part of it
+// heading into one close by is taken away, so the hero slides round its edge
+// (round one side when the way leads straight through it); a hero standing
+// inside one walks out. Zero stays zero outside them.
+platform::Vector2 SteerClear(platform::Vector3 hero, platform::Vector2 direction,
+                             const std::vector<PilotHazard>& hazards);
+
 // The choice from what is in view. `enemy` is the nearest living enemy, if
 // any; `loot` the nearest pickup left on the floor, if any; `key` a key
 // room's world key still lying there; `gateway` the exit of a cleared floor,
@@ -80,6 +94,8 @@ class RunPilot {
   void FollowMesh(platform::Vector2& direction, platform::Vector3 hero, platform::Vector3 aim);
   // The enemy shots in flight and the markers on the floor, into `view`.
   void FindThreats(PilotView& view, GameController& hub);
+  // The live mines and the spike tiles of the floor, into `hazards_`.
+  void FindHazards(GameController& hub);
 
   bool held_ = false;
   platform::Vector2 anchor_{0, 0};
@@ -103,6 +119,9 @@ class RunPilot {
   // Markers are looked for every few frames; what was seen is kept between.
   std::vector<PilotThreat> markers_;
   int markerAge_ = 0;
+  std::vector<PilotHazard> hazards_;
+  int hazardAge_ = 0;
+  int bentFrames_ = 0;
 };
 
 }  // namespace qv::app

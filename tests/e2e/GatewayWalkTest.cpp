@@ -9,12 +9,14 @@
 #include "core/GameController.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
+#include "platform/assets/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
+#include "run/ProximityMineTrap.h"
 #include "run/RunController.h"
 #include "support/GameBoot.h"
 
@@ -29,6 +31,33 @@ class GatewayWalk : public testsupport::GameTest {
     Input::SetMouseButton(0, false);
     GameTest::TearDown();
   }
+
+  // A new run on world 0 whose first floor is cleared at once; its gateway.
+  qv::Gateway* ClearFirstFloor() {
+    ReturningPlayer();
+    hub_ = LaunchToMenu();
+    if (!hub_ || !TapPlayOnWorldZero()) return nullptr;
+    qv::RunController* run = hub_->runController.Get();
+    if (!StepUntil([&] { return run->CurrentRun() && !run->paused && testsupport::Shown("UIRoot/InGameUI"); }, 240))
+      return nullptr;
+    level_ = hub_->levelController.Get();
+    hero_ = hub_->playerController.Get() ? hub_->playerController->Player() : nullptr;
+    if (!level_ || !level_->enemyController || !hero_) return nullptr;
+    if (!StepUntil([&] { return level_->enemyController->ActiveEnemyCount() > 0; }, 300)) return nullptr;
+    for (auto& enemy : level_->enemyController->activeEnemies)
+      if (enemy) enemy->DoDamage(enemy->health * 100 + 1000, nullptr, false);
+    if (!StepUntil([&] { return level_->completedCurrentLevel; }, 300)) return nullptr;
+    return level_->currentGateway.get();
+  }
+
+  void PlaceHero(Vector3 at) {
+    hero_->transform()->SetPosition({at.x, hero_->transform()->position().y, at.z});
+    if (hero_->body) hero_->body->SetPosition(hero_->transform()->position());
+  }
+
+  qv::GameController* hub_ = nullptr;
+  qv::LevelController* level_ = nullptr;
+  qv::PlayerInstance* hero_ = nullptr;
 };
 
 TEST_F(GatewayWalk, AHeroPushedStraightAtTheOpenGatewayLeavesTheFloor) {
@@ -71,6 +100,42 @@ TEST_F(GatewayWalk, AHeroPushedStraightAtTheOpenGatewayLeavesTheFloor) {
   // Leaning on the door while it slides open pushes the hero out by a few
   // centimetres; turning round is more.
   EXPECT_LT(turnedBack, 0.2f) << "the hero turned back on its way to the door";
+}
+
+// A live mine lying by the straight way to the open door, near enough that
+// walking past would set it off: the pilot walks round its blast reach, as a
+// player who sees it does, and still leaves.
+TEST_F(GatewayWalk, ALiveMineOnTheWayToTheDoorIsWalkedRound) {
+  qv::Gateway* gateway = ClearFirstFloor();
+  ASSERT_TRUE(gateway);
+  const int floor = level_->currentLevel;
+  const Vector3 door = gateway->transform()->position();
+  const Vector3 through = gateway->transform()->forward();
+  PlaceHero(door - through * 9.0f);
+  platform::GameObject* look = platform::Resources::LoadTemplate("Floors/Common/Mine");
+  ASSERT_TRUE(look);
+  const Vector3 across{through.z, 0, -through.x};
+  const Vector3 at = door - through * 4.5f + across * 1.2f;
+  platform::GameObject* copy = engine().activeScene().Instantiate(
+      *look, {at.x, hero_->transform()->position().y, at.z}, platform::Quaternion::identity(),
+      hero_->transform()->parent());
+  auto* mine = copy->GetComponent<qv::ProximityMineTrap>();
+  ASSERT_TRUE(mine);
+  mine->Initialize(hub_);
+  const int health = hero_->health;
+  qv::app::RunPilot pilot;
+  float nearest = 1e9f;
+  for (int i = 0; i < 60 * 8 && level_->currentLevel == floor; ++i) {
+    Input::NewFrame();
+    pilot.Step(hub_);
+    engine().Frame();
+    if (level_->currentLevel == floor)
+      nearest = std::min(nearest, Vector3::Distance(hero_->transform()->position(), at));
+  }
+  EXPECT_FALSE(mine->exploded()) << "the hero walked into the mine (came within " << nearest << " m)";
+  EXPECT_GT(nearest, mine->explosionRadius);
+  EXPECT_EQ(hero_->health, health);
+  EXPECT_EQ(level_->currentLevel, floor + 1) << "the hero did not get round to the gateway";
 }
 
 }  // namespace
