@@ -234,5 +234,41 @@ TEST(DifficultyCurve, EveryAuthoredWorldHasThreeSoundCurves) {
   }
 }
 
+// Enemies grow stronger floor by floor within a world, and on any floor a
+// later world's are at least as strong as an earlier one's: its curve times
+// its world multiplier (keys aside), for health and for damage.
+TEST(DifficultyCurve, EachFloorIsNoEasierThanTheOneBeforeOrTheSameFloorOfAnEarlierWorld) {
+  platform::serial::Json collection;
+  platform::serial::ReadContext ctx;
+  ASSERT_TRUE(platform::serial::LoadJsonFile(
+      GATERUN_SOURCE_DIR "/content/resources/Worlds/WorldCollection.json", collection, ctx));
+  constexpr int kLevels = 30;
+  struct Quantity {
+    const char* what;
+    InternalUpgradeID curve;
+    const char* worldMultiplier;
+  } quantities[] = {{"health", InternalUpgradeID::EnemyHP, "levelHealthMultiplier"},
+                    {"damage", InternalUpgradeID::EnemyDamage, "levelDamageMultiplier"}};
+  for (const Quantity& q : quantities) {
+    SCOPED_TRACE(q.what);
+    std::vector<float> earlier;
+    for (const auto& world : collection["worlds"]) {
+      SCOPED_TRACE(world["worldName"].get<std::string>());
+      std::vector<MilestoneConfiguration> curves;
+      ASSERT_TRUE(platform::serial::ReadJson(world["internalUpgradeSettings"], curves, ctx));
+      const float w = world[q.worldMultiplier].get<float>();
+      std::vector<float> now;
+      for (int level = 0; level <= kLevels; ++level)
+        now.push_back(w * curves[static_cast<size_t>(q.curve)].GetMultiplierAtLevel(level));
+      for (int level = 1; level <= kLevels; ++level)
+        EXPECT_GE(now[level], now[level - 1]) << "floor " << level + 1 << " is easier than the one before";
+      if (!earlier.empty())
+        for (int level = 0; level <= kLevels; ++level)
+          EXPECT_GE(now[level], earlier[level]) << "floor " << level + 1 << " is easier than the earlier world's";
+      earlier = now;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv
