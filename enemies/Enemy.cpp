@@ -292,7 +292,14 @@ platform::Routine Enemy::ReviveKnockback(platform::Vector3 force) {
   float timer = Settings().baseKockBackDuration;
   while (timer > 0) {
     timer -= platform::Time::fixedDeltaTime();
-    if (rigidbody) rigidbody->AddForce(force, platform::ForceMode::VelocityChange);
+    // The push is a speed kept up for the push's time: topped up each step,
+    // never added on top of itself, which would fling the body through walls.
+    if (rigidbody) {
+      const float speed = force.magnitude();
+      const platform::Vector3 way = speed > 0 ? force / speed : platform::Vector3{0, 0, 0};
+      const float along = platform::Vector3::Dot(rigidbody->velocity(), way);
+      if (along < speed) rigidbody->AddForce(way * (speed - along), platform::ForceMode::VelocityChange);
+    }
     co_await platform::WaitFixedStep{};
   }
   isKnockback = false;

@@ -3,6 +3,7 @@
 // boss-death cinematic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,25 @@ TEST_F(ClassicEnemyTest, ARevivePushMakesAKinematicBodyDynamicOnlyWhileItLasts) 
   Step(40);
   EXPECT_TRUE(enemy->rigidbody->isKinematic());
   EXPECT_FALSE(enemy->isKnockback);
+}
+
+// The push is kept up at its own speed for its time, so it carries the enemy
+// a few metres, not faster and faster across the floor and out through walls.
+TEST_F(ClassicEnemyTest, ARevivePushCarriesTheEnemyAtThePushSpeedForItsTime) {
+  Enemy* enemy = Make({0, 0, 0}, 100);
+  registry_->AddAndInitializeEnemy(enemy);
+  const float duration = enemy->Settings().baseKockBackDuration;
+  enemy->RevivePushBack({5, 0, 0});
+  float fastest = 0;
+  for (int i = 0; i < 60 && (i < 2 || enemy->isKnockback); ++i) {
+    Step(1);
+    fastest = std::max(fastest, enemy->rigidbody->velocity().magnitude());
+  }
+  EXPECT_FALSE(enemy->isKnockback);
+  EXPECT_LE(fastest, 5.0f + 1e-3f);
+  const float moved = enemy->transform()->position().x;
+  EXPECT_GT(moved, 0.5f * 5 * duration);
+  EXPECT_LT(moved, 1.5f * 5 * duration);
 }
 
 TEST_F(ClassicEnemyTest, OnlyTheLastBossToDieStartsTheCinematic) {
