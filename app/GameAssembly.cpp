@@ -74,6 +74,7 @@
 #include "services/ads/FreeEnergyVideo.h"
 #include "services/ads/IronSourceController.h"
 #include "services/ads/WaitForAd.h"
+#include "services/analytics/AnalyticsDestinations.h"
 #include "services/analytics/AnalyticsOutbox.h"
 #include "services/rateus/RateUsController.h"
 #include "screens/BackgroundUI.h"
@@ -1129,9 +1130,11 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
                                     &data.offerRemoteConfig, remote);
                             });
   hub->remoteSettingsHandler.Set(remoteHandler);
-  // Until real destinations exist every report lands in the local outbox.
+  // The destinations shape what their services would take; with no SDK
+  // their results land in the local outbox beside each report.
   static AnalyticsOutbox outbox;
   BaseAnalytics::SetLocalOutbox(&outbox);
+  RegisterAnalyticsDestinations();
   // The analytics record exists before anything reads it; the hub saves it.
   auto* analytics = scene.CreateGameObject("Analytics", &hubObject->transform())
                         ->AddComponent<QV_Analytics>();

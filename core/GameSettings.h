@@ -24,6 +24,7 @@
 #include "run/ShortRunSettings.h"
 #include "screens/IAPSettings.h"
 #include "services/ads/AdSettings.h"
+#include "services/analytics/AmplitudeSettings.h"
 #include "services/analytics/AnalyticsSettings.h"
 #include "services/offers/OfferSettings.h"
 
@@ -91,6 +92,7 @@ class GameSettings : public BaseGameSettings {
   qv::FTUESettings FTUESettings;
   ShortRunSettings shortRunSettings;
   AnalyticsSettings analytics;
+  AmplitudeSettings amplitude;
   qv::EnemySettings enemySettings;
   qv::InternalUpgradeSettings internalUpgradeSettings;
   PlayerInstanceSettings playerSettings;
@@ -119,6 +121,7 @@ class GameSettings : public BaseGameSettings {
     v("FTUESettings", FTUESettings);
     v("shortRunSettings", shortRunSettings);
     v("analytics", analytics);
+    v("amplitude", amplitude);
     v("enemySettings", enemySettings);
     v("internalUpgradeSettings", internalUpgradeSettings);
     v("playerSettings", playerSettings);

@@ -65,7 +65,7 @@ void AnalyticsOutbox::PlanCompatibileV1() {
 void AnalyticsOutbox::SetGDPR(bool state, AnalyticPlatforms sendTo) {
   nlohmann::ordered_json line = Line("consent", "", sendTo);
   line["value"] = state;
-  Append(Dump(line));
+  Write(std::move(line));
 }
 
 void AnalyticsOutbox::SendEvent(const std::string& name, const Dic* parameters,
@@ -76,13 +76,25 @@ void AnalyticsOutbox::SendEvent(const std::string& name, const Dic* parameters,
   if (parameters)
     for (const Dic::Entry& entry : *parameters) params.push_back({entry.first, ToJson(entry.second)});
   line["parameters"] = std::move(params);
-  Append(Dump(line));
+  Write(std::move(line));
 }
 
 void AnalyticsOutbox::SetProperty(const std::string& name, const DicValue& value,
                                   AnalyticPlatforms sendTo) {
   nlohmann::ordered_json line = Line("property", name, sendTo);
   line["value"] = ToJson(value);
+  Write(std::move(line));
+}
+
+void AnalyticsOutbox::Deliver(const std::string& destination, nlohmann::ordered_json result) {
+  pending_[destination] = std::move(result);
+}
+
+void AnalyticsOutbox::Write(nlohmann::ordered_json line) {
+  if (!pending_.empty()) {
+    line["sent"] = std::move(pending_);
+    pending_ = nlohmann::ordered_json::object();
+  }
   Append(Dump(line));
 }
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "services/analytics/IAnalyticsPlatform.h"
 
 namespace qv {
@@ -29,7 +31,14 @@ class AnalyticsOutbox : public IAnalyticsPlatform {
   void SendEvent(const std::string& name, const Dic* parameters, AnalyticPlatforms sendTo) override;
   void SetProperty(const std::string& name, const DicValue& value, AnalyticPlatforms sendTo) override;
 
+  // What a destination passed on for the report being fanned out; written
+  // under "sent", tagged with the destination, in that report's line (the
+  // outbox comes last in the fan-out).
+  void Deliver(const std::string& destination, nlohmann::ordered_json result);
+
  private:
+  void Write(nlohmann::ordered_json line);
+  nlohmann::ordered_json pending_ = nlohmann::ordered_json::object();
   void Append(const std::string& line);
   // Drops the oldest lines until at most `keep` bytes are left.
   bool Trim(const std::filesystem::path& file, std::size_t keep);

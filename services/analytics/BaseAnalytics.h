@@ -70,6 +70,7 @@ class BaseAnalytics : public PersistedGameBehaviour<AnalyticsSaveData> {
   static const std::vector<IAnalyticsPlatform*>& Platforms() { return platforms; }
   // A destination that takes every call after the others (the local outbox).
   static void SetLocalOutbox(IAnalyticsPlatform* platform) { localOutbox = platform; }
+  static IAnalyticsPlatform* LocalOutbox() { return localOutbox; }
 
   // The trusted clock unless a test gives its own.
   static inline std::function<platform::DateTime()> clockForTesting;

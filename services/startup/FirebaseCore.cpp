@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "services/analytics/AnalyticsDestinations.h"
 #include "services/remote/BaseRemoteConfigFirebase.h"
 #include "services/startup/AnalyticsCrashlytics.h"
 #include "toolkit/DevLog.h"
@@ -73,6 +74,7 @@ void FirebaseCore::CompleteCheck(DependencyStatus status) {
   }
   failed_.store(false, std::memory_order_release);
   BaseRemoteConfigFirebase::FirebaseInitialize();
+  AnalyticsFirebase::FirebaseInitialize();
   AnalyticsCrashlytics::Subscribe();
   AnalyticsCrashlytics::FirebaseInitialize();
   ready_.store(true, std::memory_order_release);
@@ -102,6 +104,7 @@ void FirebaseCore::ResetForTesting() {
   analyticsBlocked_.store(false);
   status_.store(DependencyStatus::UnavailableOther);
   BaseRemoteConfigFirebase::ResetForTesting();
+  AnalyticsFirebase::ResetForTesting();
   AnalyticsCrashlytics::SetCollectionEnabled(true);
   AnalyticsCrashlytics::UnsubscribeForTesting();
 }
