@@ -198,6 +198,11 @@ TaskStatus UpdateHealtbar::OnUpdate() {
 }
 
 TaskStatus SetupBossHealthbar::OnUpdate() {
+  // Through the registry's link, as the coded bosses reach the shared bar.
+  if (EnemyBase* self = Self(); self && self->registry && self->registry->links.AddBossHealth) {
+    self->registry->links.AddBossHealth(maxHealth.Value());
+    return TaskStatus::Success;
+  }
   InGameUI* in = InGame(gameController);
   auto* boss = in ? dynamic_cast<BossHealthBar*>(in->bossHealthBar.get()) : nullptr;
   if (!boss) return TaskStatus::Failure;

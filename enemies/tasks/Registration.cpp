@@ -1,6 +1,7 @@
 #include "enemies/tasks/Registration.h"
 
 #include "enemies/tasks/AttackTasks.h"
+#include "enemies/tasks/BossTasks.h"
 #include "enemies/tasks/EventTasks.h"
 #include "enemies/tasks/SharedVariables.h"
 #include "enemies/tasks/SpawnEnemy.h"
@@ -68,6 +69,8 @@ void RegisterTreeTasks(platform::bt::TaskRegistry& tasks, platform::bt::Variable
   tasks.Add<GetEnemyData>("GetEnemyData");
   // Spawning.
   tasks.Add<SpawnEnemy>("SpawnEnemy");
+  // Boss tuning into the trees.
+  RegisterBossTasks(tasks);
 }
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
+#include "enemies/NewBoss.h"
+#include "enemies/bosses/BossSequence.h"
 #include "platform/bt/BehaviorTree.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -22,7 +24,14 @@ platform::bt::TaskStatus SpawnEnemy::OnUpdate() {
   // trees follow one target, whichever of the two enemies goes first.
   if (target.IsValid())
     if (auto* tree = copy->GetComponent<platform::BehaviorTree>()) tree->SetVariable("Target", target.Shared());
-  if (EnemyController* registry = GetEnemyController(); registry && spawned) registry->AddAndInitializeEnemy(spawned);
+  // The floor's registry; else the one the spawning enemy belongs to.
+  EnemyController* registry = GetEnemyController();
+  if (!registry && Self()) registry = Self()->registry.get();
+  if (registry && spawned) registry->AddAndInitializeEnemy(spawned);
+  // A boss made once its intro is over (a boss's next stage) has no intro to
+  // wake it, and would stay out of the hero's aim for good.
+  if (auto* boss = dynamic_cast<NewBoss*>(spawned); boss && boss->IsAlive() && !(registry && registry->bossSequence))
+    boss->Activate();
   storeEnemy.SetValue(platform::Ref<EnemyBase>(spawned));
   return platform::bt::TaskStatus::Success;
 }

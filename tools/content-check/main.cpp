@@ -29,6 +29,7 @@
 #include "core/SaveStoreSettings.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyContentCheck.h"
+#include "enemies/bosses/BossRemoteConfig.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/ContentRoot.h"
@@ -411,6 +412,7 @@ class Checker {
       ctx.Error("the remote document must be an object of key -> value");
       return;
     }
+    CheckBossDefaults(json, ctx);
     const auto it = json.find(qv::RemoteController::EventFieldName);
     if (it == json.end()) return;
     auto scope = ctx.EnterKey(qv::RemoteController::EventFieldName);
@@ -425,6 +427,22 @@ class Checker {
     qv::JsonEventData data;
     if (platform::serial::ReadJson(payload, data, ctx))
       CollectEventKinds(data, ctx.Source(), qv::RemoteController::EventFieldName);
+  }
+
+  // The built-in boss payload is what a remote one is laid over: it must pass
+  // the payload's own check, or every remote boss payload would be refused.
+  void CheckBossDefaults(const Json& json, ReadContext& ctx) {
+    const auto it = json.find(qv::BossRemoteConfig::kFieldName);
+    if (it == json.end()) return;
+    auto scope = ctx.EnterKey(qv::BossRemoteConfig::kFieldName);
+    Json payload = *it;
+    if (payload.is_string()) payload = Json::parse(payload.get<std::string>(), nullptr, false);
+    qv::BossRemoteConfig data;
+    if (payload.is_discarded() || !platform::serial::ReadJson(payload, data, ctx)) {
+      ctx.Error("the boss payload is not readable");
+      return;
+    }
+    if (!data.SanityCheck()) ctx.Error("the boss payload fails its check: a health or damage of 0 or less");
   }
 
   // Every kind named above has its bundle template, of that kind.

@@ -5,15 +5,18 @@
 // with exactly one end of the fight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/SettingsFile.h"
 #include "enemies/EnemyController.h"
+#include "enemies/NewBoss.h"
 #include "enemies/bosses/BossSequence.h"
 #include "enemies/bosses/GiantBatBoss.h"
 #include "enemies/bosses/TitanBoss.h"
@@ -98,6 +101,7 @@ class BossFloorTest : public testsupport::SceneTest {
         scene().Instantiate(*platform::Resources::LoadTemplate("Player/Hero"), entry->loadedLevelData->playerSpawnPoint,
                             platform::Quaternion::identity());
     hero_ = heroObject->GetComponent<PlayerInstance>();
+    spawn_ = entry->loadedLevelData->playerSpawnPoint;
     hero_->health = hero_->maxHealth = kHeroHealth;
     hero_->isAlive = true;
 
@@ -150,7 +154,26 @@ class BossFloorTest : public testsupport::SceneTest {
     }
   }
 
+  void FightThroughStages(const std::string& level, const std::vector<std::string>& stages);
+
+  // A player steps out from under a boss that landed on it.
+  void StepAside() {
+    const platform::Vector3 spots[] = {spawn_, spawn_ + platform::Vector3{0, 0, 12}};
+    for (const auto& e : registry_->activeEnemies) {
+      if (!e || !e->IsAlive()) continue;
+      platform::Vector3 apart = e->GetPosition() - hero_->transform()->position();
+      apart.y = 0;
+      if (apart.magnitude() > 4) continue;
+      const platform::Vector3 to = (spots[0] - e->GetPosition()).sqrMagnitude() > (spots[1] - e->GetPosition()).sqrMagnitude()
+                                       ? spots[0]
+                                       : spots[1];
+      hero_->transform()->SetPosition(to);
+      return;
+    }
+  }
+
   static constexpr int kHeroHealth = 100000;
+  platform::Vector3 spawn_;
   NewWorldSettings catalogue_;
   LevelLoader* loader_ = nullptr;
   GameController* hub_ = nullptr;
@@ -222,6 +245,55 @@ TEST_F(BossFloorTest, TheTitanOnWorldTwosFirstBossFloor) {
   EXPECT_EQ(bar_, 0) << "the bar emptied with the damage done";
   EXPECT_EQ(endsOfFight_, 1);
   EXPECT_EQ(allDied_, 1);
+}
+
+// The tree bosses hand over to their next stage near the end of each stage's
+// health; only the last stage's death ends the fight.
+void BossFloorTest::FightThroughStages(const std::string& level, const std::vector<std::string>& stages) {
+  Build("World4", level);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(registry_->activeEnemies.size(), 1u);
+  auto* boss = dynamic_cast<NewBoss*>(registry_->activeEnemies[0].get());
+  ASSERT_NE(boss, nullptr) << "a tree boss";
+  EXPECT_EQ(boss->gameObject()->name().rfind(stages[0], 0), 0u) << boss->gameObject()->name();
+  PlayIntro(boss);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(boss->IsTargetable()) << "activated at the intro's end";
+  Step();
+  const int firstStage = boss->maxHealth;
+  EXPECT_GT(firstStage, 0);
+  EXPECT_EQ(bar_, firstStage) << "its tree put its loaded health on the bar";
+
+  // Standing where it aims, the hero is hurt by its attacks.
+  EXPECT_TRUE(HurtWithin(20)) << "the boss's attacks reach the hero";
+
+  // The hero's fire through every stage.
+  std::vector<std::string> met;
+  for (int i = 0; i < 60 * 240 && !registry_->EnemiesCleared(); ++i) {
+    for (const auto& e : registry_->activeEnemies) {
+      if (!e || !e->IsBoss() || !e->IsAlive()) continue;
+      const std::string name = e->gameObject()->name();
+      for (const std::string& s : stages)
+        if (name.rfind(s, 0) == 0 && std::find(met.begin(), met.end(), s) == met.end()) {
+          met.push_back(s);
+          EXPECT_TRUE(e->IsTargetable()) << s << " can be aimed at as soon as it appears";
+        }
+    }
+    StepAside();
+    ShootUntilClear(1.0f / 60.0f);
+  }
+  EXPECT_TRUE(registry_->EnemiesCleared());
+  EXPECT_EQ(met, stages) << "each stage fought in turn";
+  EXPECT_EQ(endsOfFight_, 1) << "only the last stage ends the fight";
+  EXPECT_EQ(allDied_, 1);
+}
+
+TEST_F(BossFloorTest, TheCrabKingOnWorldFivesFirstBossFloorFightsThroughItsStages) {
+  FightThroughStages("world4/Boss01", {"Boss_CrabKing_S1", "Boss_CrabKing_S2", "Boss_CrabKing_S3"});
+}
+
+TEST_F(BossFloorTest, TheCoolBossOnWorldFivesSecondBossFloorFightsThroughItsStages) {
+  FightThroughStages("world4/Boss02", {"Boss_Cool_S1", "Boss_Cool_S2", "Boss_Cool_S3"});
 }
 
 }  // namespace
