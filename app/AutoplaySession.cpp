@@ -5,6 +5,7 @@
 
 #include "app/BootPilot.h"
 #include "core/GameController.h"
+#include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
 #include "items/DropController.h"
 #include "app/PilotLook.h"
@@ -86,6 +87,13 @@ std::string FormatRunLine(const RunRecord& r) {
     AppendEscaped(line, r.upgrades[i]);
     line += '"';
   }
+  line += "],\"bosses\":[";
+  for (size_t i = 0; i < r.bosses.size(); ++i) {
+    if (i) line += ',';
+    line += '"';
+    AppendEscaped(line, r.bosses[i]);
+    line += '"';
+  }
   std::snprintf(buf, sizeof buf, "],\"game_time_s\":%.1f}", r.gameTimeS);
   line += buf;
   return line;
@@ -130,13 +138,22 @@ void AutoplaySession::Attach(GameController& hub) {
     level->OnLevelFailed.AddListener(this, "AutoplayFloorFailed", [this] {
       if (inRun_ && current_.outcome.empty()) current_.outcome = "floor_failed";
     });
+    // The floor's enemies are registered by the time its start is raised.
+    level->OnLevelStart.AddListener(this, "AutoplayFloorBosses", [this, level] {
+      if (!inRun_ || level->IsTutorialMode()) return;
+      if (EnemyController* enemies = level->enemyController.get())
+        for (const auto& enemy : enemies->activeEnemies) NoteBoss(enemy.get());
+    });
     level->OnLevelClear.AddListener(this, "AutoplayFloorCleared", [this, level](bool) {
       // The first run's tutorial floors are not floors of the run.
       if (inRun_ && !level->IsTutorialMode()) ++current_.floorsCleared;
     });
     if (EnemyController* enemies = level->enemyController.get()) {
-      enemies->OnEnemyDied.AddListener(this, "AutoplayKill", [this](EnemyBase*) {
-        if (inRun_) ++current_.kills;
+      enemies->OnEnemyDied.AddListener(this, "AutoplayKill", [this](EnemyBase* enemy) {
+        if (!inRun_) return;
+        ++current_.kills;
+        // Bosses that join later (a split, a stage) are met when they die.
+        NoteBoss(enemy);
       });
       enemies->OnEnemyShots.AddListener(this, "AutoplayEnemyShots", [this](int shots) {
         if (inRun_) current_.enemyShots += shots;
@@ -168,6 +185,7 @@ void AutoplaySession::Detach() {
   if (UpgradeController* upgrades = hub->upgradeController.Get()) upgrades->OnUpgradeAdded.RemoveListenersOf(this);
   if (LevelController* level = hub->levelController.Get()) {
     level->OnLevelClear.RemoveListenersOf(this);
+    level->OnLevelStart.RemoveListenersOf(this);
     level->OnLevelFailed.RemoveListenersOf(this);
     if (EnemyController* enemies = level->enemyController.get()) {
       enemies->OnEnemyDied.RemoveListenersOf(this);
@@ -193,6 +211,18 @@ void AutoplaySession::OnRunStart() {
   PlayerController* heroes = hub ? hub->playerController.Get() : nullptr;
   const PlayerInstance* hero = heroes ? heroes->Player() : nullptr;
   lastHeroHealth_ = hero ? hero->health : -1;
+}
+
+void AutoplaySession::NoteBoss(const EnemyBase* enemy) {
+  if (!enemy || !enemy->IsBoss()) return;
+  std::string name = std::string(platform::serial::EnumToName(enemy->type));
+  // A boss built only from its tree has no kind of its own: its template tells it.
+  if (enemy->type == EnemyType::Boss || enemy->type == EnemyType::None) {
+    name = enemy->gameObject()->name();
+    if (const size_t clone = name.find("(Clone)"); clone != std::string::npos) name.erase(clone);
+  }
+  if (std::find(current_.bosses.begin(), current_.bosses.end(), name) == current_.bosses.end())
+    current_.bosses.push_back(name);
 }
 
 void AutoplaySession::OnRunEnd(bool cancelled) {

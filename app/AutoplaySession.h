@@ -15,6 +15,7 @@
 namespace qv {
 class GameController;
 struct EquipableItemData;
+class EnemyBase;
 }  // namespace qv
 
 namespace qv::app {
@@ -33,6 +34,8 @@ struct RunRecord {
   int enemyShots = 0;   // projectiles the enemies fired
   int damageTaken = 0;  // health the hero lost
   std::vector<std::string> upgrades;
+  // The kinds of the bosses the run met, in the order met, each once.
+  std::vector<std::string> bosses;
   double gameTimeS = 0;
 };
 
@@ -68,6 +71,7 @@ class AutoplaySession {
   void Detach();
   void OnRunStart();
   void OnRunEnd(bool cancelled);
+  void NoteBoss(const EnemyBase* enemy);
   void Finish();
   enum class Look { Nothing, Reading, Tapped };
   Look AnswerRunScreens();

@@ -128,17 +128,21 @@ TEST(RunSummary, LinesHaveTheDocumentedShape) {
   r.upgrades = {"Damage", "Firerate"};
   r.enemyShots = 58;
   r.damageTaken = 140;
+  r.bosses = {"TitanBoss", "SplitterBoss"};
   r.gameTimeS = 312.44;
   EXPECT_EQ(qv::app::FormatRunLine(r),
             "{\"run\":1,\"seed\":7,\"world\":1,\"run_length\":10,\"floors_cleared\":6,"
             "\"outcome\":\"died\",\"kills\":43,\"coins\":1250,\"gems\":3,\"items\":2,"
-            "\"enemy_shots\":58,\"damage_taken\":140,\"upgrades\":[\"Damage\",\"Firerate\"],\"game_time_s\":312.4}");
+            "\"enemy_shots\":58,\"damage_taken\":140,\"upgrades\":[\"Damage\",\"Firerate\"],"
+            "\"bosses\":[\"TitanBoss\",\"SplitterBoss\"],\"game_time_s\":312.4}");
   r.upgrades = {"Say \"hi\"\\"};
   r.outcome = "cancelled";
   const std::string line = qv::app::FormatRunLine(r);
   EXPECT_NE(line.find("\"upgrades\":[\"Say \\\"hi\\\"\\\\\"]"), std::string::npos) << line;
   r.upgrades.clear();
+  r.bosses.clear();
   EXPECT_NE(qv::app::FormatRunLine(r).find("\"upgrades\":[]"), std::string::npos);
+  EXPECT_NE(qv::app::FormatRunLine(r).find("\"bosses\":[]"), std::string::npos);
 
   EXPECT_EQ(qv::app::FormatSessionLine(3, 900, 3),
             "autoplay: 3 runs, 900.0 s of game time in 3.0 s = 300.0 times real time");

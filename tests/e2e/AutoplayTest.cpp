@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -239,6 +240,38 @@ TEST(Autoplay, AnotherSeedPlaysAnotherRun) {
             b.runLines[0].substr(b.runLines[0].find(",\"world\"")));
   fs::remove_all(one);
   fs::remove_all(two);
+}
+
+// Every line names the bosses its run met, each once, by kind; a run with no
+// boss floor says []. Of this seed's eight runs on world 1 some end on a
+// boss floor and some do not.
+TEST(Autoplay, RunLinesNameTheBossesTheRunMet) {
+  const fs::path saves = FreshFolder("bosses");
+  const Session s = Autoplay(saves, 8, 2);
+  ASSERT_EQ(s.exitCode, 0) << s.output;
+  ASSERT_EQ(s.runLines.size(), 8u) << s.output;
+  const std::vector<std::string> kinds = {"\"BatBoss\"",      "\"CoreBoss\"",  "\"SnakeBoss\"",
+                                          "\"SplitterBoss\"", "\"TitanBoss\"", "\"Boss\""};
+  int met = 0, none = 0;
+  for (const std::string& line : s.runLines) {
+    SCOPED_TRACE(line);
+    const std::string bosses = Field(line, "bosses");
+    ASSERT_GE(bosses.size(), 2u);
+    ASSERT_EQ(bosses.front(), '[');
+    ASSERT_EQ(bosses.back(), ']');
+    std::vector<std::string> names;
+    std::istringstream in(bosses.substr(1, bosses.size() - 2));
+    for (std::string name; std::getline(in, name, ',');) names.push_back(name);
+    for (const std::string& name : names) {
+      EXPECT_NE(std::find(kinds.begin(), kinds.end(), name), kinds.end()) << name;
+      EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name << " twice";
+    }
+    met += !names.empty();
+    none += names.empty();
+  }
+  EXPECT_GE(met, 1) << "no run met a boss";
+  EXPECT_GE(none, 1) << "every run met a boss";
+  fs::remove_all(saves);
 }
 
 // One autoplay session on `saves`, killed after `millis` of wall time.
