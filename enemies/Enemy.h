@@ -94,6 +94,8 @@ class Enemy : public EnemyBase {
   virtual platform::Vector3 GetTargetPosition() const;
   virtual platform::Vector3 GetRandomPosition() const;
   virtual void OnContact(const platform::Collision& contact);
+  // Whether touching this body hurts the hero now.
+  virtual bool HurtsOnContact() const { return alive; }
   void PatrolNearby();
 
   void Update() override { OnFrame(); }

@@ -155,7 +155,7 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   float knockBackDuration = 0;
 
   // --- slow-down ---
-  float slowdownTarget() const;
+  virtual float slowdownTarget() const;
   virtual void SetSlowdownTarget(float speed);
   void TrySlowDown(float amount, float duration, float durationDecrease, int slowdownParticle);
   void DisableActiveSlowdownParticle();

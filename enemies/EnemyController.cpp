@@ -11,6 +11,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/bosses/BossSequence.h"
+#include "enemies/bosses/CoreBoss.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -19,6 +20,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "player/PlayerInstance.h"
+#include "player/ProjectileController.h"
 #include "run/RunController.h"
 #include "toolkit/DevLog.h"
 
@@ -154,6 +156,10 @@ void EnemyController::ApplyStatOverrides() {
 
 void EnemyController::InitializeEnemy(EnemyBase* enemy) {
   enemy->registry.Reset(this);
+  // The core fires its cannon from the shared enemy pool.
+  if (auto* core = dynamic_cast<CoreBoss*>(enemy))
+    if (ProjectileController* projectiles = gameController ? gameController->projectileController.Get() : nullptr)
+      core->SetProjectilePool(projectiles->GetDefaultEnemyProjectilePool());
   // A sequence that removed itself at the end of its intro counts as none.
   const bool heldForIntro = bossSequence && enemy->IsBoss();
   if (!heldForIntro) enemy->Initialize(gameController);

@@ -18,6 +18,8 @@
 #include "enemies/bosses/BossSequence.h"
 #include "enemies/bosses/GiantBatBoss.h"
 #include "enemies/bosses/TitanBoss.h"
+#include "enemies/bosses/CoreBoss.h"
+#include "enemies/bosses/SnakeBoss.h"
 #include "enemies/bosses/SplitterBoss.h"
 #include "enemies/tasks/Registration.h"
 #include "platform/bt/TaskRegistry.h"
@@ -34,6 +36,12 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<Boss>("Boss");
   registry.Add<NewEnemy>("NewEnemy");
   registry.Add<NewBoss>("NewBoss");
+  registry.Add<CoreBoss>("CoreBoss");
+  registry.Add<CoreBossCannon>("CoreBossCannon");
+  registry.Add<CoreBossMissile>("CoreBossMissile");
+  registry.Add<CoreBossSpawner>("CoreBossSpawner");
+  registry.Add<SnakeBoss>("SnakeBoss");
+  registry.Add<SnakeBody>("SnakeBody");
   registry.Add<SplitterBoss>("SplitterBoss");
   registry.Add<EnemyTrigger>("EnemyTrigger");
   registry.Add<BossSequence>("BossSequence");

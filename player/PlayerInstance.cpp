@@ -331,7 +331,7 @@ void PlayerInstance::Collision(platform::Collider& other) {
   if (!enemy) return;
   // Only the classic family hurts by touch; every enemy is pushed off the hero.
   auto* classic = enemy->Damageable() ? nullptr : dynamic_cast<Enemy*>(enemy);
-  if (classic && classic->IsAlive() && classic->collisionDamage > 0)
+  if (classic && classic->HurtsOnContact() && classic->collisionDamage > 0)
     DoDamage(classic->gameObject(), classic->GetPosition(), classic->collisionDamage, false);
   enemy->KnockbackFromPosition(transform()->position());
 }

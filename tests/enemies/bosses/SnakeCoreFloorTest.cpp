@@ -1,0 +1,102 @@
+// The snake and the core on their world-3 boss floors: the intro holds the
+// boss and lets it go, the boss hurts the hero through the game's own paths
+// (the snake's head and chain by touch, the core's bullets, missiles and
+// spawned enemies), the hero's own fire kills it, and the floor clears with
+// exactly one end of the fight.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "enemies/bosses/CoreBoss.h"
+#include "enemies/bosses/SnakeBoss.h"
+#include "../BossFloor.h"
+
+namespace qv {
+namespace {
+
+using BossFloors = BossFloorTest;
+
+TEST_F(BossFloors, TheSnakeCoilsAfterItsIntroBitesByTouchAndDiesToTheHerosShots) {
+  auto level = Build("World2", "world2/Boss02");
+  ASSERT_TRUE(level);
+  ASSERT_TRUE(loader_->lastBuildComplete);
+  Populate(*level);
+  ASSERT_EQ(registry_->activeEnemies.size(), 1u);
+  auto* snake = dynamic_cast<SnakeBoss*>(registry_->activeEnemies[0].get());
+  ASSERT_NE(snake, nullptr) << "the floor's boss is the snake";
+  ASSERT_TRUE(registry_->bossSequence);
+  Step(60);
+  EXPECT_FALSE(snake->IsAlive()) << "held through the intro";
+  EXPECT_TRUE(snake->segments().empty());
+  ASSERT_TRUE(PlayIntro(*snake));
+  EXPECT_EQ(bar_, settings_->enemySettings.snakeBossSettings.health);
+  EXPECT_EQ(snake->segments().size(), 5u);
+
+  // It glides: a wall sends it onto a curve past the hero.
+  const platform::Vector3 start = snake->GetPosition();
+  for (int i = 0; i < 60 * 3; ++i) Step();
+  EXPECT_GT((snake->GetPosition() - start).magnitude(), 2.0f);
+  EXPECT_GT(snake->curveIndex() + static_cast<int>(snake->endPos().magnitude()), 0) << "a path was made";
+
+  // The hero standing where the chain passes is hurt by touch.
+  const int heroHealth = hero_->health;
+  for (int i = 0; i < 60 * 10 && hero_->health == heroHealth; ++i) {
+    const platform::Vector3 ahead = snake->GetPosition() + snake->moveDir() * 2.5f;
+    hero_->transform()->SetPosition({ahead.x, hero_->transform()->position().y, ahead.z});
+    Step();
+  }
+  EXPECT_LT(hero_->health, heroHealth) << "touching the snake hurts";
+
+  // Back on its spawn point, the hero shoots it down; segments fall off on the way.
+  hero_->transform()->SetPosition(level->loadedLevelData->playerSpawnPoint);
+  const platform::Ref<SnakeBoss> head(snake);
+  bool lostOne = false;
+  for (int i = 0; i < 180 && !registry_->EnemiesCleared(); ++i) {
+    ShootUntilCleared(0.5);
+    lostOne = lostOne || (head && head->segments().size() < 5);
+  }
+  EXPECT_TRUE(lostOne);
+  EXPECT_TRUE(registry_->EnemiesCleared());
+  EXPECT_EQ(endsOfFight_, 1);
+  EXPECT_EQ(allDied_, 1);
+  EXPECT_EQ(bar_, 0);
+  Step(2);
+  EXPECT_TRUE(scene().FindObjectsOfType<SnakeBody>().empty());
+}
+
+TEST_F(BossFloors, TheCoreRaisesItsModulesAfterItsIntroHurtsTheHeroAndDiesToTheHerosShots) {
+  auto level = Build("World2", "world2/Boss01");
+  ASSERT_TRUE(level);
+  ASSERT_TRUE(loader_->lastBuildComplete);
+  Populate(*level);
+  ASSERT_EQ(registry_->activeEnemies.size(), 1u);
+  auto* core = dynamic_cast<CoreBoss*>(registry_->activeEnemies[0].get());
+  ASSERT_NE(core, nullptr) << "the floor's boss is the core";
+  EXPECT_EQ(core->GetProjectilePool(), fire_->GetDefaultEnemyProjectilePool()) << "handed over by the registry";
+  ASSERT_TRUE(PlayIntro(*core));
+  EXPECT_EQ(bar_, settings_->enemySettings.coreBossSettings.health);
+
+  // Modules take turns; the hero, standing still, is hurt by what they send.
+  const int heroHealth = hero_->health;
+  std::set<const CoreBossModules*> raised;
+  for (int i = 0; i < 60 * 60 && (hero_->health == heroHealth || raised.size() < 2); ++i) {
+    if (core->isAttacking()) raised.insert(core->currentModule());
+    Step();
+  }
+  EXPECT_GE(raised.size(), 2u);
+  EXPECT_LT(hero_->health, heroHealth) << "the core's attacks reach the hero";
+
+  // From its spawn point (nothing stands between it and the core there), pushed back as it is hit.
+  for (int i = 0; i < 600 && !registry_->EnemiesCleared(); ++i) {
+    hero_->transform()->SetPosition(level->loadedLevelData->playerSpawnPoint);
+    ShootUntilCleared(0.5);
+  }
+  EXPECT_TRUE(registry_->EnemiesCleared());
+  EXPECT_EQ(endsOfFight_, 1);
+  EXPECT_EQ(allDied_, 1);
+  EXPECT_EQ(bar_, 0);
+}
+
+}  // namespace
+}  // namespace qv
+
