@@ -202,9 +202,10 @@ TEST_F(SnakeBossTest, AuthoringMistakesNeitherDivideByZeroNorStackTheChain) {
       EXPECT_TRUE(log.Contains("never loses one"));
     }
     Step(40);
-    if (c.gap <= 0 && made > 0 && head)
+    if (c.gap <= 0 && made > 0 && head) {
       EXPECT_GT((head->segments()[0]->transform()->position() - head->GetPosition()).magnitude(), 0.01f)
           << "the first segment trails the head";
+    }
     if (head) head->Die(hero_->gameObject(), nullptr, false);
     Step();
   }
