@@ -58,6 +58,7 @@ const std::set<std::string> kNotAuthored = {
     "BaseGameSettings",
     "BaseGameController",
     "Tutorial",
+    "CoreBossModules",
 };
 
 const char* const kGameFolders[] = {"platform", "toolkit",  "core",        "run",     "player",
