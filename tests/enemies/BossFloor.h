@@ -18,6 +18,7 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/serial/Json.h"
 #include "player/ParticleController.h"
 #include "player/PlayerInstance.h"
@@ -30,9 +31,16 @@
 
 namespace qv {
 
-class BossFloorTest : public testsupport::SceneTest {
+// On the plain scene fixture, or on the window one to draw the floor.
+template <class Base>
+class BossFloorOn : public Base {
+ public:
+  using Base::Step;
+  platform::Scene& scene() { return Base::scene(); }
+
  protected:
   void SetUp() override {
+    Base::SetUp();
     namespace fs = std::filesystem;
     platform::content::SetRoot(fs::path(GATERUN_SOURCE_DIR) / "content");
     platform::Resources::SetRoot(fs::path(GATERUN_SOURCE_DIR) / "content/resources");
@@ -43,6 +51,7 @@ class BossFloorTest : public testsupport::SceneTest {
     GameController::resourceBundle().reset();
     platform::Resources::SetRoot({});
     platform::content::SetRoot({});
+    Base::TearDown();
   }
 
   // A floor of `world` ("World0" to "World4") built, e.g. "world2/Boss01".
@@ -60,7 +69,7 @@ class BossFloorTest : public testsupport::SceneTest {
         if (auto* entity = t ? t->GetComponent<LevelEntity>() : nullptr) catalogue_.entities.emplace_back(entity);
       }
     }
-    loader_ = scene().CreateGameObject("LevelLoader")->AddComponent<LevelLoader>();
+    loader_ = scene().CreateGameObject("LevelLoader")->template AddComponent<LevelLoader>();
     loader_->OverrideContainer(scene().CreateGameObject("Level"));
     platform::serial::ReadContext ctx(reference);
     auto entry = LevelMetadata::Load(reference, ctx);
@@ -98,7 +107,7 @@ class BossFloorTest : public testsupport::SceneTest {
     hero_->health = hero_->maxHealth = 100000;
     hero_->isAlive = true;
 
-    registry_ = scene().CreateGameObject("EnemyController")->AddComponent<EnemyController>();
+    registry_ = scene().CreateGameObject("EnemyController")->template AddComponent<EnemyController>();
     registry_->gameController = hub_;
     registry_->links.FirstRunCompleted = [] { return true; };
     registry_->links.Hero = [this] { return hero_; };
@@ -138,5 +147,7 @@ class BossFloorTest : public testsupport::SceneTest {
   EnemyController* registry_ = nullptr;
   int bar_ = 0, endsOfFight_ = 0, allDied_ = 0;
 };
+
+using BossFloorTest = BossFloorOn<testsupport::SceneTest>;
 
 }  // namespace qv
