@@ -2,17 +2,74 @@
 
 #include "core/GameController.h"
 #include "core/SettingsFile.h"
+#include "items/screens/InventoryUIController.h"
+#include "items/screens/LootboxOfferUI.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "screens/FTUETutorial.h"
 #include "screens/FloorProgress.h"
 #include "screens/HUDUI.h"
 #include "screens/InGameUI.h"
+#include "screens/LootboxTutorial.h"
 #include "screens/MainMenuUI.h"
+#include "screens/PlayerEquipTutorial.h"
+#include "screens/PlayerUpgradeTutorial.h"
+#include "screens/RecycleTutorial.h"
 #include "screens/TutorialController.h"
 #include "screens/UIController.h"
 
 namespace qv::app {
+
+namespace {
+
+// The tabs, the counters, the shop and the item popup learn of the tutorials.
+void WireMenuTutorials(TutorialController& controller, UIController* ui,
+                       LootboxTutorial& lootbox, PlayerEquipTutorial& equip) {
+  const platform::Ref<TutorialController> ref(&controller);
+  MainMenuUI* menu = ui ? ui->mainMenuUI.get() : nullptr;
+  if (menu)
+    menu->lootboxTutorialCompleted = [ref] { return ref && ref->lootboxTutorial() == TutorialState::Completed; };
+  auto* shop = menu ? dynamic_cast<LootboxOfferUI*>(menu->iapMenuUI.get()) : nullptr;
+  const platform::Ref<LootboxOfferUI> shopRef(shop);
+  lootbox.links.ShowTutorialLootbox = [shopRef] {
+    if (shopRef) shopRef->SpawnTutorialBox();
+  };
+  lootbox.links.GetTutorialLootBox = [shopRef]() -> LootboxItemUI* {
+    return shopRef ? shopRef->GetTutorialLootBox() : nullptr;
+  };
+  lootbox.links.RemoveTutorialBox = [shopRef] {
+    if (shopRef) shopRef->RemoveTutorialBox();
+  };
+  if (BottomBarUI* bar = menu ? menu->bottombar.get() : nullptr) {
+    bar->tutorialCompleted = [ref](BottomBarType tab) {
+      if (!ref) return false;
+      switch (tab) {
+        case BottomBarType::PlayerUpgrades:
+          return ref->playerUpgradeTutorial() == TutorialState::Completed;
+        case BottomBarType::Shop:
+          return ref->lootboxTutorial() == TutorialState::Completed;
+        case BottomBarType::Recycle:
+          return ref->recycleTutorial() == TutorialState::Completed;
+        default:
+          return true;
+      }
+    };
+    bar->tutorialInitialized = [ref] { return ref && ref->IsInitialized(); };
+    bar->shopHasTutorialLootbox = [shopRef] { return shopRef && shopRef->GetTutorialLootBox() != nullptr; };
+    controller.OnTutorialInitialized.AddListener([barRef = platform::Ref<BottomBarUI>(bar)] {
+      if (!barRef) return;
+      barRef->OnTutorialInit();
+      barRef->UpdateNotifications();
+    });
+  }
+  // The item popup stays open while the equip tutorial is unfinished.
+  if (auto* popup = ui ? dynamic_cast<InventoryUIController*>(ui->inventoryPopup.get()) : nullptr)
+    popup->holdOpen = [equipRef = platform::Ref<PlayerEquipTutorial>(&equip)] {
+      return equipRef && equipRef->HoldsItemPopup();
+    };
+}
+
+}  // namespace
 
 void BuildTutorials(platform::Scene& scene, GameController& hub) {
   platform::GameObject* object = scene.CreateGameObject("TutorialController", &hub.gameObject()->transform());
@@ -21,6 +78,19 @@ void BuildTutorials(platform::Scene& scene, GameController& hub) {
   ReadSettingsFile(*controller, "settings/Tutorials.json");
   auto* firstRun = scene.CreateGameObject("FTUETutorial", &object->transform())->AddComponent<FTUETutorial>();
   controller->tutorials.emplace_back(firstRun);
+  // The menu tutorials, each waiting for the one before it.
+  auto* upgradeTutorial = scene.CreateGameObject("PlayerUpgradeTutorial", &object->transform())
+                              ->AddComponent<PlayerUpgradeTutorial>();
+  auto* equipTutorial = scene.CreateGameObject("PlayerEquipTutorial", &object->transform())
+                            ->AddComponent<PlayerEquipTutorial>();
+  auto* lootboxTutorial = scene.CreateGameObject("LootboxTutorial", &object->transform())
+                              ->AddComponent<LootboxTutorial>();
+  auto* recycleTutorial = scene.CreateGameObject("RecycleTutorial", &object->transform())
+                              ->AddComponent<RecycleTutorial>();
+  controller->tutorials.emplace_back(upgradeTutorial);
+  controller->tutorials.emplace_back(equipTutorial);
+  controller->tutorials.emplace_back(lootboxTutorial);
+  controller->tutorials.emplace_back(recycleTutorial);
   hub.tutorialController.Set(controller);
   hub.callSaveData.emplace_back(controller);
 
@@ -35,6 +105,7 @@ void BuildTutorials(platform::Scene& scene, GameController& hub) {
   controller->popupParent = [menu = platform::Ref<MainMenuUI>(ui ? ui->mainMenuUI.get() : nullptr)]() {
     return menu ? menu->transform() : nullptr;
   };
+  WireMenuTutorials(*controller, ui, *lootboxTutorial, *equipTutorial);
   InGameUI* inGame = ui ? ui->inGameUI.get() : nullptr;
   if (auto* indicator = inGame ? inGame->gameObject()->GetComponentInChildren<FloorProgressIndicatorUI>(true) : nullptr)
     firstRun->links.ShowFloorIndicator = [indicatorRef = platform::Ref<FloorProgressIndicatorUI>(indicator)](bool show) {

@@ -45,9 +45,13 @@ struct FTUEUpgrade {
 };
 
 struct RecycleTutorialSettings {
+  int playerMinItemCount = 10;  // inventory size the recycle tutorial waits for
+  int playerEquipItemCount = 4;
   int targetRecycleScore = 1;
   template <class V>
   void Fields(V& v) {
+    v("playerMinItemCount", playerMinItemCount);
+    v("playerEquipItemCount", playerEquipItemCount);
     v("targetRecycleScore", targetRecycleScore);
   }
 };

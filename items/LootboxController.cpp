@@ -125,6 +125,15 @@ std::optional<LootboxDefinition> LootboxController::GetFreshLootbox(const std::s
   return box;
 }
 
+bool LootboxController::HasLootbox(LootboxType type) {
+  LootboxSettings* kinds = Settings();
+  for (auto& [id, count] : State().lootboxes) {
+    const LootboxConfig* kind = kinds ? kinds->GetLootbox(id) : nullptr;
+    if (kind && count > 0 && Contains(type, kind->type)) return true;
+  }
+  return false;
+}
+
 std::optional<LootboxDefinition> LootboxController::PopLootbox(LootboxType type) {
   LootboxSettings* kinds = Settings();
   for (auto& [id, count] : State().lootboxes) {

@@ -51,6 +51,8 @@ class LootboxController : public PersistedGameBehaviour<LootboxSaveData> {
   std::optional<LootboxDefinition> CreateAndPopupForId(const std::string& id, int lootboxLevel);
   std::optional<LootboxDefinition> CreateAndPopForType(LootboxType type, int lootboxLevel);
   int Count(const std::string& id);
+  // Whether a box of that type waits to be opened (nothing is rolled).
+  bool HasLootbox(LootboxType type);
   // A claimed box: removed (with its stored roll) once every item of it is
   // held; otherwise kept with its contents, to be claimed again.
   void Claimed(const LootboxDefinition& box);

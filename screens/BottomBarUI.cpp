@@ -1,5 +1,7 @@
 #include "screens/BottomBarUI.h"
 
+#include "screens/MainMenuPlayer.h"
+
 #include "core/GameController.h"
 #include "platform/tween/Tweens.h"
 #include "progression/PermanentUpgradeController.h"
@@ -122,7 +124,9 @@ std::function<void(MoveDirection)> BottomBarUI::OpenMenu(BottomBarType type) {
       };
     case BottomBarType::PlayerUpgrades:
       return [self](MoveDirection d) {
-        if (self && self->mainMenu) self->mainMenu->OpenMainMenu(d);
+        if (!self || !self->mainMenu) return;
+        self->mainMenu->OpenMainMenu(d);
+        if (auto* hero = dynamic_cast<MainMenuPlayer*>(self->mainMenu->mainMenuPlayer.get())) hero->ResetAnim();
       };
     case BottomBarType::Shop:
       return [self](MoveDirection d) {

@@ -16,6 +16,7 @@
 #include "screens/EnergyUICounter.h"
 #include "screens/ExperienceUICounter.h"
 #include "screens/GenericUICounter.h"
+#include "screens/MainMenuPlayer.h"
 #include "screens/PermanentUpgradeUI.h"
 #include "screens/ScreenTweens.h"
 #include "screens/WorldInfoUI.h"
@@ -59,7 +60,7 @@ void MainMenuUI::OnInitialize() {
   }
   if (ExperienceUICounter* xp = experienceCounter.get()) xp->Initialize(hub);
   if (MainMenuSettingsPopup* popup = settingsPopup.get()) popup->Initialize(this);
-  if (GameBehaviour* gb = tutorialUI.get()) gb->Initialize(this);
+  if (TutorialUI* layer = tutorialUI.get()) layer->Initialize(this);
   if (Widget* w = pendingChest.get()) w->Initialize(this);
   if (WorldInfoUI* info = worldInfoUI.get()) info->Initialize(this);
   EnergyController* energy = hub ? hub->energyController.Get() : nullptr;
@@ -316,6 +317,10 @@ platform::Routine MainMenuUI::Roulette(PermanentUpgradeType chosen) {
   PlaySFX(soundSettings() ? soundSettings()->SFX.upgradeResult : "No Sound");
   if (auto finished = std::exchange(upgradeFinished, {})) {
     finished(chosen);
+    if (auto* hero = dynamic_cast<MainMenuPlayer*>(mainMenuPlayer.get())) {
+      hero->PlayCelebrationAnimation();
+      hero->EmitUpgradeParticles(chosen);
+    }
     co_await platform::Wait(1);
     if (!self) co_return;
     if (upgradeButton) upgradeButton->SetInteractable(true);
@@ -353,6 +358,11 @@ void MainMenuUI::AdjustPlayerAndUpgrade(bool hiddenEquip) {
     platform::Vector3 p = playerTransform->localPosition();
     playerTransform->SetLocalPosition({p.x, storedYPos.x, p.z});
   }
+}
+
+void MainMenuUI::ShowEquipmentSlots() {
+  if (GameBehaviour* panel = inventoryUI.get()) SetActive(panel->gameObject(), true);
+  AdjustPlayerAndUpgrade(false);
 }
 
 bool MainMenuUI::ReceiveMessage(std::string_view name, const std::any&) {

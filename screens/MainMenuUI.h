@@ -28,6 +28,8 @@
 #include "screens/MainMenuSettingsPopup.h"
 #include "screens/ProgressPopupController.h"
 #include "screens/PermanentUpgradeUI.h"
+#include "screens/TutorialFocus.h"
+#include "screens/TutorialUI.h"
 #include "screens/WorldInfoUI.h"
 
 namespace qv {
@@ -69,7 +71,7 @@ class MainMenuUI : public UIElement {
   platform::Ref<GameBehaviour> inventoryUI;
   platform::Ref<Widget> pendingChest;
   platform::Ref<GameBehaviour> recycleShopUI;
-  platform::Ref<GameBehaviour> tutorialUI;
+  platform::Ref<TutorialUI> tutorialUI;
   platform::Ref<WorldInfoUI> worldInfoUI;
   platform::Ref<platform::Transform> playerTransform;
   platform::Ref<platform::RectTransform> upgradesRectTransform;
@@ -85,6 +87,9 @@ class MainMenuUI : public UIElement {
   std::function<void(PermanentUpgradeType)> upgradeFinished;
   PermanentUpgradeType currentPermanentUpgradeType = PermanentUpgradeType::Health;
   platform::Vector2 storedYPos;
+  // What the menu tutorials point at: 0 the upgrade button, 1 the equipment
+  // slots, 2 the tutorial lootbox card, 3 and 4 the recycle screen.
+  std::vector<TutorialFocusTarget> tutorialFocusTargets;
 
   template <class V>
   void Fields(V& v) {
@@ -120,6 +125,8 @@ class MainMenuUI : public UIElement {
     v("worldNameShowAnimation", worldNameShowAnimation);
     v("worldNameHideAnimation", worldNameHideAnimation);
     v("rateUsShowDelay", rateUsShowDelay);
+    v("tutorialUI", tutorialUI);
+    v("tutorialFocusTargets", tutorialFocusTargets);
   }
 
   void Open() override;
@@ -142,6 +149,8 @@ class MainMenuUI : public UIElement {
   void AdjustPlayerAndUpgrade(bool hiddenEquip);
   // An item put on or taken off: the cards show the stats with it.
   void EquipmentChanged();
+  // The equipment panel, with the hero and the cards at their stored heights.
+  void ShowEquipmentSlots();
 
   // The cards the roulette bumps, in order, for the chosen type: a trace of
   // indices, the last one being the card that lands (its upgrade animation).

@@ -28,6 +28,13 @@
 #include "screens/PermanentUpgradeUI.h"
 #include "screens/SplashScreenFade.h"
 #include "screens/TutorialController.h"
+#include "screens/LootboxTutorial.h"
+#include "screens/PlayerEquipTutorial.h"
+#include "screens/PlayerUpgradeTutorial.h"
+#include "screens/RecycleTutorial.h"
+#include "screens/TutorialFocus.h"
+#include "screens/TutorialHand.h"
+#include "screens/TutorialUI.h"
 #include "screens/UIController.h"
 #include "screens/UpgradeArrow.h"
 #include "screens/UpgradeSelection.h"
@@ -104,6 +111,18 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<WorldLine>("WorldLine");
   registry.Add<WorldProgressionBarUI>("WorldProgressionBarUI");
   registry.Add<WorldSelect>("WorldSelect");
+  registry.Add<LootboxTutorial>("LootboxTutorial");
+  registry.Add<PlayerEquipTutorial>("PlayerEquipTutorial");
+  registry.Add<PlayerUpgradeTutorial>("PlayerUpgradeTutorial");
+  registry.Add<RecycleTutorial>("RecycleTutorial");
+  registry.Add<TutorialFocus>("TutorialFocus");
+  registry.Add<TutorialFocusArea>("TutorialFocusArea");
+  registry.Add<TutorialFocusCircle>("TutorialFocusCircle");
+  registry.Add<TutorialFocusRoundedRect>("TutorialFocusRoundedRect");
+  registry.Add<TutorialHand>("TutorialHand");
+  registry.Add<TutorialHandMoving>("TutorialHandMoving");
+  registry.Add<TutorialHandPress>("TutorialHandPress");
+  registry.Add<TutorialUI>("TutorialUI");
   registry.Add<WorldSelectCamera>("WorldSelectCamera");
   registry.Add<WorldSelectSpawner>("WorldSelectSpawner");
   registry.Add<WorldSpaceButton>("WorldSpaceButton");

@@ -153,7 +153,9 @@ void TutorialController::Begin(Tutorial* tutorial) {
   if (current || !tutorial) return;
   current.Reset(tutorial);
   tutorial->ChangeState(Tutorial::State::Active);
-  if (tutorial->PauseGame() && gameController) gameController->StartTutorial();
+  // A tutorial that ended while it began (something it needs is missing)
+  // must not leave the clock stopped.
+  if (tutorial->PauseGame() && gameController && current.get() == tutorial) gameController->StartTutorial();
 }
 
 void TutorialController::End() {

@@ -39,6 +39,9 @@ struct TutorialControllerState {
   // The upgrade was bought while its tutorial ran; it counts as done at the next load.
   bool playerUpgradeTutorialCloseEnough = false;
   TutorialState recycleTutorial = TutorialState::NotStarted;
+  // The lootbox tutorial's gems were paid out: a relaunch before the box is
+  // bought must not pay them again.
+  bool lootboxTutorialGemsGranted = false;
 
   template <class V>
   void Fields(V& v) {
@@ -48,6 +51,7 @@ struct TutorialControllerState {
     v("playerUpgradeTutorial", playerUpgradeTutorial);
     v("playerUpgradeTutorialCloseEnough", playerUpgradeTutorialCloseEnough);
     v("recycleTutorial", recycleTutorial);
+    v("lootboxTutorialGemsGranted", lootboxTutorialGemsGranted);
   }
 };
 
@@ -192,6 +196,12 @@ class TutorialController : public PersistedGameBehaviour<TutorialControllerState
   bool PlayerUpgradeTutorialCloseEnough() { return State().playerUpgradeTutorialCloseEnough; }
   void PlayerUpgradeTutorialCloseEnough(bool value) {
     State().playerUpgradeTutorialCloseEnough = value;
+    SetDirty();
+  }
+
+  bool LootboxTutorialGemsGranted() { return State().lootboxTutorialGemsGranted; }
+  void LootboxTutorialGemsGranted(bool value) {
+    State().lootboxTutorialGemsGranted = value;
     SetDirty();
   }
 
