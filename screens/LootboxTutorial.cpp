@@ -74,6 +74,9 @@ void LootboxTutorial::ProgressTutorial() {
       if (menu && static_cast<int>(menu->tutorialFocusTargets.size()) > kCardTarget)
         menu->tutorialFocusTargets[kCardTarget].targetTransform.Reset(card->gameObject()->GetComponent<platform::RectTransform>());
       if (!FocusOn(kCardTarget, true)) return;
+      // The highlight frames the card; the hand points at what to tap on it.
+      if (TutorialUI* layer = tutorial.get(); layer && layer->tutorialHand)
+        layer->tutorialHand->SetPosition(card->purchaseButton->transform());
       Explain(2, nullptr);
       break;
     }

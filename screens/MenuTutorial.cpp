@@ -37,6 +37,16 @@ void MenuTutorial::OnInitialize() {
     EventExtensions::AddLazyListener(run->OnRunStart, this, "TutorialRunStart", [this] { OnRunStart(); });
 }
 
+void MenuTutorial::OnRunStart() {
+  atMain = false;
+  if (!controller || controller->Current() != this) return;
+  DevLog::Log(this, "[Tutorial] -> " + AnalyticsName() + " waits for the next visit of the main menu");
+  RemoveListeners();
+  if (TutorialUI* layer = tutorial.get()) layer->HideAll(true);
+  HideExplanation();
+  controller->PutAside(this);
+}
+
 MainMenuUI* MenuTutorial::Menu() const {
   UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
   return ui ? ui->mainMenuUI.get() : nullptr;

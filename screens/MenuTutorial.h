@@ -37,7 +37,10 @@ class MenuTutorial : public Tutorial {
   void IncreaseTutorialProgress();
   virtual void ProgressTutorial() = 0;
   void OnOpenMainMenu() { atMain = true; }
-  void OnRunStart() { atMain = false; }
+  // A run started from the map while the tutorial waited for a tap: it is
+  // put aside (not saved as done) and starts again at the next menu visit,
+  // so the run does not play with the clock stopped.
+  void OnRunStart();
 
  protected:
   void OnInitialize() override;

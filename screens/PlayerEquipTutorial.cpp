@@ -1,5 +1,7 @@
 #include "screens/PlayerEquipTutorial.h"
 
+#include <algorithm>
+
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "items/EquipmentController.h"
@@ -8,6 +10,7 @@
 #include "items/screens/EquipmentUIController.h"
 #include "items/screens/ItemSlotUI.h"
 #include "screens/MainMenuUI.h"
+#include "screens/TutorialUI.h"
 
 namespace qv {
 
@@ -20,16 +23,24 @@ void PlayerEquipTutorial::CheckStateOnLoad() {
   EquipmentController* equipment = items ? items->equipment.get() : nullptr;
   const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
   if (controller && equipment) {
-    const auto& starting = settings ? settings->equipmentSetting.startingEquipment : std::vector<EquipableItemData>{};
-    const int startingScore = starting.empty() ? 0 : starting.front().itemScore;
-    if (equipment->AmountOfSlotsFilled() > 1 || equipment->GetTotalItemScore() > startingScore)
+    // Equipped beyond what every player starts with: the player has equipped
+    // before. The content starts the hero with more than one item, so one
+    // filled slot or the first item's score alone would pass for every player.
+    const std::vector<EquipableItemData> none;
+    const auto& starting = settings ? settings->equipmentSetting.startingEquipment : none;
+    int startingScore = 0;
+    for (const EquipableItemData& item : starting) startingScore += item.itemScore;
+    const int startingSlots = std::max(1, static_cast<int>(starting.size()));
+    if (equipment->AmountOfSlotsFilled() > startingSlots || equipment->GetTotalItemScore() > startingScore)
       controller->playerEquipTutorial(TutorialState::Completed);
   }
   if (SavedState() == TutorialState::Completed) currentState = State::Done;
 }
 
 bool PlayerEquipTutorial::CanStart() {
-  if (!controller || SavedState() == TutorialState::Completed ||
+  // At the main menu only: an item that drops during a run must not start a
+  // tutorial over a menu that is not shown.
+  if (!controller || SavedState() == TutorialState::Completed || !atMain ||
       controller->playerUpgradeTutorial() != TutorialState::Completed)
     return false;
   ItemController* items = Items();
@@ -77,6 +88,10 @@ void PlayerEquipTutorial::ProgressTutorial() {
           if (!slot || !slot->slotButton) continue;
           if (inventory->GetCountForSlot(slot->slotType) == 0 && !slot->GetItem()) continue;
           slots_.emplace_back().Listen(slot->slotButton.get(), [this] { OnSlotTapped(); });
+          // The hand points at the first slot that has something to show.
+          if (slots_.size() == 1)
+            if (TutorialUI* layer = tutorial.get(); layer && layer->tutorialHand)
+              layer->tutorialHand->SetPosition(slot->slotButton->transform());
         }
       if (slots_.empty()) GiveUp("no equipment slot has an item to show");
       break;

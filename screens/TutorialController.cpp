@@ -172,6 +172,13 @@ void TutorialController::End() {
   OnSubTutorialComplete.Invoke(finished);
 }
 
+void TutorialController::PutAside(Tutorial* tutorial) {
+  if (!tutorial || current.get() != tutorial) return;
+  current.Reset();
+  tutorial->currentState = Tutorial::State::NotActive;
+  if (gameController) gameController->EndTutorial();
+}
+
 TutorialExplanationPopup* TutorialController::ShowExplanationPopup(const ExplanationPopupData& data,
                                                                    std::function<void()> hideAction) {
   if (!explanationPopup) return nullptr;

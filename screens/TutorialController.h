@@ -210,6 +210,9 @@ class TutorialController : public PersistedGameBehaviour<TutorialControllerState
   Tutorial* Current() const { return current.get(); }
   void Begin(Tutorial* tutorial);
   void End();
+  // The current tutorial stops without being saved as done: it is not
+  // active any more and may start again; the clock runs again.
+  void PutAside(Tutorial* tutorial);
   void HandleUpdate() override;
 
   TutorialExplanationPopup* ShowExplanationPopup(const ExplanationPopupData& data,
