@@ -169,8 +169,11 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
   EXPECT_TRUE(StepUntil([] { return Shown("UIRoot/MainMenu"); }, 300));
   Step(60);
   EXPECT_EQ(tutorials->FTUETutorial(), qv::TutorialState::Completed);
-  EXPECT_FALSE(tutorials->IsActive());
-  EXPECT_FALSE(hub->IsTutorial());
+  // The first run is not played again; the menu's first tutorial may be
+  // under way instead (the coins of the first run pay for an upgrade).
+  const qv::Tutorial* running = tutorials->Current();
+  EXPECT_TRUE(running == nullptr || running->tutorialStep() != qv::TutorialStep::BasicControls);
+  EXPECT_EQ(hub->IsTutorial(), running != nullptr);
   EXPECT_FALSE(hub->levelController.Get()->IsTutorialMode());
   EXPECT_FALSE(Shown("UIRoot/InGameUI"));
   EXPECT_EQ(runsStarted, 0);

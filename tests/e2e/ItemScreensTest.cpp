@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CustomSaveHandler.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "items/EquipmentController.h"
@@ -33,9 +34,11 @@
 #include "screens/MainMenuPlayer.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PermanentUpgradeUI.h"
+#include "screens/TutorialController.h"
 #include "screens/UIController.h"
 #include "support/GameBoot.h"
 #include "support/Outbox.h"
+#include "support/ReturningPlayer.h"
 
 namespace {
 
@@ -250,22 +253,45 @@ TEST_F(ItemGame, TwoBoxesFromTheMenuChestAreEachDrawnAtFullSizeAndOpenToTheirCla
   EXPECT_EQ(items_->lootboxes->Count(id), 0);
 }
 
-TEST_F(ItemGame, ALockedTabShowsNoDotThoughItsUpgradeIsAffordable) {
+TEST_F(ItemGame, ALockedTabShowsNoDotAndAnAffordableUpgradeOpensItsTabThroughTheTutorial) {
   ReturningPlayer();
+  // Empty wallets: the upgrade tutorial waits for the coins.
+  testsupport::EditSaveStore(saves(), [](qv::CustomSaveHandler& store) {
+    EXPECT_TRUE(store.SetObject(qv::CurrencyController::persistedFieldName, qv::CurrencyState{}));
+  });
   ASSERT_NO_FATAL_FAILURE(Boot());
+  qv::TutorialController* tutorials = hub_->tutorialController.Get();
+  ASSERT_NE(tutorials, nullptr);
+  qv::BottomBarUI* bar = Menu()->bottombar.get();
+  // The recycle tab's dot is due once the lootbox tutorial is done; the tab
+  // stays locked until the recycle tutorial has run, and shows none.
+  const std::string recycleDot = std::string(kRecycleTab) + "/Dot";
+  tutorials->playerUpgradeTutorial(qv::TutorialState::Completed);
+  tutorials->playerEquipTutorial(qv::TutorialState::Completed);
+  tutorials->lootboxTutorial(qv::TutorialState::Completed);
+  bar->UpdateNotifications();
+  Step(2);
+  ASSERT_TRUE(bar->Find(qv::BottomBarType::Recycle)->locked);
+  EXPECT_FALSE(Shown(recycleDot)) << "the recycle tab is locked until its tutorial";
+  bar->UnlockButton(qv::BottomBarType::Recycle);
+  bar->UpdateNotifications();
+  Step(2);
+  EXPECT_TRUE(Shown(recycleDot));
+
+  // Coins for an upgrade with its tutorial not done: the tutorial opens the
+  // upgrades tab, and the affordable upgrade shows its dot there.
+  tutorials->playerUpgradeTutorial(qv::TutorialState::NotStarted);
   qv::PermanentUpgradeController* upgrades = hub_->permanentUpgradeController.Get();
   ASSERT_NE(upgrades, nullptr);
+  const std::string dot = std::string(kUpgradesTab) + "/Dot";
+  ASSERT_TRUE(bar->Find(qv::BottomBarType::PlayerUpgrades)->locked);
+  EXPECT_FALSE(Shown(dot));
   hub_->currencies.Get()->SoftCurrency().AddSoftCurrency(qv::BigValue(1e9));
   ASSERT_TRUE(upgrades->CanAffordUpgrade());
-  const std::string dot = std::string(kUpgradesTab) + "/Dot";
-  qv::BottomBarUI* bar = Menu()->bottombar.get();
+  ASSERT_TRUE(StepUntil([&] { return tutorials->IsActive(); }, 10));
   bar->UpdateNotifications();
   Step(2);
-  EXPECT_FALSE(Shown(dot)) << "the upgrades tab is locked until its tutorial";
-  // Once the tab opens up, the affordable upgrade shows its dot.
-  UnlockItemTabs();
-  bar->UpdateNotifications();
-  Step(2);
+  EXPECT_FALSE(bar->Find(qv::BottomBarType::PlayerUpgrades)->locked);
   EXPECT_TRUE(Shown(dot));
 }
 
