@@ -306,7 +306,9 @@ void AutoplaySession::BeforeFrame() {
     tapWait_ = look == Look::Tapped ? 30 : kGlanceFrames;
     // No run is started beyond the wanted number, and nothing is tapped
     // under a dialog still being read.
-    if (opening == PilotAnswer::None && !inRun_ && !Done() && look != Look::Reading)
+    // Between runs the menu comes first: a tutorial to follow, a tab to visit.
+    if (opening == PilotAnswer::None && !inRun_ && !Done() && look != Look::Reading &&
+        menuPilot_.Step(glance_) == PilotAnswer::None)
       StepBootPilot(glance_, bootWait_);
   }
   pilot_.Step(inRun_ ? hub_.get() : nullptr);

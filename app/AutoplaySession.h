@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MenuPilot.h"
 #include "app/PilotLook.h"
 #include "app/RunPilot.h"
 #include "core/BigValue.h"
@@ -81,6 +82,7 @@ class AutoplaySession {
   std::FILE* out_;
   platform::Ref<GameController> hub_;
   RunPilot pilot_;
+  MenuPilot menuPilot_;
   bool inRun_ = false;
   // The hero's health at its last change, so a drop can be told from a heal.
   int lastHeroHealth_ = -1;

@@ -26,6 +26,8 @@ class ScreenGlance {
  public:
   explicit ScreenGlance(int frames) : frames_(frames) {}
   bool Read(std::string_view screen, int frameNow);
+  // The next question starts a new look, even at the screen last read.
+  void Forget() { screen_.clear(); }
 
  private:
   int frames_;

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -22,14 +23,18 @@
 #include "core/CustomSaveHandler.h"
 #include "core/SaveStoreSettings.h"
 #include "core/SettingsFile.h"
+#include "items/EquipmentController.h"
 #include "items/InventoryController.h"
+#include "items/RecycleController.h"
 #include "items/PendingLoot.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/crypto/Base64.h"
 #include "platform/log/Log.h"
+#include "platform/serial/Json.h"
 #include "platform/storage/Preferences.h"
 #include "progression/CurrencyController.h"
 #include "progression/KeyController.h"
+#include "progression/PermanentUpgradeController.h"
 #include "progression/PlayerLevelController.h"
 #include "run/RunController.h"
 #include "support/Outbox.h"
@@ -129,7 +134,11 @@ struct Progress {
   int runCount = -1;
   std::map<std::string, int> inventory;  // an item's fields -> how many
   std::map<std::string, int> pending;
+  std::map<std::string, int> equipped;
   int withUpgrade = 0;  // items that grant an in-run upgrade
+  int upgradesBought = 0;
+  int recycleTarget = 0;
+  int recycleAmount = 0;
 };
 
 int Count(const std::map<std::string, int>& items, const std::string& key) {
@@ -171,6 +180,15 @@ Progress ReadProgress(const fs::path& saves) {
           ++p.inventory[ItemKey(*item)];
           p.withUpgrade += item->upgrade != qv::UpgradeType::None;
         }
+  if (auto worn = folder.Read<qv::EquipmentData>(qv::EquipmentController::persistedFieldName))
+    for (const auto& [slot, item] : worn->equipment)
+      if (item) ++p.equipped[ItemKey(*item)];
+  if (auto upgrades = folder.Read<qv::PermanentUpgradeSave>(qv::PermanentUpgradeController::persistedFieldName))
+    p.upgradesBought = upgrades->upgraded;
+  if (auto recycle = folder.Read<qv::RecycleState>(qv::RecycleController::persistedFieldName); recycle && recycle->progress) {
+    p.recycleTarget = recycle->progress->currentTarget;
+    p.recycleAmount = recycle->progress->currentAmount;
+  }
   if (auto pending = folder.Read<qv::PendingLootState>(qv::PendingLoot::persistedFieldName))
     for (const qv::ItemPtr& item : pending->items)
       if (item) {
@@ -178,6 +196,48 @@ Progress ReadProgress(const fs::path& saves) {
         p.withUpgrade += item->upgrade != qv::UpgradeType::None;
       }
   return p;
+}
+
+// The coins the permanent upgrades cost that the pilot bought between two
+// saves, at the content's prices.
+double UpgradeCoins(int fromBought, int toBought) {
+  const platform::serial::Json settings = platform::serial::Json::parse(
+      std::ifstream(GATERUN_SOURCE_DIR "/content/settings/GameSettings.json"))["permanentUpgradeSettings"];
+  auto value = [](const platform::serial::Json& v) {
+    return v["coreValue"].get<double>() * std::pow(10.0, v["coreExponent"].get<double>());
+  };
+  const double base = value(settings["baseUpgradeCost"]);
+  const double step = value(settings["upgradeCostIncrement"]);
+  double coins = 0;
+  for (int bought = fromBought; bought < toBought; ++bought) coins += base + step * bought;
+  return coins;
+}
+
+int ScoreOf(const std::string& key) {
+  const size_t from = key.find('|') + 1;
+  return std::stoi(key.substr(from, key.find('|', from) - from));
+}
+
+// Nothing the earlier save held has gone but what the pilot spent: coins on
+// permanent upgrades, items recycled. Held, pending and worn are one ledger,
+// since the pilot equips and takes off.
+void ExpectNothingLostButWhatThePilotSpent(const Progress& last, const Progress& now) {
+  auto held = [](const Progress& p, const std::string& key) {
+    return Count(p.inventory, key) + Count(p.pending, key) + Count(p.equipped, key);
+  };
+  std::map<std::string, int> before = last.inventory;
+  for (const auto& [key, count] : last.pending) before[key] += count;
+  for (const auto& [key, count] : last.equipped) before[key] += count;
+  int goneScore = 0;
+  for (const auto& [key, count] : before)
+    if (held(now, key) < count) goneScore += (count - held(now, key)) * ScoreOf(key);
+  // A new target (a chest claimed, or the tutorial's own) leaves no sum to check against.
+  const bool sameTarget = now.recycleTarget == last.recycleTarget && now.recycleAmount >= last.recycleAmount;
+  if (sameTarget) {
+    EXPECT_LE(goneScore, now.recycleAmount - last.recycleAmount) << "items were lost, not recycled";
+  }
+  EXPECT_GE(now.upgradesBought, last.upgradesBought);
+  EXPECT_GE(now.coins + UpgradeCoins(last.upgradesBought, now.upgradesBought), last.coins);
 }
 
 TEST(Autoplay, ThreeSeededRunsReplayAlikeAndTheSaveFolderKeepsTheirProgress) {
@@ -219,11 +279,9 @@ TEST(Autoplay, ThreeSeededRunsReplayAlikeAndTheSaveFolderKeepsTheirProgress) {
   ASSERT_EQ(more.exitCode, 0) << more.output;
   ASSERT_EQ(more.runLines.size(), 1u) << more.output;
   const Progress later = ReadProgress(first);
-  EXPECT_GE(later.coins, saved.coins);
   EXPECT_GE(later.level * 100000 + later.experience, saved.level * 100000 + saved.experience);
   EXPECT_GT(later.runCount, saved.runCount);
-  for (const auto& [key, count] : saved.inventory)
-    EXPECT_GE(Count(later.inventory, key) + Count(later.pending, key), count) << key;
+  ExpectNothingLostButWhatThePilotSpent(saved, later);
 
   fs::remove_all(first);
   fs::remove_all(second);
@@ -352,13 +410,7 @@ TEST(Autoplay, KilledAtAnyMomentTheSaveLoadsWithNoItemLostOrDoubled) {
     const Progress now = ReadProgress(saves);
     for (const auto& [key, count] : now.inventory)
       EXPECT_EQ(now.pending.count(key), 0u) << key << " is both in the inventory and pending";
-    // Nothing the previous save held has gone (the pilot never spends an item).
-    for (const auto& [key, count] : last.inventory)
-      EXPECT_GE(Count(now.inventory, key), count) << key << " was lost";
-    for (const auto& [key, count] : last.pending) {
-      EXPECT_GE(Count(now.inventory, key) + Count(now.pending, key), count) << key << " was lost";
-    }
-    EXPECT_GE(now.coins, last.coins);
+    ExpectNothingLostButWhatThePilotSpent(last, now);
     last = now;
   }
   fs::remove_all(saves);

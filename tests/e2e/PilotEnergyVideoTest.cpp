@@ -62,7 +62,9 @@ TEST_F(PilotEnergyVideo, TwoVideosInARowThenARunThatMoves) {
     watchedAtStart = ads->GetCount(qv::AdType::Incentivized, qv::EventState::Completed);
   });
   session_.emplace(1, 11u, nullptr);
-  for (int frame = 0; frame < 90 * 60 && !runStarted; ++frame) PilotFrame();
+  // The pilot follows the menu's upgrade tutorial and visits the open tabs
+  // before it goes to the map.
+  for (int frame = 0; frame < 240 * 60 && !runStarted; ++frame) PilotFrame();
   ASSERT_TRUE(runStarted) << "no run after the energy popup";
   EXPECT_GE(watchedAtStart - watchedBefore, 2u) << "the pilot watched fewer than two videos in a row";
 

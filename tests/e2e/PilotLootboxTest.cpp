@@ -57,7 +57,8 @@ class PilotLootboxGame : public testsupport::GameTest {
     });
     session_.emplace(1, 7u, nullptr);
     const std::string content = screen + "/Content";
-    for (int frame = 0; frame < 60 * 60 && !out.runStarted; ++frame) {
+    // Before the map the pilot follows the menu's tutorials and visits the open tabs.
+    for (int frame = 0; frame < 240 * 60 && !out.runStarted; ++frame) {
       platform::Input::NewFrame();
       session_->BeforeFrame();
       Frame();
