@@ -9,6 +9,8 @@
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/screens/EquipmentUIController.h"
+#include "items/screens/InventoryModuleUIController.h"
+#include "items/screens/InventoryUIController.h"
 #include "items/screens/ItemSlotUI.h"
 #include "items/screens/LootboxOfferUI.h"
 #include "items/screens/RecycleShopUI.h"
@@ -20,6 +22,7 @@
 #include "progression/CurrencyController.h"
 #include "progression/PermanentUpgradeController.h"
 #include "screens/BottomBarUI.h"
+#include "screens/IAPMenuUI.h"
 #include "screens/LootboxTutorial.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PlayerEquipTutorial.h"
@@ -160,6 +163,21 @@ Answer MenuPilot::AnswerItemPopup(ScreenGlance& glance) {
     unequippedSlot_.clear();
     return Answer::Tapped;
   }
+  // Nothing picked yet: the first item of the popup's list, then Equip.
+  if (itemUnequipped && !itemEquipped && !popupPicked_) {
+    GameController* hub = GameController::gameController;
+    UIController* ui = hub ? hub->uiController.Get() : nullptr;
+    auto* popup = ui ? dynamic_cast<InventoryUIController*>(ui->inventoryPopup.get()) : nullptr;
+    InventoryModuleUIController* grid = popup ? popup->inventoryModule.get() : nullptr;
+    if (grid)
+      for (const auto& cell : grid->Cells())
+        if (cell && cell->GetItem() && cell->slotButton && Press(cell->slotButton->gameObject())) {
+          popupPicked_ = true;
+          return Answer::Tapped;
+        }
+  }
+  // Nothing to put on: the slots are left for this session.
+  if (itemUnequipped && !itemEquipped) slotsGaveUp_ = true;
   return Tap(kItemPopupClose) ? Answer::Tapped : Answer::Reading;
 }
 
@@ -300,7 +318,8 @@ Answer MenuPilot::VisitUpgrades(GameController& hub, ScreenGlance& glance) {
 
 Answer MenuPilot::VisitShop(GameController& hub, ScreenGlance& glance) {
   MainMenuUI* menu = MenuOf(hub);
-  auto* shop = menu ? dynamic_cast<LootboxOfferUI*>(menu->iapMenuUI.get()) : nullptr;
+  IAPMenuUI* tab = menu ? menu->iapMenuUI.get() : nullptr;
+  LootboxOfferUI* shop = tab ? tab->lootboxOfferUI.get() : nullptr;
   if (!shop) return Answer::None;
   LootboxItemUI* affordable = nullptr;
   for (const auto& card : shop->lootboxItemUIs)

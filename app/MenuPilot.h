@@ -46,6 +46,7 @@ class MenuPilot {
   bool recycleTried_ = false;
   int recyclePresses_ = 0;
   bool slotsGaveUp_ = false;
+  bool popupPicked_ = false;
   int stuckCalls_ = 0;
   int upgradeVisits_ = 0;
   int shopVisits_ = 0;

@@ -4,8 +4,10 @@
 #include "core/SettingsFile.h"
 #include "items/screens/InventoryUIController.h"
 #include "items/screens/LootboxOfferUI.h"
+#include "screens/IAPMenuUI.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/RectTransform.h"
 #include "screens/FTUETutorial.h"
 #include "screens/FloorProgress.h"
 #include "screens/HUDUI.h"
@@ -29,16 +31,33 @@ void WireMenuTutorials(TutorialController& controller, UIController* ui,
   MainMenuUI* menu = ui ? ui->mainMenuUI.get() : nullptr;
   if (menu)
     menu->lootboxTutorialCompleted = [ref] { return ref && ref->lootboxTutorial() == TutorialState::Completed; };
-  auto* shop = menu ? dynamic_cast<LootboxOfferUI*>(menu->iapMenuUI.get()) : nullptr;
-  const platform::Ref<LootboxOfferUI> shopRef(shop);
+  // The shop tab shows its lootbox section with the tutorial card.
+  const platform::Ref<IAPMenuUI> shopRef(menu ? menu->iapMenuUI.get() : nullptr);
+  auto boxes = [shopRef]() -> LootboxOfferUI* { return shopRef ? shopRef->lootboxOfferUI.get() : nullptr; };
   lootbox.links.ShowTutorialLootbox = [shopRef] {
-    if (shopRef) shopRef->SpawnTutorialBox();
+    if (!shopRef) return;
+    shopRef->DisplayLootbox();
+    shopRef->ShowTutorialLootbox();
   };
-  lootbox.links.GetTutorialLootBox = [shopRef]() -> LootboxItemUI* {
-    return shopRef ? shopRef->GetTutorialLootBox() : nullptr;
+  lootbox.links.GetTutorialLootBox = [boxes]() -> LootboxItemUI* {
+    LootboxOfferUI* section = boxes();
+    return section ? section->GetTutorialLootBox() : nullptr;
   };
-  lootbox.links.RemoveTutorialBox = [shopRef] {
-    if (shopRef) shopRef->RemoveTutorialBox();
+  lootbox.links.ScrollToLootboxes = [shopRef, boxes] {
+    IAPMenuUI* shop = shopRef.get();
+    LootboxOfferUI* section = boxes();
+    platform::RectTransform* content = shop ? shop->contentRect.get() : nullptr;
+    auto* sectionRect = section ? section->gameObject()->GetComponent<platform::RectTransform>() : nullptr;
+    if (!content || !sectionRect) return;
+    shop->RebuildLayout();
+    const float viewHeight = shop->viewPortRect ? shop->viewPortRect->rect().height : 0.0f;
+    const platform::Vector2 at = content->anchoredPosition();
+    // As the shop focuses its coin section: the section's top at the window's top.
+    content->SetAnchoredPosition(
+        {at.x, IAPMenuUI::ScrollTarget(-sectionRect->anchoredPosition().y, at.y, content->rect().height, viewHeight)});
+  };
+  lootbox.links.RemoveTutorialBox = [boxes] {
+    if (LootboxOfferUI* section = boxes()) section->RemoveTutorialBox();
   };
   if (BottomBarUI* bar = menu ? menu->bottombar.get() : nullptr) {
     bar->tutorialCompleted = [ref](BottomBarType tab) {
@@ -55,7 +74,10 @@ void WireMenuTutorials(TutorialController& controller, UIController* ui,
       }
     };
     bar->tutorialInitialized = [ref] { return ref && ref->IsInitialized(); };
-    bar->shopHasTutorialLootbox = [shopRef] { return shopRef && shopRef->GetTutorialLootBox() != nullptr; };
+    bar->shopHasTutorialLootbox = [boxes] {
+      LootboxOfferUI* section = boxes();
+      return section && section->GetTutorialLootBox() != nullptr;
+    };
     controller.OnTutorialInitialized.AddListener([barRef = platform::Ref<BottomBarUI>(bar)] {
       if (!barRef) return;
       barRef->OnTutorialInit();

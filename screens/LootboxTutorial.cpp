@@ -64,6 +64,7 @@ void LootboxTutorial::ProgressTutorial() {
         return;
       }
       lootBox.Reset(card);
+      if (links.ScrollToLootboxes) links.ScrollToLootboxes();
       purchase_.Listen(card->purchaseButton.get(), [this] { OnPurchaseTapped(); });
       // The box's price, paid once: a relaunch before the purchase pays nothing more.
       if (controller && !controller->LootboxTutorialGemsGranted()) {

@@ -22,6 +22,8 @@ class LootboxTutorial : public MenuTutorial {
     std::function<void()> ShowTutorialLootbox;
     std::function<LootboxItemUI*()> GetTutorialLootBox;
     std::function<void()> RemoveTutorialBox;
+    // Scrolls the shop's list so the lootbox section, the tutorial card first, is in view.
+    std::function<void()> ScrollToLootboxes;
   } links;
   platform::Ref<LootboxItemUI> lootBox;
 

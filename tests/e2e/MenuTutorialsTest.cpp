@@ -29,6 +29,7 @@
 #include "progression/PermanentUpgradeController.h"
 #include "run/WorldController.h"
 #include "screens/BottomBarUI.h"
+#include "screens/IAPMenuUI.h"
 #include "screens/LootboxTutorial.h"
 #include "screens/MainMenuUI.h"
 #include "screens/MenuTutorial.h"
@@ -324,7 +325,7 @@ TEST_F(MenuTutorialGame, LootboxTutorialWaitsForTwoRunsAndPaysTheBoxOnceAcrossAR
   EXPECT_EQ(Running(), nullptr);
   EXPECT_EQ(tutorials_->lootboxTutorial(), TutorialState::Completed);
   EXPECT_EQ(Gems().Current(), 0);
-  auto* shop = dynamic_cast<qv::LootboxOfferUI*>(Menu()->iapMenuUI.get());
+  qv::LootboxOfferUI* shop = Menu()->iapMenuUI ? Menu()->iapMenuUI->lootboxOfferUI.get() : nullptr;
   ASSERT_NE(shop, nullptr);
   Step(2);
   EXPECT_EQ(shop->GetTutorialLootBox(), nullptr) << "the tutorial card is gone";
