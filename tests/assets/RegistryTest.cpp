@@ -38,6 +38,7 @@ const std::set<std::string> kNotAuthored = {
     "AppProcess",
     "CurrencyPickup",
     "InventoryModuleBase",
+    "MenuTutorial",
     "ChestBase",
     "BaseGameBehaviour",
     "EnemyBase",

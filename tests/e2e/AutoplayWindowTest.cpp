@@ -14,6 +14,8 @@
 #include <regex>
 #include <string>
 
+#include "core/CustomSaveHandler.h"
+#include "progression/CurrencyController.h"
 #include "support/PngPicture.h"
 #include "support/ReturningPlayer.h"
 #include "support/ToolRun.h"
@@ -91,6 +93,14 @@ class AutoplayWindow : public ::testing::Test {
     return std::regex_search(log, m, line) ? std::stoi(m[1]) : -1;
   }
 
+  // Without coins for an upgrade the menu's first tutorial waits, and the
+  // pilot goes from the menu straight to the map.
+  void EmptyWallets() {
+    testsupport::EditSaveStore(start_, [](qv::CustomSaveHandler& store) {
+      EXPECT_TRUE(store.SetObject(qv::CurrencyController::persistedFieldName, qv::CurrencyState{}));
+    });
+  }
+
   fs::path dir_, start_;
   int sessions_ = 0;
 };
@@ -100,6 +110,7 @@ class AutoplayWindow : public ::testing::Test {
 // world panel, the map's green play button and the bottom bar.
 TEST_F(AutoplayWindow, AReturningPlayerIsGreetedByTheMainMenu) {
   testsupport::SaveFirstRunCompleted(start_);
+  EmptyWallets();
   const int menu = FirstRead(400, "UIRoot/MainMenu");
   ASSERT_GE(menu, 0) << "the pilot never read the menu";
   Picture pic;
@@ -119,6 +130,7 @@ TEST_F(AutoplayWindow, AReturningPlayerIsGreetedByTheMainMenu) {
 // the menu gone.
 TEST_F(AutoplayWindow, AReturningPlayerIsTakenFromTheMapIntoAFight) {
   testsupport::SaveFirstRunCompleted(start_);
+  EmptyWallets();
   const int menu = FirstRead(400, "UIRoot/MainMenu");
   ASSERT_GE(menu, 0) << "the pilot never read the menu";
   Picture pic;
