@@ -16,6 +16,22 @@
 
 namespace qv {
 
+namespace {
+
+// The type's name as the code spells it (the enum has no name table: its
+// stored form is the number).
+std::string_view UpgradeTypeName(PermanentUpgradeType type) {
+  switch (type) {
+    case PermanentUpgradeType::Health: return "Health";
+    case PermanentUpgradeType::Damage: return "Damage";
+    case PermanentUpgradeType::FireRate: return "FireRate";
+    case PermanentUpgradeType::Coins: return "Coins";
+  }
+  return "?";
+}
+
+}  // namespace
+
 void MainMenuPlayer::OnInitialize() {
   if (gameController && !*listening_) {
     *listening_ = true;
@@ -61,7 +77,7 @@ void MainMenuPlayer::EmitUpgradeParticles(PermanentUpgradeType upgradeType) {
   auto it = particleCollection.find(upgradeType);
   if (it == particleCollection.end() || !it->second) {
     DevLog::LogError(this, "[MainMenuPlayer] Trying to play particles that don't exists, type:{0}",
-                     platform::serial::EnumToName(upgradeType));
+                     std::string(UpgradeTypeName(upgradeType)));
     return;
   }
   it->second->Play();

@@ -372,7 +372,7 @@ TEST_F(ItemGame, EquippingReportsTheScoresAndTheRunsEndReportsTheWornItems) {
 
 namespace {
 
-TEST_F(ItemGame, TheUpgradeCardsCountToTheStatsWithAnItemPutOnAndTakenOff) {
+TEST_F(ItemGame, TheUpgradeCardsFollowAnItemPutOnAndTakenOffAndTheHeroSparklesOnceThePopupCloses) {
   ReturningPlayer();
   ASSERT_NO_FATAL_FAILURE(Boot());
   qv::PermanentUpgradeController* upgrades = hub_->permanentUpgradeController.Get();
@@ -403,8 +403,21 @@ TEST_F(ItemGame, TheUpgradeCardsCountToTheStatsWithAnItemPutOnAndTakenOff) {
     ASSERT_TRUE(StepUntil([&] { return !Shown(kPopup); }, 90));
     ASSERT_TRUE(platform::EventSystem::ClickByName(kHeadSlot));
     ASSERT_TRUE(Tap(c.button, 60));
+    auto* hero = dynamic_cast<qv::MainMenuPlayer*>(Menu()->mainMenuPlayer.get());
+    ASSERT_TRUE(hero && hero->equipItemParticles);
+    const bool equipped = c.button == std::string(kEquip);
+    // The equip sparkle waits for the popup to close.
+    if (equipped) {
+      EXPECT_TRUE(Shown(kPopup));
+      EXPECT_FALSE(hero->equipItemParticles->isPlaying());
+    }
     EXPECT_TRUE(StepUntil([&] { return card->valueText->text == std::to_string(c.shows); }, 120))
         << card->valueText->text;
+    if (equipped) {
+      ASSERT_TRUE(StepUntil([&] { return !Shown(kPopup); }, 90));
+      Step(2);
+      EXPECT_TRUE(hero->equipItemParticles->isPlaying());
+    }
   }
 }
 
