@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/BootPilot.h"
+#include "app/MenuErrands.h"
 #include "core/GameController.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
@@ -306,10 +307,14 @@ void AutoplaySession::BeforeFrame() {
     tapWait_ = look == Look::Tapped ? 30 : kGlanceFrames;
     // No run is started beyond the wanted number, and nothing is tapped
     // under a dialog still being read.
-    // Between runs the menu comes first: a tutorial to follow, a tab to visit.
     if (opening == PilotAnswer::None && !inRun_ && !Done() && look != Look::Reading &&
-        menuPilot_.Step(glance_) == PilotAnswer::None)
-      StepBootPilot(glance_, bootWait_);
+        menuPilot_.Step(glance_) == PilotAnswer::None) {
+      // Between runs the menu comes first (a tutorial to follow, a tab to
+      // visit), then the menu's errands, then the next run.
+      const PilotAnswer errand = look == Look::Nothing ? errands_.Step(glance_) : PilotAnswer::None;
+      if (errand == PilotAnswer::Tapped) tapWait_ = 30;
+      if (errand == PilotAnswer::None) StepBootPilot(glance_, bootWait_);
+    }
   }
   pilot_.Step(inRun_ ? hub_.get() : nullptr);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MenuErrands.h"
 #include "app/MenuPilot.h"
 #include "app/PilotLook.h"
 #include "app/RunPilot.h"
@@ -96,6 +97,7 @@ class AutoplaySession {
   double gameSeconds_ = 0;
   int tapWait_ = 0;
   ScreenGlance glance_;
+  MenuErrands errands_;
   int bootWait_ = 0;
 };
 

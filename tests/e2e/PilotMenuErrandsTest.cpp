@@ -1,0 +1,99 @@
+// The autoplay pilot's errands on the main menu before its next run: it
+// opens the settings from the gear, reads them and closes them; once the
+// shop tab is open to it and the gems cover the first coin pack, it buys that
+// pack (once), and then plays on.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/AutoplaySession.h"
+#include "core/GameController.h"
+#include "platform/input/Input.h"
+#include "platform/time/Time.h"
+#include "progression/CurrencyController.h"
+#include "progression/EnergyController.h"
+#include "run/RunController.h"
+#include "screens/BottomBarUI.h"
+#include "screens/MainMenuUI.h"
+#include "screens/UIController.h"
+#include "support/GameBoot.h"
+
+namespace {
+
+using testsupport::Shown;
+
+class PilotErrandsGame : public testsupport::GameTest {
+ protected:
+  void TearDown() override {
+    session_.reset();
+    GameTest::TearDown();
+  }
+  struct Outcome {
+    bool runStarted = false;
+    bool settingsSeen = false;
+    bool settingsUpAtRunStart = false;
+    bool shopSeen = false;
+  };
+  Outcome PilotUntilARun(qv::GameController* hub) {
+    Outcome out;
+    hub->runController.Get()->OnRunStarted.AddListener([&out] {
+      if (out.runStarted) return;
+      out.runStarted = true;
+      out.settingsUpAtRunStart = Shown("UIRoot/MainMenu/SettingsPopup");
+    });
+    session_.emplace(2, 7u, nullptr);
+    for (int frame = 0; frame < 60 * 60 && !out.runStarted; ++frame) {
+      platform::Input::NewFrame();
+      session_->BeforeFrame();
+      Frame();
+      session_->AfterFrame(platform::Time::deltaTime());
+      out.settingsSeen = out.settingsSeen || Shown("UIRoot/MainMenu/SettingsPopup/Window");
+      out.shopSeen = out.shopSeen || Shown("UIRoot/MainMenu/Shop");
+    }
+    return out;
+  }
+  std::optional<qv::app::AutoplaySession> session_;
+};
+
+TEST_F(PilotErrandsGame, ThePilotLooksAtTheSettingsAndBuysACoinPackOnlyWhereItCan) {
+  struct Case {
+    const char* name;
+    bool shopOpen;
+    int gems;
+    int gemsAfter;
+    double coinsGained;
+  } cases[] = {
+      {"shop still locked", false, 150, 150, 0},
+      {"gems short of the pack", true, 99, 99, 0},
+      {"the first pack bought once", true, 250, 150, 1010},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReturningPlayer();
+    qv::GameController* hub = LaunchToMenu();
+    ASSERT_NE(hub, nullptr);
+    hub->energyController.Get()->CurrentEnergy(20);
+    qv::MainMenuUI* menu = hub->uiController.Get()->mainMenuUI.get();
+    if (c.shopOpen) {
+      menu->bottombar->tutorialCompleted = [](qv::BottomBarType t) { return t == qv::BottomBarType::Shop; };
+      menu->bottombar->OnTutorialInit();
+    }
+    qv::CurrencyController* wallets = hub->currencies.Get();
+    wallets->HardCurrency().Clear();
+    wallets->HardCurrency().AddHardCurrency(c.gems);
+    const double coins = wallets->SoftCurrency().Current().ToDouble();
+
+    const Outcome out = PilotUntilARun(hub);
+    ASSERT_TRUE(out.runStarted);
+    EXPECT_TRUE(out.settingsSeen);
+    EXPECT_FALSE(out.settingsUpAtRunStart);
+    EXPECT_EQ(out.shopSeen, c.coinsGained > 0);
+    EXPECT_EQ(wallets->HardCurrency().Current(), c.gemsAfter);
+    EXPECT_EQ(wallets->SoftCurrency().Current().ToDouble() - coins, c.coinsGained);
+    session_.reset();
+    Quit();
+  }
+}
+
+}  // namespace
