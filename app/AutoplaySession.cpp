@@ -310,8 +310,10 @@ void AutoplaySession::BeforeFrame() {
     if (opening == PilotAnswer::None && !inRun_ && !Done() && look != Look::Reading &&
         menuPilot_.Step(glance_) == PilotAnswer::None) {
       // Between runs the menu comes first (a tutorial to follow, a tab to
-      // visit), then the menu's errands, then the next run.
-      const PilotAnswer errand = look == Look::Nothing ? errands_.Step(glance_) : PilotAnswer::None;
+      // visit), then, once a run has been played (a player back in the game
+      // plays first, then looks around), the menu's errands, then the next run.
+      const PilotAnswer errand =
+          look == Look::Nothing && finished_ > 0 ? errands_.Step(glance_) : PilotAnswer::None;
       if (errand == PilotAnswer::Tapped) tapWait_ = 30;
       if (errand == PilotAnswer::None) StepBootPilot(glance_, bootWait_);
     }

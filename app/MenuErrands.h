@@ -1,6 +1,7 @@
 #pragma once
 // The autoplay pilot's errands on the main menu, each once a session where it
-// can, as a player looks around between runs: the settings opened from the
+// can, as a player looks around between runs (the session runs them from its
+// second menu visit on): the settings opened from the
 // gear, read and closed again; and once the shop tab is open to the player
 // and the gems cover its first coin pack, that pack bought.
 #include "app/BootPilot.h"

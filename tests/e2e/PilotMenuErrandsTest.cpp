@@ -1,4 +1,5 @@
-// The autoplay pilot's errands on the main menu before its next run: it
+// The autoplay pilot's errands on the main menu after a run, before the next
+// one: it
 // opens the settings from the gear, reads them and closes them; once the
 // shop tab is open to it and the gems cover the first coin pack, it buys that
 // pack (once), and then plays on.
@@ -35,20 +36,28 @@ class PilotErrandsGame : public testsupport::GameTest {
     bool settingsUpAtRunStart = false;
     bool shopSeen = false;
   };
-  Outcome PilotUntilARun(qv::GameController* hub) {
+  // `atSettings` runs when the settings first show.
+  template <class F>
+  Outcome PilotUntilARun(qv::GameController* hub, F atSettings) {
     Outcome out;
-    hub->runController.Get()->OnRunStarted.AddListener([&out] {
-      if (out.runStarted) return;
+    // The session's second run: the errands come after the first.
+    int starts = 0;
+    hub->runController.Get()->OnRunStarted.AddListener([&out, &starts] {
+      if (out.runStarted || ++starts < 2) return;
       out.runStarted = true;
       out.settingsUpAtRunStart = Shown("UIRoot/MainMenu/SettingsPopup");
     });
     session_.emplace(2, 7u, nullptr);
-    for (int frame = 0; frame < 60 * 60 && !out.runStarted; ++frame) {
+    for (int frame = 0; frame < 60 * 240 && !out.runStarted; ++frame) {
       platform::Input::NewFrame();
       session_->BeforeFrame();
       Frame();
       session_->AfterFrame(platform::Time::deltaTime());
-      out.settingsSeen = out.settingsSeen || Shown("UIRoot/MainMenu/SettingsPopup/Window");
+      if (starts == 0) continue;  // nothing before the first run
+      if (!out.settingsSeen && Shown("UIRoot/MainMenu/SettingsPopup/Window")) {
+        out.settingsSeen = true;
+        atSettings();
+      }
       out.shopSeen = out.shopSeen || Shown("UIRoot/MainMenu/Shop");
     }
     return out;
@@ -80,11 +89,13 @@ TEST_F(PilotErrandsGame, ThePilotLooksAtTheSettingsAndBuysACoinPackOnlyWhereItCa
       menu->bottombar->OnTutorialInit();
     }
     qv::CurrencyController* wallets = hub->currencies.Get();
-    wallets->HardCurrency().Clear();
-    wallets->HardCurrency().AddHardCurrency(c.gems);
-    const double coins = wallets->SoftCurrency().Current().ToDouble();
-
-    const Outcome out = PilotUntilARun(hub);
+    // The wallets as the settings come up after the first run, whatever it paid.
+    double coins = -1;
+    const Outcome out = PilotUntilARun(hub, [&] {
+      wallets->HardCurrency().Clear();
+      wallets->HardCurrency().AddHardCurrency(c.gems);
+      coins = wallets->SoftCurrency().Current().ToDouble();
+    });
     ASSERT_TRUE(out.runStarted);
     EXPECT_TRUE(out.settingsSeen);
     EXPECT_FALSE(out.settingsUpAtRunStart);
