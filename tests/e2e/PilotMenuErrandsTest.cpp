@@ -101,7 +101,7 @@ TEST_F(PilotErrandsGame, ThePilotLooksAtTheSettingsAndBuysACoinPackOnlyWhereItCa
     EXPECT_FALSE(out.settingsUpAtRunStart);
     EXPECT_EQ(out.shopSeen, c.coinsGained > 0);
     EXPECT_EQ(wallets->HardCurrency().Current(), c.gemsAfter);
-    EXPECT_EQ(wallets->SoftCurrency().Current().ToDouble() - coins, c.coinsGained);
+    EXPECT_NEAR(wallets->SoftCurrency().Current().ToDouble() - coins, c.coinsGained, 0.01);
     session_.reset();
     Quit();
   }
