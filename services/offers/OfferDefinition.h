@@ -1,6 +1,8 @@
 #pragma once
 // What an offer is: its name, whether and how long it runs, and the rewards
 // it grants, each a handler id with an amount.
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,15 @@ class OfferDefinition {
 
   virtual ~OfferDefinition() = default;
   virtual std::vector<const RewardDefinition*> Rewards() const = 0;
+  // The stored type marker; only types in the known list are read back.
+  virtual std::string TypeName() const = 0;
+  virtual std::shared_ptr<OfferDefinition> Clone() const = 0;
+
+  // Same concrete type, name, timed flag and duration. The hash mixes the
+  // same fields, so equal definitions always hash alike.
+  bool Equals(const OfferDefinition& other) const;
+  std::size_t GetHashCode() const;
+  friend bool operator==(const OfferDefinition& a, const OfferDefinition& b) { return a.Equals(b); }
 
   std::string FieldName() const { return "Offer"; }
   bool SanityCheck() const { return !name.empty() && !Rewards().empty(); }
@@ -57,6 +68,12 @@ class GameOfferDefinition : public OfferDefinition {
   std::vector<RewardDefinition> currencyRewards;
   std::vector<LootboxRewardDefinition> lootboxRewards;
 
+  static constexpr const char* kTypeName = "GameOfferDefinition";
+  std::string TypeName() const override { return kTypeName; }
+  std::shared_ptr<OfferDefinition> Clone() const override {
+    return std::make_shared<GameOfferDefinition>(*this);
+  }
+
   std::vector<const RewardDefinition*> Rewards() const override {
     std::vector<const RewardDefinition*> all;
     for (const RewardDefinition& r : currencyRewards) all.push_back(&r);
@@ -73,3 +90,8 @@ class GameOfferDefinition : public OfferDefinition {
 };
 
 }  // namespace qv
+
+template <>
+struct std::hash<qv::OfferDefinition> {
+  std::size_t operator()(const qv::OfferDefinition& offer) const { return offer.GetHashCode(); }
+};

@@ -1,5 +1,7 @@
 #pragma once
 // The start-pack offer's tuning and its "offers_config" payload.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,13 +15,27 @@ struct OfferRemoteConfig {
   static constexpr const char* kFieldName = "offers_config";
   std::vector<GameOfferDefinition> offerDefinitions;
   int startPackOfferValueMultiplier = 0;
+  // The lootbox ids the game knows; set by the settings before a read.
+  // Unset: not checked.
+  std::optional<std::vector<std::string>> knownLootboxIds;
 
   std::string FieldName() const { return kFieldName; }
+  // Besides the definitions' own checks, every reward must grant at least
+  // one of something and every lootbox must be one the game has: the card
+  // and the widget look the box up, and granting 0 would sell nothing.
   bool SanityCheck() const {
     if (startPackOfferValueMultiplier < 1 || startPackOfferValueMultiplier > 100) return false;
     if (offerDefinitions.empty()) return false;
-    for (const GameOfferDefinition& offer : offerDefinitions)
+    for (const GameOfferDefinition& offer : offerDefinitions) {
       if (!offer.SanityCheck()) return false;
+      for (const RewardDefinition* reward : offer.Rewards())
+        if (reward->amount <= 0) return false;
+      if (!knownLootboxIds) continue;
+      for (const LootboxRewardDefinition& box : offer.lootboxRewards)
+        if (std::find(knownLootboxIds->begin(), knownLootboxIds->end(), box.lootboxId) ==
+            knownLootboxIds->end())
+          return false;
+    }
     return true;
   }
   template <class V>
@@ -38,10 +54,14 @@ struct OfferSettings {
   std::string softCurrencyDefinition = "soft";        // reward handler id of coins
   std::string hardCurrencyDefinition = "hard";        // reward handler id of gems
 
+  // knownLootboxIds: the lootbox settings' ids; none leaves them unchecked.
   template <class Holder, class Remote>
-  void HandleItemRemoteSettings(Holder* config, Remote* remote) {
+  void HandleItemRemoteSettings(Holder* config, Remote* remote,
+                                std::optional<std::vector<std::string>> knownLootboxIds = std::nullopt) {
     if (!config || config->IgnoreRemoteData()) return;
-    if (!config->ReadRemoteSettings(remote)) {
+    if (!config->ReadRemoteSettings(remote, [&](OfferRemoteConfig& fresh) {
+          fresh.knownLootboxIds = knownLootboxIds;
+        })) {
       DevLog::Log(nullptr, std::string("[Remote Config] Using default settings for ") +
                                OfferRemoteConfig::kFieldName + ".");
       return;
