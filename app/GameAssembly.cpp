@@ -34,6 +34,7 @@
 #include "platform/thread/MainThreadQueue.h"
 #include "platform/serial/Json.h"
 #include "app/FireAssembly.h"
+#include "app/OfferAssembly.h"
 #include "app/TutorialAssembly.h"
 #include "app/UpgradeAssembly.h"
 #include "platform/render/Camera.h"
@@ -1125,9 +1126,13 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   remoteHandler->SetHandler(RemoteController::OffersFieldName,
                             [settingsRef = platform::Ref<GameSettings>(gameSettings)](
                                 RemoteData& data, RemoteController* remote) {
-                              if (settingsRef)
-                                settingsRef->OfferSettings.HandleItemRemoteSettings(
-                                    &data.offerRemoteConfig, remote);
+                              if (!settingsRef) return;
+                              // The start pack may only name lootboxes the game has.
+                              std::vector<std::string> lootboxIds;
+                              for (const LootboxConfig& box : settingsRef->lootboxSettings.lootBoxes)
+                                lootboxIds.push_back(box.uniqueID);
+                              settingsRef->OfferSettings.HandleItemRemoteSettings(
+                                  &data.offerRemoteConfig, remote, std::move(lootboxIds));
                             });
   hub->remoteSettingsHandler.Set(remoteHandler);
   // The destinations shape what their services would take; with no SDK
@@ -1203,6 +1208,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   BuildAdServices(scene, *hub, *remoteHandler);
   BuildScreens(scene, *hub, *level);
   BuildTutorials(scene, *hub);
+  BuildOffers(scene, *hub);
 }
 
 SaveStoreSettings LoadSaveStoreSettings() {

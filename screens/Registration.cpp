@@ -26,6 +26,10 @@
 #include "screens/PauseMenuUI.h"
 #include "screens/RevivePopupUI.h"
 #include "screens/PermanentUpgradeUI.h"
+#include "screens/OfferStartPackPopup.h"
+#include "screens/OfferStartPackUI.h"
+#include "screens/ShopOfferWidget.h"
+#include "screens/SpecialOfferUI.h"
 #include "screens/SplashScreenFade.h"
 #include "screens/TutorialController.h"
 #include "screens/LootboxTutorial.h"
@@ -128,6 +132,10 @@ void RegisterScreensComponents(platform::ComponentRegistry& registry) {
   registry.Add<WorldSpaceButton>("WorldSpaceButton");
   registry.Add<WorldStopComponent>("WorldStopComponent");
   registry.Add<WorldUIController>("WorldUIController");
+  registry.Add<OfferStartPackPopup>("OfferStartPackPopup");
+  registry.Add<OfferStartPackUI>("OfferStartPackUI");
+  registry.Add<ShopOfferWidget>("ShopOfferWidget");
+  registry.Add<SpecialOfferUI>("SpecialOfferUI");
 }
 
 }  // namespace qv

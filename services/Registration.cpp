@@ -10,6 +10,9 @@
 #include "services/consent/GDPRPopUpController.h"
 #include "services/consent/GDPRProcess.h"
 #include "services/internet/InternetCheckProcess.h"
+#include "services/offers/OfferController.h"
+#include "services/offers/OfferManager.h"
+#include "services/offers/RewardManager.h"
 #include "services/internet/InternetStatusController.h"
 #include "services/internet/InternetStatusPopupController.h"
 #include "services/rateus/RateUsController.h"
@@ -51,6 +54,10 @@ void RegisterServicesComponents(platform::ComponentRegistry& registry) {
   registry.Add<WaitForAdView>("WaitForAdView");
   registry.Add<RateUsController>("RateUsController");
   registry.Add<UIRateUs>("UIRateUs");
+  registry.Add<OfferManager>("OfferManager");
+  // Services of the core asset, by the names its list uses.
+  ServiceTypes::Add("RewardManager", [] { return std::make_unique<RewardManager>(); });
+  ServiceTypes::Add("OfferController", [] { return std::make_unique<OfferController>(); });
 }
 
 }  // namespace qv

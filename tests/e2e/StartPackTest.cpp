@@ -1,0 +1,205 @@
+// The start pack in the whole game, as a player meets it: a player past the
+// lootbox tutorial gets the popup on the map tab, its buy button credits the
+// pack once and opens its box about 2 s later; closing it leaves the offer
+// on the main menu's widget; after expiry the popup comes once more as a
+// last chance, and quitting over it leaves nothing to accept. The shop's
+// banner shows the same card while an offer exists.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/GameController.h"
+#include "items/ItemController.h"
+#include "items/LootboxController.h"
+#include "items/screens/LootboxOpeningUI.h"
+#include "platform/assets/Resources.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/EventSystem.h"
+#include "progression/CurrencyController.h"
+#include "screens/MainMenuUI.h"
+#include "screens/OfferStartPackPopup.h"
+#include "screens/ShopOfferWidget.h"
+#include "screens/SpecialOfferUI.h"
+#include "screens/TutorialController.h"
+#include "screens/UIController.h"
+#include "services/offers/OfferController.h"
+#include "services/offers/OfferManager.h"
+#include "support/GameBoot.h"
+#include "support/ReturningPlayer.h"
+
+namespace {
+
+using testsupport::Shown;
+
+constexpr const char* kPopup = "UIRoot/MainMenu/OfferStartPackPopup";
+constexpr const char* kBuy = "UIRoot/MainMenu/OfferStartPackPopup/Panel/Card/Content/Accept";
+constexpr const char* kClose = "UIRoot/MainMenu/OfferStartPackPopup/Panel/Close";
+constexpr const char* kLastChance = "UIRoot/MainMenu/OfferStartPackPopup/Panel/LastChance";
+constexpr const char* kWidget = "UIRoot/MainMenu/ShopOfferWidget";
+constexpr const char* kBox = "HC_LargBox";
+
+class StartPackGame : public testsupport::GameTest {
+ protected:
+  // The first run and, when asked, every menu tutorial are done.
+  void TutorialsDone(bool menuTutorials) {
+    testsupport::EditSaveStore(saves(), [menuTutorials](qv::CustomSaveHandler& store) {
+      qv::TutorialControllerState record;
+      record.ftueTutorial = qv::TutorialState::Completed;
+      if (menuTutorials)
+        record.lootboxTutorial = record.playerEquipTutorial = record.playerUpgradeTutorial =
+            record.recycleTutorial = qv::TutorialState::Completed;
+      EXPECT_TRUE(store.SetObject(qv::TutorialController::kPersistedFieldName, record));
+    });
+  }
+  static qv::OfferController* Offers(qv::GameController* hub) {
+    qv::OfferManager* manager = hub ? hub->offerManager.Get() : nullptr;
+    return manager ? manager->CoreOfferController() : nullptr;
+  }
+  static int Gems(qv::GameController* hub) { return hub->currencies.Get()->HardCurrency().Current(); }
+  static double Coins(qv::GameController* hub) {
+    return hub->currencies.Get()->SoftCurrency().Current().ToDouble();
+  }
+  static int Boxes(qv::GameController* hub) { return hub->itemController.Get()->lootboxes->Count(kBox); }
+  static bool BoxScreenOpen(qv::GameController* hub) {
+    qv::LootboxOpeningUI* opening = qv::LootboxOpeningUI::Shared(hub);
+    return opening && opening->gameObject()->activeInHierarchy();
+  }
+  static qv::MainMenuUI* Menu(qv::GameController* hub) { return hub->uiController.Get()->mainMenuUI.get(); }
+  bool Tap(const char* path, int limit = 300) {
+    return StepUntil([&] { return Shown(path); }, limit) && platform::EventSystem::ClickByName(path);
+  }
+};
+
+TEST_F(StartPackGame, TheBuyButtonCreditsThePackOnceAndOpensItsBoxAboutTwoSecondsLater) {
+  TutorialsDone(true);
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(StepUntil([] { return Shown(kPopup); }, 300)) << "the map tab offers the start pack";
+  qv::OfferController* offers = Offers(hub);
+  ASSERT_NE(offers, nullptr);
+  ASSERT_TRUE(offers->CurrentOffer);
+  EXPECT_EQ(offers->CurrentOffer->definition->name, "STARTER PACK");
+  EXPECT_TRUE(hub->offerManager.Get()->OfferedStartPack());
+  Step(30);  // the show tween
+
+  const int gems = Gems(hub);
+  const double coins = Coins(hub);
+  const int boxes = Boxes(hub);
+  ASSERT_TRUE(platform::EventSystem::ClickByName(kBuy));
+  EXPECT_EQ(Gems(hub), gems + 100);
+  EXPECT_EQ(Coins(hub), coins + 5000);
+  EXPECT_EQ(Boxes(hub), boxes + 1);
+  EXPECT_FALSE(offers->CurrentOffer) << "an accepted offer is gone";
+  // The popup is still up: a second tap finds no offer and grants nothing.
+  platform::EventSystem::ClickByName(kBuy);
+  EXPECT_EQ(Gems(hub), gems + 100);
+  EXPECT_EQ(Boxes(hub), boxes + 1);
+
+  // The presentation: the box opens after the 2 s wait, not before.
+  Step(90);
+  EXPECT_FALSE(BoxScreenOpen(hub));
+  EXPECT_TRUE(StepUntil([&] { return BoxScreenOpen(hub); }, 60));
+  Step(240);  // the counters' particles land
+  EXPECT_EQ(Gems(hub), gems + 100);
+  EXPECT_EQ(Coins(hub), coins + 5000) << "the coins are credited once";
+  EXPECT_FALSE(Shown(kPopup));
+
+  Quit();
+  hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  Step(120);
+  EXPECT_FALSE(Shown(kPopup)) << "the start pack is offered once";
+  EXPECT_FALSE(Offers(hub)->CurrentOffer);
+  EXPECT_FALSE(Shown(kWidget));
+}
+
+TEST_F(StartPackGame, WithoutTheLootboxTutorialNoPackIsOffered) {
+  TutorialsDone(false);
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  Step(120);
+  EXPECT_FALSE(Shown(kPopup));
+  ASSERT_NE(Offers(hub), nullptr);
+  EXPECT_FALSE(Offers(hub)->CurrentOffer);
+  EXPECT_FALSE(hub->offerManager.Get()->OfferedStartPack());
+}
+
+TEST_F(StartPackGame, AClosedPopupLeavesTheWidgetWhichReopensItAndCountsDownOnce) {
+  TutorialsDone(true);
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(Tap(kClose));
+  ASSERT_TRUE(StepUntil([] { return !Shown(kPopup); }, 120));
+  ASSERT_TRUE(Offers(hub)->CurrentOffer) << "closing before expiry keeps the offer";
+  ASSERT_TRUE(StepUntil([] { return Shown(kWidget); }, 60));
+  auto* widget = dynamic_cast<qv::ShopOfferWidget*>(Menu(hub)->ShopOffer.get());
+  ASSERT_NE(widget, nullptr);
+  // Three days less the few seconds played.
+  EXPECT_EQ(widget->timerText->text, "2<size=80%>D </size>23<size=80%>H</size>");
+
+  // Each menu open restarts the countdown; the earlier one stops.
+  const platform::RoutineHandle before = widget->CountdownRoutine();
+  ASSERT_TRUE(before.IsRunning());
+  Menu(hub)->OnOpen.Invoke();
+  Menu(hub)->OnOpen.Invoke();
+  EXPECT_FALSE(before.IsRunning());
+  EXPECT_TRUE(widget->CountdownRoutine().IsRunning());
+
+  ASSERT_TRUE(Tap(kWidget));
+  EXPECT_TRUE(StepUntil([] { return Shown(kPopup); }, 30)) << "the widget reopens the popup";
+  EXPECT_FALSE(Shown(kLastChance));
+}
+
+TEST_F(StartPackGame, QuittingOverTheLastChanceLeavesNoExpiredOfferToAccept) {
+  TutorialsDone(true);
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(Tap(kClose));
+  ASSERT_TRUE(StepUntil([] { return !Shown(kPopup); }, 120));
+  // The offer ran out while the game was away.
+  Offers(hub)->CurrentOffer->startTime -= std::chrono::hours(24 * 4);
+  Quit();
+
+  hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(StepUntil([] { return Shown(kPopup); }, 300)) << "the expired offer's last chance";
+  EXPECT_TRUE(Shown(kLastChance));
+  EXPECT_TRUE(hub->offerManager.Get()->OfferedStartPackLastChance());
+  ASSERT_TRUE(Offers(hub)->CurrentOffer);
+  Quit();  // over the open popup
+
+  hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  Step(120);
+  EXPECT_FALSE(Offers(hub)->CurrentOffer) << "a shown last chance leaves nothing to accept";
+  EXPECT_FALSE(Shown(kPopup));
+  EXPECT_FALSE(Shown(kWidget));
+}
+
+TEST_F(StartPackGame, TheShopBannerShowsTheCardWhileAnOfferExistsAndFoldsAfterItsPresentation) {
+  TutorialsDone(true);
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(Tap(kClose));
+  ASSERT_TRUE(StepUntil([] { return !Shown(kPopup); }, 120));
+  platform::GameObject* prefab = platform::Resources::Load<platform::GameObject>("Screens/SpecialOffer");
+  ASSERT_NE(prefab, nullptr);
+  platform::GameObject* made =
+      hub->gameObject()->scene()->Instantiate(*prefab, &Menu(hub)->gameObject()->transform());
+  auto* banner = made->GetComponent<qv::SpecialOfferUI>();
+  ASSERT_NE(banner, nullptr);
+  banner->Initialize(hub);
+  EXPECT_TRUE(banner->Shown());
+  EXPECT_FLOAT_EQ(banner->myRect->rect().height, 110 + 30 + 900);
+
+  const int gems = Gems(hub);
+  ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/MainMenu/SpecialOffer/Offer/Card/Content/Accept"));
+  EXPECT_EQ(Gems(hub), gems + 100);
+  EXPECT_TRUE(banner->Shown()) << "the banner stays while the card presents its reward";
+  ASSERT_TRUE(StepUntil([&] { return !banner->Shown(); }, 300));
+  EXPECT_FLOAT_EQ(banner->myRect->rect().height, 0);
+  EXPECT_FALSE(made->activeSelf());
+}
+
+}  // namespace
