@@ -66,6 +66,12 @@ Answer PlayFromTheMenu(ScreenGlance& glance) {
     platform::EventSystem::ClickByName("UIRoot/MainMenu/EventPopup/Window/Close");
     return Answer::Tapped;
   }
+  // The start pack: the pilot reads it and declines.
+  if (Shown("UIRoot/MainMenu/OfferStartPackPopup/Panel/Quit")) {
+    if (!ReadEnough(glance, "UIRoot/MainMenu/OfferStartPackPopup")) return Answer::Reading;
+    platform::EventSystem::ClickByName("UIRoot/MainMenu/OfferStartPackPopup/Panel/Quit");
+    return Answer::Tapped;
+  }
   if (!ReadEnough(glance, "UIRoot/MainMenu")) return Answer::Reading;
   platform::EventSystem::ClickByName("UIRoot/MainMenu/BottomBar/TabWorlds");
   for (int stop = 0; stop < 16; ++stop) {

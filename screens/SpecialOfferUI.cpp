@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "screens/ScreenTweens.h"
+#include "screens/IAPMenuUI.h"
 #include "screens/OfferStartPackUI.h"
 #include "services/offers/OfferManager.h"
 
@@ -53,6 +54,7 @@ void SpecialOfferUI::SwitchOfferVisual(OfferVisual state) {
     const float card = specialOfferRect ? specialOfferRect->rect().height : 0;
     if (rect) rect->SetSizeWithCurrentAnchors(platform::RectTransform::Axis::Vertical, banner + offsetBanner + card);
     shown_ = true;
+    RelayoutShop();
     return;
   }
   // The card is still presenting its reward: it stays until that ends.
@@ -60,6 +62,12 @@ void SpecialOfferUI::SwitchOfferVisual(OfferVisual state) {
   if (rect) rect->SetSizeWithCurrentAnchors(platform::RectTransform::Axis::Vertical, 0);
   SetActive(gameObject(), false);
   shown_ = false;
+  RelayoutShop();
+}
+
+void SpecialOfferUI::RelayoutShop() {
+  // The shop's list stacks its sections by their heights.
+  if (IAPMenuUI* shop = gameObject()->GetComponentInParent<IAPMenuUI>(true)) shop->RebuildLayout();
 }
 
 }  // namespace qv

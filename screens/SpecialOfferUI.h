@@ -48,6 +48,7 @@ class SpecialOfferUI : public UIElement {
   void OnOfferUpdated(const OfferState* offer);
   void OnOfferDiscarded(const OfferState* offer);
   void OnKeepOffer(bool keep);
+  void RelayoutShop();
   OfferController* listened_ = nullptr;
   bool boundCard_ = false;
   bool shown_ = false;

@@ -8,15 +8,15 @@
 
 #include <string>
 
+#include "core/CustomSaveHandler.h"
 #include "core/GameController.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
 #include "items/screens/LootboxOpeningUI.h"
-#include "platform/assets/Resources.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Scene.h"
 #include "platform/ui/EventSystem.h"
 #include "progression/CurrencyController.h"
+#include "screens/IAPMenuUI.h"
 #include "screens/MainMenuUI.h"
 #include "screens/OfferStartPackPopup.h"
 #include "screens/ShopOfferWidget.h"
@@ -37,6 +37,7 @@ constexpr const char* kBuy = "UIRoot/MainMenu/OfferStartPackPopup/Panel/Card/Con
 constexpr const char* kClose = "UIRoot/MainMenu/OfferStartPackPopup/Panel/Close";
 constexpr const char* kLastChance = "UIRoot/MainMenu/OfferStartPackPopup/Panel/LastChance";
 constexpr const char* kWidget = "UIRoot/MainMenu/ShopOfferWidget";
+constexpr const char* kBannerBuy = "UIRoot/MainMenu/Shop/Frame/Viewport/Content/OfferBanner/Offer/Card/Content/Accept";
 constexpr const char* kBox = "HC_LargBox";
 
 class StartPackGame : public testsupport::GameTest {
@@ -61,9 +62,10 @@ class StartPackGame : public testsupport::GameTest {
     return hub->currencies.Get()->SoftCurrency().Current().ToDouble();
   }
   static int Boxes(qv::GameController* hub) { return hub->itemController.Get()->lootboxes->Count(kBox); }
-  static bool BoxScreenOpen(qv::GameController* hub) {
+  // The lootbox screen was handed the offered box.
+  static bool BoxOpened(qv::GameController* hub) {
     qv::LootboxOpeningUI* opening = qv::LootboxOpeningUI::Shared(hub);
-    return opening && opening->gameObject()->activeInHierarchy();
+    return opening && opening->boxToOpen.id == kBox;
   }
   static qv::MainMenuUI* Menu(qv::GameController* hub) { return hub->uiController.Get()->mainMenuUI.get(); }
   bool Tap(const char* path, int limit = 300) {
@@ -86,6 +88,8 @@ TEST_F(StartPackGame, TheBuyButtonCreditsThePackOnceAndOpensItsBoxAboutTwoSecond
   const int gems = Gems(hub);
   const double coins = Coins(hub);
   const int boxes = Boxes(hub);
+  ASSERT_NE(qv::LootboxOpeningUI::Shared(hub), nullptr);
+  ASSERT_FALSE(BoxOpened(hub));
   ASSERT_TRUE(platform::EventSystem::ClickByName(kBuy));
   EXPECT_EQ(Gems(hub), gems + 100);
   EXPECT_EQ(Coins(hub), coins + 5000);
@@ -98,8 +102,9 @@ TEST_F(StartPackGame, TheBuyButtonCreditsThePackOnceAndOpensItsBoxAboutTwoSecond
 
   // The presentation: the box opens after the 2 s wait, not before.
   Step(90);
-  EXPECT_FALSE(BoxScreenOpen(hub));
-  EXPECT_TRUE(StepUntil([&] { return BoxScreenOpen(hub); }, 60));
+  EXPECT_FALSE(BoxOpened(hub));
+  EXPECT_TRUE(StepUntil([&] { return BoxOpened(hub); }, 60));
+  EXPECT_TRUE(qv::LootboxOpeningUI::Shared(hub)->gameObject()->activeInHierarchy());
   Step(240);  // the counters' particles land
   EXPECT_EQ(Gems(hub), gems + 100);
   EXPECT_EQ(Coins(hub), coins + 5000) << "the coins are credited once";
@@ -183,23 +188,21 @@ TEST_F(StartPackGame, TheShopBannerShowsTheCardWhileAnOfferExistsAndFoldsAfterIt
   ASSERT_NE(hub, nullptr);
   ASSERT_TRUE(Tap(kClose));
   ASSERT_TRUE(StepUntil([] { return !Shown(kPopup); }, 120));
-  platform::GameObject* prefab = platform::Resources::Load<platform::GameObject>("Screens/SpecialOffer");
-  ASSERT_NE(prefab, nullptr);
-  platform::GameObject* made =
-      hub->gameObject()->scene()->Instantiate(*prefab, &Menu(hub)->gameObject()->transform());
-  auto* banner = made->GetComponent<qv::SpecialOfferUI>();
-  ASSERT_NE(banner, nullptr);
-  banner->Initialize(hub);
+  ASSERT_NE(Menu(hub)->iapMenuUI.get(), nullptr);
+  auto* banner = dynamic_cast<qv::SpecialOfferUI*>(Menu(hub)->iapMenuUI->specialOfferUI.get());
+  ASSERT_NE(banner, nullptr) << "the banner fills the shop's place for it";
   EXPECT_TRUE(banner->Shown());
   EXPECT_FLOAT_EQ(banner->myRect->rect().height, 110 + 30 + 900);
 
+  Menu(hub)->OpenShopMenu(qv::MoveDirection::Right);
+  ASSERT_TRUE(StepUntil([] { return Shown(kBannerBuy); }, 120));
   const int gems = Gems(hub);
-  ASSERT_TRUE(platform::EventSystem::ClickByName("UIRoot/MainMenu/SpecialOffer/Offer/Card/Content/Accept"));
+  ASSERT_TRUE(platform::EventSystem::ClickByName(kBannerBuy));
   EXPECT_EQ(Gems(hub), gems + 100);
   EXPECT_TRUE(banner->Shown()) << "the banner stays while the card presents its reward";
   ASSERT_TRUE(StepUntil([&] { return !banner->Shown(); }, 300));
   EXPECT_FLOAT_EQ(banner->myRect->rect().height, 0);
-  EXPECT_FALSE(made->activeSelf());
+  EXPECT_FALSE(banner->gameObject()->activeSelf());
 }
 
 }  // namespace

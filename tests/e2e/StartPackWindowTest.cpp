@@ -45,8 +45,8 @@ TEST(StartPackScreenshot, ThePopupCoversTheMenuWithItsPanelRibbonTilesAndBuyButt
   auto orange = [](float r, float g, float b) { return r > 0.8f && g > 0.4f && g < 0.7f && b < 0.3f; };
   auto green = [](float r, float g, float b) { return g > 0.6f && r < 0.45f && b < 0.45f; };
   EXPECT_GT(pic.Share(0.45f, 0.55f, 0.1f, 0.9f, purple), 0.2f) << "the panel in the middle";
-  EXPECT_GT(pic.Share(0.2f, 0.3f, 0.1f, 0.9f, orange), 0.2f) << "the ribbon at its top";
-  EXPECT_GT(pic.Share(0.66f, 0.74f, 0.3f, 0.7f, green), 0.2f) << "the buy button";
+  EXPECT_GT(pic.Share(0.14f, 0.19f, 0.1f, 0.9f, orange), 0.5f) << "the ribbon at its top";
+  EXPECT_GT(pic.Share(0.69f, 0.73f, 0.3f, 0.7f, green), 0.5f) << "the buy button";
   fs::remove_all(dir);
 }
 

@@ -26,12 +26,19 @@ using qv::OfferController;
 
 constexpr std::int64_t kHour = 36000000000LL;
 
+qv::RewardDefinition Reward(const std::string& id, int amount) {
+  qv::RewardDefinition reward;
+  reward.handlerID = id;
+  reward.amount = amount;
+  return reward;
+}
+
 GameOfferDefinition Offer(const std::string& name, bool timed = true, int hours = 72) {
   GameOfferDefinition offer;
   offer.name = name;
   offer.timed = timed;
   offer.duration.ticks = hours * kHour;
-  offer.currencyRewards = {{"hard", 100}, {"soft", 5000}};
+  offer.currencyRewards = {Reward("hard", 100), Reward("soft", 5000)};
   qv::LootboxRewardDefinition box;
   box.handlerID = "lootbox";
   box.amount = 1;
@@ -223,7 +230,7 @@ TEST(OfferControllerTest, AStoredTimelineIndexOutsideTheListStartsFromTheFirstOf
 TEST(OfferDefinitionTest, EqualDefinitionsHashAlike) {
   const GameOfferDefinition base = Offer("Pack");
   GameOfferDefinition otherRewards = base;
-  otherRewards.currencyRewards = {{"soft", 1}};
+  otherRewards.currencyRewards = {Reward("soft", 1)};
   GameOfferDefinition otherName = base;
   otherName.name = "Other";
   GameOfferDefinition otherDuration = base;
@@ -233,12 +240,15 @@ TEST(OfferDefinitionTest, EqualDefinitionsHashAlike) {
 
   EXPECT_TRUE(base == otherRewards) << "rewards are not part of an offer's identity";
   EXPECT_EQ(base.GetHashCode(), otherRewards.GetHashCode());
-  for (const GameOfferDefinition* different : {&otherName, &otherDuration, &untimed}) EXPECT_FALSE(base == *different);
+  for (const GameOfferDefinition* different : std::initializer_list<const GameOfferDefinition*>{&otherName, &otherDuration, &untimed})
+    EXPECT_FALSE(base == *different);
 
   std::unordered_set<std::reference_wrapper<const qv::OfferDefinition>, std::hash<qv::OfferDefinition>,
                      std::equal_to<qv::OfferDefinition>>
       set;
-  for (const GameOfferDefinition* d : {&base, &otherRewards, &otherName, &otherDuration, &untimed}) set.insert(*d);
+  for (const GameOfferDefinition* d : std::initializer_list<const GameOfferDefinition*>{
+           &base, &otherRewards, &otherName, &otherDuration, &untimed})
+    set.insert(*d);
   EXPECT_EQ(set.size(), 4u);
 }
 
@@ -305,7 +315,8 @@ TEST(RewardManagerTest, RewardsGoToTheirHandlersLastFirstAndClashesKeepTheFirstH
   EXPECT_EQ(manager.Handlers().at("b"), &first);
   EXPECT_EQ(manager.Handlers().at("c"), &second);
 
-  const qv::RewardDefinition r1{"a", 1}, r2{"b", 2}, r3{"c", 3}, stray{"zzz", 4}, blank{"", 5};
+  const qv::RewardDefinition r1 = Reward("a", 1), r2 = Reward("b", 2), r3 = Reward("c", 3),
+                             stray = Reward("zzz", 4), blank = Reward("", 5);
   const std::vector<const qv::RewardDefinition*> list = {&r1, &r2, nullptr, &r3, &stray, &blank};
   manager.DistributeReward(&list);
   EXPECT_EQ(seen, (std::vector<std::string>{"second:c:3", "first:b:2", "first:a:1"}));
