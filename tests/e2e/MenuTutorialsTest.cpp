@@ -336,6 +336,11 @@ TEST_F(MenuTutorialGame, RecycleTutorialWaitsForTenItemsThenExplainsAndEndsAtThe
                                 .equip = TutorialState::Completed,
                                 .lootbox = TutorialState::Completed}));
   CompletedRunsOfTheFirstWorld(2);
+  // With the lootbox tutorial done the start pack is offered over the menu;
+  // this player says no first.
+  const std::string noThanks = "UIRoot/MainMenu/OfferStartPackPopup/Panel/Quit";
+  if (Shown(noThanks)) ASSERT_TRUE(platform::EventSystem::ClickByName(noThanks));
+  Step(30);
   const int held = items_->inventory->GetTotalCount();
   ASSERT_LE(held, 9);
   ASSERT_TRUE(items_->inventory->AddItems(Items(9 - held, qv::ItemSlotType::Gun)));

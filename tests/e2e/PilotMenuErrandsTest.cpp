@@ -17,8 +17,11 @@
 #include "run/RunController.h"
 #include "screens/BottomBarUI.h"
 #include "screens/MainMenuUI.h"
+#include "screens/TutorialController.h"
 #include "screens/UIController.h"
+#include "core/CustomSaveHandler.h"
 #include "support/GameBoot.h"
+#include "support/ReturningPlayer.h"
 
 namespace {
 
@@ -80,14 +83,24 @@ TEST_F(PilotErrandsGame, ThePilotLooksAtTheSettingsAndBuysACoinPackOnlyWhereItCa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReturningPlayer();
+    // A player past the menu tutorials, so only the errands are left to do;
+    // the shop's own tutorial (the lootbox one) done only where the shop is open.
+    testsupport::EditSaveStore(saves(), [&c](qv::CustomSaveHandler& store) {
+      qv::TutorialControllerState record;
+      record.ftueTutorial = record.playerUpgradeTutorial = record.playerEquipTutorial =
+          record.recycleTutorial = qv::TutorialState::Completed;
+      if (c.shopOpen) record.lootboxTutorial = qv::TutorialState::Completed;
+      EXPECT_TRUE(store.SetObject(qv::TutorialController::kPersistedFieldName, record));
+    });
     qv::GameController* hub = LaunchToMenu();
     ASSERT_NE(hub, nullptr);
     hub->energyController.Get()->CurrentEnergy(20);
     qv::MainMenuUI* menu = hub->uiController.Get()->mainMenuUI.get();
-    if (c.shopOpen) {
-      menu->bottombar->tutorialCompleted = [](qv::BottomBarType t) { return t == qv::BottomBarType::Shop; };
-      menu->bottombar->OnTutorialInit();
-    }
+    const bool shopOpen = c.shopOpen;
+    menu->bottombar->tutorialCompleted = [shopOpen](qv::BottomBarType t) {
+      return shopOpen && t == qv::BottomBarType::Shop;
+    };
+    menu->bottombar->OnTutorialInit();
     qv::CurrencyController* wallets = hub->currencies.Get();
     // The wallets as the settings come up after the first run, whatever it paid.
     double coins = -1;
