@@ -29,7 +29,7 @@
 #include "screens/OfferStartPackPopup.h"
 #include "screens/OfferStartPackUI.h"
 #include "screens/ShopOfferWidget.h"
-#include "screens/SpecialOfferUI.h"
+#include "screens/ShopOfferBanner.h"
 #include "screens/SplashScreenFade.h"
 #include "screens/TutorialController.h"
 #include "screens/LootboxTutorial.h"

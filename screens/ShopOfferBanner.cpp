@@ -1,4 +1,4 @@
-#include "screens/SpecialOfferUI.h"
+#include "screens/ShopOfferBanner.h"
 
 #include "core/GameController.h"
 #include "screens/ScreenTweens.h"

@@ -20,7 +20,7 @@
 #include "screens/MainMenuUI.h"
 #include "screens/OfferStartPackPopup.h"
 #include "screens/ShopOfferWidget.h"
-#include "screens/SpecialOfferUI.h"
+#include "screens/ShopOfferBanner.h"
 #include "screens/TutorialController.h"
 #include "screens/UIController.h"
 #include "services/offers/OfferController.h"
