@@ -7,6 +7,7 @@
 #include "services/effects/EffectsController.h"
 #include "services/effects/HapticController.h"
 #include "services/consent/GDPRController.h"
+#include "services/debug/DebugTrigger.h"
 #include "services/consent/GDPRPopUpController.h"
 #include "services/consent/GDPRProcess.h"
 #include "services/internet/InternetCheckProcess.h"
@@ -55,6 +56,7 @@ void RegisterServicesComponents(platform::ComponentRegistry& registry) {
   registry.Add<RateUsController>("RateUsController");
   registry.Add<UIRateUs>("UIRateUs");
   registry.Add<OfferManager>("OfferManager");
+  registry.Add<DebugTrigger>("DebugTrigger");
   // Services of the core asset, by the names its list uses.
   ServiceTypes::Add("RewardManager", [] { return std::make_unique<RewardManager>(); });
   ServiceTypes::Add("OfferController", [] { return std::make_unique<OfferController>(); });

@@ -1,0 +1,7 @@
+#include "services/debug/DebugTrigger.h"
+
+namespace qv {
+
+void DebugTrigger::OpenSaveSlots() { onOpenSaveSlots.Invoke(); }
+
+}  // namespace qv
