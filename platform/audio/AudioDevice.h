@@ -1,5 +1,6 @@
 #pragma once
-// Where mixed samples go: the sound card through SDL2's audio queue.
+// Where mixed samples go: the sound card through SDL2's audio queue, in the
+// window back-end (platform/render/WindowBackend.h).
 #include <cstddef>
 #include <memory>
 

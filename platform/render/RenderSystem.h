@@ -1,7 +1,7 @@
 #pragma once
-// Draws every camera's view of the current engine's scenes with OpenGL. Without
-// a GL context (headless) it draws nothing; everything else in the scene works
-// the same.
+// Draws every camera's view of the current engine's scenes with OpenGL, through
+// the window back-end (platform/render/WindowBackend.h). Without a GL context
+// (headless) it draws nothing; everything else in the scene works the same.
 //
 // Each frame is drawn into an offscreen target at Screen::renderWidth/Height and
 // scaled up to the window, so a lowered rendering resolution costs fewer pixels.

@@ -1,6 +1,7 @@
 #pragma once
 // The game window: an SDL2 window with an OpenGL 3.3 core context. It feeds the
-// Input and Screen state from the window's events.
+// Input and Screen state from the window's events. The SDL side lives in the
+// window back-end (platform/render/WindowBackend.h), loaded on the first Open.
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,19 +29,19 @@ class Window {
 
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
-  ~Window();
+  virtual ~Window();
 
   // Reads pending events into Input and Screen. Answers false once the user has
   // asked to close the window. Call Input::NewFrame() first.
-  bool PumpEvents();
+  virtual bool PumpEvents() = 0;
   // Shows the frame drawn into the default framebuffer.
-  void Present();
+  virtual void Present() = 0;
 
   // Drawable size in pixels (also Screen::width/height).
-  int width() const;
-  int height() const;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
   bool vsync() const { return vsync_; }
-  void MakeCurrent();
+  virtual void MakeCurrent() = 0;
 
   // Called when the window gains (true) or loses (false) the keyboard focus.
   std::function<void(bool)> onFocus;
@@ -55,14 +56,14 @@ class Window {
   // Sends the window's focus, pause and low-memory notices to the engine.
   void RouteTo(Engine& engine);
 
- private:
+ protected:
   Window() = default;
   void UpdateScreen();
   void SetBackgrounded(bool background);
-  bool backgrounded_ = false;
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
   bool vsync_ = false;
+
+ private:
+  bool backgrounded_ = false;
 };
 
 }  // namespace platform

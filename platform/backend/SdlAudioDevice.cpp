@@ -1,3 +1,4 @@
+// The sound card through SDL2's audio queue.
 #include <SDL2/SDL.h>
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/backend/BackendParts.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -57,7 +59,7 @@ class QuietStderr {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::OpenDefault(int sampleRate) {
+std::unique_ptr<AudioDevice> OpenSdlAudio(int sampleRate) {
   std::optional<QuietStderr> quiet(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     quiet.reset();
