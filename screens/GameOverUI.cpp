@@ -13,6 +13,7 @@
 #include "items/screens/LootContentUI.h"
 #include "platform/text/Format.h"
 #include "platform/time/Time.h"
+#include "platform/ui/LayoutGroup.h"
 #include "player/PlayerController.h"
 #include "progression/KeyController.h"
 #include "progression/WinStreakController.h"
@@ -56,6 +57,13 @@ void GameOverUIController::OnInitialize() {
     subscribed_ = true;
     if (floorText) originalFloorText = floorText->text;
     if (worldText) originalWorldText = worldText->text;
+    const auto height = [](platform::GameObject* go) {
+      const platform::RectTransform* r = go ? platform::GetRect(go) : nullptr;
+      return r ? r->sizeDelta().y : 0.0f;
+    };
+    gridHeight_ = height(inventoryGrid ? inventoryGrid->gameObject() : nullptr);
+    lootHeight_ = height(loot.get());
+    panelHeight_ = lootPanel ? lootPanel->sizeDelta().y : 0.0f;
   }
   if (ExperienceUICounter* xp = experienceCounter.get()) xp->Initialize(this);
   if (WorldProgressionBarUI* bar = keyProgressBar.get()) bar->Initialize(this);
@@ -173,6 +181,7 @@ platform::Routine GameOverUIController::Results(GameOverType why) {
               coins.ValueStringNonTruncated(art ? art->currencyTruncateLimit : 6), nullptr);
   if (drops && drops->CurrentRunHardCurrency() > 0)
     AddLootTile(hardLootItemPrefab.get(), std::to_string(drops->CurrentRunHardCurrency()), nullptr);
+  FitLoot();
 
   // 4. Won or lost.
   const int currentWorld = world ? world->CurrentWorld() : 0;
@@ -182,9 +191,11 @@ platform::Routine GameOverUIController::Results(GameOverType why) {
     RestartTweens(gameOverScreen.get(), victoryShowID);
     co_await platform::NextFrame();
     if (!self) co_return;
-    if (why == GameOverType::WorldFirstComplete)
+    if (why == GameOverType::WorldFirstComplete) {
       AddLootTile(lootItemPrefab.get(), platform::Fmt(worldCompleteLootText, currentWorld + 2),
                   worldCompleteLootSprite);
+      FitLoot();
+    }
   } else {
     const int floor = level ? level->currentLevel : 1;
     const int length =
@@ -283,6 +294,28 @@ LootItem* GameOverUIController::AddLootTile(const platform::GameObject* blueprin
     return nullptr;
   }
   return inventoryGrid->AddLootItem(*row, value, std::move(sprite));
+}
+
+void GameOverUIController::FitLoot() {
+  InventoryModuleUIController* grid = inventoryGrid.get();
+  ItemSlotPool* pool = grid ? grid->itemSlotPool.get() : nullptr;
+  platform::RectTransform* rows = pool ? platform::GetRect(pool->gameObject()) : nullptr;
+  platform::RectTransform* gridRect = grid ? platform::GetRect(grid->gameObject()) : nullptr;
+  if (!rows || !gridRect || gridHeight_ <= 0) return;
+  // Counted from the cells themselves: the loot block is still switched off,
+  // and a layout pass leaves a switched-off branch as it was.
+  const float wanted =
+      std::clamp(platform::LayoutUtility::GetPreferredSize(*rows, 1), 0.0f, gridHeight_);
+  const float spare = gridHeight_ - wanted;
+  using Axis = platform::RectTransform::Axis;
+  gridRect->SetSizeWithCurrentAnchors(Axis::Vertical, wanted);
+  if (platform::RectTransform* block = loot ? platform::GetRect(loot.get()) : nullptr)
+    block->SetSizeWithCurrentAnchors(Axis::Vertical, lootHeight_ - spare);
+  if (platform::RectTransform* panel = lootPanel.get())
+    panel->SetSizeWithCurrentAnchors(Axis::Vertical, panelHeight_ - spare);
+  // The first frame drawn is already fitted.
+  if (platform::RectTransform* screen = platform::GetRect(gameOverScreen.get()))
+    platform::LayoutRebuilder::Rebuild(*screen);
 }
 
 void GameOverUIController::InventoryItemPressed(ItemSlotUI* itemSlot) {

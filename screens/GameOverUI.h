@@ -19,6 +19,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/serial/Fields.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/ParticleAttractor.h"
 
@@ -58,6 +59,8 @@ class GameOverUIController : public UIGameBehaviour {
   float delayAfterEmit = 1;
   platform::Ref<platform::GameObject> loot;
   platform::Ref<InventoryModuleUIController> inventoryGrid;
+  // The panel whose foot (and the claim on it) follows the loot grid's rows.
+  platform::Ref<platform::RectTransform> lootPanel;
   std::string showScreenID = "GameOver_Show";
   std::string hideScreenID = "GameOver_Hide";
   std::string reachedFloorShowID = "ReachedFloor_Show";
@@ -101,6 +104,7 @@ class GameOverUIController : public UIGameBehaviour {
     v("delayAfterEmit", delayAfterEmit);
     v("loot", loot);
     v("inventoryGrid", inventoryGrid);
+    v("lootPanel", lootPanel);
     v("showScreenID", showScreenID);
     v("hideScreenID", hideScreenID);
     v("reachedFloorShowID", reachedFloorShowID);
@@ -140,10 +144,16 @@ class GameOverUIController : public UIGameBehaviour {
   // A loot row put first in the grid; none (logged) without a template.
   LootItem* AddLootTile(const platform::GameObject* blueprint, const std::string& value,
                         std::shared_ptr<platform::Sprite> sprite);
+  // The grid as tall as its rows, up to its authored height (then it
+  // scrolls); the loot block (the grid's area, its caption above it) and the
+  // panel lose what the grid does not need.
+  void FitLoot();
   template <class Popup>
   Popup* MakePopup(const platform::Ref<platform::GameObject>& blueprint);
   bool claimed_ = false;
   bool subscribed_ = false;
+  // The authored heights of the grid, the loot block and the panel.
+  float gridHeight_ = 0, lootHeight_ = 0, panelHeight_ = 0;
   bool endingRun_ = false;
 };
 

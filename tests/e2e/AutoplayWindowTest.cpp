@@ -169,8 +169,23 @@ TEST_F(AutoplayWindow, AFreshInstallsFirstRunEndsOnItsResults) {
   if (HasFailure()) return;
   EXPECT_GT(pic.Share(0.14f, 0.22f, 0.2f, 0.8f, Gold), 0.05f) << "no title";
   EXPECT_GT(pic.Share(0.25f, 0.75f, 0.1f, 0.9f, Dark), 0.5f) << "no panel";
-  EXPECT_GT(pic.Share(0.82f, 0.9f, 0.25f, 0.75f, ButtonGreen), 0.4f) << "no claim button";
-  EXPECT_GT(pic.Share(0.84f, 0.88f, 0.35f, 0.65f, White), 0.05f) << "no caption";
+  // The claim stands under the loot, as high as the loot's rows let it: the
+  // first green band under the panel's middle, a button's height, with its
+  // white caption.
+  constexpr float kStep = 0.005f;
+  float top = -1, bottom = -1;
+  for (float y = 0.5f; y < 0.97f; y += kStep) {
+    const bool green = pic.Share(y, y + kStep, 0.25f, 0.75f, ButtonGreen) > 0.4f;
+    if (green && top < 0) top = y;
+    if (green) bottom = y + kStep;
+    if (!green && top >= 0) break;
+  }
+  ASSERT_GE(top, 0.0f) << "no claim button";
+  EXPECT_GT(bottom - top, 0.05f) << "no claim button";
+  EXPECT_LT(bottom - top, 0.12f) << "no claim button";
+  const float middle = (top + bottom) / 2;
+  EXPECT_GT(pic.Share(middle - 0.02f, middle + 0.02f, 0.35f, 0.65f, White), 0.05f)
+      << "no caption in the button from " << top << " to " << bottom;
 }
 
 }  // namespace

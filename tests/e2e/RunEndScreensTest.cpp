@@ -18,7 +18,10 @@
 #include "items/screens/LootContentUI.h"
 #include "platform/text/Format.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
 #include "player/UpgradeController.h"
@@ -567,5 +570,91 @@ TEST_F(RunEndKeys, AWonRunSendsOneParticlePerKeyToTheKeyBar) {
 }
 
 TEST_F(RunEndKeys, ADeathSendsNone) { EXPECT_EQ(KeysFlown(false).first, 0); }
+
+// The results' loot block as drawn after a death: the grid is as tall as its
+// rows (no dark box left under one row of tiles), up to its height in the
+// template, beyond which it scrolls; the claim and the panel's foot come up
+// with it.
+struct LootCase {
+  int items;  // besides the coin tile
+  int rows;
+};
+
+class ResultsLoot : public RunEndScreens, public testing::WithParamInterface<LootCase> {};
+
+// Bottom and top of a rectangle, in the panel's canvas units.
+std::pair<float, float> Span(const platform::RectTransform& rect, float scale) {
+  const auto c = rect.GetWorldCorners();
+  return {std::min(c[0].y, c[2].y) / scale, std::max(c[0].y, c[2].y) / scale};
+}
+
+TEST_P(ResultsLoot, TheGridIsAsTallAsItsRowsAndTheClaimAndPanelFootFollowIt) {
+  const LootCase param = GetParam();
+  StartRun();
+  qv::DropController* drops = hub_->levelController->dropController.get();
+  ASSERT_NE(drops, nullptr);
+  for (int i = 0; i < param.items; ++i) {
+    auto item = std::make_shared<qv::EquipableItemData>();
+    item->rarity = qv::ItemRarity::Common;
+    item->slot = qv::ItemSlotType::Head;
+    drops->curRunLoot.push_back(item);
+  }
+  Die();
+  ASSERT_TRUE(StepUntil([&] { return ClaimShown(); }, 20 * 60));
+  Step(1);
+  for (platform::Canvas* canvas : engine().activeScene().FindObjectsOfType<platform::Canvas>())
+    canvas->UpdateLayout();
+
+  qv::GameOverUIController& results = *Results();
+  qv::InventoryModuleUIController* module = results.inventoryGrid.get();
+  ASSERT_TRUE(module && module->itemSlotPool && results.lootPanel && results.claimButton);
+  platform::RectTransform* grid = platform::GetRect(module->gameObject());
+  platform::RectTransform* rows = platform::GetRect(module->itemSlotPool->gameObject());
+  platform::RectTransform* block = platform::GetRect(results.loot.get());
+  platform::RectTransform* claim = platform::GetRect(results.claimButton->gameObject());
+  auto* layout = module->itemSlotPool->gameObject()->GetComponent<platform::GridLayoutGroup>();
+  ASSERT_TRUE(grid && rows && block && claim && layout);
+  const float scale = results.lootPanel->transform()->lossyScale().y;
+  ASSERT_GT(scale, 0.0f);
+
+  int tiles = 0;
+  platform::RectTransform* last = nullptr;
+  for (platform::Transform* child : rows->transform()->children())
+    if (child->gameObject()->activeSelf()) {
+      ++tiles;
+      last = platform::GetRect(child->gameObject());
+    }
+  ASSERT_EQ(tiles, param.items + 1) << "the coin tile and one cell per item";
+  ASSERT_NE(last, nullptr);
+
+  const float rowsHeight = static_cast<float>(layout->padding.vertical()) +
+                           static_cast<float>(param.rows) * layout->cellSize.y +
+                           static_cast<float>(param.rows - 1) * layout->spacing.y;
+  const auto [gridBottom, gridTop] = Span(*grid, scale);
+  const auto [lastBottom, lastTop] = Span(*last, scale);
+  if (rowsHeight <= 540.0f) {
+    EXPECT_NEAR(grid->rect().height, rowsHeight, 0.5f);
+    EXPECT_NEAR(lastBottom - gridBottom, static_cast<float>(layout->padding.bottom), 0.5f)
+        << "room left under the last row";
+  } else {
+    EXPECT_NEAR(grid->rect().height, 540.0f, 0.5f) << "the template's height at most";
+    EXPECT_LT(lastBottom, gridBottom) << "the last row lies further down, to scroll to";
+  }
+  // The block holds its caption above the grid and nothing under it; the
+  // claim follows just under it, and the panel's foot just under the claim.
+  const auto [blockBottom, blockTop] = Span(*block, scale);
+  const auto [claimBottom, claimTop] = Span(*claim, scale);
+  const auto [panelBottom, panelTop] = Span(*results.lootPanel, scale);
+  EXPECT_NEAR(blockBottom, gridBottom, 0.5f);
+  EXPECT_GT(blockBottom - claimTop, 20.0f);
+  EXPECT_LT(blockBottom - claimTop, 120.0f);
+  EXPECT_GT(claimBottom - panelBottom, 20.0f);
+  EXPECT_LT(claimBottom - panelBottom, 120.0f);
+  EXPECT_GT(panelTop, gridTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, ResultsLoot,
+                         testing::Values(LootCase{0, 1}, LootCase{3, 1}, LootCase{4, 2},
+                                         LootCase{11, 3}));
 
 }  // namespace
