@@ -239,6 +239,8 @@ void PlayerInstance::DoDamage(platform::GameObject* hitBy, platform::Vector3 hit
   currentHitCooldown = hitCooldown;
   StopCoroutine(hitFlashRoutine);
   if (gameObject()->activeInHierarchy()) hitFlashRoutine = StartCoroutine(HitFlash());
+  // With --verbose: when each hit flashed the hero, to find it in a session's pictures.
+  DevLog::Log(this, "[Player] Hit for {0} at frame {1}", damage, platform::Time::frameCount());
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
   const BarelySurviveSettings rule = settings ? settings->playerSettings.barelySurviveSettings
                                               : BarelySurviveSettings{};

@@ -7,6 +7,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "toolkit/DevLog.h"
 
 namespace qv {
 
@@ -23,6 +24,8 @@ void UpgradeLook::Show() {
   // Trails drawn before the last hide would join up with where the hero is now.
   for (platform::TrailRenderer* trail : go->GetComponentsInChildren<platform::TrailRenderer>(true)) trail->Clear();
   if (!go->activeSelf()) {
+    // With --verbose: when each look came on, to find it in a session's pictures.
+    DevLog::Log(this, "[Upgrades] {0} shown at frame {1}", go->name(), platform::Time::frameCount());
     go->SetActive(true);  // the particles start with it
     return;
   }
