@@ -66,12 +66,7 @@ Answer PlayFromTheMenu(ScreenGlance& glance) {
     platform::EventSystem::ClickByName("UIRoot/MainMenu/EventPopup/Window/Close");
     return Answer::Tapped;
   }
-  // The start pack: the pilot reads it and declines.
-  if (Shown("UIRoot/MainMenu/OfferStartPackPopup/Panel/Quit")) {
-    if (!ReadEnough(glance, "UIRoot/MainMenu/OfferStartPackPopup")) return Answer::Reading;
-    platform::EventSystem::ClickByName("UIRoot/MainMenu/OfferStartPackPopup/Panel/Quit");
-    return Answer::Tapped;
-  }
+  if (const Answer offer = AnswerStartPack(glance); offer != Answer::None) return offer;
   if (!ReadEnough(glance, "UIRoot/MainMenu")) return Answer::Reading;
   platform::EventSystem::ClickByName("UIRoot/MainMenu/BottomBar/TabWorlds");
   for (int stop = 0; stop < 16; ++stop) {
@@ -104,6 +99,13 @@ const OpeningView kOpenings[] = {OpeningView("UIRoot/WinStreakLootboxOpening"),
                                  OpeningView("UIRoot/LootboxOpening")};
 
 }  // namespace
+
+Answer AnswerStartPack(ScreenGlance& glance) {
+  if (!Shown("UIRoot/MainMenu/OfferStartPackPopup/Panel/Quit")) return Answer::None;
+  if (!ReadEnough(glance, "UIRoot/MainMenu/OfferStartPackPopup")) return Answer::Reading;
+  platform::EventSystem::ClickByName("UIRoot/MainMenu/OfferStartPackPopup/Panel/Quit");
+  return Answer::Tapped;
+}
 
 Answer AnswerLootboxOpening(ScreenGlance& glance) {
   for (const OpeningView& o : kOpenings) {

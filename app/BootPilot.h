@@ -19,6 +19,10 @@ enum class PilotAnswer { None, Reading, Tapped };
 // popup or a menu to answer. `wait` counts the calls left to let a tap settle.
 void StepBootPilot(ScreenGlance& glance, int& wait);
 
+// The start pack offered over the menu: read, then declined. None when it
+// is not shown.
+PilotAnswer AnswerStartPack(ScreenGlance& glance);
+
 // A lootbox opening in view (the win streak's chest or the shared screen),
 // answered one tap at a time: None when no opening is shown, Reading while
 // it is shown with nothing to tap yet (the chest bursting, a card on its way,

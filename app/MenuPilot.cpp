@@ -134,8 +134,10 @@ Answer MenuPilot::Step(ScreenGlance& glance) {
   }
   GameController* hub = GameController::gameController;
   if (!hub || !hub->IsStarted() || MenuBusy()) return Answer::None;
-  // A popup over the menu is answered first, tutorial or not.
-  Answer answer = AnswerItemPopup(glance);
+  // A popup over the menu is answered first, tutorial or not: the start pack
+  // can be offered over a tutorial's screen, and covers what it points at.
+  Answer answer = AnswerStartPack(glance);
+  if (answer == Answer::None) answer = AnswerItemPopup(glance);
   if (answer == Answer::None && Shown(kDialogYes))
     answer = !Read(glance, "UIRoot/DialogBox") ? Answer::Reading : Tap(kDialogYes) ? Answer::Tapped : Answer::Reading;
   if (answer == Answer::None) {

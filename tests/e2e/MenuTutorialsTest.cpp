@@ -438,4 +438,23 @@ TEST_F(MenuTutorialGame, ThePilotFollowsTheUpgradeTutorialByTappingWhatIsInFocus
   EXPECT_TRUE(log.Contains("autoplay: reading UIRoot/MainMenu/TutorialLayer"));
 }
 
+// The start pack is offered over the menu once the lootbox tutorial is done,
+// and can stand over the recycle tutorial's screen: the pilot says no to it
+// first, then follows the tutorial to its recycle tap.
+TEST_F(MenuTutorialGame, ThePilotDeclinesTheStartPackOverTheRecycleTutorialAndFinishesIt) {
+  ASSERT_NO_FATAL_FAILURE(Boot({.upgrade = TutorialState::Completed,
+                                .equip = TutorialState::Completed,
+                                .lootbox = TutorialState::Completed}));
+  CompletedRunsOfTheFirstWorld(2);
+  Step(30);
+  const int held = items_->inventory->GetTotalCount();
+  ASSERT_TRUE(items_->inventory->AddItems(Items(10 - held, qv::ItemSlotType::Gun)));
+  ASSERT_TRUE(StepUntil([&] { return Running() != nullptr; }, 10));
+  ASSERT_TRUE(Shown("UIRoot/MainMenu/OfferStartPackPopup/Panel/Quit")) << "the pack stands over the tutorial";
+  qv::app::AutoplaySession session(1, 7u, nullptr);
+  ASSERT_TRUE(PilotUntil(session, [&] { return tutorials_->recycleTutorial() == TutorialState::Completed; },
+                         60 * 120));
+  EXPECT_FALSE(Shown("UIRoot/MainMenu/OfferStartPackPopup"));
+}
+
 }  // namespace
