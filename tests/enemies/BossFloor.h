@@ -1,10 +1,11 @@
 #pragma once
 // A boss floor built from its level file, with the hub, the game's own
-// settings, the hero's fire, the real hero and the registry around it; the
-// boss bar and the ends of the fight are counted.
+// settings (and, where asked, physics layers), the hero's fire, the real hero and the
+// registry around it; the boss bar and the ends of the fight are counted.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
+#include "platform/physics/LayerMatrix.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/serial/Json.h"
@@ -54,6 +56,13 @@ class BossFloorOn : public Base {
     Base::TearDown();
   }
 
+  // The game's own layer matrix (what a boss's shots and bodies may touch)
+  // in place of every layer meeting every other.
+  void UseGameLayers() {
+    ASSERT_TRUE(platform::PhysicsLayerMatrix::LoadInto(Base::engine(),
+                                                       platform::content::Path("settings/PhysicsLayers.json")));
+  }
+
   // A floor of `world` ("World0" to "World4") built, e.g. "world2/Boss01".
   std::shared_ptr<LevelMetadata> Build(const std::string& world, const std::string& reference) {
     namespace fs = std::filesystem;
@@ -61,6 +70,7 @@ class BossFloorOn : public Base {
     const fs::path resources = fs::path(GATERUN_SOURCE_DIR) / "content/resources";
     for (const fs::path& dir : {resources / "Floors/Common", resources / "Floors" / world, resources / "Enemies",
                                resources / "Enemies/Bosses"}) {
+      if (!fs::exists(dir)) continue;
       for (const auto& file : fs::directory_iterator(dir)) {
         if (!file.is_regular_file()) continue;
         const std::string path = fs::relative(file.path(), resources).replace_extension().generic_string();
@@ -78,6 +88,17 @@ class BossFloorOn : public Base {
     catalogue_.taggedLevels = {entry};
     EXPECT_EQ(loader_->LoadNewLevel(catalogue_, 0, {}), entry);
     return entry;
+  }
+
+  // The floor built whole and populated; null (with a failure) otherwise.
+  std::shared_ptr<LevelMetadata> Enter(const std::string& world, const std::string& reference) {
+    auto level = Build(world, reference);
+    if (!level || !loader_->lastBuildComplete) {
+      ADD_FAILURE() << reference << " was not built whole";
+      return nullptr;
+    }
+    Populate(*level);
+    return Base::HasFatalFailure() ? nullptr : level;
   }
 
   // The hub, the hero on the floor's spawn point and the registry set up on the floor.
@@ -104,7 +125,8 @@ class BossFloorOn : public Base {
         scene().Instantiate(*platform::Resources::LoadTemplate("Player/Hero"), level.loadedLevelData->playerSpawnPoint,
                             platform::Quaternion::identity());
     hero_ = heroObject->GetComponent<PlayerInstance>();
-    hero_->health = hero_->maxHealth = 100000;
+    spawn_ = level.loadedLevelData->playerSpawnPoint;
+    hero_->health = hero_->maxHealth = kHeroHealth;
     hero_->isAlive = true;
 
     registry_ = scene().CreateGameObject("EnemyController")->template AddComponent<EnemyController>();
@@ -119,16 +141,52 @@ class BossFloorOn : public Base {
     registry_->SetupFloor();
   }
 
-  // Steps until the intro has freed `boss` (at most 6 s).
+  // The intro holds `boss` uninitialised with nothing on the bar for its
+  // first second, then frees it (at most 6 s) and removes itself.
   bool PlayIntro(const EnemyBase& boss) {
+    EXPECT_TRUE(registry_->bossSequence) << "a boss floor has its intro";
+    Step(60);
+    EXPECT_FALSE(boss.IsAlive()) << "held through the intro";
+    EXPECT_EQ(bar_, 0);
     for (int i = 0; i < 60 * 6 && !boss.IsAlive(); ++i) Step();
-    return boss.IsAlive();
+    if (!boss.IsAlive()) return false;
+    EXPECT_FALSE(registry_->bossSequence) << "the intro removed itself";
+    EXPECT_FALSE(boss.forceWait);
+    return true;
+  }
+
+  // Steps until the hero has lost health, keeping it able to be hit; true when it was.
+  bool HurtWithin(float seconds, const std::function<void()>& eachFrame = {}) {
+    const int before = hero_->health;
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      hero_->currentHitCooldown = 0;
+      if (eachFrame) eachFrame();
+      Step();
+      if (hero_->health < before) return true;
+    }
+    return false;
+  }
+
+  // A player steps out from under a boss that landed on it: to its spawn
+  // point or 12 m ahead of it, whichever lies farther from the boss.
+  void StepAside() {
+    const platform::Vector3 spots[] = {spawn_, spawn_ + platform::Vector3{0, 0, 12}};
+    for (const auto& e : registry_->activeEnemies) {
+      if (!e || !e->IsAlive()) continue;
+      platform::Vector3 apart = e->GetPosition() - hero_->transform()->position();
+      apart.y = 0;
+      if (apart.magnitude() > 4) continue;
+      const bool first = (spots[0] - e->GetPosition()).sqrMagnitude() > (spots[1] - e->GetPosition()).sqrMagnitude();
+      hero_->transform()->SetPosition(first ? spots[0] : spots[1]);
+      return;
+    }
   }
 
   // The hero's own shots at the nearest enemy, frame after frame, until the
-  // floor is clear or `seconds` have passed.
+  // floor is clear or `seconds` have passed; the hero is kept alive meanwhile.
   void ShootUntilCleared(double seconds) {
     for (int i = 0; i < static_cast<int>(60 * seconds) && !registry_->EnemiesCleared(); ++i) {
+      hero_->health = kHeroHealth;
       if (EnemyBase* aim = registry_->GetClosestEnemy(hero_->transform()->position())) {
         fire_->currentReloadTime = 0;
         fire_->ShootPosIfAllowed(hero_->transform()->position() + platform::Vector3{0, 1, 0},
@@ -138,6 +196,8 @@ class BossFloorOn : public Base {
     }
   }
 
+  static constexpr int kHeroHealth = 100000;
+  platform::Vector3 spawn_;
   NewWorldSettings catalogue_;
   LevelLoader* loader_ = nullptr;
   GameController* hub_ = nullptr;
@@ -148,6 +208,6 @@ class BossFloorOn : public Base {
   int bar_ = 0, endsOfFight_ = 0, allDied_ = 0;
 };
 
-using BossFloorTest = BossFloorOn<testsupport::SceneTest>;
+using BossFloorFixture = BossFloorOn<testsupport::SceneTest>;
 
 }  // namespace qv

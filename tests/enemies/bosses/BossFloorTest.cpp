@@ -6,191 +6,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "core/ArtSettings.h"
-#include "core/GameController.h"
-#include "core/GameSettings.h"
-#include "core/SettingsFile.h"
-#include "enemies/EnemyController.h"
 #include "enemies/NewBoss.h"
-#include "enemies/bosses/BossSequence.h"
 #include "enemies/bosses/GiantBatBoss.h"
 #include "enemies/bosses/TitanBoss.h"
-#include "platform/assets/AssetBundle.h"
-#include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
-#include "platform/physics/LayerMatrix.h"
 #include "platform/scene/GameObject.h"
-#include "platform/serial/Json.h"
-#include "player/ParticleController.h"
-#include "player/PlayerInstance.h"
-#include "player/ProjectileController.h"
-#include "run/LevelEntity.h"
-#include "run/LevelLoader.h"
-#include "run/LevelMetadata.h"
-#include "run/NewWorldSettings.h"
-#include "support/SceneFixture.h"
+#include "../BossFloor.h"
 
 namespace qv {
 namespace {
 
-namespace fs = std::filesystem;
-
-class BossFloorTest : public testsupport::SceneTest {
+class BossFloorTest : public BossFloorFixture {
  protected:
   void SetUp() override {
-    platform::content::SetRoot(fs::path(GATERUN_SOURCE_DIR) / "content");
-    platform::Resources::SetRoot(fs::path(GATERUN_SOURCE_DIR) / "content/resources");
-    ASSERT_TRUE(platform::PhysicsLayerMatrix::LoadInto(engine(), platform::content::Path("settings/PhysicsLayers.json")));
-    GameController::resourceBundle() =
-        platform::AssetBundle::LoadFromFile(fs::path(GATERUN_SOURCE_DIR) / "content/bundle");
+    BossFloorFixture::SetUp();
+    UseGameLayers();
   }
-  void TearDown() override {
-    GameController::resourceBundle().reset();
-    platform::Resources::SetRoot({});
-    platform::content::SetRoot({});
-  }
-
-  // One world's floor built with the world's entities, the hub, the hero and its fire.
-  void Build(const std::string& world, const std::string& reference) {
-    catalogue_.SetName(world);
-    const fs::path resources = fs::path(GATERUN_SOURCE_DIR) / "content/resources";
-    for (const fs::path& dir : {resources / "Floors/Common", resources / ("Floors/" + world), resources / "Enemies",
-                               resources / "Enemies/Bosses"}) {
-      if (!fs::exists(dir)) continue;
-      for (const auto& file : fs::directory_iterator(dir)) {
-        if (!file.is_regular_file()) continue;
-        const std::string path = fs::relative(file.path(), resources).replace_extension().generic_string();
-        platform::GameObject* t = platform::Resources::LoadTemplate(path);
-        ASSERT_NE(t, nullptr) << path;
-        if (auto* entity = t->GetComponent<LevelEntity>()) catalogue_.entities.emplace_back(entity);
-      }
-    }
-    loader_ = scene().CreateGameObject("LevelLoader")->AddComponent<LevelLoader>();
-    loader_->OverrideContainer(scene().CreateGameObject("Level"));
-    platform::serial::ReadContext ctx(reference);
-    auto entry = LevelMetadata::Load(reference, ctx);
-    ASSERT_TRUE(entry) << "is the level compiled?";
-    catalogue_.taggedLevels = {entry};
-    ASSERT_EQ(loader_->LoadNewLevel(catalogue_, 0, {}), entry);
-    ASSERT_TRUE(loader_->lastBuildComplete);
-
-    platform::GameObject* hubObject = scene().CreateGameObject("Hub");
-    hub_ = hubObject->AddComponent<GameController>();
-    hub_->SetEnabled(false);
-    auto* settings = hubObject->AddComponent<GameSettings>();
-    ASSERT_TRUE(ReadSettingsFile(*settings, "settings/GameSettings.json"));
-    hub_->gameSettings.Reset(settings);
-    auto* art = hubObject->AddComponent<ArtSettings>();
-    ASSERT_TRUE(ReadSettingsFile(*art, "settings/ArtSettings.json"));
-    hub_->artSettings.Reset(art);
-    auto* particles = scene().Instantiate(
-        *platform::Resources::LoadTemplate("Effects/ParticleController")->GetComponent<ParticleController>());
-    hub_->particleController.Set(particles);
-    particles->Initialize(hub_);
-    fire_ = scene().Instantiate(
-        *platform::Resources::LoadTemplate("Player/ProjectileController")->GetComponent<ProjectileController>());
-    hub_->projectileController.Set(fire_);
-    fire_->Initialize(hub_);
-
-    platform::GameObject* heroObject =
-        scene().Instantiate(*platform::Resources::LoadTemplate("Player/Hero"), entry->loadedLevelData->playerSpawnPoint,
-                            platform::Quaternion::identity());
-    hero_ = heroObject->GetComponent<PlayerInstance>();
-    spawn_ = entry->loadedLevelData->playerSpawnPoint;
-    hero_->health = hero_->maxHealth = kHeroHealth;
-    hero_->isAlive = true;
-
-    registry_ = scene().CreateGameObject("EnemyController")->AddComponent<EnemyController>();
-    registry_->gameController = hub_;
-    registry_->links.FirstRunCompleted = [] { return true; };
-    registry_->links.Hero = [this] { return hero_; };
-    registry_->links.AddBossHealth = [this](int amount) { bar_ += amount; };
-    registry_->links.BlockLevelCompletion = [this](bool block) { endsOfFight_ += block; };
-    registry_->OnBossDamaged.AddListener([this](int d) { bar_ -= d; });
-    registry_->OnAllEnemiesDied.AddListener([this] { ++allDied_; });
-    registry_->ResetEnemies();
-    registry_->SetupFloor();
-  }
-
-  // The intro holds the boss uninitialised, then lets it go.
-  void PlayIntro(EnemyBase* boss) {
-    ASSERT_TRUE(registry_->bossSequence) << "a boss floor has its intro";
-    Step(60);
-    EXPECT_FALSE(boss->IsAlive());
-    EXPECT_EQ(bar_, 0);
-    for (int i = 0; i < 60 * 6 && !boss->IsAlive(); ++i) Step();
-    ASSERT_TRUE(boss->IsAlive()) << "the intro lets it go";
-    EXPECT_FALSE(registry_->bossSequence) << "the intro removed itself";
-    EXPECT_FALSE(boss->forceWait);
-  }
-
-  // Steps until the hero has lost health, keeping it able to be hit; true when it was.
-  bool HurtWithin(float seconds, const std::function<void()>& eachFrame = {}) {
-    const int before = hero_->health;
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      hero_->currentHitCooldown = 0;
-      if (eachFrame) eachFrame();
-      Step();
-      if (hero_->health < before) return true;
-    }
-    return false;
-  }
-
-  // The hero's shots at the nearest enemy until the floor is clear.
-  void ShootUntilClear(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60) && !registry_->EnemiesCleared(); ++i) {
-      hero_->health = kHeroHealth;
-      if (EnemyBase* aim = registry_->GetClosestEnemy(hero_->transform()->position())) {
-        fire_->currentReloadTime = 0;
-        fire_->ShootPosIfAllowed(hero_->transform()->position() + platform::Vector3{0, 1, 0},
-                                 aim->GetPosition() + platform::Vector3{0, aim->targetHeight, 0}, [] {});
-      }
-      Step();
-    }
-  }
-
   void FightThroughStages(const std::string& level, const std::vector<std::string>& stages);
-
-  // A player steps out from under a boss that landed on it.
-  void StepAside() {
-    const platform::Vector3 spots[] = {spawn_, spawn_ + platform::Vector3{0, 0, 12}};
-    for (const auto& e : registry_->activeEnemies) {
-      if (!e || !e->IsAlive()) continue;
-      platform::Vector3 apart = e->GetPosition() - hero_->transform()->position();
-      apart.y = 0;
-      if (apart.magnitude() > 4) continue;
-      const platform::Vector3 to = (spots[0] - e->GetPosition()).sqrMagnitude() > (spots[1] - e->GetPosition()).sqrMagnitude()
-                                       ? spots[0]
-                                       : spots[1];
-      hero_->transform()->SetPosition(to);
-      return;
-    }
-  }
-
-  static constexpr int kHeroHealth = 100000;
-  platform::Vector3 spawn_;
-  NewWorldSettings catalogue_;
-  LevelLoader* loader_ = nullptr;
-  GameController* hub_ = nullptr;
-  ProjectileController* fire_ = nullptr;
-  PlayerInstance* hero_ = nullptr;
-  EnemyController* registry_ = nullptr;
-  int bar_ = 0, endsOfFight_ = 0, allDied_ = 0;
+  void FightTheTitan(const std::string& world, const std::string& level, TitanBoss*& met);
 };
 
 TEST_F(BossFloorTest, TheGiantBatOnWorldOnesFirstBossFloor) {
-  Build("World0", "world0/Boss01");
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Enter("World0", "world0/Boss01"));
   ASSERT_EQ(registry_->activeEnemies.size(), 1u);
   auto* bat = dynamic_cast<GiantBatBoss*>(registry_->activeEnemies[0].get());
   ASSERT_NE(bat, nullptr) << "the floor's boss is the giant bat";
-  PlayIntro(bat);
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(PlayIntro(*bat)) << "the intro lets it go";
   EXPECT_EQ(bar_, bat->health) << "its health on the boss bar";
 
   // Its eggs through their explosions, its slam through the landing: forced in turn.
@@ -204,21 +48,21 @@ TEST_F(BossFloorTest, TheGiantBatOnWorldOnesFirstBossFloor) {
   }
   bat->useDebug = false;
 
-  ShootUntilClear(120);
+  ShootUntilCleared(120);
   EXPECT_TRUE(registry_->EnemiesCleared()) << "the bat and its hatchlings fell to the hero's fire";
   EXPECT_FALSE(bat->IsAlive());
   EXPECT_EQ(endsOfFight_, 1);
   EXPECT_EQ(allDied_, 1);
 }
 
-TEST_F(BossFloorTest, TheTitanOnWorldTwosFirstBossFloor) {
-  Build("World1", "world1/Boss01");
-  if (HasFatalFailure()) return;
+// A titan's floor fought through; `met` is the titan found there.
+void BossFloorTest::FightTheTitan(const std::string& world, const std::string& level, TitanBoss*& met) {
+  ASSERT_TRUE(Enter(world, level));
   ASSERT_EQ(registry_->activeEnemies.size(), 1u);
   auto* titan = dynamic_cast<TitanBoss*>(registry_->activeEnemies[0].get());
-  ASSERT_NE(titan, nullptr) << "the floor's boss is the titan";
-  PlayIntro(titan);
-  if (HasFatalFailure()) return;
+  ASSERT_NE(titan, nullptr) << "the floor's boss is a titan";
+  met = titan;
+  ASSERT_TRUE(PlayIntro(*titan)) << "the intro lets it go";
   EXPECT_EQ(bar_, titan->health) << "the titan adds its health to the boss bar through the registry";
   EXPECT_GT(bar_, 0);
 
@@ -239,7 +83,7 @@ TEST_F(BossFloorTest, TheTitanOnWorldTwosFirstBossFloor) {
   }
   titan->testing = false;
 
-  ShootUntilClear(120);
+  ShootUntilCleared(120);
   EXPECT_TRUE(registry_->EnemiesCleared());
   EXPECT_FALSE(titan->IsAlive());
   EXPECT_EQ(bar_, 0) << "the bar emptied with the damage done";
@@ -247,17 +91,22 @@ TEST_F(BossFloorTest, TheTitanOnWorldTwosFirstBossFloor) {
   EXPECT_EQ(allDied_, 1);
 }
 
+TEST_F(BossFloorTest, TheTitanOnWorldTwosFirstBossFloor) {
+  TitanBoss* titan = nullptr;
+  FightTheTitan("World1", "world1/Boss01", titan);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(titan->gameObject()->name().rfind("Boss_Titan", 0), 0u);
+}
+
 // The tree bosses hand over to their next stage near the end of each stage's
 // health; only the last stage's death ends the fight.
 void BossFloorTest::FightThroughStages(const std::string& level, const std::vector<std::string>& stages) {
-  Build("World4", level);
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Enter("World4", level));
   ASSERT_EQ(registry_->activeEnemies.size(), 1u);
   auto* boss = dynamic_cast<NewBoss*>(registry_->activeEnemies[0].get());
   ASSERT_NE(boss, nullptr) << "a tree boss";
   EXPECT_EQ(boss->gameObject()->name().rfind(stages[0], 0), 0u) << boss->gameObject()->name();
-  PlayIntro(boss);
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(PlayIntro(*boss)) << "the intro lets it go";
   EXPECT_TRUE(boss->IsTargetable()) << "activated at the intro's end";
   Step();
   const int firstStage = boss->maxHealth;
@@ -280,7 +129,7 @@ void BossFloorTest::FightThroughStages(const std::string& level, const std::vect
         }
     }
     StepAside();
-    ShootUntilClear(1.0f / 60.0f);
+    ShootUntilCleared(1.0f / 60.0f);
   }
   EXPECT_TRUE(registry_->EnemiesCleared());
   EXPECT_EQ(met, stages) << "each stage fought in turn";

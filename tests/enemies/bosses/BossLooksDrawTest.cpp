@@ -39,9 +39,7 @@ class BossLooks : public BossFloorOn<testsupport::WindowSceneTest> {
 };
 
 TEST_F(BossLooks, TheSnakesChainIsDrawnBehindItsHead) {
-  auto level = Build("World2", "world2/Boss02");
-  ASSERT_TRUE(level);
-  Populate(*level);
+  ASSERT_TRUE(Enter("World2", "world2/Boss02"));
   auto* snake = dynamic_cast<SnakeBoss*>(registry_->activeEnemies[0].get());
   ASSERT_TRUE(snake);
   ASSERT_TRUE(PlayIntro(*snake));
@@ -53,9 +51,7 @@ TEST_F(BossLooks, TheSnakesChainIsDrawnBehindItsHead) {
 }
 
 TEST_F(BossLooks, TheCoreShowsTheModuleItRaisedInItsColour) {
-  auto level = Build("World2", "world2/Boss01");
-  ASSERT_TRUE(level);
-  Populate(*level);
+  ASSERT_TRUE(Enter("World2", "world2/Boss01"));
   auto* core = dynamic_cast<CoreBoss*>(registry_->activeEnemies[0].get());
   ASSERT_TRUE(core);
   ASSERT_TRUE(PlayIntro(*core));

@@ -6,7 +6,6 @@
 // burst at death.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -22,57 +21,33 @@
 #include "player/Indicator.h"
 #include "player/PlayerInstance.h"
 #include "player/ProjectileController.h"
-#include "support/SceneFixture.h"
+#include "LoneBoss.h"
 
 namespace qv {
 namespace {
 
-namespace fs = std::filesystem;
-
-class CoreBossTest : public testsupport::SceneTest {
+class CoreBossTest : public LoneBossTest {
  protected:
   void SetUp() override {
-    platform::Resources::SetRoot(fs::path(GATERUN_SOURCE_DIR) / "content/resources");
-    platform::GameObject* hubObject = scene().CreateGameObject("Hub");
-    settings_ = hubObject->AddComponent<GameSettings>();
-    hub_ = hubObject->AddComponent<GameController>();
-    hub_->SetEnabled(false);
-    hub_->gameSettings.Reset(settings_);
+    LoneBossTest::SetUp();
     projectiles_ = scene().Instantiate(
         *platform::Resources::LoadTemplate("Player/ProjectileController")->GetComponent<ProjectileController>());
     hub_->projectileController.Set(projectiles_);
     projectiles_->Initialize(hub_);
-    registry_ = scene().CreateGameObject("EnemyController")->AddComponent<EnemyController>();
-    registry_->gameController = hub_;
-    registry_->links.FirstRunCompleted = [] { return true; };
-    registry_->links.AddBossHealth = [this](int amount) { bar_ += amount; };
-    registry_->links.BlockLevelCompletion = [this](bool block) { endsOfFight_ += block; };
     registry_->OnEnemyShots.AddListener([this](int n) { shots_ += n; });
     const platform::GameObject* shape = platform::Resources::LoadTemplate("Player/Hero");
     ASSERT_TRUE(shape);
     hero_ = scene().Instantiate(*shape, {0, 0, -7}, platform::Quaternion::identity())->GetComponent<PlayerInstance>();
     hero_->SetHealth(100000, 100000);
     hero_->isAlive = true;
-    registry_->links.Hero = [this] { return hero_; };
     platform::GameObject* floor = scene().CreateGameObject("Floor");
     floor->SetLayer(EnemyGrenade::kFloorLayer);
     floor->transform().SetPosition({0, -0.5f, 0});
     floor->AddComponent<platform::BoxCollider>()->SetSize({100, 1, 100});
   }
-  void TearDown() override { platform::Resources::SetRoot({}); }
 
   CoreBoss* MakeCore(const std::function<void(CoreBoss&)>& tune = {}) {
-    const platform::GameObject* shape = platform::Resources::LoadTemplate("Enemies/Bosses/Boss_Core");
-    EXPECT_TRUE(shape);
-    if (!shape) return nullptr;
-    platform::GameObject* go = scene().Instantiate(*shape, {0, 0, 0}, platform::Quaternion::identity());
-    if (platform::Transform* intro = go->transform().Find("BossSequence")) scene().Destroy(intro->gameObject());
-    auto* core = go->GetComponent<CoreBoss>();
-    EXPECT_TRUE(core);
-    if (!core) return nullptr;
-    if (tune) tune(*core);
-    registry_->AddAndInitializeEnemy(core);
-    return core;
+    return MakeLoneBoss<CoreBoss>(scene(), *registry_, "Enemies/Bosses/Boss_Core", tune);
   }
   template <class M>
   static M* Module(CoreBoss& core) {
@@ -91,12 +66,8 @@ class CoreBossTest : public testsupport::SceneTest {
     return done();
   }
 
-  GameSettings* settings_ = nullptr;
-  GameController* hub_ = nullptr;
   ProjectileController* projectiles_ = nullptr;
-  EnemyController* registry_ = nullptr;
-  PlayerInstance* hero_ = nullptr;
-  int bar_ = 0, endsOfFight_ = 0, shots_ = 0;
+  int shots_ = 0;
 };
 
 TEST_F(CoreBossTest, FreedItDropsItsThreeModulesAndPausesFivePointTwoSeconds) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/GameController.h"
@@ -21,6 +22,7 @@
 #include "platform/scene/GameObject.h"
 #include "player/Indicator.h"
 #include "player/PlayerInstance.h"
+#include "LoneBoss.h"
 #include "support/SceneFixture.h"
 
 namespace qv {
@@ -84,18 +86,8 @@ class GiantBatBossTest : public testsupport::SceneTest {
 
   // The bat of world 1's first boss floor, freed as its intro would, without the intro.
   GiantBatBoss* MakeBat(const std::function<void(GiantBatBoss&)>& tune = {}) {
-    const platform::GameObject* shape = platform::Resources::LoadTemplate("Enemies/Bosses/Boss_Bat");
-    EXPECT_TRUE(shape);
-    if (!shape) return nullptr;
-    platform::GameObject* go = scene().Instantiate(*shape, {0, 0, 0}, platform::Quaternion::identity());
-    if (platform::Transform* intro = go->transform().Find("BossSequence")) scene().Destroy(intro->gameObject());
-    auto* bat = go->GetComponent<GiantBatBoss>();
-    EXPECT_TRUE(bat);
-    if (!bat) return nullptr;
-    if (tune) tune(*bat);
-    registry_->AddAndInitializeEnemy(bat);
-    bat->SetTarget(hero_);
-    bat->ToggleFreedom(true);
+    GiantBatBoss* bat = MakeLoneBoss<GiantBatBoss>(scene(), *registry_, "Enemies/Bosses/Boss_Bat", tune, hero_);
+    if (bat) bat->ToggleFreedom(true);
     return bat;
   }
 
@@ -227,6 +219,41 @@ TEST_F(GiantBatBossTest, TheChargeDashesAtTheHeroAndStopsAtTheWall) {
   ASSERT_TRUE(StepUntil([&] { return !bat->isAttacking(); }, 8)) << "the second dash ends the attack";
   EXPECT_EQ(bat->attackCount(), 0);
 }
+
+// Where the hero stands once a dash began, and whether the bat's body meets it.
+struct ChargeCase {
+  const char* what;
+  platform::Vector3 heroDuringDash;
+  bool hurt;
+};
+
+class GiantBatChargeTest : public GiantBatBossTest, public ::testing::WithParamInterface<ChargeCase> {};
+
+TEST_P(GiantBatChargeTest, TheDashHurtsAHeroInItsWayByContactOnly) {
+  const ChargeCase& c = GetParam();
+  hero_->transform()->SetPosition({0, 0, 9});
+  GiantBatBoss* bat = MakeBat([&](GiantBatBoss& b) { Force(b, GiantBatAttack::CHARGE); });
+  ASSERT_TRUE(bat);
+  ASSERT_TRUE(StepUntil([&] { return bat->isCharging(); }, 3));
+  EXPECT_EQ(hero_->health, kHeroHealth) << "nothing touched the hero before the dash";
+  ASSERT_GT(bat->collisionDamage, 0);
+  hero_->transform()->SetPosition(c.heroDuringDash);
+  int firstBlow = 0;
+  StepUntil([&] {
+    if (hero_->health < kHeroHealth && firstBlow == 0) firstBlow = kHeroHealth - hero_->health;
+    return !bat->isCharging();
+  }, 5);
+  if (c.hurt) {
+    EXPECT_EQ(firstBlow, bat->collisionDamage) << "the bat's body hit the hero with its contact damage";
+  } else {
+    EXPECT_EQ(hero_->health, kHeroHealth) << "the dash passed the hero by";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dash, GiantBatChargeTest,
+                         ::testing::Values(ChargeCase{"InItsWay", {0, 0, 7}, true},
+                                           ChargeCase{"SteppedAside", {-8, 0, -8}, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(GiantBatBossTest, TheStompVanishesAndSlamsDownWhereTheHeroStood) {
   hero_->transform()->SetPosition({5, 0, 5});

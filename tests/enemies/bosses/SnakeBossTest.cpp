@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -19,57 +18,24 @@
 #include "platform/scene/GameObject.h"
 #include "player/PlayerInstance.h"
 #include "player/Projectile.h"
-#include "support/SceneFixture.h"
+#include "LoneBoss.h"
 
 namespace qv {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SnakeBossTest : public testsupport::SceneTest {
+class SnakeBossTest : public LoneBossTest {
  protected:
   void SetUp() override {
-    platform::Resources::SetRoot(fs::path(GATERUN_SOURCE_DIR) / "content/resources");
-    platform::GameObject* hubObject = scene().CreateGameObject("Hub");
-    settings_ = hubObject->AddComponent<GameSettings>();
-    hub_ = hubObject->AddComponent<GameController>();
-    hub_->SetEnabled(false);
-    hub_->gameSettings.Reset(settings_);
-    registry_ = scene().CreateGameObject("EnemyController")->AddComponent<EnemyController>();
-    registry_->gameController = hub_;
-    registry_->links.FirstRunCompleted = [] { return true; };
-    registry_->links.AddBossHealth = [this](int amount) { bar_ += amount; };
-    registry_->links.BlockLevelCompletion = [this](bool block) { endsOfFight_ += block; };
-    registry_->OnBossDamaged.AddListener([this](int d) { bar_ -= d; });
+    LoneBossTest::SetUp();
     platform::GameObject* hero = scene().CreateGameObject("Hero");
     hero->transform().SetPosition({0, 0, -8});
     hero_ = hero->AddComponent<PlayerInstance>();
     hero_->isAlive = true;
-    registry_->links.Hero = [this] { return hero_; };
   }
-  void TearDown() override { platform::Resources::SetRoot({}); }
 
   SnakeBoss* MakeSnake(const std::function<void(SnakeBoss&)>& tune = {}) {
-    const platform::GameObject* shape = platform::Resources::LoadTemplate("Enemies/Bosses/Boss_Snake");
-    EXPECT_TRUE(shape);
-    if (!shape) return nullptr;
-    platform::GameObject* go = scene().Instantiate(*shape, {0, 0, 0}, platform::Quaternion::identity());
-    if (platform::Transform* intro = go->transform().Find("BossSequence")) scene().Destroy(intro->gameObject());
-    auto* snake = go->GetComponent<SnakeBoss>();
-    EXPECT_TRUE(snake);
-    if (!snake) return nullptr;
-    if (tune) tune(*snake);
-    registry_->AddAndInitializeEnemy(snake);
-    snake->SetTarget(hero_);
-    return snake;
+    return MakeLoneBoss<SnakeBoss>(scene(), *registry_, "Enemies/Bosses/Boss_Snake", tune, hero_);
   }
-
-  GameSettings* settings_ = nullptr;
-  GameController* hub_ = nullptr;
-  EnemyController* registry_ = nullptr;
-  PlayerInstance* hero_ = nullptr;
-  int bar_ = 0;
-  int endsOfFight_ = 0;
 };
 
 TEST_F(SnakeBossTest, SegmentsReplayTheHeadsPathTwentyStepsApartAndShrinkAlongTheChain) {

@@ -14,20 +14,17 @@
 namespace qv {
 namespace {
 
-using BossFloors = BossFloorTest;
+using BossFloors = BossFloorFixture;
 
 TEST_F(BossFloors, TheSnakeCoilsAfterItsIntroBitesByTouchAndDiesToTheHerosShots) {
-  auto level = Build("World2", "world2/Boss02");
+  auto level = Enter("World2", "world2/Boss02");
   ASSERT_TRUE(level);
-  ASSERT_TRUE(loader_->lastBuildComplete);
-  Populate(*level);
   ASSERT_EQ(registry_->activeEnemies.size(), 1u);
   auto* snake = dynamic_cast<SnakeBoss*>(registry_->activeEnemies[0].get());
   ASSERT_NE(snake, nullptr) << "the floor's boss is the snake";
   ASSERT_TRUE(registry_->bossSequence);
-  Step(60);
-  EXPECT_FALSE(snake->IsAlive()) << "held through the intro";
-  EXPECT_TRUE(snake->segments().empty());
+  Step(30);
+  EXPECT_TRUE(snake->segments().empty()) << "no chain while the intro holds it";
   ASSERT_TRUE(PlayIntro(*snake));
   EXPECT_EQ(bar_, settings_->enemySettings.snakeBossSettings.health);
   EXPECT_EQ(snake->segments().size(), 5u);
@@ -65,10 +62,8 @@ TEST_F(BossFloors, TheSnakeCoilsAfterItsIntroBitesByTouchAndDiesToTheHerosShots)
 }
 
 TEST_F(BossFloors, TheCoreRaisesItsModulesAfterItsIntroHurtsTheHeroAndDiesToTheHerosShots) {
-  auto level = Build("World2", "world2/Boss01");
+  auto level = Enter("World2", "world2/Boss01");
   ASSERT_TRUE(level);
-  ASSERT_TRUE(loader_->lastBuildComplete);
-  Populate(*level);
   ASSERT_EQ(registry_->activeEnemies.size(), 1u);
   auto* core = dynamic_cast<CoreBoss*>(registry_->activeEnemies[0].get());
   ASSERT_NE(core, nullptr) << "the floor's boss is the core";

@@ -17,6 +17,7 @@
 #include "platform/scene/GameObject.h"
 #include "player/Indicator.h"
 #include "player/PlayerInstance.h"
+#include "LoneBoss.h"
 #include "support/SceneFixture.h"
 
 namespace qv {
@@ -47,18 +48,7 @@ class TitanBossTest : public testsupport::SceneTest {
 
   // The titan of world 2's first boss floor, without the floor's intro.
   TitanBoss* MakeTitan(const std::function<void(TitanBoss&)>& tune = {}) {
-    const platform::GameObject* shape = platform::Resources::LoadTemplate("Enemies/Bosses/Boss_Titan");
-    EXPECT_TRUE(shape);
-    if (!shape) return nullptr;
-    platform::GameObject* go = scene().Instantiate(*shape, {0, 0, 0}, platform::Quaternion::identity());
-    if (platform::Transform* intro = go->transform().Find("BossSequence")) scene().Destroy(intro->gameObject());
-    auto* titan = go->GetComponent<TitanBoss>();
-    EXPECT_TRUE(titan);
-    if (!titan) return nullptr;
-    if (tune) tune(*titan);
-    registry_->AddAndInitializeEnemy(titan);
-    titan->SetTarget(hero_);
-    return titan;
+    return MakeLoneBoss<TitanBoss>(scene(), *registry_, "Enemies/Bosses/Boss_Titan", tune, hero_);
   }
 
   void Force(TitanBoss& titan, TitanBossAttack attack) {
@@ -278,7 +268,9 @@ TEST_F(TitanBossTest, ADeadTitanDoesNothingMoreAndTakesItsJumpAndBoulderWithIt) 
     EXPECT_LT((titan->transform()->position() - fell).magnitude(), 0.5f) << "the jump does not carry the body on";
     EXPECT_FALSE(titan->jumpIndicator()->IsActive());
     EXPECT_FALSE(titan->throwIndicator()->IsActive());
-    if (c.attack == TitanBossAttack::OBJECT_THROW) EXPECT_FALSE(boulderRef) << "the held boulder went with it";
+    if (c.attack == TitanBossAttack::OBJECT_THROW) {
+      EXPECT_FALSE(boulderRef) << "the held boulder went with it";
+    }
     scene().Destroy(titan->gameObject());
     Step();
   }
