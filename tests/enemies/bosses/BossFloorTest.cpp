@@ -98,6 +98,21 @@ TEST_F(BossFloorTest, TheTitanOnWorldTwosFirstBossFloor) {
   EXPECT_EQ(titan->gameObject()->name().rfind("Boss_Titan", 0), 0u);
 }
 
+// World 4's first boss floor has a titan of its own, quicker and with wider blows than world 2's.
+TEST_F(BossFloorTest, TheDrownedTitanOnWorldFoursFirstBossFloor) {
+  TitanBoss* titan = nullptr;
+  FightTheTitan("World3", "world3/Boss01", titan);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(titan->gameObject()->name().rfind("Boss_Titan_3", 0), 0u);
+  const auto* own = platform::Resources::LoadTemplate("Enemies/Bosses/Boss_Titan_3")->GetComponent<TitanBoss>();
+  const auto* worldTwos = platform::Resources::LoadTemplate("Enemies/Bosses/Boss_Titan")->GetComponent<TitanBoss>();
+  ASSERT_TRUE(own && worldTwos);
+  EXPECT_GT(own->stompRadius, worldTwos->stompRadius);
+  EXPECT_GT(own->jumpLandingAOE, worldTwos->jumpLandingAOE);
+  EXPECT_GT(own->moveSpeed, worldTwos->moveSpeed);
+  EXPECT_LT(own->timeBetweenAttacksGraph.Evaluate(1), worldTwos->timeBetweenAttacksGraph.Evaluate(1));
+}
+
 // The tree bosses hand over to their next stage near the end of each stage's
 // health; only the last stage's death ends the fight.
 void BossFloorTest::FightThroughStages(const std::string& level, const std::vector<std::string>& stages) {
