@@ -1,7 +1,8 @@
-// The snake and the core drawn mid-attack on their floors, seen from above
-// as the game's camera sees them: the snake's green chain, and the core
-// with the module it has raised in that module's own colour (the cannon
-// red, the launcher orange, the spawner purple). With GATERUN_SHOTS set the
+// The snake, the core and world 4's titan drawn mid-attack on their floors,
+// seen from above as the game's camera sees them: the snake's green chain,
+// the core with the module it has raised in that module's own colour (the
+// cannon red, the launcher orange, the spawner purple), and the Drowned
+// Titan's mossy body with its bone horns and plates over its stomp marker. With GATERUN_SHOTS set the
 // frames are kept as pictures.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 #include "enemies/bosses/CoreBoss.h"
 #include "enemies/bosses/SnakeBoss.h"
+#include "enemies/bosses/TitanBoss.h"
+#include "player/Indicator.h"
 #include "platform/render/Camera.h"
 #include "support/WindowFixture.h"
 #include "../BossFloor.h"
@@ -82,6 +85,24 @@ TEST_F(BossLooks, TheCoreShowsTheModuleItRaisedInItsColour) {
     for (int i = 0; i < 60 * 15 && core->isAttacking(); ++i) Step();
   }
   EXPECT_GE(shown, 2);
+}
+
+TEST_F(BossLooks, TheDrownedTitanIsMossyStoneWithBoneHornsOverItsStompMarker) {
+  ASSERT_TRUE(Enter("World3", "world3/Boss01"));
+  auto* titan = dynamic_cast<TitanBoss*>(registry_->activeEnemies[0].get());
+  ASSERT_TRUE(titan);
+  ASSERT_TRUE(PlayIntro(*titan));
+  titan->testing = true;
+  titan->forceAttackState = TitanBossAttack::FOOT_STOMP;
+  for (int i = 0; i < 60 * 10 && !(titan->stompIndicator() && titan->stompIndicator()->IsActive()); ++i) Step();
+  ASSERT_TRUE(titan->stompIndicator() && titan->stompIndicator()->IsActive()) << "mid-stomp";
+  Step(20);
+  Watch(titan->GetPosition());
+  Shoot("titan3-stomp");
+  const int moss = Count([](testsupport::Rgb c) { return c.g > c.r + 25 && c.b > c.r + 20 && c.g < 140; });
+  const int bone = Count([](testsupport::Rgb c) { return c.r > 170 && c.g > 160 && c.b > 120 && c.b < c.r - 15; });
+  EXPECT_GT(moss, 400) << "its body";
+  EXPECT_GT(bone, 30) << "horns and shoulder plates";
 }
 
 }  // namespace
