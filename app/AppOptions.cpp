@@ -41,6 +41,7 @@ std::string HelpText() {
          "  --save-dir DIR      folder of the saved game (default: $XDG_DATA_HOME/gaterun)\n"
          "  --screenshot FILE   write a PNG of the last rendered frame\n"
          "  --verbose           show info and warning lines on stderr\n"
+         "  --debug-console     open the debug console at start (F1 or ` opens and closes it)\n"
          "  --version           print the version and exit\n"
          "  --help              print this help and exit\n";
 }
@@ -83,6 +84,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--debug-console") {
+      o.debugConsole = true;
     } else if (a == "--frames") {
       int n = 0;
       if (!value(v)) return r;

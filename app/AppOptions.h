@@ -13,6 +13,7 @@ struct AppOptions {
   bool verbose = false;
   bool showHelp = false;
   bool showVersion = false;
+  bool debugConsole = false;      // a window opens with the debug console shown
   std::optional<int> frames;      // stop after N frames
   int runs = 1;                   // autoplay runs
   std::optional<uint32_t> seed;   // random seed for repeatable runs

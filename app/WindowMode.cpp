@@ -9,6 +9,7 @@
 
 #include "app/AppModes.h"
 #include "app/AutoplaySession.h"
+#include "platform/debug/DebugConsole.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/render/RenderSettings.h"
@@ -39,6 +40,9 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
     return 1;
   }
   platform::RenderSystem& render = *renderer;
+  // Drawn by the window over the game; F1 or the backquote key opens it.
+  platform::DebugConsole& debugConsole = platform::DebugConsole::Main();
+  if (options.debugConsole) debugConsole.Show();
   // Minimised or hidden is the phone's background: the game pauses (and saves).
   window->RouteTo(engine);
 
@@ -68,6 +72,8 @@ int RunWindow(platform::Engine& engine, const qv::app::AppOptions& options) {
     platform::Input::NewFrame();
     if (!window->PumpEvents() || gWindowStop || engine.quitRequested()) break;
     if (autoplay) autoplay->BeforeFrame();
+    // The console's pressed actions, between frames (one may restart the scene).
+    debugConsole.RunPending();
     const bool drawn = !lastPictureOnly || played + 1 >= *options.frames;
     render.SetDrawing(drawn);
     engine.Frame();

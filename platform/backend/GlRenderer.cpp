@@ -151,6 +151,9 @@ class GlRenderer final : public GpuRenderer {
     for (Camera* cam : Camera::allCameras()) RenderCamera(*cam);
     RenderOverlay();
     glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    DrawDebugConsole(fbWidth, fbHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 

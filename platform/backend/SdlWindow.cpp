@@ -98,7 +98,11 @@ class SdlWindow final : public Window {
     for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
     if (pads.size()) Input::SetGamepadConnected(false);
     if (controllersReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (context) SDL_GL_DeleteContext(context);
+    if (context) {
+      SDL_GL_MakeCurrent(window, context);
+      StopDebugConsole(window);
+      SDL_GL_DeleteContext(context);
+    }
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -170,6 +174,7 @@ std::unique_ptr<Window> SdlWindow::Open(const WindowOptions& options, std::strin
   if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available");
   w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  StartDebugConsole(w->window, w->context);
 
   // A missing controller subsystem only means no gamepad.
   w->controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -194,6 +199,7 @@ bool SdlWindow::PumpEvents() {
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (DebugConsoleTakesEvent(e)) continue;
     switch (e.type) {
       case SDL_QUIT:
         keepRunning = false;

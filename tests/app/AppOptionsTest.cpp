@@ -13,11 +13,13 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   auto r = ParseCommandLine({"--headless", "--frames", "600", "--autoplay", "--runs", "3",
                              "--seed", "42", "--content", "c", "--save-dir", "s",
-                             "--screenshot", "x.png", "--verbose", "--autoplay-cards", "Fury,BubbleShield"});
+                             "--screenshot", "x.png", "--verbose", "--autoplay-cards", "Fury,BubbleShield",
+                             "--debug-console"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.autoplay);
   EXPECT_TRUE(r.options.verbose);
+  EXPECT_TRUE(r.options.debugConsole);
   EXPECT_EQ(r.options.frames, 600);
   EXPECT_EQ(r.options.runs, 3);
   EXPECT_EQ(r.options.seed, 42u);
