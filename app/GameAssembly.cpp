@@ -34,6 +34,7 @@
 #include "platform/thread/MainThreadQueue.h"
 #include "platform/serial/Json.h"
 #include "app/FireAssembly.h"
+#include "app/DebugAssembly.h"
 #include "app/OfferAssembly.h"
 #include "app/TutorialAssembly.h"
 #include "app/UpgradeAssembly.h"
@@ -1209,6 +1210,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   BuildScreens(scene, *hub, *level);
   BuildTutorials(scene, *hub);
   BuildOffers(scene, *hub);
+  BuildDebugTools(scene, *hub);
 }
 
 SaveStoreSettings LoadSaveStoreSettings() {

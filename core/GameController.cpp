@@ -1,7 +1,10 @@
 #include "core/GameController.h"
 
 #include <array>
+#include <memory>
 
+#include "core/Core.h"
+#include "core/ICoreSaveStore.h"
 #include "core/ISaveController.h"
 #include "platform/assets/AssetBundle.h"
 #include "platform/assets/ContentRoot.h"
@@ -145,6 +148,31 @@ void GameController::Restart(bool resetState) {
     }
     step.action(*this, resetState);
   }
+}
+
+void GameController::DestroySaveGame() {
+  BlockSave();
+  DeleteSaveGame();
+  DeletePreferences();
+  if (saveGame) saveGame->Save();
+  if (preferences && preferences != saveGame) preferences->Save();
+  // The core services' entry went with the preferences; they forget what they hold too.
+  if (ICoreSaveStore* store = Core::Instance().save()) store->CreateOrLoadSaveData();
+  platform::Engine* engine = platform::Engine::Current();
+  if (!engine || !engine->HasScene(engine->activeSceneName())) {
+    DevLog::LogWarning(this, "[SaveGame] Save game cleared; no scene to restart, the running game goes on unsaved");
+    return;
+  }
+  // Saving comes back with the new scene, once this one and its state are gone.
+  auto token = std::make_shared<int>(0);
+  *token = engine->sceneLoaded.Add([engine, token](const std::string&) {
+    Core::Instance().SetEnableSaveGame(true);
+    engine->sceneLoaded.Remove(*token);
+  });
+  DevLog::Log(this, "[SaveGame] Save game cleared, restarting");
+  // Last: outside a frame the scene, this hub with it, is replaced at once.
+  const std::string scene = engine->activeSceneName();
+  engine->LoadScene(scene);
 }
 
 void GameController::Update() {

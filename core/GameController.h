@@ -120,6 +120,9 @@ class GameController : public BaseGameController {
   ~GameController() override;
 
   void Restart(bool resetState);
+  // Clears the save-game store and the preferences and starts the main scene
+  // afresh; nothing of the running game is written back over them.
+  void DestroySaveGame() override;
 
   void Start() override;
   // The per-frame loop replaces HandleUpdate, which stays empty.

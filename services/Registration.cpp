@@ -4,6 +4,8 @@
 #include "services/ads/WaitForAd.h"
 #include "services/analytics/QV_Analytics.h"
 #include "services/consent/CheckForGDPR.h"
+#include "services/debug/APITest.h"
+#include "services/debug/CheatToolLinks.h"
 #include "services/effects/EffectsController.h"
 #include "services/effects/HapticController.h"
 #include "services/consent/GDPRController.h"
@@ -57,6 +59,8 @@ void RegisterServicesComponents(platform::ComponentRegistry& registry) {
   registry.Add<UIRateUs>("UIRateUs");
   registry.Add<OfferManager>("OfferManager");
   registry.Add<DebugTrigger>("DebugTrigger");
+  registry.Add<CheatToolLinks>("CheatToolLinks");
+  registry.Add<APITest>("APITest");
   // Services of the core asset, by the names its list uses.
   ServiceTypes::Add("RewardManager", [] { return std::make_unique<RewardManager>(); });
   ServiceTypes::Add("OfferController", [] { return std::make_unique<OfferController>(); });
