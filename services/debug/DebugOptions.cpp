@@ -13,6 +13,7 @@
 #include "progression/PlayerLevelController.h"
 #include "progression/WinStreakController.h"
 #include "services/ads/IAdController.h"
+#include "services/debug/DebugTrigger.h"
 #include "toolkit/BuildInfoRuntime.h"
 #include "toolkit/DevLog.h"
 
@@ -129,6 +130,15 @@ void DestroySaveGameGuarded(GameController* hub, bool viaDevLog) {
 
 void DebugOptions::ClearSaveGame() { DestroySaveGameGuarded(Hub(), false); }
 
+void DebugOptions::OpenSaveSlots() {
+  platform::Engine* engine = platform::Engine::Current();
+  DebugTrigger* trigger = engine ? engine->activeScene().FindObjectOfType<DebugTrigger>() : nullptr;
+  // Without a trigger in the scene the panel stays open.
+  if (!trigger) return;
+  trigger->OpenSaveSlots();
+  HideWindow();
+}
+
 std::string DebugOptions::BuildInfo() const { return BuildInfoRuntime::BuildInfoString(); }
 
 void DebugOptions::HideWindow() {
@@ -199,6 +209,7 @@ void DebugOptions::AddTo(platform::DebugConsole& console) {
   }
   text("Ads", "InterstitialState", true, [this] { return InterstitialState(); });
   action("Utilities", "ClearSaveGame", [this] { ClearSaveGame(); });
+  action("Save Slots", "OpenSaveSlots", [this] { OpenSaveSlots(); });
   text("Build Info", "BuildInfo", false, [this] { return BuildInfo(); });
 
   PropertyChanged.RemoveListenersOf(this);

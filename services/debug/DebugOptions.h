@@ -47,6 +47,8 @@ class DebugOptions {
   std::string InterstitialState() const;
   // Utilities
   void ClearSaveGame();
+  // Save Slots: the scene's DebugTrigger opens the snapshot picker.
+  void OpenSaveSlots();
   // Build Info
   std::string BuildInfo() const;
 

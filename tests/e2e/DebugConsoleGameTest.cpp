@@ -36,7 +36,7 @@ TEST_F(DebugConsoleGame, ClearSaveGameThroughTheConsoleStartsTheGameOverAsAFresh
   platform::DebugConsole& console = platform::DebugConsole::Main();
   EXPECT_EQ(console.Categories(),
             (std::vector<std::string>{"Leveling", "Level", "Win Streak", "Timescale", "Ads",
-                                      "Utilities", "Build Info"}));
+                                      "Utilities", "Save Slots", "Build Info"}));
   ASSERT_NE(console.Find("ClearSaveGame"), nullptr);
 
   // Something worth keeping, saved.

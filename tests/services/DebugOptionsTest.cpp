@@ -20,6 +20,7 @@
 #include "services/debug/APITest.h"
 #include "services/debug/CheatToolLinks.h"
 #include "services/debug/DebugOptions.h"
+#include "services/debug/DebugTrigger.h"
 
 namespace {
 
@@ -229,6 +230,21 @@ TEST_F(DebugOptionsTest, CheatLinksJoinTheHubAtCreationAndLeaveItWhenDestroyed) 
   scene().Destroy(object);
   Step();
   EXPECT_EQ(hub_->cheatLinks, nullptr);
+}
+
+TEST_F(DebugOptionsTest, OpenSaveSlotsPullsTheScenesTriggerAndHidesThePanelOnlyThen) {
+  console_.Show();
+  console_.Press("OpenSaveSlots");
+  console_.RunPending();
+  EXPECT_TRUE(console_.visible()) << "no trigger in the scene: nothing happens";
+
+  auto* trigger = Add<qv::DebugTrigger>("DebugTrigger");
+  int opened = 0;
+  trigger->onOpenSaveSlots.AddListener([&] { ++opened; });
+  console_.Press("OpenSaveSlots");
+  console_.RunPending();
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(console_.visible());
 }
 
 TEST_F(DebugOptionsTest, APITestTimesEachMeasurementInOrderWithItsListeners) {
