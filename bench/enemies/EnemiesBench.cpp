@@ -122,7 +122,7 @@ void RunFloor(benchmark::State& state, const MakeEnemy& make) {
   // World 0's catalogue and its melee floor with pillars.
   qv::NewWorldSettings catalogue;
   catalogue.SetName("World0");
-  for (const fs::path dir : {content / "resources/Floors/Common", content / "resources/Floors/World0"})
+  for (const fs::path& dir : {content / "resources/Floors/Common", content / "resources/Floors/World0"})
     for (const auto& file : fs::directory_iterator(dir)) {
       const std::string path =
           fs::relative(file.path(), content / "resources").replace_extension().generic_string();

@@ -36,7 +36,7 @@ void BM_BuildAuthoredFloor(benchmark::State& state, const char* reference) {
   platform::StartEngineSystems(engine);
   platform::Scene& scene = engine.activeScene();
   qv::NewWorldSettings catalogue;
-  for (const fs::path dir : {resources / "Floors/Common", resources / "Floors/World0"}) {
+  for (const fs::path& dir : {resources / "Floors/Common", resources / "Floors/World0"}) {
     for (const auto& file : fs::directory_iterator(dir)) {
       const std::string path =
           fs::relative(file.path(), resources).replace_extension().generic_string();

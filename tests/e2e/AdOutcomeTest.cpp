@@ -91,13 +91,13 @@ TEST_F(AdOutcome, WatchedClosedEarlyOrNeverFilledEachVideoGivesTheGameBack) {
     EXPECT_FALSE(hub->IsPaused());
     EXPECT_TRUE(platform::Physics::autoSimulation());
     EXPECT_EQ(platform::Time::timeScale(), 1.0f);
-    if (audio) EXPECT_EQ(audio->volume(), volume);
+    if (audio) { EXPECT_EQ(audio->volume(), volume); }
     for (const std::string& cover : kCovers) EXPECT_FALSE(Shown(cover)) << cover;
     // A finger anywhere on the screen reaches the screens, not the ad.
     for (const platform::Vector2 at : {platform::Vector2{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.3f},
                                        platform::Vector2{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.7f}}) {
       const auto hits = platform::EventSystem::RaycastAll(at);
-      if (!hits.empty()) EXPECT_FALSE(UnderACover(hits.front().gameObject)) << hits.front().gameObject->name();
+      if (!hits.empty()) { EXPECT_FALSE(UnderACover(hits.front().gameObject)) << hits.front().gameObject->name(); }
     }
     // The popup, if still open, is left the way a player leaves it.
     platform::EventSystem::ClickByName("UIRoot/MainMenu/EnergyPopup/Panel/Close");

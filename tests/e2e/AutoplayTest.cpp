@@ -223,7 +223,7 @@ void ExpectNothingLostButWhatThePilotSpent(const Progress& last, const Progress&
   // Coins only go to permanent upgrades, at the content's price unless a
   // live event's mutator changes it; a save with none bought in between has
   // lost no coin.
-  if (now.upgradesBought == last.upgradesBought) EXPECT_GE(now.coins, last.coins);
+  if (now.upgradesBought == last.upgradesBought) { EXPECT_GE(now.coins, last.coins); }
 }
 
 TEST(Autoplay, ThreeSeededRunsReplayAlikeAndTheSaveFolderKeepsTheirProgress) {

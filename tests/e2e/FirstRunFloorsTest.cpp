@@ -113,7 +113,7 @@ TEST_F(FirstRunFloors, TheRowMarksTheHerosFloorAndTheFirstFloorSaysDragToMove) {
   // The banner counts the floors passed before the one just cleared, the
   // floors the row shows behind its marker (floor 1's clear shows none).
   for (const auto& [floor, count] : bannerAtClear)
-    if (floor > 1) EXPECT_EQ(count, floor - 1) << "cleared floor " << floor;
+    if (floor > 1) { EXPECT_EQ(count, floor - 1) << "cleared floor " << floor; }
   EXPECT_GE(bannerAtClear.size(), 2u);
 }
 

@@ -57,7 +57,7 @@ TEST(MenuScreenshot, TheMainMenuShowsItsBarsPanelTextsAndTheMapWithAPlayButton) 
             0.2f);
   // The bottom bar: dark, with the selected map tab lighter and its caption.
   EXPECT_GT(pic.Share(0.9f, 1.0f, 0.3f, 1.0f, Dark), 0.5f);
-  EXPECT_GT(pic.Share(0.9f, 0.99f, 0.02f, 0.22f, [](float r, float g, float b) { return b > 0.45f && r < 0.5f; }),
+  EXPECT_GT(pic.Share(0.9f, 0.99f, 0.02f, 0.22f, [](float r, float, float b) { return b > 0.45f && r < 0.5f; }),
             0.2f);
   EXPECT_GT(pic.Share(0.9f, 1.0f, 0.0f, 1.0f, White), 0.01f);
   fs::remove_all(dir);

@@ -339,7 +339,7 @@ TEST_F(MenuTutorialGame, RecycleTutorialWaitsForTenItemsThenExplainsAndEndsAtThe
   // With the lootbox tutorial done the start pack is offered over the menu;
   // this player says no first.
   const std::string noThanks = "UIRoot/MainMenu/OfferStartPackPopup/Panel/Quit";
-  if (Shown(noThanks)) ASSERT_TRUE(platform::EventSystem::ClickByName(noThanks));
+  if (Shown(noThanks)) { ASSERT_TRUE(platform::EventSystem::ClickByName(noThanks)); }
   Step(30);
   const int held = items_->inventory->GetTotalCount();
   ASSERT_LE(held, 9);

@@ -54,7 +54,7 @@ TEST_F(ProgressPopupGame, NothingIsSavedAfterARestartAndAShownLineTakesItsWorlds
     popup->worldFloorText->color = authored;
     popup->Show(0, saved);
     EXPECT_TRUE(Shown("UIRoot/MainMenu/ProgressPopup"));
-    if (c.text) EXPECT_EQ(popup->worldFloorText->text, c.text);
+    if (c.text) { EXPECT_EQ(popup->worldFloorText->text, c.text); }
     EXPECT_EQ(popup->worldFloorText->color, c.color);
     popup->Hide(true);
     EXPECT_FALSE(Shown("UIRoot/MainMenu/ProgressPopup"));

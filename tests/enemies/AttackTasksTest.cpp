@@ -542,7 +542,7 @@ TEST_F(AttackTasks, ASweepTurnsThroughItsArcAndHitsOnceUnlessToldOtherwise) {
     for (int i = 0; i < 40 && TickTask(sweep) == TaskStatus::Running; ++i) {
       // The cooldown that would hide a second blow is lifted each tick.
       hero_->currentHitCooldown = 0;
-      if (i == 1) EXPECT_TRUE(sweep.storeHit.Value());
+      if (i == 1) { EXPECT_TRUE(sweep.storeHit.Value()); }
     }
     EXPECT_EQ(sweep.LastStatus(), TaskStatus::Success);
     if (c.hitOnce)

@@ -262,9 +262,10 @@ TEST(DifficultyCurve, EachFloorIsNoEasierThanTheOneBeforeOrTheSameFloorOfAnEarli
         now.push_back(w * curves[static_cast<size_t>(q.curve)].GetMultiplierAtLevel(level));
       for (int level = 1; level <= kLevels; ++level)
         EXPECT_GE(now[level], now[level - 1]) << "floor " << level + 1 << " is easier than the one before";
-      if (!earlier.empty())
+      if (!earlier.empty()) {
         for (int level = 0; level <= kLevels; ++level)
           EXPECT_GE(now[level], earlier[level]) << "floor " << level + 1 << " is easier than the earlier world's";
+      }
       earlier = now;
     }
   }

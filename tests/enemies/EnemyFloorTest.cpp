@@ -48,7 +48,7 @@ class EnemyFloorTest : public testsupport::SceneTest {
   std::shared_ptr<LevelMetadata> Build(const std::string& reference) {
     catalogue_.SetName("World0");
     const fs::path resources = fs::path(GATERUN_SOURCE_DIR) / "content/resources";
-    for (const fs::path dir : {resources / "Floors/Common", resources / "Floors/World0", resources / "Enemies"}) {
+    for (const fs::path& dir : {resources / "Floors/Common", resources / "Floors/World0", resources / "Enemies"}) {
       for (const auto& file : fs::directory_iterator(dir)) {
         if (!file.is_regular_file()) continue;
         const std::string path = fs::relative(file.path(), resources).replace_extension().generic_string();

@@ -63,8 +63,9 @@ TEST_F(EnemyTreeFiles, EachTreeKindIsATreeEnemyWhoseTreeFindsItsOwnParts) {
       ASSERT_TRUE(hand->Value());
       EXPECT_EQ(hand->Value()->gameObject()->transform().parent(), enemy->transform());
     }
-    if (auto marker = tree->GetVariable<qv::SharedImpactIndicator>("IndicatorPrefab"))
+    if (auto marker = tree->GetVariable<qv::SharedImpactIndicator>("IndicatorPrefab")) {
       EXPECT_TRUE(marker->Value()) << "the ground-marker template";
+    }
     if (auto minion = tree->GetVariable<qv::SharedEnemy>("MinionPrefab")) {
       ASSERT_TRUE(minion->Value()) << "the minion template";
       EXPECT_EQ(minion->Value()->type, qv::EnemyType::LittlePackEnemy);

@@ -173,7 +173,7 @@ TEST_F(Drops, FlyingCoinsPayTheirAmountOnceWhetherTheyArriveExpireOrAreDestroyed
     }
     Step(60 * 8);  // longer than a flight lasts
     EXPECT_TRUE(scene().FindObjectsOfType<qv::DroppedCurrency>().empty());
-    if (!c.destroyMidFlight) EXPECT_NEAR((drops_->CurrentRunCurrency() - before).ToDouble(), 100, 1e-6);
+    if (!c.destroyMidFlight) { EXPECT_NEAR((drops_->CurrentRunCurrency() - before).ToDouble(), 100, 1e-6); }
     // Leaving the floor settles what never arrived, and nothing twice.
     drops_->OnLevelExit();
     EXPECT_NEAR((drops_->CurrentRunCurrency() - before).ToDouble(), 100, 1e-6);

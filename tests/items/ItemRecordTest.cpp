@@ -146,7 +146,7 @@ TEST(ItemSettingsRemote, PayloadsAreCheckedWholeAndStatRowsLandOnTheCategorysFir
       EXPECT_EQ(s.itemDropSettings[0].rarityChances[0].rarity, ItemRarity::Rare);
       EXPECT_EQ(s.itemDropSettings[0].itemLevelChances[0].levelDeviate, 2);
     }
-    if (!c.accepted) EXPECT_EQ(s.itemDropSettings[0].rarityChances[0].rarity, ItemRarity::Common);
+    if (!c.accepted) { EXPECT_EQ(s.itemDropSettings[0].rarityChances[0].rarity, ItemRarity::Common); }
   }
 }
 

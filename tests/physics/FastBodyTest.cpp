@@ -111,9 +111,9 @@ TEST_F(FastBodyTest, FrozenAxesHoldAVelocitySetStraightOnTheBody) {
     // Two tenths of a second at 20 along x.
     EXPECT_NEAR(p.x, 4.0f, 0.05f) << "case " << n;
     EXPECT_NEAR(p.z, z + 1.0f, 0.05f) << "case " << n;
-    if (c.heightHeld) EXPECT_FLOAT_EQ(p.y, 0.2f) << "case " << n;
-    if (c.turnHeld) EXPECT_FLOAT_EQ(std::abs(rb->rotation().w), 1.0f) << "case " << n;
-    if (!c.turnHeld && c.spin.sqrMagnitude() > 0) EXPECT_LT(std::abs(rb->rotation().w), 0.99f);
+    if (c.heightHeld) { EXPECT_FLOAT_EQ(p.y, 0.2f) << "case " << n; }
+    if (c.turnHeld) { EXPECT_FLOAT_EQ(std::abs(rb->rotation().w), 1.0f) << "case " << n; }
+    if (!c.turnHeld && c.spin.sqrMagnitude() > 0) { EXPECT_LT(std::abs(rb->rotation().w), 0.99f); }
   }
 }
 

@@ -198,7 +198,7 @@ TEST_F(Graph, ActivationVisitsTheChildrenItStartedWithInOrder) {
     EXPECT_FALSE(kids[static_cast<size_t>(c.moved)]->activeInHierarchy());
     EXPECT_EQ(parent->transform().childCount(), c.children - 1);
     for (int i = 0; i < c.children; ++i)
-      if (i != c.moved) EXPECT_TRUE(kids[static_cast<size_t>(i)]->activeInHierarchy()) << i;
+      if (i != c.moved) { EXPECT_TRUE(kids[static_cast<size_t>(i)]->activeInHierarchy()) << i; }
     MoveSibling::enabled = nullptr;
     scene().Destroy(parent, true);
     scene().Destroy(away, true);

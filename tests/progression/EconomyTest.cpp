@@ -116,7 +116,7 @@ TEST_F(Economy, GemsStopAtTheLargestBalanceInsteadOfTurningNegative) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.balance << " + " << c.gain);
     gems.Clear();
-    if (c.balance > 0) ASSERT_TRUE(gems.AddHardCurrency(c.balance));
+    if (c.balance > 0) { ASSERT_TRUE(gems.AddHardCurrency(c.balance)); }
     changes.clear();
     // The way a reward reaches the wallet.
     rewards->GrantReward("HardCurrency", qv::BigValue(c.gain));

@@ -347,7 +347,7 @@ TEST_F(FloorFlow, AnUnbuildableFloorIsSkippedAndOnlyTheLastEndsTheRun) {
     WalkToGateway();
     CurrentGateway()->levelEnd->OnTriggerEnter(*heroCollider_);
     Step(2);
-    if (c.builds.size() > 2) EXPECT_TRUE(log_.Contains("Floor 2 cannot be built; the run goes on on floor 3"));
+    if (c.builds.size() > 2) { EXPECT_TRUE(log_.Contains("Floor 2 cannot be built; the run goes on on floor 3")); }
     if (c.builtFloor) {
       EXPECT_EQ(level_->currentLevel, c.builtFloor);
       EXPECT_TRUE(CurrentGateway()) << "the floor it went on to is built";

@@ -100,7 +100,7 @@ TEST_F(BossTasksTest, EachTaskCopiesItsRecordWithTheHealthScaledOnceTheFirstRunI
       EXPECT_EQ(Tick(), TaskStatus::Success);
       for (const Field& f : fields) EXPECT_EQ(Read<bt::SharedInt>(f.name), f.expected) << f.name;
     }
-    if (c.firstRunDone) EXPECT_EQ(scaled(1000), 1800);
+    if (c.firstRunDone) { EXPECT_EQ(scaled(1000), 1800); }
   }
 }
 
