@@ -3,8 +3,9 @@
 // (first returned, first reused) or makes a new one, Deactivate takes it
 // back. The pool grows to the most copies in use at once and then allocates
 // nothing; copies are destroyed only by DestroyInactive or with the pool.
-#include <deque>
+#include <cstddef>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/GameBehaviour.h"
@@ -16,6 +17,46 @@
 
 namespace qv {
 
+// First in, first out over one vector: taking from the front moves a start
+// index and the taken slots are reclaimed in bulk, so a queue cycled at a
+// steady size allocates nothing (a deque gives back and asks again for a
+// block every few dozen items).
+template <class T>
+class ReuseQueue {
+ public:
+  bool empty() const { return head_ == items_.size(); }
+  size_t size() const { return items_.size() - head_; }
+  T& front() { return items_[head_]; }
+  const T& front() const { return items_[head_]; }
+  void pop_front() {
+    items_[head_++] = T{};
+    if (head_ == items_.size()) {
+      items_.clear();
+      head_ = 0;
+    } else if (head_ >= 32 && head_ * 2 >= items_.size()) {
+      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
+  }
+  void push_back(const T& item) { items_.push_back(item); }
+  template <class... A>
+  void emplace_back(A&&... args) {
+    items_.emplace_back(std::forward<A>(args)...);
+  }
+  void clear() {
+    items_.clear();
+    head_ = 0;
+  }
+  auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+  auto end() const { return items_.end(); }
+  auto begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+  auto end() { return items_.end(); }
+
+ private:
+  std::vector<T> items_;
+  size_t head_ = 0;
+};
+
 // T: a component type; the template is a T on its template object.
 template <class T>
 class PrefabPool : public GameBehaviour {
@@ -23,7 +64,7 @@ class PrefabPool : public GameBehaviour {
   platform::Ref<T> prefab;  // the template
   platform::Ref<platform::Transform> spawnNode;
   std::vector<platform::Ref<T>> active;
-  std::deque<platform::Ref<T>> inactive;
+  ReuseQueue<platform::Ref<T>> inactive;
 
   // The caller positions and shows the item.
   virtual T* Activate() {

@@ -28,7 +28,13 @@ std::string NameOf(const BulletBase* bullet) {
 
 std::vector<float> VolleyAngles(const Weapon& weapon, VolleyRules rules, float offset) {
   std::vector<float> angles;
-  if (weapon.amount <= 0) return angles;
+  VolleyAngles(weapon, rules, offset, angles);
+  return angles;
+}
+
+void VolleyAngles(const Weapon& weapon, VolleyRules rules, float offset, std::vector<float>& angles) {
+  angles.clear();
+  if (weapon.amount <= 0) return;
   angles.reserve(static_cast<size_t>(weapon.amount));
   const bool even = rules == VolleyRules::List && weapon.evenSpread;
   const float o = rules == VolleyRules::List ? offset : 0.0f;
@@ -43,7 +49,6 @@ std::vector<float> VolleyAngles(const Weapon& weapon, VolleyRules rules, float o
       angle = lo < hi ? static_cast<float>(platform::Random::Range(lo, hi)) : 0.0f;
     angles.push_back(o + angle);
   }
-  return angles;
 }
 
 BulletPool* WeaponPool(const ProjectileController* projectiles, const Weapon& weapon) {
@@ -77,7 +82,12 @@ int FireVolley(GameController* hub, EnemyBase* owner, const Weapon& weapon, Bull
                            : 0.0f;
   EnemyController* registry = RegistryOf(hub);
   int fired = 0;
-  for (float angle : VolleyAngles(weapon, rules, offset)) {
+  // The angle list keeps its room between volleys; a volley fired from inside
+  // this one (none does today) would simply make its own.
+  static std::vector<float> spareAngles;
+  std::vector<float> angles = std::move(spareAngles);
+  VolleyAngles(weapon, rules, offset, angles);
+  for (float angle : angles) {
     const platform::Vector3 direction =
         (platform::Quaternion::AngleAxis(angle, platform::Vector3::up()) * aim).normalized();
     Projectile shot(start, direction);
@@ -100,6 +110,7 @@ int FireVolley(GameController* hub, EnemyBase* owner, const Weapon& weapon, Bull
     bullet->gameObject()->SetActive(true);
     ++fired;
   }
+  spareAngles = std::move(angles);
   if (registry && fired > 0) registry->OnEnemyShots.Invoke(fired);
   return fired;
 }

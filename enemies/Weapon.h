@@ -63,6 +63,8 @@ enum class VolleyRules { Single, List };
 // bullets (and no division) for an amount of 0 or less; a random draw from
 // an empty range gives 0.
 std::vector<float> VolleyAngles(const Weapon& weapon, VolleyRules rules, float offset);
+// The same angles written over `angles`, whose room is reused.
+void VolleyAngles(const Weapon& weapon, VolleyRules rules, float offset, std::vector<float>& angles);
 
 // The pool the weapon's bullets come from: its template's pool, or the
 // default enemy pool for an empty template, or (with a warning) for a

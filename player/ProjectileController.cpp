@@ -94,9 +94,12 @@ void ProjectileController::CreatePlayerProjectile(BulletBase* bulletTemplate, Pr
                                                   GameBehaviour* owner) {
   ProcessPlayerProjectile(shot, true);
   lastRepeating_ = shot.repeating;
-  // Requests made while these bullets fire belong to no shot.
-  std::vector<Projectile> extras;
-  std::vector<Projectile> fan;
+  // Requests made while these bullets fire belong to no shot. The lists trade
+  // places with spare ones, so their room is kept from shot to shot.
+  std::vector<Projectile> extras = std::move(spareExtras_);
+  std::vector<Projectile> fan = std::move(spareFan_);
+  extras.clear();
+  fan.clear();
   extras.swap(extraProjectiles);
   fan.swap(diagonalProjectiles);
   FireProjectile(bulletTemplate, shot, owner);
@@ -117,6 +120,8 @@ void ProjectileController::CreatePlayerProjectile(BulletBase* bulletTemplate, Pr
       FireProjectile(bulletTemplate, copy, owner);
     }
   }
+  spareExtras_ = std::move(extras);
+  spareFan_ = std::move(fan);
 }
 
 BulletBase* ProjectileController::FireProjectile(BulletBase* bulletTemplate,

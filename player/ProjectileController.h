@@ -160,6 +160,8 @@ class ProjectileController : public GameBehaviour {
   platform::Routine OverdriveRoutine();
   bool listening_ = false;
   int lastRepeating_ = 0;  // `repeating` of the last shot after the pipeline
+  std::vector<Projectile> spareExtras_;
+  std::vector<Projectile> spareFan_;
 };
 
 }  // namespace qv

@@ -86,6 +86,32 @@ TEST_F(PoolTest, ClearActiveReturnsEverythingInOrderAndDestroyInactiveKeepsTheAc
   EXPECT_EQ(scene().FindObjectsOfType<Bullet>(true).size(), 1u);
 }
 
+TEST_F(PoolTest, ASteadyCycleReusesItsCopiesFirstReturnedFirst) {
+  // Returns in a scrambled order, many rounds over: each round hands the
+  // copies out again in the order they came back, and no copy is added.
+  constexpr int kInUse = 70;
+  std::vector<Bullet*> out;
+  for (int i = 0; i < kInUse; ++i) out.push_back(pool_->Activate());
+  std::vector<Bullet*> returned;
+  for (int round = 0; round < 50; ++round) {
+    returned.clear();
+    for (int i = 0; i < kInUse; ++i) returned.push_back(out[static_cast<size_t>((i * 37 + round) % kInUse)]);
+    // Half back, half of those out again, then the rest back: the queue is
+    // taken from while it is still being filled.
+    for (int i = 0; i < kInUse / 2; ++i) pool_->Deactivate(returned[static_cast<size_t>(i)], true);
+    for (int i = 0; i < kInUse / 4; ++i) ASSERT_EQ(pool_->Activate(), returned[static_cast<size_t>(i)]);
+    for (int i = kInUse / 2; i < kInUse; ++i) pool_->Deactivate(returned[static_cast<size_t>(i)], true);
+    out.assign(returned.begin(), returned.begin() + kInUse / 4);
+    for (int i = kInUse / 4; i < kInUse; ++i) {
+      Bullet* next = pool_->Activate();
+      ASSERT_EQ(next, returned[static_cast<size_t>(i)]) << "round " << round << " item " << i;
+      out.push_back(next);
+    }
+    ASSERT_TRUE(pool_->inactive.empty());
+  }
+  EXPECT_EQ(scene().FindObjectsOfType<Bullet>(true).size(), static_cast<size_t>(kInUse));
+}
+
 TEST_F(PoolTest, WithoutASpawnNodeCopiesGoToTheSceneRoot) {
   pool_->ReleaseSpawnNodeInBuild();
   Bullet* item = pool_->Activate();
