@@ -15,6 +15,7 @@
 #include "app/AutoplaySession.h"
 #include "app/GameAssembly.h"
 #include "app/HeadlessClock.h"
+#include "app/SessionCounts.h"
 #include "app/Registration.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/ContentRoot.h"
@@ -91,7 +92,14 @@ int RunHeadless(platform::Engine& engine, const AppOptions& options) {
     engine.Frame();
     ++played;
     if (autoplay) {
+      const int finishedBefore = autoplay->RunsFinished();
       autoplay->AfterFrame(platform::Time::deltaTime());
+      // After each run, what the session holds: counts that keep rising from
+      // run to run are what a long session would run out of.
+      if (options.verbose && autoplay->RunsFinished() != finishedBefore)
+        platform::log::Write(platform::LogLevel::Info,
+                             "autoplay: after run " + std::to_string(autoplay->RunsFinished()) + ": " +
+                                 FormatSessionCounts(CountSession(engine)));
       if (!options.frames && autoplay->Done()) break;
     }
   }
@@ -103,6 +111,9 @@ int RunHeadless(platform::Engine& engine, const AppOptions& options) {
       std::fprintf(stderr, "gaterun: autoplay stopped after %d frames with %d of %d runs ended\n",
                    played, autoplay->RunsFinished(), options.runs);
     autoplay->PrintSessionLine(wall);
+    if (options.verbose)
+      platform::log::Write(platform::LogLevel::Info,
+                           "autoplay: session end: " + FormatSessionCounts(CountSession(engine)));
   }
   return 0;
 }

@@ -30,6 +30,21 @@ struct ListenerKey {
   friend bool operator==(const ListenerKey&, const ListenerKey&) = default;
 };
 
+// Listeners held by every event in the process, removed ones included until
+// their event drops them: a count that only grows over a long session is a
+// listener left behind by something that went away.
+inline long gHeldListeners = 0;
+inline long HeldListenerCount() { return gHeldListeners; }
+
+namespace detail {
+struct ListenerTally {
+  ListenerTally() { ++gHeldListeners; }
+  ListenerTally(const ListenerTally&) { ++gHeldListeners; }
+  ListenerTally& operator=(const ListenerTally&) = default;
+  ~ListenerTally() { --gHeldListeners; }
+};
+}  // namespace detail
+
 template <class M>
 std::string MethodBytes(M method) {
   std::string bytes(sizeof(M), '\0');
@@ -131,6 +146,7 @@ class Event {
     Liveness liveness;
     std::shared_ptr<const Callback> fn;
     bool removed = false;
+    [[no_unique_address]] detail::ListenerTally tally;
   };
 
   template <class C, class M>
@@ -152,7 +168,7 @@ class Event {
   }
   void Add(ListenerKey key, Liveness live, Callback fn) {
     listeners_.push_back(
-        Listener{std::move(key), live, std::make_shared<const Callback>(std::move(fn)), false});
+        Listener{std::move(key), live, std::make_shared<const Callback>(std::move(fn)), false, {}});
   }
   void Remove(const ListenerKey& key) {
     for (auto& l : listeners_)

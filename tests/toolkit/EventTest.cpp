@@ -122,6 +122,32 @@ TEST_F(Events, RemovalDuringARaiseTakesEffectAtOnce) {
 
 namespace {
 
+TEST_F(Events, HeldListenersAreCountedUntilTheirEventLetsThemGo) {
+  const long before = qv::HeldListenerCount();
+  Listener* a = Make("a");
+  {
+    qv::Event<int> local;
+    for (int i = 0; i < 40; ++i) local.AddListener([](int) {});  // the list grows and moves
+    local.AddListener(a, &Listener::OnValue);
+    EXPECT_EQ(qv::HeldListenerCount(), before + 41);
+    local.RemoveListener(a, &Listener::OnValue);
+    EXPECT_EQ(qv::HeldListenerCount(), before + 40);
+    qv::Event<int> copy(local);  // a copy keeps no code listeners
+    EXPECT_EQ(qv::HeldListenerCount(), before + 40);
+  }
+  EXPECT_EQ(qv::HeldListenerCount(), before);
+  // A listener whose owner is gone is skipped but still held: that is the
+  // growth a long session shows.
+  event.AddListener(a, &Listener::OnValue);
+  a->gameObject()->scene()->Destroy(a->gameObject());
+  Step();
+  event.Invoke(1);
+  EXPECT_TRUE(gCalls.empty());
+  EXPECT_EQ(qv::HeldListenerCount(), before + 1);
+  event.RemoveAllListeners();
+  EXPECT_EQ(qv::HeldListenerCount(), before);
+}
+
 TEST(ValueEventTest, CarriesTheBigValue) {
   qv::ValueEvent e;
   double seen = 0;
