@@ -89,6 +89,8 @@ struct Cut {
   float radius = 0, height = 0;
   std::vector<Vector3> poly;  // convex footprint
   float minY = 0, maxY = 0;
+  // WorldBounds() as of CollectCuts: every tile of a build tests every cut.
+  Bounds box;
 
   Bounds WorldBounds() const {
     if (cylinder)
@@ -373,6 +375,7 @@ void CollectCuts(const NavMeshSurface& surface, float groundY, std::vector<Cut>&
       } else {
         cut = BoxCut(b.center, Quaternion::identity(), b.extents);
       }
+      cut.box = cut.WorldBounds();
       cuts.push_back(std::move(cut));
     }
   }
@@ -380,7 +383,8 @@ void CollectCuts(const NavMeshSurface& surface, float groundY, std::vector<Cut>&
   for (NavMeshObstacle* o : surface.gameObject()->scene()->FindObjectsOfType<NavMeshObstacle>()) {
     if (!o->enabled()) continue;
     Cut cut = ObstacleCut(*o);
-    if (standsIn(cut.WorldBounds())) cuts.push_back(std::move(cut));
+    cut.box = cut.WorldBounds();
+    if (standsIn(cut.box)) cuts.push_back(std::move(cut));
   }
 }
 
@@ -476,7 +480,7 @@ rcConfig TileConfig(const TileGrid& g, int tx, int tz) {
 void CutsReaching(const rcConfig& cfg, const std::vector<Cut>& cuts,
                   std::vector<const Cut*>& out) {
   for (const Cut& cut : cuts) {
-    const Bounds b = cut.WorldBounds();
+    const Bounds& b = cut.box;
     if (b.max().x < cfg.bmin[0] || b.min().x > cfg.bmax[0] || b.max().z < cfg.bmin[2] ||
         b.min().z > cfg.bmax[2])
       continue;
