@@ -29,6 +29,10 @@ struct LevelEntityData {
   LevelEntityData(LevelEntityType type, platform::Vector3 position, platform::Quaternion rotation)
       : entityType(type), position(position), rotation(rotation) {}
   virtual ~LevelEntityData() = default;
+  // A copy of the same kind of record.
+  virtual std::shared_ptr<LevelEntityData> Clone() const {
+    return std::make_shared<LevelEntityData>(*this);
+  }
 
   // Copies another record's position and rotation (not its kind).
   void Load(const LevelEntityData& data) {
@@ -55,6 +59,9 @@ struct LevelEntitySpawnData {
 
 struct LevelEntitySpawnerData : LevelEntityData {
   using LevelEntityData::LevelEntityData;
+  std::shared_ptr<LevelEntityData> Clone() const override {
+    return std::make_shared<LevelEntitySpawnerData>(*this);
+  }
   std::vector<LevelEntitySpawnData> spawnData;
 };
 
@@ -67,6 +74,17 @@ struct LevelData {
   std::vector<std::shared_ptr<LevelEntityData>> levelEntityData;
   platform::Vector3 playerSpawnPoint;
   LevelType levelType = LevelType::Normal;
+
+  // A copy that shares no record with this one.
+  std::shared_ptr<LevelData> DeepCopy() const {
+    auto copy = std::make_shared<LevelData>();
+    copy->levelEntityData.reserve(levelEntityData.size());
+    for (const auto& entity : levelEntityData)
+      copy->levelEntityData.push_back(entity ? entity->Clone() : nullptr);
+    copy->playerSpawnPoint = playerSpawnPoint;
+    copy->levelType = levelType;
+    return copy;
+  }
 
   // Every record of kind `original` becomes `replacement`.
   void ReplaceEntityType(LevelEntityType original, LevelEntityType replacement) {

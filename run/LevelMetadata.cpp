@@ -4,7 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/FileHelper.h"
+#include "platform/serial/Nrbf.h"
+#include "run/LevelDataCache.h"
 #include "run/LevelFiles.h"
 #include "toolkit/DevLog.h"
 
@@ -39,7 +40,7 @@ std::shared_ptr<LevelData> LevelMetadata::ParseLevelFile() {
   loadedLevelData.reset();
   if (!leveldataAsset.Load()) return nullptr;
   try {
-    loadedLevelData = FileHelper::ReadLevelData(leveldataAsset.bytes);
+    loadedLevelData = LevelDataCache::Parse(leveldataAsset.path, leveldataAsset.bytes);
   } catch (const platform::serial::NrbfError& e) {
     DevLog::LogError(nullptr, "Level file {0} of {1} is damaged: {2}", leveldataAsset.path, name,
                      std::string(e.what()));

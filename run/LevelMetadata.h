@@ -39,7 +39,8 @@ class LevelMetadata {
 
   bool HasAnyTag(const std::vector<LevelTags>& tags) const;
 
-  // Parses the level file again into loadedLevelData; none (logged) when the
+  // A fresh parse of the level file into loadedLevelData (copied from the
+  // one kept for equal bytes, see LevelDataCache); none (logged) when the
   // file is missing or damaged.
   std::shared_ptr<LevelData> ParseLevelFile();
 

@@ -12,6 +12,7 @@
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/scene/Scene.h"
 #include "run/DecorationSpawner.h"
+#include "run/LevelDataCache.h"
 #include "run/Gateway.h"
 #include "run/SpikeTile.h"
 #include "run/LevelLoader.h"
@@ -154,6 +155,60 @@ TEST_F(FloorBuild, ReplacementsChainAndPositionsSnapToQuarters) {
   EXPECT_EQ(Spawned()[LevelEntityType::E_Crab], 2);
   EXPECT_EQ(loader_->spawnedEntities[0]->transform()->position(), (Vector3{1.0f, 0, 1.5f}));
   EXPECT_EQ(loader_->spawnedEntities[1]->transform()->position(), (Vector3{-0.5f, 0, 2}));
+}
+
+// A floor built again reads its kept parse; what the build before did to its
+// records (replacements, gateway kinds) must not come back with it, and it
+// spawns what a build that parses afresh spawns.
+TEST_F(FloorBuild, AFloorBuiltAgainFromItsKeptParseSpawnsWhatAFreshParseSpawns) {
+  for (auto type : {LevelEntityType::E_Basic, LevelEntityType::E_Crab,
+                    LevelEntityType::G_GatewayNormal, LevelEntityType::G_GatewayTreasure,
+                    LevelEntityType::G_GatewayBoss})
+    Template(type);
+  qv::LevelDataCache::Clear();
+  auto floor = Entry(qv::LevelType::Normal, {{LevelEntityType::E_Basic, {1.125f, 0, 2}, {}},
+                                             {LevelEntityType::G_GatewayNormal, {0, 0, 10}, {}}});
+  floor->leveldataAsset.path = "levels/test/Again.bytes";
+  floor->leveldataAsset.loaded = true;
+  floor->leveldataAsset.bytes = qv::FileHelper::WriteLevelData(*floor->loadedLevelData);
+  const qv::LevelLoadSettings skip{true, true, true, true};
+  using Spawn = std::pair<LevelEntityType, Vector3>;
+  const auto build = [&](qv::LevelType next, bool replace, bool cached) {
+    qv::LevelDataCache::SetEnabled(cached);
+    loader_->entityReplacements.clear();
+    if (replace) loader_->entityReplacements = {{LevelEntityType::E_Basic, LevelEntityType::E_Crab}};
+    qv::ShortRun run({floor, Entry(next, {})});
+    loader_->LoadNewLevel(run, catalogue_, 0, skip);
+    std::vector<Spawn> spawned;
+    for (const auto& e : loader_->spawnedEntities)
+      if (e) spawned.emplace_back(e->type, e->transform()->position());
+    qv::LevelDataCache::SetEnabled(true);
+    return spawned;
+  };
+  struct Case {
+    qv::LevelType next;
+    bool replace;
+  };
+  // Replaced then not, and the gateway's kind from each next floor in turn.
+  const Case cases[] = {{qv::LevelType::Boss, true},
+                        {qv::LevelType::Treasure, false},
+                        {qv::LevelType::Normal, true},
+                        {qv::LevelType::Treasure, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.next));
+    const auto fresh = build(c.next, c.replace, false);
+    const long hits = qv::LevelDataCache::stats().hits;
+    const auto again = build(c.next, c.replace, true);
+    EXPECT_EQ(again, fresh);
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[0].first, c.replace ? LevelEntityType::E_Crab : LevelEntityType::E_Basic);
+    EXPECT_EQ(fresh[0].second, (Vector3{1.0f, 0, 2}));
+    EXPECT_EQ(fresh[1].first, c.next == qv::LevelType::Boss       ? LevelEntityType::G_GatewayBoss
+                              : c.next == qv::LevelType::Treasure ? LevelEntityType::G_GatewayTreasure
+                                                                  : LevelEntityType::G_GatewayNormal);
+    if (&c != cases) EXPECT_EQ(qv::LevelDataCache::stats().hits, hits + 1);
+  }
+  qv::LevelDataCache::Clear();
 }
 
 TEST_F(FloorBuild, AMissingTemplateIsSkippedWithAWarning) {

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "core/FileHelper.h"
+#include "platform/serial/Nrbf.h"
 #include "run/LevelCompiler.h"
+#include "run/LevelDataCache.h"
 #include "run/LevelEntity.h"
 #include "run/LevelFiles.h"
 #include "run/LevelMetadataExtension.h"
@@ -177,6 +179,68 @@ TEST(LevelSources, ASourceCompilesAndReadsBackEqual) {
   const auto& spike = *back->levelEntityData[9];
   EXPECT_EQ(spike.entityType, LevelEntityType::T_Spike);
   EXPECT_EQ(spike.position, (platform::Vector3{0, 0.5f, 0}));
+}
+
+// A kept parse hands every caller a copy of its own: what one build does to
+// its records never reaches the next, and changed bytes are parsed again.
+TEST(LevelDataCacheParse, EachCallGetsItsOwnCopyOfTheParseOfItsBytes) {
+  qv::LevelDataCache::Clear();
+  const qv::CompiledLevel level = qv::LevelSource::Compile(kSource, "test.level");
+  ASSERT_TRUE(level.ok);
+  const std::vector<std::uint8_t> bytes = qv::FileHelper::WriteLevelData(level.data);
+  const std::string path = "levels/test/Cached.bytes";
+
+  auto first = qv::LevelDataCache::Parse(path, bytes);
+  first->ReplaceEntityType(LevelEntityType::G_Wall1, LevelEntityType::E_Crab);
+  first->levelEntityData[2]->entityType = LevelEntityType::G_GatewayBoss;
+  auto* firstSpawner = dynamic_cast<qv::LevelEntitySpawnerData*>(first->levelEntityData[6].get());
+  ASSERT_NE(firstSpawner, nullptr);
+  firstSpawner->spawnData.clear();
+
+  auto second = qv::LevelDataCache::Parse(path, bytes);
+  const auto kept = qv::LevelDataCache::stats();
+  EXPECT_EQ(kept.hits, 1);
+  EXPECT_EQ(kept.misses, 1);
+  const auto fresh = qv::FileHelper::ReadLevelData(bytes);
+  ASSERT_EQ(second->levelEntityData.size(), fresh->levelEntityData.size());
+  EXPECT_EQ(second->playerSpawnPoint, fresh->playerSpawnPoint);
+  EXPECT_EQ(second->levelType, fresh->levelType);
+  for (std::size_t i = 0; i < fresh->levelEntityData.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& a = *fresh->levelEntityData[i];
+    const auto& b = *second->levelEntityData[i];
+    EXPECT_NE(&b, first->levelEntityData[i].get());
+    EXPECT_EQ(a.entityType, b.entityType);
+    EXPECT_EQ(a.position, b.position);
+    EXPECT_EQ(a.rotation, b.rotation);
+    const auto* sa = dynamic_cast<const qv::LevelEntitySpawnerData*>(&a);
+    const auto* sb = dynamic_cast<const qv::LevelEntitySpawnerData*>(&b);
+    ASSERT_EQ(sa != nullptr, sb != nullptr);
+    if (sa) EXPECT_EQ(sa->spawnData, sb->spawnData);
+  }
+
+  // Other bytes at the same path: the new file's level, not the kept one.
+  qv::LevelData moved = level.data;
+  moved.playerSpawnPoint = {-2, 0, 0};
+  EXPECT_EQ(qv::LevelDataCache::Parse(path, qv::FileHelper::WriteLevelData(moved))->playerSpawnPoint,
+            (platform::Vector3{-2, 0, 0}));
+  EXPECT_EQ(qv::LevelDataCache::stats().misses, 2);
+
+  // A damaged file throws every time and is never kept.
+  std::vector<std::uint8_t> damaged(bytes.begin(), bytes.begin() + bytes.size() / 2);
+  const std::size_t entries = qv::LevelDataCache::stats().entries;
+  for (int i = 0; i < 2; ++i)
+    EXPECT_THROW(qv::LevelDataCache::Parse("levels/test/Damaged.bytes", damaged),
+                 platform::serial::NrbfError);
+  EXPECT_EQ(qv::LevelDataCache::stats().entries, entries);
+
+  // Switched off, every call parses.
+  qv::LevelDataCache::SetEnabled(false);
+  qv::LevelDataCache::Parse(path, bytes);
+  qv::LevelDataCache::Parse(path, bytes);
+  qv::LevelDataCache::SetEnabled(true);
+  EXPECT_EQ(qv::LevelDataCache::stats().hits, 1);
+  qv::LevelDataCache::Clear();
 }
 
 TEST(LevelSources, DamagedSourcesAreRefusedWithTheirLine) {
