@@ -1,9 +1,15 @@
-// One authored floor built from its compiled level file with world 0's
+// Authored floors built from their compiled level files with their world's
 // templates: border tiles, gradient, ground with two navigation-mesh builds,
-// every entity and the decorations; then cleared and the frame ended.
+// every entity and the decorations; then cleared and the frame ended. One
+// floor again and again (start, hard), and every floor of a world in turn,
+// with the median floor's time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/Registration.h"
 #include "platform/Registration.h"
@@ -21,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_BuildAuthoredFloor(benchmark::State& state, const char* reference) {
+const fs::path kResources = fs::path(GATERUN_SOURCE_DIR) / "content/resources";
+
+void Prepare() {
   platform::log::SetVerbosity(platform::LogLevel::Error);
   auto& registry = platform::ComponentRegistry::Templates();
   if (registry.empty()) {
@@ -30,20 +38,29 @@ void BM_BuildAuthoredFloor(benchmark::State& state, const char* reference) {
     qv::RegisterCoreComponents(registry);
     qv::RegisterRunComponents(registry);
   }
-  const fs::path resources = fs::path(GATERUN_SOURCE_DIR) / "content/resources";
-  platform::Resources::SetRoot(resources);
-  platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
-  platform::StartEngineSystems(engine);
-  platform::Scene& scene = engine.activeScene();
-  qv::NewWorldSettings catalogue;
-  for (const fs::path& dir : {resources / "Floors/Common", resources / "Floors/World0"}) {
+  platform::Resources::SetRoot(kResources);
+}
+
+// The entity templates of the common floors and of world `world`.
+void AddTemplates(qv::NewWorldSettings& catalogue, int world) {
+  for (const fs::path& dir :
+       {kResources / "Floors/Common", kResources / ("Floors/World" + std::to_string(world))}) {
     for (const auto& file : fs::directory_iterator(dir)) {
       const std::string path =
-          fs::relative(file.path(), resources).replace_extension().generic_string();
+          fs::relative(file.path(), kResources).replace_extension().generic_string();
       if (auto* t = platform::Resources::LoadTemplate(path))
         if (auto* entity = t->GetComponent<qv::LevelEntity>()) catalogue.entities.emplace_back(entity);
     }
   }
+}
+
+void BM_BuildAuthoredFloor(benchmark::State& state, const char* reference) {
+  Prepare();
+  platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  platform::StartEngineSystems(engine);
+  platform::Scene& scene = engine.activeScene();
+  qv::NewWorldSettings catalogue;
+  AddTemplates(catalogue, 0);
   platform::serial::ReadContext ctx(reference);
   auto entry = qv::LevelMetadata::Load(reference, ctx);
   if (!entry) {
@@ -65,6 +82,53 @@ void BM_BuildAuthoredFloor(benchmark::State& state, const char* reference) {
 
 BENCHMARK_CAPTURE(BM_BuildAuthoredFloor, start, "world0/Start01")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildAuthoredFloor, hard, "world0/Hard03")->Unit(benchmark::kMillisecond);
+
+// Every floor of the world in turn, as a session of runs meets them; the
+// time is of all of them, median_ms and max_ms of one floor's build (its
+// frame included).
+void BM_BuildEveryFloor(benchmark::State& state) {
+  const int world = static_cast<int>(state.range(0));
+  Prepare();
+  platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  platform::StartEngineSystems(engine);
+  platform::Scene& scene = engine.activeScene();
+  qv::NewWorldSettings catalogue;
+  AddTemplates(catalogue, world);
+  const std::string folder = "world" + std::to_string(world);
+  std::vector<std::string> references;
+  for (const auto& file : fs::directory_iterator(fs::path(GATERUN_SOURCE_DIR) / "content/levels" / folder))
+    if (file.path().extension() == ".level")
+      references.push_back(folder + "/" + file.path().stem().string());
+  std::sort(references.begin(), references.end());
+  for (const std::string& reference : references) {
+    platform::serial::ReadContext ctx(reference);
+    if (auto entry = qv::LevelMetadata::Load(reference, ctx)) catalogue.taggedLevels.push_back(entry);
+  }
+  if (catalogue.taggedLevels.empty()) {
+    state.SkipWithError("no compiled level");
+    return;
+  }
+  auto* loader = scene.CreateGameObject("LevelLoader")->AddComponent<qv::LevelLoader>();
+  loader->OverrideContainer(scene.CreateGameObject("Level"));
+  const int floors = static_cast<int>(catalogue.taggedLevels.size());
+  std::vector<double> seconds(catalogue.taggedLevels.size(), 0.0);
+  for (auto _ : state) {
+    for (int i = 0; i < floors; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      loader->LoadNewLevel(catalogue, i, {});
+      loader->ClearSpawnedEntities();
+      engine.Frame();
+      seconds[static_cast<std::size_t>(i)] +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const double perIteration = 1000.0 / static_cast<double>(state.iterations());
+  state.counters["floors"] = floors;
+  state.counters["median_ms"] = seconds[seconds.size() / 2] * perIteration;
+  state.counters["max_ms"] = seconds.back() * perIteration;
+}
+BENCHMARK(BM_BuildEveryFloor)->DenseRange(0, 4)->ArgName("world")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
