@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/PhysicsRaycaster.h"
 #include "platform/ui/RectTransform.h"
@@ -77,6 +78,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
   registry.Add<Text>("Text");
   registry.Add<TextMesh>("TextMesh");
   registry.Add<Toggle>("Toggle");
+  registry.Add<InputField>("InputField");
   registry.Add<ToggleGroup>("ToggleGroup");
   registry.Add<TweenAnimation>("TweenAnimation");
 }

@@ -252,6 +252,9 @@ bool SdlWindow::PumpEvents() {
       case SDL_KEYUP:
         if (!e.key.repeat) Input::SetKey(ToKeyCode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
         break;
+      case SDL_TEXTINPUT:
+        Input::AddInputString(e.text.text);
+        break;
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
           pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;

@@ -34,6 +34,7 @@ struct State {
   // The finger that drives mouse button 0, as touch screens do; -1 when none.
   long long primary = -1;
   bool hasPrimary = false;
+  std::string typed;
 };
 
 State& S() {
@@ -178,6 +179,7 @@ float Input::GetAxis(std::string_view name) {
 void Input::NewFrame() {
   State& s = S();
   s.mouseAtFrameStart = s.mouse;
+  s.typed.clear();
   for (auto& e : s.mouseButtons) e.NewFrame();
   for (auto& e : s.keys) e.NewFrame();
   for (auto& e : s.padButtons) e.NewFrame();
@@ -191,6 +193,10 @@ void Input::NewFrame() {
 }
 
 void Input::Reset() { S() = State{}; }
+
+const std::string& Input::inputString() { return S().typed; }
+
+void Input::AddInputString(std::string_view typed) { S().typed.append(typed); }
 
 void Input::SetMousePosition(Vector2 p) { S().mouse = p; }
 

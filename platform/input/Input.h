@@ -5,6 +5,7 @@
 // by tests or the headless harness through the Set/Press functions. Call
 // NewFrame() once before feeding a frame's events, so "down" and "up" edges last
 // exactly one frame. Positions are screen pixels with the origin bottom-left.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +97,8 @@ class Input {
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
   static bool anyKey();
+  // The text typed since the last frame (UTF-8), for text fields.
+  static const std::string& inputString();
 
   // --- gamepad and axes ---
   static bool gamepadConnected();
@@ -113,6 +116,7 @@ class Input {
   static void SetMousePosition(Vector2 screenPosition);
   static void SetMouseButton(int button, bool held);
   static void SetKey(KeyCode key, bool held);
+  static void AddInputString(std::string_view typed);
   static void SetGamepadConnected(bool connected);
   static void SetGamepadButton(int button, bool held);
   // Left stick, each in -1..1, y up.
