@@ -226,6 +226,9 @@ void CustomSaveHandler::LoadIntactEntries(const std::string& text, DecodeResult<
 
 void CustomSaveHandler::Save() {
   if (!change) return;
+  // Blocked saving holds for direct saves and the one on destruction too;
+  // the change stays marked for when saving is allowed again.
+  if (const Core* core = Core::Loaded(); core && !core->EnableSaveGame()) return;
   const std::string text = SerializationExtensions::SerializeToBase64(Data(), compressed, Cipher());
   // An encoder failure (logged) leaves the entry as it was and keeps the
   // change flag, so the next save pass tries again.
