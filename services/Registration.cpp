@@ -10,6 +10,8 @@
 #include "services/effects/HapticController.h"
 #include "services/consent/GDPRController.h"
 #include "services/debug/DebugTrigger.h"
+#include "services/debug/SaveSlots.h"
+#include "services/debug/UI_SaveSlots.h"
 #include "services/consent/GDPRPopUpController.h"
 #include "services/consent/GDPRProcess.h"
 #include "services/internet/InternetCheckProcess.h"
@@ -61,6 +63,9 @@ void RegisterServicesComponents(platform::ComponentRegistry& registry) {
   registry.Add<DebugTrigger>("DebugTrigger");
   registry.Add<CheatToolLinks>("CheatToolLinks");
   registry.Add<APITest>("APITest");
+  registry.Add<SaveSlots>("SaveSlots");
+  registry.Add<UI_SaveSlots>("UI_SaveSlots");
+  registry.Add<UI_SaveSlot>("UI_SaveSlot");
   // Services of the core asset, by the names its list uses.
   ServiceTypes::Add("RewardManager", [] { return std::make_unique<RewardManager>(); });
   ServiceTypes::Add("OfferController", [] { return std::make_unique<OfferController>(); });
