@@ -40,6 +40,7 @@ std::string HelpText() {
          "  --content DIR       content folder (default: the one beside the binary)\n"
          "  --save-dir DIR      folder of the saved game (default: $XDG_DATA_HOME/gaterun)\n"
          "  --screenshot FILE   write a PNG of the last rendered frame\n"
+         "  --save-slots        open the save-snapshot picker when the main menu shows\n"
          "  --verbose           show info and warning lines on stderr\n"
          "  --debug-console     open the debug console at start (F1 or ` opens and closes it)\n"
          "  --version           print the version and exit\n"
@@ -82,6 +83,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         o.autoplayCards.push_back(kind);
         from = comma + 1;
       }
+    } else if (a == "--save-slots") {
+      o.saveSlots = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--debug-console") {

@@ -14,6 +14,7 @@ struct AppOptions {
   bool showHelp = false;
   bool showVersion = false;
   bool debugConsole = false;      // a window opens with the debug console shown
+  bool saveSlots = false;         // the save-snapshot picker opens over the main menu
   std::optional<int> frames;      // stop after N frames
   int runs = 1;                   // autoplay runs
   std::optional<uint32_t> seed;   // random seed for repeatable runs

@@ -1211,6 +1211,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   BuildTutorials(scene, *hub);
   BuildOffers(scene, *hub);
   BuildDebugTools(scene, *hub);
+  BuildSaveSnapshots(scene, *hub);
 }
 
 SaveStoreSettings LoadSaveStoreSettings() {

@@ -13,6 +13,7 @@
 #include "app/AppModes.h"
 #include "app/AppOptions.h"
 #include "app/AutoplaySession.h"
+#include "app/DebugAssembly.h"
 #include "app/GameAssembly.h"
 #include "app/HeadlessClock.h"
 #include "app/SessionCounts.h"
@@ -127,6 +128,7 @@ int PlayGame(AppOptions options) {
   // Every shared random draw (run generation included) follows from the seed.
   if (options.seed) platform::Random::InitState(*options.seed);
   RegisterGameComponents(platform::ComponentRegistry::Templates());
+  SetOpenSaveSlotsAtMenu(options.saveSlots);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
