@@ -8,6 +8,8 @@
 #include "items/ItemSocketController.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/time/Time.h"
 #include "run/RunController.h"
 #include "screens/ScreenTweens.h"
@@ -46,6 +48,9 @@ void MainMenuPlayer::OnInitialize() {
 }
 
 void MainMenuPlayer::Start() {
+  body_.Reset(playerTransform ? playerTransform->gameObject()->GetComponentInChildren<platform::Collider>(true)
+                              : nullptr);
+  if (!body_) DevLog::LogWarning(this, "[MainMenuPlayer] The hero has no collider; a drag cannot turn it");
   particleCollection.clear();
   for (const UpgradeParticles& entry : upgradeParticles) particleCollection.emplace(entry.upgradeType, entry.particles);
 }
@@ -106,11 +111,19 @@ void MainMenuPlayer::Turn(bool held, platform::Vector2 pointer, float dt) {
 
 bool MainMenuPlayer::PointerOnHero(platform::Vector2 pointer) const {
   if (!previewCamera) return false;
+  // Outside its camera's rectangle the hero is not drawn, whatever the ray
+  // beyond the view would meet.
   const platform::Rect& r = previewCamera->rect;
   const float w = static_cast<float>(std::max(1, platform::Screen::width()));
   const float h = static_cast<float>(std::max(1, platform::Screen::height()));
   const float x = pointer.x / w, y = pointer.y / h;
-  return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height;
+  if (x < r.x || x > r.x + r.width || y < r.y || y > r.y + r.height) return false;
+  // Only a press on the body itself takes hold of the hero.
+  const platform::Collider* body = body_.get();
+  if (!body) return false;
+  const platform::Ray ray = previewCamera->ScreenPointToRay(platform::Vector3(pointer.x, pointer.y, 0));
+  platform::RaycastHit hit;
+  return body->Raycast(ray, hit, previewCamera->farClipPlane);
 }
 
 void MainMenuPlayer::Update() {

@@ -13,6 +13,7 @@
 #include "platform/fx/ParticleSystem.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Fresh.h"
 #include "platform/scene/Ref.h"
@@ -84,6 +85,8 @@ class MainMenuPlayer : public UIBehaviour {
   void OnEquip(ItemPtr item);
   bool PointerOnHero(platform::Vector2 pointer) const;
   platform::Fresh<bool> listening_;
+  // The body a press must land on to take hold of the hero.
+  platform::Ref<platform::Collider> body_;
 };
 
 }  // namespace qv

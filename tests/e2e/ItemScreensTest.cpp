@@ -26,6 +26,9 @@
 #include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/RecycleShopUI.h"
 #include "player/UpgradeType.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/CurrencyController.h"
@@ -417,6 +420,57 @@ TEST_F(ItemGame, TheUpgradeCardsFollowAnItemPutOnAndTakenOffAndTheHeroSparklesOn
       ASSERT_TRUE(StepUntil([&] { return !Shown(kPopup); }, 90));
       Step(2);
       EXPECT_TRUE(hero->equipItemParticles->isPlaying());
+    }
+  }
+}
+
+TEST_F(ItemGame, OnlyAFingerOnTheMenuHerosBodyTurnsItNotOneBesideItInItsPicture) {
+  ReturningPlayer();
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  UnlockItemTabs();
+  ASSERT_TRUE(Tap(kUpgradesTab));
+  Step(40);
+  ASSERT_TRUE(Shown(kPanel));
+  auto* hero = dynamic_cast<qv::MainMenuPlayer*>(Menu()->mainMenuPlayer.get());
+  ASSERT_TRUE(hero && hero->previewCamera && hero->playerTransform);
+  platform::Camera* camera = hero->previewCamera.get();
+  ASSERT_TRUE(camera->enabled()) << "the hero is drawn with the equipment panel";
+  // Presses and releases reach the hero once each, as in the window's loop.
+  inputFrames_ = true;
+  const platform::Vector3 chest =
+      camera->WorldToScreenPoint(hero->playerTransform->position() + platform::Vector3(0, 1.0f, 0));
+  const platform::Rect& r = camera->rect;
+  const float w = static_cast<float>(platform::Screen::width()), h = static_cast<float>(platform::Screen::height());
+  struct Case {
+    const char* where;
+    platform::Vector2 at;
+    bool turns;
+  } cases[] = {
+      {"on the body", {chest.x, chest.y}, true},
+      {"in the picture's top left corner, beside the head", {(r.x + 0.03f * r.width) * w, (r.y + 0.97f * r.height) * h}, false},
+      {"in the picture's bottom right corner, beside the feet", {(r.x + 0.97f * r.width) * w, (r.y + 0.03f * r.height) * h}, false},
+      {"outside the picture", {(r.x - 0.1f) * w, chest.y}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    hero->ResetRotation();
+    const float yaw = hero->playerTransform->localRotation().eulerAngles().y;
+    platform::Input::SetMousePosition(c.at);
+    platform::Input::SetMouseButton(0, true);
+    Step(1);
+    EXPECT_EQ(hero->rotatingActive, c.turns);
+    // A drag of 30 pixels to the left.
+    platform::Input::SetMousePosition({c.at.x - 30, c.at.y});
+    Step(1);
+    platform::Input::SetMouseButton(0, false);
+    Step(1);
+    EXPECT_FALSE(hero->rotatingActive);
+    const float apart = std::fmod(std::fabs(hero->playerTransform->localRotation().eulerAngles().y - yaw), 360.0f);
+    const float turned = std::min(apart, 360.0f - apart);
+    if (c.turns) {
+      EXPECT_GT(turned, 20.0f);
+    } else {
+      EXPECT_EQ(turned, 0.0f);
     }
   }
 }
