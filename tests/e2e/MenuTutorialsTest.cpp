@@ -24,6 +24,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/CurrencyController.h"
 #include "progression/PermanentUpgradeController.h"
@@ -306,6 +307,33 @@ TEST_F(MenuTutorialGame, LootboxTutorialWaitsForTwoRunsAndPaysTheBoxOnceAcrossAR
   ASSERT_GT(cost, 0);
   EXPECT_EQ(Gems().Current(), cost) << "exactly the box's price";
   ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(2));
+  // The card's notification border frames it and leaves its price and buy button clear.
+  {
+    platform::GameObject* border = tutorial->lootBox->notificationBorder.get();
+    ASSERT_TRUE(border && border->activeInHierarchy());
+    auto worldRect = [](const platform::GameObject* go) {
+      const auto corners = go->GetComponent<platform::RectTransform>()->GetWorldCorners();
+      return platform::UIRect{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+    };
+    auto overlap = [](const platform::UIRect& a, const platform::UIRect& b) {
+      return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+    };
+    const platform::UIRect card = worldRect(tutorial->lootBox->gameObject());
+    int drawn = 0;
+    for (platform::Graphic* g : border->GetComponentsInChildren<platform::Graphic>()) {
+      if (!g->gameObject()->activeInHierarchy() || g->color.a <= 0) continue;
+      ++drawn;
+      const platform::UIRect piece = worldRect(g->gameObject());
+      for (const platform::GameObject* clear :
+           {tutorial->lootBox->priceText->gameObject(), tutorial->lootBox->purchaseButton->gameObject()})
+        EXPECT_FALSE(overlap(piece, worldRect(clear))) << g->gameObject()->name() << " covers " << clear->name();
+      // Along the card's edge, not across it.
+      EXPECT_TRUE(piece.xMin() <= card.xMin() + 8 || piece.xMax() >= card.xMax() - 8 ||
+                  piece.yMin() <= card.yMin() + 8 || piece.yMax() >= card.yMax() - 8)
+          << g->gameObject()->name();
+    }
+    EXPECT_GT(drawn, 0) << "the border shows";
+  }
 
   // Gone before the box was bought: the next launch runs the tutorial again, without new gems.
   Quit();
