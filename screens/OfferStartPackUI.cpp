@@ -16,6 +16,7 @@
 #include "progression/CurrencyController.h"
 #include "screens/GenericUICounter.h"
 #include "screens/MainMenuUI.h"
+#include "screens/TutorialUI.h"
 #include "screens/UIController.h"
 #include "services/offers/OfferManager.h"
 #include "services/offers/OfferSettings.h"
@@ -170,7 +171,7 @@ void OfferStartPackUI::AcceptOffer() {
   }
 
   OnKeepOfferDelayedEvent.Invoke(true);
-  if (showCompleteOverlay) showCompleteOverlay(true);
+  const platform::Ref<TutorialUI> blocker(RaiseBlocker());
   offerController->DiscardLastChanceOpportunity();
   if (successParticles) successParticles->Play();
 
@@ -190,13 +191,49 @@ void OfferStartPackUI::AcceptOffer() {
   // On the hub, so hiding the card or its popup does not cut it short.
   platform::Component* host = gameController ? static_cast<platform::Component*>(gameController)
                                              : static_cast<platform::Component*>(this);
-  presentation_ = host->StartCoroutine(Present(std::move(offer)));
+  presentation_ = host->StartCoroutine(Present(std::move(offer), blocker));
 }
 
-platform::Routine OfferStartPackUI::Present(std::shared_ptr<const OfferDefinition> offer) {
+TutorialUI* OfferStartPackUI::RaiseBlocker() {
+  MainMenuUI* menu = MainMenu(gameController);
+  TutorialUI* layer = menu ? menu->tutorialUI.get() : nullptr;
+  if (!layer) {
+    DevLog::LogWarning(this, "[Offer] The main menu has no tutorial layer; taps are not blocked while the pack is presented.");
+    return nullptr;
+  }
+  // The popup is made after the layer, so the layer goes to the top for the
+  // presentation and back to its place after it.
+  layerWasActive_ = layer->gameObject()->activeSelf();
+  layerSibling_ = layer->transform()->GetSiblingIndex();
+  SetActive(layer->gameObject(), true);
+  layer->transform()->SetAsLastSibling();
+  layer->ShowCompleteOverlay();
+  return layer;
+}
+
+void OfferStartPackUI::LowerBlocker(TutorialUI* layer) {
+  if (!layer) return;
+  layer->HideCompleteOverlay();
+  if (layerSibling_ >= 0) layer->transform()->SetSiblingIndex(layerSibling_);
+  // Put away again unless a tutorial has taken the layer meanwhile.
+  using HandState = TutorialHand::TutorialHandState;
+  const HandState hand = layer->tutorialHand ? layer->tutorialHand->CurrentState() : HandState::Hidden;
+  const bool tutorialShown = (gameController && gameController->links.tutorialActive &&
+                              gameController->links.tutorialActive()) ||
+                             (layer->tutorialFocus && layer->tutorialFocus->IsVisible()) ||
+                             hand == HandState::BecomingVisible || hand == HandState::Visible;
+  if (!layerWasActive_ && !tutorialShown) SetActive(layer->gameObject(), false);
+}
+
+platform::Routine OfferStartPackUI::Present(std::shared_ptr<const OfferDefinition> offer,
+                                            platform::Ref<TutorialUI> blocker) {
   const platform::Ref<OfferStartPackUI> self(this);
   co_await platform::Wait(closeDelay);
-  if (!self) co_return;
+  if (!self) {
+    // The card went with its screen; the input must still come back.
+    if (blocker) blocker->HideCompleteOverlay();
+    co_return;
+  }
   OnCloseDelayedEvent.Invoke();
   auto* definition = dynamic_cast<const GameOfferDefinition*>(offer.get());
   if (definition && !definition->lootboxRewards.empty()) {
@@ -213,9 +250,12 @@ platform::Routine OfferStartPackUI::Present(std::shared_ptr<const OfferDefinitio
                          definition->lootboxRewards.front().lootboxId);
   }
   co_await platform::Wait(releaseDelay);
-  if (!self) co_return;
+  if (!self) {
+    if (blocker) blocker->HideCompleteOverlay();
+    co_return;
+  }
   OnKeepOfferDelayedEvent.Invoke(false);
-  if (showCompleteOverlay) showCompleteOverlay(false);
+  LowerBlocker(blocker.get());
 }
 
 bool OfferStartPackUI::ReceiveMessage(std::string_view name, const std::any&) {

@@ -23,6 +23,7 @@ namespace qv {
 
 struct OfferSettings;
 class GameOfferDefinition;
+class TutorialUI;
 
 class OfferStartPackUI : public GameBehaviour {
   PLATFORM_COMPONENT(OfferStartPackUI)
@@ -52,9 +53,6 @@ class OfferStartPackUI : public GameBehaviour {
   std::string valueFormatString = "x{0}";
   float closeDelay = 2.0f;      // from the accept to the box opening
   float releaseDelay = 0.25f;   // from the box opening to the input coming back
-
-  // The tutorial layer's full-screen input blocker; unset shows nothing.
-  std::function<void(bool)> showCompleteOverlay;
 
   template <class V>
   void Fields(V& v) {
@@ -104,7 +102,13 @@ class OfferStartPackUI : public GameBehaviour {
  private:
   void OnOfferInfoUpdated(const OfferState* offer);
   const OfferSettings* Settings() const;
-  platform::Routine Present(std::shared_ptr<const OfferDefinition> offer);
+  platform::Routine Present(std::shared_ptr<const OfferDefinition> offer, platform::Ref<TutorialUI> blocker);
+  // The main menu's tutorial layer with its full-screen blocker raised over
+  // every popup of the menu; null without a menu or layer.
+  TutorialUI* RaiseBlocker();
+  void LowerBlocker(TutorialUI* layer);
+  bool layerWasActive_ = false;
+  int layerSibling_ = -1;
   std::optional<OfferState> myOfferState_;
   platform::RoutineHandle presentation_;
   bool bound_ = false;

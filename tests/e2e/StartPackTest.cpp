@@ -71,6 +71,54 @@ class StartPackGame : public testsupport::GameTest {
   bool Tap(const char* path, int limit = 300) {
     return StepUntil([&] { return Shown(path); }, limit) && platform::EventSystem::ClickByName(path);
   }
+  // The buy button at `buy` is tapped with no tutorial on the menu; until the
+  // offered box opens, a finger on `pressed` meets the tutorial layer's
+  // blocker, and afterwards the layer is put away where it was.
+  void ExpectBlocked(qv::GameController* hub, const char* buy, const char* pressed) {
+    constexpr const char* kLayer = "UIRoot/MainMenu/TutorialLayer";
+    ASSERT_FALSE(Shown(kLayer)) << "no tutorial holds the layer";
+    platform::GameObject* control = platform::EventSystem::Find(pressed);
+    ASSERT_NE(control, nullptr);
+    {
+      // Reachable before the purchase (looked at, not tapped).
+      const auto hits = platform::EventSystem::RaycastAll(CentreOf(pressed));
+      ASSERT_FALSE(hits.empty());
+      bool onControl = false;
+      for (const platform::Transform* t = &hits.front().gameObject->transform(); t; t = t->parent())
+        onControl = onControl || t->gameObject() == control;
+      ASSERT_TRUE(onControl) << hits.front().gameObject->name() << " is over " << pressed;
+    }
+    platform::Transform* layer = &platform::EventSystem::Find(kLayer)->transform();
+    const int place = layer->GetSiblingIndex();
+
+    ASSERT_EQ(PressedAt(buy), "Accept");
+    EXPECT_EQ(PressedAt(pressed), "(Blocker)") << "the presentation takes every tap";
+    if (qv::OfferStartPackPopup* popup = hub->offerManager.Get()->popupInstance.get()) {
+      EXPECT_FALSE(popup->isHiding) << "the tap did not reach the popup's close button";
+    }
+    Step(60);
+    EXPECT_EQ(PressedAt(pressed), "(Blocker)");
+    ASSERT_TRUE(StepUntil([&] { return BoxOpened(hub); }, 120));
+    ASSERT_TRUE(StepUntil([&] { return !Shown(kLayer); }, 60)) << "the input comes back after the box opens";
+    EXPECT_EQ(layer->GetSiblingIndex(), place) << "the layer is back in its place";
+  }
+  static platform::Vector2 CentreOf(const char* path) {
+    platform::GameObject* go = platform::EventSystem::Find(path);
+    auto* rect = go ? go->GetComponent<platform::RectTransform>() : nullptr;
+    if (!rect) return {-1, -1};
+    const auto corners = rect->GetWorldCorners();
+    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  }
+  // A finger tapped on the centre of the object at `path`, routed as a
+  // touch is: the control that took it, or the topmost thing under it that
+  // took it without acting (in brackets).
+  static std::string PressedAt(const char* path) {
+    const platform::Vector2 at = CentreOf(path);
+    const auto hits = platform::EventSystem::RaycastAll(at);
+    platform::GameObject* took = platform::EventSystem::current()->ClickAt(at);
+    if (took) return took->name();
+    return hits.empty() ? "(nothing)" : "(" + hits.front().gameObject->name() + ")";
+  }
 };
 
 TEST_F(StartPackGame, TheBuyButtonCreditsThePackOnceAndOpensItsBoxAboutTwoSecondsLater) {
@@ -203,6 +251,28 @@ TEST_F(StartPackGame, TheShopBannerShowsTheCardWhileAnOfferExistsAndFoldsAfterIt
   ASSERT_TRUE(StepUntil([&] { return !banner->Shown(); }, 300));
   EXPECT_FLOAT_EQ(banner->myRect->rect().height, 0);
   EXPECT_FALSE(banner->gameObject()->activeSelf());
+}
+
+TEST_F(StartPackGame, WhileThePopupPresentsItsRewardTheCloseButtonMeetsTheBlocker) {
+  TutorialsDone(true);
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(StepUntil([] { return Shown(kPopup); }, 300));
+  Step(30);
+  ASSERT_NO_FATAL_FAILURE(ExpectBlocked(hub, kBuy, kClose));
+  EXPECT_FALSE(Shown(kPopup)) << "the presentation, not the tap, closed the popup";
+}
+
+TEST_F(StartPackGame, WhileTheShopBannerPresentsItsRewardTheBottomBarMeetsTheBlocker) {
+  TutorialsDone(true);
+  qv::GameController* hub = LaunchToMenu();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(Tap(kClose));
+  ASSERT_TRUE(StepUntil([] { return !Shown(kPopup); }, 120));
+  Menu(hub)->OpenShopMenu(qv::MoveDirection::Right);
+  ASSERT_TRUE(StepUntil([] { return Shown(kBannerBuy); }, 120));
+  Step(30);
+  ASSERT_NO_FATAL_FAILURE(ExpectBlocked(hub, kBannerBuy, "UIRoot/MainMenu/BottomBar/TabWorlds"));
 }
 
 }  // namespace
