@@ -206,7 +206,7 @@ TEST_F(FloorBuild, AFloorBuiltAgainFromItsKeptParseSpawnsWhatAFreshParseSpawns) 
     EXPECT_EQ(fresh[1].first, c.next == qv::LevelType::Boss       ? LevelEntityType::G_GatewayBoss
                               : c.next == qv::LevelType::Treasure ? LevelEntityType::G_GatewayTreasure
                                                                   : LevelEntityType::G_GatewayNormal);
-    if (&c != cases) EXPECT_EQ(qv::LevelDataCache::stats().hits, hits + 1);
+    if (&c != cases) { EXPECT_EQ(qv::LevelDataCache::stats().hits, hits + 1); }
   }
   qv::LevelDataCache::Clear();
 }

@@ -216,7 +216,7 @@ TEST(LevelDataCacheParse, EachCallGetsItsOwnCopyOfTheParseOfItsBytes) {
     const auto* sa = dynamic_cast<const qv::LevelEntitySpawnerData*>(&a);
     const auto* sb = dynamic_cast<const qv::LevelEntitySpawnerData*>(&b);
     ASSERT_EQ(sa != nullptr, sb != nullptr);
-    if (sa) EXPECT_EQ(sa->spawnData, sb->spawnData);
+    if (sa) { EXPECT_EQ(sa->spawnData, sb->spawnData); }
   }
 
   // Other bytes at the same path: the new file's level, not the kept one.
