@@ -143,7 +143,7 @@ void AutoplaySession::Attach(GameController& hub) {
     level->OnLevelStart.AddListener(this, "AutoplayFloorBosses", [this, level] {
       if (!inRun_ || level->IsTutorialMode()) return;
       if (EnemyController* enemies = level->enemyController.get())
-        for (const auto& enemy : enemies->activeEnemies) NoteBoss(enemy.get());
+        for (const auto& enemy : enemies->activeEnemies) NoteBoss(enemy.get(), true);
     });
     level->OnLevelClear.AddListener(this, "AutoplayFloorCleared", [this, level](bool) {
       // The first run's tutorial floors are not floors of the run.
@@ -154,7 +154,7 @@ void AutoplaySession::Attach(GameController& hub) {
         if (!inRun_) return;
         ++current_.kills;
         // Bosses that join later (a split, a stage) are met when they die.
-        NoteBoss(enemy);
+        NoteBoss(enemy, false);
       });
       enemies->OnEnemyShots.AddListener(this, "AutoplayEnemyShots", [this](int shots) {
         if (inRun_) current_.enemyShots += shots;
@@ -214,14 +214,27 @@ void AutoplaySession::OnRunStart() {
   lastHeroHealth_ = hero ? hero->health : -1;
 }
 
-void AutoplaySession::NoteBoss(const EnemyBase* enemy) {
+std::string BossRunName(std::string_view kind, std::string_view templateName, bool floorsOwn) {
+  std::string_view base = templateName;
+  if (const size_t clone = base.find("(Clone)"); clone != std::string_view::npos) base = base.substr(0, clone);
+  if (kind.empty() || kind == "Boss" || kind == "None") return std::string(base);
+  std::string name(kind);
+  if (!floorsOwn) return name;
+  // "_2", "_3": the digits after the template's last underscore.
+  const size_t cut = base.rfind('_');
+  if (cut == std::string_view::npos || cut + 1 == base.size()) return name;
+  const std::string_view number = base.substr(cut + 1);
+  if (std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    name.append(base.substr(cut));
+  return name;
+}
+
+void AutoplaySession::NoteBoss(const EnemyBase* enemy, bool floorsOwn) {
   if (!enemy || !enemy->IsBoss()) return;
-  std::string name = std::string(platform::serial::EnumToName(enemy->type));
-  // A boss built only from its tree has no kind of its own: its template tells it.
-  if (enemy->type == EnemyType::Boss || enemy->type == EnemyType::None) {
-    name = enemy->gameObject()->name();
-    if (const size_t clone = name.find("(Clone)"); clone != std::string::npos) name.erase(clone);
-  }
+  const EnemyType kind = enemy->type;
+  const std::string name =
+      BossRunName(kind == EnemyType::None ? std::string_view("None") : platform::serial::EnumToName(kind),
+                  enemy->gameObject()->name(), floorsOwn);
   if (std::find(current_.bosses.begin(), current_.bosses.end(), name) == current_.bosses.end())
     current_.bosses.push_back(name);
 }

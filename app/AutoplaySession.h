@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/MenuErrands.h"
@@ -45,6 +46,12 @@ struct RunRecord {
 std::string FormatRunLine(const RunRecord& record);
 // autoplay: R runs, G s of game time in W s = X times real time
 std::string FormatSessionLine(int runs, double gameSeconds, double wallSeconds);
+// How a run line names a boss: by its kind, or by its template when it is
+// built from a tree alone ("Boss" or "None"). A floor's own boss whose
+// template is a numbered variant of its kind (the titans of later floors)
+// keeps the number, so the floors' bosses are told apart; bosses that join
+// later (a split) are the same boss met again and go by kind.
+std::string BossRunName(std::string_view kind, std::string_view templateName, bool floorsOwn);
 
 class AutoplaySession {
  public:
@@ -67,13 +74,14 @@ class AutoplaySession {
   void PreferCards(std::vector<std::string> kinds) { preferredCards_ = std::move(kinds); }
   // The card the pilot taps among `offered` (upgrade kind names, in card order).
   int ChooseCard(const std::vector<std::string>& offered) const;
+  const MenuErrands& errands() const { return errands_; }
 
  private:
   void Attach(GameController& hub);
   void Detach();
   void OnRunStart();
   void OnRunEnd(bool cancelled);
-  void NoteBoss(const EnemyBase* enemy);
+  void NoteBoss(const EnemyBase* enemy, bool floorsOwn);
   void Finish();
   enum class Look { Nothing, Reading, Tapped };
   Look AnswerRunScreens();

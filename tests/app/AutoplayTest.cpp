@@ -113,6 +113,32 @@ TEST(PilotGlance, AScreenIsReadForItsFramesBeforeTheFirstTapAndAnotherScreenStar
     EXPECT_EQ(glance.Read(look.screen, look.frame), look.tap) << look.screen << " at frame " << look.frame;
 }
 
+// The three titan floors are told apart by their templates; a split's
+// children and a tree boss's stages are not new kinds of boss.
+TEST(RunSummary, BossesAreNamedByKindAndTheFloorsOwnVariant) {
+  const struct {
+    const char* kind;
+    const char* templateName;
+    bool floorsOwn;
+    const char* named;
+  } cases[] = {
+      {"TitanBoss", "Boss_Titan(Clone)", true, "TitanBoss"},
+      {"TitanBoss", "Boss_Titan_2(Clone)", true, "TitanBoss_2"},
+      {"TitanBoss", "Boss_Titan_3", true, "TitanBoss_3"},
+      {"SplitterBoss", "Boss_Splitter(Clone)", true, "SplitterBoss"},
+      {"SplitterBoss", "Boss_Splitter_2(Clone)", false, "SplitterBoss"},
+      {"BatBoss", "Boss_Bat(Clone)", true, "BatBoss"},
+      {"Boss", "Boss_CrabKing_S2(Clone)", false, "Boss_CrabKing_S2"},
+      {"None", "Boss_Cool_S1(Clone)", true, "Boss_Cool_S1"},
+      {"TitanBoss", "Boss_Titan_(Clone)", true, "TitanBoss"},
+      {"TitanBoss", "Boss_Titan_2b(Clone)", true, "TitanBoss"},
+      {"TitanBoss", "", true, "TitanBoss"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(qv::app::BossRunName(c.kind, c.templateName, c.floorsOwn), c.named)
+        << c.kind << " from " << c.templateName;
+}
+
 TEST(RunSummary, LinesHaveTheDocumentedShape) {
   qv::app::RunRecord r;
   r.run = 1;

@@ -286,16 +286,17 @@ TEST(Autoplay, AnotherSeedPlaysAnotherRun) {
   fs::remove_all(two);
 }
 
-// Every line names the bosses its run met, each once, by kind; a run with no
-// boss floor says []. Of this seed's eight runs on world 1 some end on a
-// boss floor and some do not.
+// Every line names the bosses its run met, each once, by kind (a titan with
+// its floor's variant); a run with no boss floor says []. Of this seed's eight
+// runs on world 1 some end on a boss floor and some do not.
 TEST(Autoplay, RunLinesNameTheBossesTheRunMet) {
   const fs::path saves = FreshFolder("bosses");
   const Session s = Autoplay(saves, 8, 2);
   ASSERT_EQ(s.exitCode, 0) << s.output;
   ASSERT_EQ(s.runLines.size(), 8u) << s.output;
-  const std::vector<std::string> kinds = {"\"BatBoss\"",      "\"CoreBoss\"",  "\"SnakeBoss\"",
-                                          "\"SplitterBoss\"", "\"TitanBoss\"", "\"Boss\""};
+  const std::vector<std::string> kinds = {"\"BatBoss\"",      "\"CoreBoss\"",    "\"SnakeBoss\"",
+                                          "\"SplitterBoss\"", "\"TitanBoss\"",   "\"TitanBoss_2\"",
+                                          "\"TitanBoss_3\"",  "\"Boss\""};
   int met = 0, none = 0;
   for (const std::string& line : s.runLines) {
     SCOPED_TRACE(line);
