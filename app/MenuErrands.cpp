@@ -8,6 +8,8 @@
 #include "progression/CurrencyController.h"
 #include "screens/IAPMenuUI.h"
 #include "screens/MainMenuUI.h"
+#include "screens/OfferStartPackUI.h"
+#include "screens/ShopOfferBanner.h"
 #include "screens/UIController.h"
 
 namespace qv::app {
@@ -22,6 +24,7 @@ constexpr const char* kSettingsClose = "UIRoot/MainMenu/SettingsPopup/Window/Clo
 constexpr const char* kShopTab = "UIRoot/MainMenu/BottomBar/TabShop";
 constexpr const char* kShopLock = "UIRoot/MainMenu/BottomBar/TabShop/Icon/Lock";
 constexpr const char* kShop = "UIRoot/MainMenu/Shop";
+constexpr const char* kOfferBanner = "UIRoot/MainMenu/Shop/Frame/Viewport/Content/OfferBanner";
 constexpr const char* kFirstPackBuy = "UIRoot/MainMenu/Shop/Frame/Viewport/Content/CoinSection/Tiles/CoinPackTile/Buy";
 
 bool ReadEnough(ScreenGlance& glance, std::string_view screen) {
@@ -45,6 +48,16 @@ const CoinItemUI* FirstPack() {
   return coins && !coins->tiles.empty() ? coins->tiles.front().get() : nullptr;
 }
 
+// The shop's start-pack banner, up while the offer stands (the shop open or not).
+bool OfferStands() {
+  GameController* hub = GameController::gameController;
+  UIController* ui = hub ? hub->uiController.Get() : nullptr;
+  MainMenuUI* menu = ui ? ui->mainMenuUI.get() : nullptr;
+  IAPMenuUI* shop = menu ? menu->iapMenuUI.get() : nullptr;
+  auto* banner = shop ? dynamic_cast<SpecialOfferUI*>(shop->specialOfferUI.get()) : nullptr;
+  return banner && banner->Shown();
+}
+
 bool GemsCover(const CoinItemUI& pack) {
   GameController* hub = GameController::gameController;
   CurrencyController* wallets = hub ? hub->currencies.Get() : nullptr;
@@ -62,6 +75,18 @@ PilotAnswer MenuErrands::VisitSettings(ScreenGlance& glance) {
   if (settingsVisited_ || !Shown(kGear)) return PilotAnswer::None;
   if (!ReadEnough(glance, kMenu)) return PilotAnswer::Reading;
   return platform::EventSystem::ClickByName(kGear) ? PilotAnswer::Tapped : PilotAnswer::None;
+}
+
+PilotAnswer MenuErrands::LookAtOfferBanner(ScreenGlance& glance) {
+  if (offerBannerSeen_ || !OfferStands()) return PilotAnswer::None;
+  if (Shown(kShop) && Shown(kOfferBanner)) {
+    if (!ReadEnough(glance, kOfferBanner)) return PilotAnswer::Reading;
+    offerBannerSeen_ = true;
+    return PilotAnswer::None;
+  }
+  if (!Shown(kShopTab) || Shown(kShopLock)) return PilotAnswer::None;
+  if (!ReadEnough(glance, kMenu)) return PilotAnswer::Reading;
+  return platform::EventSystem::ClickByName(kShopTab) ? PilotAnswer::Tapped : PilotAnswer::None;
 }
 
 PilotAnswer MenuErrands::BuyCoinPack(ScreenGlance& glance) {
@@ -87,6 +112,8 @@ PilotAnswer MenuErrands::Step(ScreenGlance& glance) {
   if (!MenuFree()) return PilotAnswer::None;
   const PilotAnswer settings = VisitSettings(glance);
   if (settings != PilotAnswer::None) return settings;
+  const PilotAnswer banner = LookAtOfferBanner(glance);
+  if (banner != PilotAnswer::None) return banner;
   return BuyCoinPack(glance);
 }
 

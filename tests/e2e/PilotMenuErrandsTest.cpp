@@ -1,8 +1,10 @@
 // The autoplay pilot's errands on the main menu after a run, before the next
 // one: it
-// opens the settings from the gear, reads them and closes them; once the
-// shop tab is open to it and the gems cover the first coin pack, it buys that
-// pack (once), and then plays on.
+// opens the settings from the gear, reads them and closes them; while the
+// start pack is on offer (a player past the lootbox tutorial gets it), it
+// opens the shop and looks at the pack's banner; once the shop tab is open
+// to it and the gems cover the first coin pack, it buys that pack (once),
+// and then plays on.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -38,6 +40,7 @@ class PilotErrandsGame : public testsupport::GameTest {
     bool settingsSeen = false;
     bool settingsUpAtRunStart = false;
     bool shopSeen = false;
+    bool bannerSeen = false;
   };
   // `atSettings` runs when the settings first show.
   template <class F>
@@ -62,6 +65,7 @@ class PilotErrandsGame : public testsupport::GameTest {
         atSettings();
       }
       out.shopSeen = out.shopSeen || Shown("UIRoot/MainMenu/Shop");
+      out.bannerSeen = out.bannerSeen || Shown("UIRoot/MainMenu/Shop/Frame/Viewport/Content/OfferBanner/Offer/Card");
     }
     return out;
   }
@@ -112,7 +116,10 @@ TEST_F(PilotErrandsGame, ThePilotLooksAtTheSettingsAndBuysACoinPackOnlyWhereItCa
     ASSERT_TRUE(out.runStarted);
     EXPECT_TRUE(out.settingsSeen);
     EXPECT_FALSE(out.settingsUpAtRunStart);
-    EXPECT_EQ(out.shopSeen, c.coinsGained > 0);
+    // The start pack stands wherever the shop is open: its banner draws the pilot in.
+    EXPECT_EQ(out.shopSeen, c.shopOpen);
+    EXPECT_EQ(out.bannerSeen, c.shopOpen);
+    EXPECT_EQ(session_->errands().OfferBannerSeen(), c.shopOpen);
     EXPECT_EQ(wallets->HardCurrency().Current(), c.gemsAfter);
     EXPECT_NEAR(wallets->SoftCurrency().Current().ToDouble() - coins, c.coinsGained, 0.01);
     session_.reset();
