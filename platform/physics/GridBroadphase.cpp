@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace platform::physics_detail {
 
@@ -48,20 +49,94 @@ struct DropSeparated : btOverlapCallback {
 };
 }  // namespace
 
+// Bullet's hashed pair cache, which also keeps each proxy's partners: taking a
+// proxy's pairs out (an object leaving the world) then visits those pairs
+// alone instead of every pair, in the same order the walk over all of them
+// would, so the pairs left (and the manifolds freed) come out the same.
+class GridBroadphase::PairCache : public btHashedOverlappingPairCache {
+ public:
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+    if (getNumOverlappingPairs() > before) {
+      static_cast<Proxy*>(a)->partners.push_back(static_cast<Proxy*>(b));
+      static_cast<Proxy*>(b)->partners.push_back(static_cast<Proxy*>(a));
+    }
+    return pair;
+  }
+
+  void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override {
+    const int before = getNumOverlappingPairs();
+    void* info = btHashedOverlappingPairCache::removeOverlappingPair(a, b, d);
+    if (getNumOverlappingPairs() < before) {
+      Unlink(static_cast<Proxy*>(a), static_cast<Proxy*>(b));
+      Unlink(static_cast<Proxy*>(b), static_cast<Proxy*>(a));
+    }
+    return info;
+  }
+
+  void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) override {
+    // The walk over all pairs cleans them in the order they are stored.
+    PairsOf(static_cast<Proxy*>(proxy));
+    std::sort(found_.begin(), found_.end());
+    for (btBroadphasePair* pair : found_) cleanOverlappingPair(*pair, d);
+  }
+
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) override {
+    // The walk over all pairs takes out the first stored pair of the proxy,
+    // moves the last pair into its place and goes on from there: always the
+    // proxy's pair stored first, which is what this takes each time.
+    auto* p = static_cast<Proxy*>(proxy);
+    while (!p->partners.empty()) {
+      PairsOf(p);
+      if (found_.empty()) break;
+      btBroadphasePair* first = *std::min_element(found_.begin(), found_.end());
+      removeOverlappingPair(first->m_pProxy0, first->m_pProxy1, d);
+    }
+  }
+
+ private:
+  static void Unlink(Proxy* from, Proxy* other) {
+    auto it = std::find(from->partners.begin(), from->partners.end(), other);
+    if (it != from->partners.end()) from->partners.erase(it);
+  }
+
+  void PairsOf(Proxy* p) {
+    found_.clear();
+    for (Proxy* other : p->partners)
+      if (btBroadphasePair* pair = findPair(p, other)) found_.push_back(pair);
+  }
+
+  std::vector<btBroadphasePair*> found_;
+};
+
 GridBroadphase::GridBroadphase(btOverlapFilterCallback* filter, float cellSize)
-    : cache_(new btHashedOverlappingPairCache()), inv_(1.0f / cellSize) {
+    : cache_(new PairCache()), inv_(1.0f / cellSize) {
   cache_->setOverlapFilterCallback(filter);
 }
 
 GridBroadphase::~GridBroadphase() {
   for (Proxy* p : proxies_) delete p;
+  for (Proxy* p : spare_) delete p;
   delete cache_;
 }
 
 btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                                int, void* userPtr, int group, int mask,
                                                btDispatcher*) {
-  auto* p = new Proxy(aabbMin, aabbMax, userPtr, group, mask);
+  Proxy* p = nullptr;
+  if (spare_.empty()) {
+    p = new Proxy(aabbMin, aabbMax, userPtr, group, mask);
+  } else {
+    // Objects that leave and join again (pooled bullets) reuse a proxy's room.
+    p = spare_.back();
+    spare_.pop_back();
+    std::vector<Proxy*> partners = std::move(p->partners);  // empty, with its room
+    p->~Proxy();
+    ::new (p) Proxy(aabbMin, aabbMax, userPtr, group, mask);
+    p->partners = std::move(partners);
+    p->partners.clear();
+  }
   p->m_uniqueId = nextId_++;
   p->index = proxies_.size();
   proxies_.push_back(p);
@@ -77,7 +152,7 @@ void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispat
   proxies_[p->index] = last;
   last->index = p->index;
   proxies_.pop_back();
-  delete p;
+  spare_.push_back(p);
 }
 
 void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
@@ -120,6 +195,7 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                              btBroadphaseRayCallback& callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) {
   auto test = [&](Proxy* p) {
+    if (Filtered(p)) return;
     btScalar param = 1;
     btVector3 normal;
     if (btRayAabb(rayFrom, rayTo, p->m_aabbMin - aabbMax, p->m_aabbMax - aabbMin, param, normal) ||
@@ -179,8 +255,14 @@ bool GridBroadphase::GatherAlong(const btVector3& from, const btVector3& to,
     if (visited > proxies_.size()) return false;  // testing every box is cheaper
     for (uint64_t c = CellIndex(cx, cz0), end = CellIndex(cx, cz1) + 1; c < end; ++c)
       for (size_t k = counts_[c]; k < counts_[c + 1]; ++k) {
+        // A cell holds its boxes by group (a proxy keeps the group it was
+        // made with): a group the filter turns down is passed as a block.
+        if (filtered_ && (entries_[k].group & filterMask_) == 0) {
+          k = runEnd_[k] - 1;
+          continue;
+        }
         Proxy* p = snapshot_[entries_[k].proxy];
-        if (!p || p->rayStamp == rayStamp_) continue;
+        if (!p || p->rayStamp == rayStamp_ || Filtered(p)) continue;
         p->rayStamp = rayStamp_;
         candidates_.push_back(p);
       }
@@ -325,20 +407,25 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   for (size_t i = 0; i < entries_.size();) {
     size_t j = i;
     while (j < entries_.size() && entries_[j].cell == entries_[i].cell) ++j;
-    size_t groupEnd = i;  // end of the run of a's group in this cell
+    // Where each entry's group run in this cell ends.
+    runEnd_.resize(entries_.size());
+    for (size_t k = j; k-- > i;)
+      runEnd_[k] = k + 1 < j && entries_[k + 1].group == entries_[k].group ? runEnd_[k + 1] : k + 1;
     for (size_t a = i; a < j; ++a) {
-      if (a >= groupEnd) {
-        groupEnd = a + 1;
-        while (groupEnd < j && entries_[groupEnd].group == entries_[a].group) ++groupEnd;
-      }
+      const size_t groupEnd = runEnd_[a];  // end of the run of a's group in this cell
       const Entry& ea = entries_[a];
       Proxy* pa = nullptr;  // read only once a box to pair with turns up
       // A cell holds its boxes by (group, index): a group that never meets
-      // itself skips the rest of its run at once.
+      // itself skips the rest of its run at once, and so does a run of a
+      // group that a's layers never meet (the other side's bullets).
       for (size_t b = ea.selfIgnoring ? groupEnd : a + 1; b < j; ++b) {
         const Entry& eb = entries_[b];
         if (ea.fixed && eb.fixed) continue;  // two statics never pair
         if (!pa) pa = proxies_[ea.proxy];
+        if ((eb.group & pa->m_collisionFilterMask) == 0) {
+          b = runEnd_[b] - 1;
+          continue;
+        }
         Proxy* pb = proxies_[eb.proxy];
         if ((pa->m_collisionFilterGroup & pb->m_collisionFilterMask) == 0) continue;
         // A pair sharing several cells is handled once, in its first shared cell.
@@ -353,6 +440,9 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       if (p != big && !(big->fixed && p->fixed) && (!p->large || p->index > big->index))
         Consider(big, p);
 }
+
+btOverlappingPairCache* GridBroadphase::getOverlappingPairCache() { return cache_; }
+const btOverlappingPairCache* GridBroadphase::getOverlappingPairCache() const { return cache_; }
 
 void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
   aabbMin.setValue(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);

@@ -29,10 +29,21 @@ class GridBroadphase : public btBroadphaseInterface {
   void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                 btBroadphaseAabbCallback& callback) override;
   void calculateOverlappingPairs(btDispatcher* dispatcher) override;
-  btOverlappingPairCache* getOverlappingPairCache() override { return cache_; }
-  const btOverlappingPairCache* getOverlappingPairCache() const override { return cache_; }
+  btOverlappingPairCache* getOverlappingPairCache() override;
+  const btOverlappingPairCache* getOverlappingPairCache() const override;
   void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
   void printStats() override {}
+
+  // Ray and sweep tests made on behalf of an object with this filter group
+  // and mask (a body's continuous-detection sweeps) leave out the boxes the
+  // two would not meet: the sweep's own callback turns those down first, so
+  // the answer is the same, but a crowd of bullets costs nothing to pass by.
+  void SetSweepFilter(int group, int mask) {
+    filtered_ = true;
+    filterGroup_ = group;
+    filterMask_ = mask;
+  }
+  void ClearSweepFilter() { filtered_ = false; }
 
  private:
   struct Proxy : btBroadphaseProxy {
@@ -46,7 +57,11 @@ class GridBroadphase : public btBroadphaseInterface {
     size_t gridSlot = kNone;     // place in the last build's snapshot
     size_t outsideSlot = kNone;  // place among the boxes the cells do not hold
     uint32_t rayStamp = 0;
+    // The proxies this one has a pair with, so that its pairs are found
+    // without a walk over every pair.
+    std::vector<Proxy*> partners;
   };
+  class PairCache;
   static constexpr size_t kNone = static_cast<size_t>(-1);
   struct Entry {
     uint64_t cell;
@@ -58,6 +73,10 @@ class GridBroadphase : public btBroadphaseInterface {
     bool selfIgnoring;  // its group is not in its mask
   };
   void Consider(Proxy* a, Proxy* b);
+  bool Filtered(const Proxy* p) const {
+    return filtered_ && ((p->m_collisionFilterGroup & filterMask_) == 0 ||
+                         (filterGroup_ & p->m_collisionFilterMask) == 0);
+  }
   uint64_t CellIndex(int x, int z) const;
   void MarkOutside(Proxy* p);
   void Unlist(Proxy* p);
@@ -66,15 +85,16 @@ class GridBroadphase : public btBroadphaseInterface {
   bool GatherAlong(const btVector3& from, const btVector3& to, const btVector3& aabbMin,
                    const btVector3& aabbMax);
 
-  btHashedOverlappingPairCache* cache_;
+  PairCache* cache_;
   std::vector<Proxy*> proxies_;
   std::vector<Entry> entries_;
-  std::vector<size_t> counts_, fill_;
+  std::vector<size_t> counts_, fill_, runEnd_;
   std::vector<uint32_t> byGroup_;
   std::vector<int> byGroupKeys_;  // each proxy's group when byGroup_ was sorted
   bool dense_ = false;
   int denseLoX_ = 0, denseLoZ_ = 0, denseDepth_ = 1, denseWidth_ = 1;
   std::vector<Proxy*> large_;
+  std::vector<Proxy*> spare_;  // destroyed proxies, kept for the next ones made
   // Ray tests between two builds: the cells of the last build hold each box
   // that stayed inside the cells it had then; new, large and strayed boxes
   // are listed apart and tested one by one.
@@ -83,6 +103,8 @@ class GridBroadphase : public btBroadphaseInterface {
   std::vector<Proxy*> outside_;
   std::vector<Proxy*> candidates_;
   uint32_t rayStamp_ = 0;
+  bool filtered_ = false;
+  int filterGroup_ = 0, filterMask_ = 0;
   float inv_;
   int nextId_ = 1;
 };

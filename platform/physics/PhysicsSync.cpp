@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -27,24 +28,85 @@ Rigidbody* NearestBody(const Collider* c, const Rigidbody* except) {
   return nullptr;
 }
 
+// Moves a collider to another body's members (or to none), keeping each
+// body's members in join order.
+void SetBody(ColliderRec* r, BodyRec* b) {
+  if (r->body == b) return;
+  if (r->body) std::erase(r->body->members, r);
+  r->body = b;
+  if (!b) return;
+  auto at = std::upper_bound(b->members.begin(), b->members.end(), r,
+                             [](const ColliderRec* x, const ColliderRec* y) { return x->id < y->id; });
+  b->members.insert(at, r);
+}
+
+// Takes a collider out of the body lists that may still name it.
+void Unlist(ColliderRec* r) {
+  for (BodyRec* b : {r->listedIn, r->body}) {
+    if (!b) continue;
+    std::erase(b->solids, r);
+    std::erase(b->triggers, r);
+  }
+  r->listedIn = nullptr;
+}
+
+// A record as new, keeping the room of its lists (and a body's Bullet
+// storage) for the next one that joins.
+void Renew(ColliderRec* r) {
+  r->~ColliderRec();
+  ::new (r) ColliderRec();
+}
+
+void Renew(BodyRec* b) {
+  std::unique_ptr<btRigidBody> body = std::move(b->bt);
+  std::vector<ColliderRec*> solids = std::move(b->solids), triggers = std::move(b->triggers),
+                            members = std::move(b->members);
+  b->~BodyRec();
+  ::new (b) BodyRec();
+  solids.clear(), triggers.clear(), members.clear();
+  b->bt = std::move(body);
+  b->solids = std::move(solids), b->triggers = std::move(triggers), b->members = std::move(members);
+}
+
 }  // namespace
+
+void PhysicsWorld::Impl::CloseGaps() {
+  if (emptyColliderSlots > 0) {
+    std::erase_if(colliders, [](const std::unique_ptr<ColliderRec>& p) { return !p; });
+    for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+    emptyColliderSlots = 0;
+  }
+  if (emptyBodySlots > 0) {
+    std::erase_if(bodies, [](const std::unique_ptr<BodyRec>& p) { return !p; });
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
+    emptyBodySlots = 0;
+  }
+}
 
 void PhysicsWorld::AddCollider(Collider* c) {
   if (c->rec_.v) return;
-  impl_->synced = impl_->posesOnly = false;
+  Impl& im = *impl_;
+  im.synced = im.posesOnly = false;
   c->transform()->WatchForPhysics();
-  auto rec = std::make_unique<ColliderRec>();
+  std::unique_ptr<ColliderRec> rec;
+  if (!im.spareColliders.empty()) {
+    rec = std::move(im.spareColliders.back());
+    im.spareColliders.pop_back();
+  } else {
+    rec = std::make_unique<ColliderRec>();
+  }
   rec->c = c;
   rec->t = c->transform();
   rec->ref.Reset(c);
-  rec->id = impl_->nextId++;
+  rec->id = im.nextId++;
   rec->layer = c->gameObject()->layer();
+  rec->slot = im.colliders.size();
   ColliderRec* r = rec.get();
   c->rec_.v = r;
-  impl_->colliders.push_back(std::move(rec));
+  im.colliders.push_back(std::move(rec));
   Rigidbody* rb = NearestBody(c, nullptr);
   if (rb && rb->rec_.v) {
-    r->body = rb->rec_.v;
+    SetBody(r, rb->rec_.v);
     r->body->structureDirty = true;
   }
 }
@@ -52,30 +114,31 @@ void PhysicsWorld::AddCollider(Collider* c) {
 void PhysicsWorld::RemoveCollider(Collider* c) {
   ColliderRec* r = c->rec_.v;
   if (!r) return;
-  impl_->synced = impl_->posesOnly = false;
-  RemoveOwnObject(impl_->world, r);
+  Impl& im = *impl_;
+  im.synced = im.posesOnly = false;
+  RemoveOwnObject(im.world, r);
   if (r->body) r->body->structureDirty = true;
-  for (auto& b : impl_->bodies) {
-    std::erase(b->solids, r);
-    std::erase(b->triggers, r);
-  }
+  Unlist(r);
   if (r->body && r->body->compound) {
     // The compound still points at this collider's shape; rebuild it now.
     BodyRec* b = r->body;
-    if (b->inWorld) impl_->world.removeRigidBody(b->bt.get());
+    if (b->inWorld) im.world.removeRigidBody(b->bt.get());
     b->inWorld = false;
     b->compound.reset();
     b->bt->setCollisionShape(&b->empty);
   } else if (r->body && !r->body->compound && r->body->bt &&
              r->body->bt->getCollisionShape() == r->shape.get()) {
     BodyRec* b = r->body;
-    if (b->inWorld) impl_->world.removeRigidBody(b->bt.get());
+    if (b->inWorld) im.world.removeRigidBody(b->bt.get());
     b->inWorld = false;
     b->bt->setCollisionShape(&b->empty);
   }
+  SetBody(r, nullptr);
   c->rec_.v = nullptr;
-  std::erase_if(impl_->colliders,
-                [r](const std::unique_ptr<ColliderRec>& p) { return p.get() == r; });
+  std::unique_ptr<ColliderRec> rec = std::move(im.colliders[r->slot]);
+  ++im.emptyColliderSlots;
+  Renew(rec.get());
+  im.spareColliders.push_back(std::move(rec));
 }
 
 void PhysicsWorld::ColliderChanged(Collider* c) {
@@ -88,33 +151,50 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
   if (rb->rec_.v) return;
-  impl_->synced = impl_->posesOnly = false;
+  Impl& im = *impl_;
+  im.synced = im.posesOnly = false;
   rb->transform()->WatchForPhysics();
-  auto rec = std::make_unique<BodyRec>();
+  std::unique_ptr<BodyRec> rec;
+  if (!im.spareBodies.empty()) {
+    rec = std::move(im.spareBodies.back());
+    im.spareBodies.pop_back();
+  } else {
+    rec = std::make_unique<BodyRec>();
+  }
   BodyRec* b = rec.get();
   b->rb = rb;
   b->ref.Reset(rb);
   b->info.body = b;
   b->info.isBodyObject = true;
   btRigidBody::btRigidBodyConstructionInfo ci(rb->mass(), nullptr, &b->empty);
-  b->bt = std::make_unique<btRigidBody>(ci);
+  if (b->bt) {
+    // The storage of a body that left, made new in place.
+    btRigidBody* storage = b->bt.get();
+    storage->~btRigidBody();
+    ::new (storage) btRigidBody(ci);
+  } else {
+    b->bt = std::make_unique<btRigidBody>(ci);
+  }
   b->bt->setUserPointer(&b->info);
   rb->rec_.v = b;
-  impl_->bodies.push_back(std::move(rec));
+  b->slot = im.bodies.size();
+  im.bodies.push_back(std::move(rec));
   // Colliders below this body that have no nearer body move with it now.
-  for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>()) {
+  im.childScratch.clear();
+  rb->gameObject()->GetComponentsInChildren(im.childScratch);
+  for (Collider* c : im.childScratch) {
     ColliderRec* r = c->rec_.v;
     if (!r || NearestBody(c, nullptr) != rb) continue;
     if (r->body) r->body->structureDirty = true;
-    RemoveOwnObject(impl_->world, r);
+    RemoveOwnObject(im.world, r);
     if (r->body && r->body->compound) {
       BodyRec* old = r->body;
-      if (old->inWorld) impl_->world.removeRigidBody(old->bt.get());
+      if (old->inWorld) im.world.removeRigidBody(old->bt.get());
       old->inWorld = false;
       old->compound.reset();
       old->bt->setCollisionShape(&old->empty);
     }
-    r->body = b;
+    SetBody(r, b);
     r->shapeDirty = true;
   }
   Transform* t = rb->transform();
@@ -129,22 +209,28 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   BodyRec* b = rb->rec_.v;
   if (!b) return;
-  impl_->synced = impl_->posesOnly = false;
-  if (b->inWorld) impl_->world.removeRigidBody(b->bt.get());
+  Impl& im = *impl_;
+  im.synced = im.posesOnly = false;
+  if (b->inWorld) im.world.removeRigidBody(b->bt.get());
   b->inWorld = false;
-  std::vector<ColliderRec*> attached;
-  for (auto& c : impl_->colliders)
-    if (c->body == b) attached.push_back(c.get());
   b->compound.reset();
   b->bt->setCollisionShape(&b->empty);
   rb->rec_.v = nullptr;
-  for (ColliderRec* r : attached) {
+  for (std::vector<ColliderRec*>* list : {&b->solids, &b->triggers})
+    for (ColliderRec* r : *list)
+      if (r->listedIn == b) r->listedIn = nullptr;
+  // The members leave for the nearest other body; each call shortens the list.
+  while (!b->members.empty()) {
+    ColliderRec* r = b->members.front();
     Rigidbody* other = NearestBody(r->c, rb);
-    r->body = other && other->rec_.v ? other->rec_.v : nullptr;
+    SetBody(r, other && other->rec_.v ? other->rec_.v : nullptr);
     if (r->body) r->body->structureDirty = true;
     r->shapeDirty = true;
   }
-  std::erase_if(impl_->bodies, [b](const std::unique_ptr<BodyRec>& p) { return p.get() == b; });
+  std::unique_ptr<BodyRec> rec = std::move(im.bodies[b->slot]);
+  ++im.emptyBodySlots;
+  Renew(rec.get());
+  im.spareBodies.push_back(std::move(rec));
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody* rb) {
@@ -307,10 +393,15 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
   btDiscreteDynamicsWorld& w = im.world;
   if (b->inWorld) w.removeRigidBody(b->bt.get());
   b->inWorld = false;
-  b->solids.clear();
-  b->triggers.clear();
-  for (auto& c : im.colliders)
-    if (c->body == b) (c->trigger ? b->triggers : b->solids).push_back(c.get());
+  for (std::vector<ColliderRec*>* list : {&b->solids, &b->triggers}) {
+    for (ColliderRec* r : *list)
+      if (r->listedIn == b) r->listedIn = nullptr;
+    list->clear();
+  }
+  for (ColliderRec* r : b->members) {
+    (r->trigger ? b->triggers : b->solids).push_back(r);
+    r->listedIn = b;
+  }
   Rigidbody* rb = b->rb;
   Transform* bt = rb->transform();
   Vector3 bp = bt->position();
@@ -395,6 +486,7 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
 }
 
 bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Most colliders and bodies stand still between steps; their poses are read
 // again only after their transform (or a collider's centre) changed.
@@ -435,6 +527,7 @@ void PhysicsWorld::Sync() {
     if (im.stepping) im.synced = false;
     return;
   }
+  im.CloseGaps();
   // Whether the pass leaves every comparison it makes equal (a NaN never is).
   bool settled = true;
 
@@ -566,8 +659,15 @@ void PhysicsWorld::Sync() {
     ColliderRec* r = up.get();
     if (!r->body || !r->obj) continue;
     ReadPose(r);
+    const btBroadphaseProxy* proxy = r->obj->getBroadphaseHandle();
+    if (proxy && proxy->m_uniqueId == r->placedProxy && SameBits(r->seenPos, r->placedPos) &&
+        SameBits(r->seenRot, r->placedRot))
+      continue;
     r->obj->setWorldTransform(btTransform(Bt(r->seenRot), Bt(r->seenPos)));
     w.updateSingleAabb(r->obj.get());
+    r->placedProxy = proxy ? proxy->m_uniqueId : -1;
+    r->placedPos = r->seenPos;
+    r->placedRot = r->seenRot;
   }
   im.synced = settled && !im.stepping;
   im.syncedInputs = inputs;

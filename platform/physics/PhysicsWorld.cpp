@@ -38,6 +38,20 @@ btScalar CombineFriction(const btCollisionObject* a, const btCollisionObject* b)
 
 namespace physics_detail {
 
+// Bullet handles the bodies one after another in any case; one at a time, the
+// grid knows whose sweep it answers and passes by what that body never meets.
+template <class Handle>
+void GameDynamicsWorld::SweepEach(btAlignedObjectArray<btRigidBody*>& bodies, Handle handle) {
+  auto* grid = static_cast<GridBroadphase*>(getBroadphase());
+  for (int i = 0; i < bodies.size(); ++i) {
+    const btBroadphaseProxy* proxy = bodies[i]->getBroadphaseHandle();
+    if (proxy)
+      grid->SetSweepFilter(proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
+    handle(&bodies[i]);
+    grid->ClearSweepFilter();
+  }
+}
+
 void GameDynamicsWorld::predictUnconstraintMotion(btScalar dt) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* b = m_nonStaticRigidBodies[i];
@@ -74,7 +88,7 @@ void GameDynamicsWorld::integrateTransforms(btScalar dt) {
     b->setInterpolationLinearVelocity(b->getLinearVelocity());
     b->setInterpolationAngularVelocity(b->getAngularVelocity());
   }
-  if (general_.size() > 0) integrateTransformsInternal(&general_[0], general_.size(), dt);
+  SweepEach(general_, [&](btRigidBody** body) { integrateTransformsInternal(body, 1, dt); });
 }
 
 void GameDynamicsWorld::createPredictiveContacts(btScalar dt) {
@@ -83,7 +97,7 @@ void GameDynamicsWorld::createPredictiveContacts(btScalar dt) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
     if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0)
       general_.push_back(m_nonStaticRigidBodies[i]);
-  if (general_.size() > 0) createPredictiveContactsInternal(&general_[0], general_.size(), dt);
+  SweepEach(general_, [&](btRigidBody** body) { createPredictiveContactsInternal(body, 1, dt); });
 }
 
 namespace {
@@ -139,9 +153,9 @@ PhysicsWorld::Impl::Impl() {
 
 PhysicsWorld::Impl::~Impl() {
   for (auto& b : bodies)
-    if (b->inWorld) world.removeRigidBody(b->bt.get());
+    if (b && b->inWorld) world.removeRigidBody(b->bt.get());
   for (auto& c : colliders)
-    if (c->obj && c->obj->getBroadphaseHandle()) world.removeCollisionObject(c->obj.get());
+    if (c && c->obj && c->obj->getBroadphaseHandle()) world.removeCollisionObject(c->obj.get());
 }
 
 // --- life cycle ------------------------------------------------------------------
@@ -158,7 +172,8 @@ PhysicsWorld* PhysicsWorld::Current() { return Engine::CurrentSystem<PhysicsWorl
 void PhysicsWorld::SetGravity(Vector3 g) {
   gravity_ = g;
   impl_->world.setGravity(Bt(g));
-  for (auto& b : impl_->bodies) BodyChanged(b->rb);
+  for (auto& b : impl_->bodies)
+    if (b) BodyChanged(b->rb);
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -182,11 +197,12 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 std::vector<Collider*> PhysicsWorld::Colliders() const {
   std::vector<Collider*> out;
-  for (auto& c : impl_->colliders) out.push_back(c->c);
+  for (auto& c : impl_->colliders)
+    if (c) out.push_back(c->c);
   return out;
 }
 
-size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size() - impl_->emptyBodySlots; }
 
 void PhysicsWorld::FixedStep(float dt) {
   if (autoSimulation) Simulate(dt);

@@ -43,6 +43,8 @@ struct ObjInfo {
 
 struct ColliderRec {
   Collider* c = nullptr;
+  size_t slot = 0;                 // place in the world's join-ordered list
+  BodyRec* listedIn = nullptr;     // the body whose solids or triggers hold it
   const Transform* t = nullptr;  // c's, kept here so a skipped collider is not read
   Ref<Collider> ref;
   uint32_t id = 0;
@@ -64,6 +66,11 @@ struct ColliderRec {
   uint32_t seenChanges = 0;
   Vector3 seenCenter, seenPos, seenScale;
   Quaternion seenRot;
+  // A trigger riding on a body: the proxy and pose its box was last worked
+  // out for. While both hold, placing it again would change nothing.
+  int placedProxy = -1;
+  Vector3 placedPos;
+  Quaternion placedRot;
 };
 
 struct BodyRec {
@@ -74,6 +81,9 @@ struct BodyRec {
   btEmptyShape empty;
   std::vector<ColliderRec*> solids;
   std::vector<ColliderRec*> triggers;
+  // The colliders that move with this body, in the order they joined.
+  std::vector<ColliderRec*> members;
+  size_t slot = 0;  // place in the world's join-ordered list
   ObjInfo info;
   bool structureDirty = true;
   bool inWorld = false;
@@ -168,6 +178,8 @@ class GameDynamicsWorld : public btDiscreteDynamicsWorld {
   void integrateTransforms(btScalar dt) override;
   // Only bodies with continuous detection need predicted contacts.
   void createPredictiveContacts(btScalar dt) override;
+  template <class Handle>
+  void SweepEach(btAlignedObjectArray<btRigidBody*>& bodies, Handle handle);
 
  public:
   // Objects other than bodies that have not moved since the last step keep
@@ -197,8 +209,18 @@ struct PhysicsWorld::Impl {
   GameDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   uint32_t nextId = 1;
-  std::vector<std::unique_ptr<ColliderRec>> colliders;  // join order
+  // Both lists keep join order. A record that leaves only empties its slot;
+  // the next sync closes the gaps in one pass, so leaving costs the same
+  // however many others there are.
+  std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
+  size_t emptyColliderSlots = 0, emptyBodySlots = 0;
+  // Records of bodies that left, kept with their Bullet body's storage for the
+  // next one that joins (pooled bullets leave and join all the time).
+  std::vector<std::unique_ptr<BodyRec>> spareBodies;
+  std::vector<std::unique_ptr<ColliderRec>> spareColliders;
+  std::vector<Collider*> childScratch;
+  void CloseGaps();
   bool matrixDirty = false;
   bool stepping = false;
   // Set by a full sync that a second one would find nothing to do after,

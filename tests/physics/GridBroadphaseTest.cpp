@@ -287,3 +287,99 @@ TEST_F(GridPairs, EachBuildOffersThePairsInTheOrderAFreshBuildDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body's continuous-detection sweep is answered with its filter set: the
+// boxes it hands over are those a plain sweep hands over, less the ones the
+// body's group and mask never meet.
+TEST_F(GridRays, AFilteredSweepMeetsWhatAPlainOneMeetsLessWhatItsBodyNeverMeets) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> pos(-20, 20), half(0.1f, 1.2f), unit(0, 1);
+  // Two crowds of bullets that ignore each other, walls and targets.
+  const int groups[] = {1 << 8, 1 << 9, 1 << 10, 1 << 12};
+  const int masks[] = {~((1 << 8) | (1 << 9)), ~((1 << 8) | (1 << 9) | (1 << 12)), -1, ~(1 << 9)};
+  auto add = [&](int kind) {
+    const btVector3 c(pos(rng), 0, pos(rng)), h(half(rng), half(rng), half(rng));
+    live_.push_back(grid_.createProxy(c - h, c + h, 0, nullptr, groups[kind], masks[kind], &dispatcher_));
+  };
+  for (int i = 0; i < 300; ++i) add(i % 4 == 3 ? 2 + i % 2 : i % 2);
+  auto filteredAsExpected = [&](const char* when) {
+    size_t passedBy = 0;
+    for (int kind : {0, 1}) {
+      grid_.SetSweepFilter(groups[kind], masks[kind]);
+      for (const Sweep& s : Sweeps(rng)) {
+        Recorder r;
+        grid_.rayTest(s.from, s.to, r, s.boxMin, s.boxMax);
+        std::vector<const btBroadphaseProxy*> expected;
+        for (const btBroadphaseProxy* p : EveryBox(s))
+          if ((p->m_collisionFilterGroup & masks[kind]) != 0 && (groups[kind] & p->m_collisionFilterMask) != 0)
+            expected.push_back(p);
+          else
+            ++passedBy;
+        ASSERT_EQ(r.seen, expected) << when << ", a sweep of kind " << kind;
+      }
+    }
+    grid_.ClearSweepFilter();
+    EXPECT_GT(passedBy, 100u) << when << ": the filter should pass boxes by";
+    // Cleared, a sweep meets every box again.
+    for (const Sweep& s : Sweeps(rng)) {
+      Recorder r;
+      grid_.rayTest(s.from, s.to, r, s.boxMin, s.boxMax);
+      ASSERT_EQ(r.seen, EveryBox(s)) << when << ", after the filter was cleared";
+    }
+  };
+  filteredAsExpected("before any build");
+  Build();
+  filteredAsExpected("right after a build");
+  for (btBroadphaseProxy* p : live_)
+    if (unit(rng) < 0.4f) Move(p, {half(rng) - 0.6f, 0, half(rng) - 0.6f});
+  for (int i = 0; i < 20; ++i) Remove(static_cast<size_t>(unit(rng) * 0.999f * live_.size()));
+  for (int i = 0; i < 20; ++i) add(i % 4);
+  filteredAsExpected("between builds");
+}
+
+// Taking out the pairs of a box that leaves visits only that box's pairs, and
+// must leave the pair list just as Bullet's walk over every pair leaves it:
+// the order of the pairs is the order of the next step's work.
+TEST_F(GridPairs, ABoxLeavingTakesItsPairsOutAsAWalkOverEveryPairWould) {
+  for (int i = 0; i < 30; ++i) Add(1, true);
+  for (int i = 0; i < 30; ++i) Add(2, false);
+  for (int i = 0; i < 30; ++i) Add(4, false);
+  Build();
+  btOverlappingPairCache* cache = grid_.getOverlappingPairCache();
+  auto pairsOf = [](btOverlappingPairCache& c) {
+    std::vector<std::pair<const btBroadphaseProxy*, const btBroadphaseProxy*>> out;
+    btBroadphasePairArray& a = c.getOverlappingPairArray();
+    for (int i = 0; i < a.size(); ++i) out.emplace_back(a[i].m_pProxy0, a[i].m_pProxy1);
+    return out;
+  };
+  btHashedOverlappingPairCache walked;
+  for (const auto& [a, b] : pairsOf(*cache))
+    walked.addOverlappingPair(const_cast<btBroadphaseProxy*>(a), const_cast<btBroadphaseProxy*>(b));
+  ASSERT_GT(walked.getNumOverlappingPairs(), 40);
+  // The boxes with the most pairs first: their pairs sit all over the list.
+  std::vector<btBroadphaseProxy*> order;
+  for (auto& t : live_) order.push_back(t->proxy);
+  std::sort(order.begin(), order.end(), [&](btBroadphaseProxy* x, btBroadphaseProxy* y) {
+    auto count = [&](btBroadphaseProxy* p) {
+      int n = 0;
+      for (const auto& [a, b] : pairsOf(walked)) n += a == p || b == p;
+      return n;
+    };
+    return count(x) > count(y);
+  });
+  for (size_t k = 0; k < 25; ++k) {
+    cache->cleanProxyFromPairs(order[k], &dispatcher_);
+    cache->removeOverlappingPairsContainingProxy(order[k], &dispatcher_);
+    walked.removeOverlappingPairsContainingProxy(order[k], &dispatcher_);
+    ASSERT_EQ(pairsOf(*cache), pairsOf(walked)) << "after box " << k << " left";
+  }
+  // What is left pairs up again as before.
+  Build();
+  auto each = pairsOf(*cache);
+  EXPECT_EQ(static_cast<int>(each.size()), cache->getNumOverlappingPairs());
+  EXPECT_GE(each.size(), pairsOf(walked).size());
+}
+
+}  // namespace
