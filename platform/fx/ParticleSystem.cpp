@@ -360,8 +360,12 @@ void ParticleSystem::Step(float dt) {
     gravityStep = space->InverseTransformDirection(gravityStep);
   const ParticleCollisionQuery& query = QuerySlot();
   bool collide = collision.enabled && query;
-  std::vector<Vector3> deaths;
-  std::vector<Vector3> hitsAt;
+  // The lists keep their room from step to step; a step run from inside this
+  // one (a sub-emitter's) finds them taken and makes its own.
+  static thread_local std::vector<Vector3> spareDeaths, spareHits;
+  std::vector<Vector3> deaths = std::move(spareDeaths), hitsAt = std::move(spareHits);
+  deaths.clear();
+  hitsAt.clear();
   for (Particle& p : run_->particles) {
     p.remainingLifetime -= dt;
     if (p.remainingLifetime <= 0) {
@@ -398,6 +402,8 @@ void ParticleSystem::Step(float dt) {
                    run_->particles.end());
   for (Vector3 at : hitsAt) TriggerSubEmitters(ParticleSystemSubEmitterType::Collision, at);
   for (Vector3 at : deaths) TriggerSubEmitters(ParticleSystemSubEmitterType::Death, at);
+  spareDeaths = std::move(deaths);
+  spareHits = std::move(hitsAt);
 
   if (!run_->collisions.empty() && collision.sendCollisionMessages) {
     std::vector<Ref<GameObject>> hitObjects;

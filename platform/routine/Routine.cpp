@@ -1,6 +1,8 @@
 #include "platform/routine/Routine.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 #include <string>
 
 #include "platform/log/Log.h"
@@ -12,6 +14,60 @@
 namespace platform {
 
 namespace {
+// Every started routine has a state (a hit's flash, a stopped bullet's
+// clean-up); the blocks of finished ones wait here for the next start instead
+// of going back to the heap. One list per thread, given back when it ends.
+struct StateBlocks {
+  struct Free {
+    Free* next;
+  };
+  Free* head = nullptr;
+  std::size_t size = 0;  // the one block size handed out here
+  bool gone = false;
+  ~StateBlocks() {
+    while (Free* b = head) {
+      head = b->next;
+      ::operator delete(b);
+    }
+    gone = true;
+  }
+};
+thread_local StateBlocks tStateBlocks;
+
+template <class T>
+struct StateAllocator {
+  using value_type = T;
+  StateAllocator() = default;
+  template <class U>
+  StateAllocator(const StateAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    StateBlocks& b = tStateBlocks;
+    const std::size_t bytes = n * sizeof(T);
+    if (!b.gone && b.head && bytes == b.size) {
+      StateBlocks::Free* f = b.head;
+      b.head = f->next;
+      return reinterpret_cast<T*>(f);
+    }
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    StateBlocks& b = tStateBlocks;
+    const std::size_t bytes = n * sizeof(T);
+    if (b.gone || bytes < sizeof(StateBlocks::Free) || (b.size != 0 && bytes != b.size)) {
+      ::operator delete(p);
+      return;
+    }
+    b.size = bytes;
+    auto* f = reinterpret_cast<StateBlocks::Free*>(p);
+    f->next = b.head;
+    b.head = f;
+  }
+  template <class U>
+  friend bool operator==(const StateAllocator&, const StateAllocator<U>&) {
+    return true;
+  }
+};
+
 // One line per routine that throws, naming its owner; the routine ends.
 void LogRoutineError(std::exception_ptr e, const Object* owner) {
   try {
@@ -148,7 +204,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, std::ve
                                     (go ? go->name() : std::string()) + "' is inactive!");
     return {};
   }
-  auto s = std::make_shared<RoutineState>();
+  auto s = std::allocate_shared<RoutineState>(StateAllocator<RoutineState>{});
   s->handle = routine.release();
   s->owner = owner;
   s->ownerRaw = owner;
