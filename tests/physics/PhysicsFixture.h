@@ -1,6 +1,9 @@
 #pragma once
 // Scene fixture with helpers to build bodies and colliders and to run whole
 // physics steps (one 0.02 s frame is exactly one fixed step).
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,35 @@ class ContactLog : public Component {
   }
   void OnTriggerStay(Collider&) override { ++triggerStay; }
   void OnTriggerExit(Collider&) override { ++triggerExit; }
+};
+
+// The bits of what a scene did, step by step: two runs that should behave the
+// same compare equal entry for entry.
+struct BitTrace {
+  std::vector<uint32_t> bits;
+  void Add(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    bits.push_back(u);
+  }
+  void Add(Vector3 v) {
+    Add(v.x);
+    Add(v.y);
+    Add(v.z);
+  }
+  void Add(Quaternion q) {
+    Add(q.x);
+    Add(q.y);
+    Add(q.z);
+    Add(q.w);
+  }
+  // The first entry where the two part; the shorter size when one stops early.
+  friend size_t FirstDifference(const BitTrace& a, const BitTrace& b) {
+    const size_t n = std::min(a.bits.size(), b.bits.size());
+    for (size_t i = 0; i < n; ++i)
+      if (a.bits[i] != b.bits[i]) return i;
+    return n;
+  }
 };
 
 class PhysicsTest : public testsupport::SceneTest {

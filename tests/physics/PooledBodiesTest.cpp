@@ -4,7 +4,6 @@
 // its lists later; none of that may show: a world that recycles behaves bit
 // for bit like one that never had anything to recycle, and the lists keep
 // join order.
-#include <cstring>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -26,19 +25,8 @@ class PooledShot : public Component {
   }
 };
 
-struct Trace {
-  std::vector<uint32_t> bits;
+struct Trace : BitTrace {
   int landings = 0;
-  void Add(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    bits.push_back(u);
-  }
-  void Add(Vector3 v) {
-    Add(v.x);
-    Add(v.y);
-    Add(v.z);
-  }
 };
 
 // An arena of walls and targets with two crowds of continuous-detection shots
@@ -148,12 +136,7 @@ TEST(PooledBodies, AWorldThatRecyclesStepsLikeOneThatNeverHadTo) {
     const Trace reused = RunArena(recycled);
     EXPECT_EQ(reused.landings, fresh.landings) << recycled << " recycled first";
     ASSERT_EQ(reused.bits.size(), fresh.bits.size()) << recycled << " recycled first";
-    size_t firstDiff = reused.bits.size();
-    for (size_t i = 0; i < reused.bits.size(); ++i)
-      if (reused.bits[i] != fresh.bits[i]) {
-        firstDiff = i;
-        break;
-      }
+    const size_t firstDiff = FirstDifference(reused, fresh);
     EXPECT_EQ(firstDiff, reused.bits.size())
         << recycled << " recycled first: the traces part at entry " << firstDiff;
   }

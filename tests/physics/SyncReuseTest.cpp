@@ -10,25 +10,8 @@
 namespace physicstest {
 namespace {
 
-struct Trace {
-  std::vector<uint32_t> bits;
+struct Trace : BitTrace {
   int sleptSteps = 0;
-  void Add(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    bits.push_back(u);
-  }
-  void Add(Vector3 v) {
-    Add(v.x);
-    Add(v.y);
-    Add(v.z);
-  }
-  void Add(Quaternion q) {
-    Add(q.x);
-    Add(q.y);
-    Add(q.z);
-    Add(q.w);
-  }
 };
 
 Trace RunScene(bool touchEveryTransform) {
@@ -127,12 +110,7 @@ TEST(SyncReuse, UntouchedPosesGiveTheSameStepsAsPosesReadAfresh) {
   // The scene does what it is meant to exercise: the ball sleeps for a while.
   EXPECT_GT(fresh.sleptSteps, 10);
   ASSERT_EQ(reused.bits.size(), fresh.bits.size());
-  size_t firstDiff = reused.bits.size();
-  for (size_t i = 0; i < reused.bits.size(); ++i)
-    if (reused.bits[i] != fresh.bits[i]) {
-      firstDiff = i;
-      break;
-    }
+  const size_t firstDiff = FirstDifference(reused, fresh);
   EXPECT_EQ(firstDiff, reused.bits.size()) << "traces part at entry " << firstDiff;
 }
 
