@@ -2,9 +2,11 @@
 // Typed events: an ordered list of listeners raised with one value.
 //
 // A listener is identified by its owner and its method: two listeners made from
-// the same method of the same object are the same listener. Raising skips a
-// listener whose owning scene object has been destroyed, and a listener added
-// while the event is being raised is first called at the next raise.
+// the same method of the same object are the same listener. A listener whose
+// owning scene object has been destroyed is never called again and is let go
+// at the event's next raise, removal or addition, so a long-lived event does
+// not keep the listeners of every object that once listened to it. A listener
+// added while the event is being raised is first called at the next raise.
 // Calls authored in content (platform/scene/AuthoredCall.h) run after the code
 // listeners; a copy keeps them but none of the code listeners.
 #include <array>
@@ -111,7 +113,7 @@ class Event {
   }
   int GetListenerCount() const {
     int n = 0;
-    for (auto& l : listeners_) n += !l.removed;
+    for (auto& l : listeners_) n += !l.Gone();
     return n;
   }
 
@@ -119,8 +121,7 @@ class Event {
     ++raising_;
     const size_t n = listeners_.size();  // later additions wait for the next raise
     for (size_t i = 0; i < n; ++i) {
-      if (listeners_[i].removed) continue;
-      if (listeners_[i].liveness.assigned && !listeners_[i].liveness.Alive()) continue;
+      if (listeners_[i].Gone()) continue;
       // Shared, so the callback outlives a growth of the list while it runs
       // without a copy (and an allocation) per listener per raise.
       const std::shared_ptr<const Callback> fn = listeners_[i].fn;
@@ -147,6 +148,8 @@ class Event {
     std::shared_ptr<const Callback> fn;
     bool removed = false;
     [[no_unique_address]] detail::ListenerTally tally;
+    // Removed, or its owner was destroyed.
+    bool Gone() const { return removed || (liveness.assigned && !liveness.Alive()); }
   };
 
   template <class C, class M>
@@ -162,22 +165,24 @@ class Event {
   }
   int Find(const ListenerKey& key) const {
     for (size_t i = 0; i < listeners_.size(); ++i)
-      if (!listeners_[i].removed && listeners_[i].key.owner && listeners_[i].key == key)
+      if (!listeners_[i].Gone() && listeners_[i].key.owner && listeners_[i].key == key)
         return static_cast<int>(i);
     return -1;
   }
   void Add(ListenerKey key, Liveness live, Callback fn) {
+    // Also where an event that is only ever added to lets its dead go.
+    Compact();
     listeners_.push_back(
         Listener{std::move(key), live, std::make_shared<const Callback>(std::move(fn)), false, {}});
   }
   void Remove(const ListenerKey& key) {
     for (auto& l : listeners_)
-      if (!l.removed && l.key.owner && l.key == key) l.removed = true;
+      if (!l.Gone() && l.key.owner && l.key == key) l.removed = true;
     Compact();
   }
   void Compact() {
     if (raising_ > 0) return;
-    std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+    std::erase_if(listeners_, [](const Listener& l) { return l.Gone(); });
   }
 
   std::vector<Listener> listeners_;

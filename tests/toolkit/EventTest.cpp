@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,16 +138,51 @@ TEST_F(Events, HeldListenersAreCountedUntilTheirEventLetsThemGo) {
     EXPECT_EQ(qv::HeldListenerCount(), before + 40);
   }
   EXPECT_EQ(qv::HeldListenerCount(), before);
-  // A listener whose owner is gone is skipped but still held: that is the
-  // growth a long session shows.
-  event.AddListener(a, &Listener::OnValue);
-  a->gameObject()->scene()->Destroy(a->gameObject());
-  Step();
-  event.Invoke(1);
-  EXPECT_TRUE(gCalls.empty());
-  EXPECT_EQ(qv::HeldListenerCount(), before + 1);
-  event.RemoveAllListeners();
-  EXPECT_EQ(qv::HeldListenerCount(), before);
+}
+
+// A long-lived event outlives the objects that listen to it: one whose owner
+// is gone is never called and is let go by the event's next raise, addition
+// or removal, so listeners of gone objects do not pile up over a session.
+TEST_F(Events, ListenersOfDestroyedOwnersAreLetGo) {
+  const long before = qv::HeldListenerCount();
+  struct Case {
+    const char* what;
+    std::function<void(qv::Event<int>&, Listener* live)> next;
+    long held;  // listeners the event holds afterwards
+  };
+  const std::vector<Case> cases = {
+      {"a raise", [](qv::Event<int>& e, Listener*) { e.Invoke(1); }, 2},
+      {"an addition", [](qv::Event<int>& e, Listener* live) { e.AddListener(live, &Listener::Other); }, 3},
+      {"a removal", [](qv::Event<int>& e, Listener* live) { e.RemoveListener(live, &Listener::Other); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      qv::Event<int> held;
+      Listener* live = Make("live");
+      for (int i = 0; i < 5; ++i) {
+        Listener* gone = Make("gone");
+        held.AddListener(gone, &Listener::OnValue);
+        held.AddListener(gone, "named", [](int) { gCalls.push_back("named"); });
+        gone->gameObject()->scene()->Destroy(gone->gameObject());
+      }
+      held.AddListener(live, &Listener::OnValue);
+      held.AddListener([](int v) { gCalls.push_back("anon" + std::to_string(v)); });
+      Step();  // the owners' destruction completes
+      EXPECT_EQ(held.GetListenerCount(), 2);
+      EXPECT_EQ(qv::HeldListenerCount(), before + 12);
+      c.next(held, live);
+      EXPECT_EQ(qv::HeldListenerCount(), before + c.held);
+      gCalls.clear();
+      held.Invoke(2);
+      EXPECT_EQ(gCalls.front(), "live2");
+      EXPECT_EQ(gCalls.back(), "anon2");
+      EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "named"), 0);
+      live->gameObject()->scene()->Destroy(live->gameObject());
+      Step();
+    }
+    EXPECT_EQ(qv::HeldListenerCount(), before);
+  }
 }
 
 TEST(ValueEventTest, CarriesTheBigValue) {
