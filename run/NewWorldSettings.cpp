@@ -8,11 +8,18 @@
 namespace qv {
 
 LevelEntity* NewWorldSettings::GetRandomEntityOfType(LevelEntityType type) const {
-  std::vector<LevelEntity*> matching;
+  // Called for every tile of a floor: counted, drawn, then found, with no
+  // list made, the draw the same as a uniform pick from the matching ones.
+  const auto matches = [type](const platform::Ref<LevelEntity>& entity) {
+    const LevelEntity* e = entity.get();
+    return e && e->type == type;
+  };
+  const int count = static_cast<int>(std::count_if(entities.begin(), entities.end(), matches));
+  if (count == 0) return nullptr;
+  int pick = platform::Random::Range(0, count);
   for (const auto& entity : entities)
-    if (LevelEntity* e = entity.get(); e && e->type == type) matching.push_back(e);
-  if (matching.empty()) return nullptr;
-  return RandomExtensions::GetRandom(matching);
+    if (matches(entity) && pick-- == 0) return entity.get();
+  return nullptr;
 }
 
 bool NewWorldSettings::IsValidLevelIndex(int index) const {

@@ -1,6 +1,9 @@
 #pragma once
 // Maps objects of a template tree to their copies while instantiating.
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
+#include <cstddef>
+#include <vector>
 
 #include "platform/scene/Ref.h"
 
@@ -8,10 +11,25 @@ namespace platform {
 
 class ReferenceRemap {
  public:
-  void Add(const Object* original, Object* copy) { map_[original] = copy; }
+  // A later pair for the same original wins.
+  void Add(const Object* original, Object* copy) {
+    pairs_.push_back(Pair{original, copy, pairs_.size()});
+    sorted_ = false;
+  }
   Object* Find(const Object* original) const {
-    auto it = map_.find(original);
-    return it == map_.end() ? nullptr : it->second;
+    const std::less<const Object*> before;
+    if (!sorted_) {
+      // Every copy is added before the first lookup, so one sort serves them
+      // all (a floor makes hundreds of small trees: no hash nodes to allocate).
+      std::sort(pairs_.begin(), pairs_.end(), [&](const Pair& a, const Pair& b) {
+        return before(a.original, b.original) || (a.original == b.original && a.order < b.order);
+      });
+      sorted_ = true;
+    }
+    auto it = std::upper_bound(pairs_.begin(), pairs_.end(), original,
+                               [&](const Object* o, const Pair& p) { return before(o, p.original); });
+    if (it == pairs_.begin() || (it - 1)->original != original) return nullptr;
+    return (it - 1)->copy;
   }
   template <class T>
   void operator()(Ref<T>& ref) const {
@@ -25,7 +43,13 @@ class ReferenceRemap {
   }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  struct Pair {
+    const Object* original;
+    Object* copy;
+    std::size_t order;
+  };
+  mutable std::vector<Pair> pairs_;
+  mutable bool sorted_ = true;
 };
 
 namespace detail {
