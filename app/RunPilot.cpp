@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "player/BulletBase.h"
 #include "player/Indicator.h"
@@ -78,6 +79,34 @@ Vector2 Flat(Vector3 from, Vector3 to) { return {to.x - from.x, to.z - from.z}; 
 Vector2 Unit(Vector2 v) {
   const float l = std::sqrt(v.x * v.x + v.y * v.y);
   return l > 1e-4f ? Vector2{v.x / l, v.y / l} : Vector2{0, 0};
+}
+
+size_t ComponentSlot(const platform::Component* c) {
+  const auto& all = c->gameObject()->components();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].get() == c) return i;
+  return all.size();
+}
+
+// The enabled components of a kind on `scene`'s live objects, in the scene's
+// own object order: which marker or hazard is weighed first changes where the
+// pilot steers, so this must read exactly as a scan of the scene would.
+template <class T>
+void OnFloor(const platform::Scene& scene, std::vector<T*>& out) {
+  out.clear();
+  platform::Engine* engine = scene.engine();
+  if (!engine) return;
+  engine->Active<T>().ItemsInto(out);
+  std::erase_if(out, [&](const T* c) {
+    const platform::GameObject* go = c->gameObject();
+    return c->isDestroying() || !go || go->scene() != &scene || go->isDestroying() ||
+           !go->activeInHierarchy();
+  });
+  std::sort(out.begin(), out.end(), [](const T* a, const T* b) {
+    const size_t ia = a->gameObject()->sceneIndex(), ib = b->gameObject()->sceneIndex();
+    if (ia != ib) return ia < ib;
+    return ComponentSlot(a) < ComponentSlot(b);
+  });
 }
 
 }  // namespace
@@ -314,32 +343,45 @@ void RunPilot::FindThreats(PilotView& view, GameController& hub) {
   if (--markerAge_ <= 0) {
     markerAge_ = kMarkerFrames;
     markers_.clear();
-    if (platform::Scene* scene = hub.gameObject() ? hub.gameObject()->scene() : nullptr)
-      for (const Indicator* marker : scene->FindObjectsOfType<Indicator>())
-        // A marker faded out stays switched on for reuse; only one that shows counts.
-        if (marker->IsActive() && marker->landingSprite && marker->landingSprite->color.a > kMarkerSeen) {
-          // A marker is drawn twice its reach across.
-          const float radius = marker->transform()->lossyScale().x * 0.5f;
-          markers_.push_back({marker->transform()->position(), {0, 0, 0}, radius});
-        }
+    if (const platform::Scene* scene = hub.gameObject() ? hub.gameObject()->scene() : nullptr)
+      SeenMarkers(*scene, markers_);
   }
   view.threats.insert(view.threats.end(), markers_.begin(), markers_.end());
 }
 
-void RunPilot::FindHazards(GameController& hub) {
-  hazards_.clear();
-  platform::Scene* scene = hub.gameObject() ? hub.gameObject()->scene() : nullptr;
-  if (!scene) return;
-  for (const ProximityMineTrap* mine : scene->FindObjectsOfType<ProximityMineTrap>())
-    if (!mine->exploded() && mine->gameObject()->activeInHierarchy())
-      hazards_.push_back({mine->transform()->position(), mine->explosionRadius});
-  for (const SpikeTile* spikes : scene->FindObjectsOfType<SpikeTile>()) {
-    if (!spikes->gameObject()->activeInHierarchy()) continue;
+void SeenMarkers(const platform::Scene& scene, std::vector<PilotThreat>& out) {
+  out.clear();
+  std::vector<Indicator*> markers;
+  OnFloor(scene, markers);
+  for (const Indicator* marker : markers)
+    // A marker faded out stays switched on for reuse; only one that shows counts.
+    if (marker->IsActive() && marker->landingSprite && marker->landingSprite->color.a > kMarkerSeen) {
+      // A marker is drawn twice its reach across.
+      const float radius = marker->transform()->lossyScale().x * 0.5f;
+      out.push_back({marker->transform()->position(), {0, 0, 0}, radius});
+    }
+}
+
+void SeenHazards(const platform::Scene& scene, std::vector<PilotHazard>& out) {
+  out.clear();
+  std::vector<ProximityMineTrap*> mines;
+  OnFloor(scene, mines);
+  for (const ProximityMineTrap* mine : mines)
+    if (!mine->exploded()) out.push_back({mine->transform()->position(), mine->explosionRadius});
+  std::vector<SpikeTile*> tiles;
+  OnFloor(scene, tiles);
+  for (const SpikeTile* spikes : tiles) {
     // The tile's trigger is its square; the hero is kept off its corners too.
     const auto* box = spikes->gameObject()->GetComponent<platform::BoxCollider>();
     const float half = box ? 0.5f * std::max(box->size().x, box->size().z) : 1.0f;
-    hazards_.push_back({spikes->transform()->position(), half * 1.2f});
+    out.push_back({spikes->transform()->position(), half * 1.2f});
   }
+}
+
+void RunPilot::FindHazards(GameController& hub) {
+  hazards_.clear();
+  if (const platform::Scene* scene = hub.gameObject() ? hub.gameObject()->scene() : nullptr)
+    SeenHazards(*scene, hazards_);
 }
 
 void RunPilot::Step(GameController* hub) {

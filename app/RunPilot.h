@@ -8,6 +8,10 @@
 
 #include "platform/math/Vector3.h"
 
+namespace platform {
+class Scene;
+}
+
 namespace qv {
 class GameController;
 class LevelController;
@@ -50,6 +54,13 @@ struct PilotHazard {
 // inside one walks out. Zero stays zero outside them.
 platform::Vector2 SteerClear(platform::Vector3 hero, platform::Vector2 direction,
                              const std::vector<PilotHazard>& hazards);
+
+// What a player sees lying on `scene`'s floor, into `out` (cleared first), in
+// the order the scene holds its objects: the ground markers showing, and the
+// live mines and spike tiles. Read from the sets those components keep
+// themselves in, so the cost follows how many there are, not the scene.
+void SeenMarkers(const platform::Scene& scene, std::vector<PilotThreat>& out);
+void SeenHazards(const platform::Scene& scene, std::vector<PilotHazard>& out);
 
 // The choice from what is in view. `enemy` is the nearest living enemy, if
 // any; `loot` the nearest pickup left on the floor, if any; `key` a key

@@ -2,6 +2,7 @@
 
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
@@ -69,6 +70,14 @@ void Indicator::SetActive(bool state) {
 }
 
 bool Indicator::IsActive() const { return gameObject()->activeInHierarchy(); }
+
+void Indicator::OnEnable() {
+  if (platform::Engine* e = engine()) e->Active<Indicator>().Add(this);
+}
+
+void Indicator::OnDisable() {
+  if (platform::Engine* e = engine()) e->Active<Indicator>().Remove(this);
+}
 
 void Indicator::LateUpdate() {
   // Stays flat while its parent turns.

@@ -50,6 +50,11 @@ class Indicator : public platform::Component {
   void SetToUpdate() { _needUpdate = true; }
 
   void LateUpdate() override;
+  // Kept in the engine's set of its kind while enabled, so a marker showing
+  // on the floor is found without scanning the scene.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override { OnDisable(); }
 
   template <class V>
   void Fields(V& v) {

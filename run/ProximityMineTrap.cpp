@@ -1,10 +1,19 @@
 #include "run/ProximityMineTrap.h"
 
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
+
+void ProximityMineTrap::OnEnable() {
+  if (platform::Engine* e = engine()) e->Active<ProximityMineTrap>().Add(this);
+}
+
+void ProximityMineTrap::OnDisable() {
+  if (platform::Engine* e = engine()) e->Active<ProximityMineTrap>().Remove(this);
+}
 
 void ProximityMineTrap::OnInitialize() {
   DamageTileBase::OnInitialize();

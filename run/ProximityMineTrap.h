@@ -21,6 +21,12 @@ class ProximityMineTrap : public DamageTileBase {
   bool exploded() const { return _exploded; }
   bool pinging() const { return static_cast<bool>(_pingRoutine); }
 
+  // Kept in the engine's set of its kind while enabled, so the hazards lying
+  // on a floor are found without scanning the scene.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override { OnDisable(); }
+
   template <class V>
   void Fields(V& v) {
     DamageTileBase::Fields(v);

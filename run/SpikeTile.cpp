@@ -1,6 +1,16 @@
 #include "run/SpikeTile.h"
 
+#include "platform/scene/Engine.h"
+
 namespace qv {
+
+void SpikeTile::OnEnable() {
+  if (platform::Engine* e = engine()) e->Active<SpikeTile>().Add(this);
+}
+
+void SpikeTile::OnDisable() {
+  if (platform::Engine* e = engine()) e->Active<SpikeTile>().Remove(this);
+}
 
 void SpikeTile::OnPlayerEnter(HeroRef player) {
   if (!_isArmed) Arm();

@@ -23,6 +23,12 @@ class SpikeTile : public DamageTileBase {
   bool isShowing() const { return _isShowing; }
   bool isArmed() const { return _isArmed; }
 
+  // Kept in the engine's set of its kind while enabled, so the hazards lying
+  // on a floor are found without scanning the scene.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override { OnDisable(); }
+
   template <class V>
   void Fields(V& v) {
     DamageTileBase::Fields(v);

@@ -53,6 +53,8 @@ class GameObject : public Object {
   }
   Component* AddComponent(std::unique_ptr<Component> component);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Its place in its scene's object list: the order scans of the scene visit.
+  size_t sceneIndex() const { return sceneIndex_; }
 
   template <class T>
   T* GetComponent() const {
