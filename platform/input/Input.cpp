@@ -24,6 +24,7 @@ struct Finger {
 
 struct State {
   Vector2 mouse;
+  bool mouseSeen = false;
   Vector2 mouseAtFrameStart;
   std::array<Edge, Input::kMouseButtons> mouseButtons;
   std::array<Edge, static_cast<size_t>(KeyCode::Count)> keys;
@@ -81,6 +82,7 @@ Finger* FindFinger(long long device) {
 }  // namespace
 
 Vector3 Input::mousePosition() { return Vector3(S().mouse.x, S().mouse.y, 0); }
+bool Input::mousePresent() { return S().mouseSeen; }
 
 bool Input::GetMouseButton(int b) {
   const Edge* e = MouseEdge(b);
@@ -198,10 +200,14 @@ const std::string& Input::inputString() { return S().typed; }
 
 void Input::AddInputString(std::string_view typed) { S().typed.append(typed); }
 
-void Input::SetMousePosition(Vector2 p) { S().mouse = p; }
+void Input::SetMousePosition(Vector2 p) {
+  S().mouse = p;
+  S().mouseSeen = true;
+}
 
 void Input::SetMouseButton(int button, bool held) {
   if (button < 0 || button >= kMouseButtons) return;
+  S().mouseSeen = true;
   S().mouseButtons[static_cast<size_t>(button)].Set(held);
 }
 
@@ -247,6 +253,7 @@ void Input::FingerDown(long long device, Vector2 position) {
     s.hasPrimary = true;
     s.primary = device;
     s.mouse = position;
+    s.mouseSeen = true;
     s.mouseButtons[0].Set(true);
   }
 }

@@ -85,6 +85,10 @@ class Input {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
+  // Whether a mouse (or a finger standing in for it) has reported a position
+  // or a button since the last Reset. Headless runs and a window the pointer
+  // never entered have none: no pointer is anywhere.
+  static bool mousePresent();
 
   // --- touches: real fingers, or the mouse's button 0 as touch 0 when none ---
   static int touchCount();

@@ -39,6 +39,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  if (transform_) transform_->MarkUiChanged();
   if (!gameObject_ || !gameObject_->activeInHierarchy() || destroying_) return;
   Scene* scene = gameObject_->scene();
   Engine* engine = scene ? scene->engine() : nullptr;

@@ -32,6 +32,7 @@ bool GameObject::ComputeActiveInHierarchy() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  transform_.MarkUiChanged();
   PropagateActive();
 }
 
@@ -101,6 +102,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   c->SetOwner(this);
   components_.push_back(std::move(component));
   SceneStructure::Changed();
+  transform_.MarkUiChanged();
   Engine* engine = scene_ ? scene_->engine() : nullptr;
   if (engine && activeInHierarchy_) {
     c->awoken_ = true;

@@ -25,6 +25,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     raw->transform_.parent_ = parent;
     parent->children_.push_back(&raw->transform_);
     SceneStructure::Changed();
+    raw->transform_.MarkUiChanged();
   } else {
     owner->roots_.push_back(raw);
   }
@@ -49,6 +50,7 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent, Reference
     t.parent_ = parent;
     parent->children_.push_back(&t);
     SceneStructure::Changed();
+    t.MarkUiChanged();
   } else {
     roots_.push_back(copy);
   }
@@ -97,6 +99,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Qua
 void Scene::MarkDestroying(GameObject* go) {
   go->destroying_ = true;
   SceneStructure::Changed();
+  go->transform_.MarkUiChanged();
   go->PropagateActive();
 }
 
@@ -129,6 +132,7 @@ void Scene::Destroy(Object* target, bool immediate) {
     if (c->destroying_) return;
     c->destroying_ = true;
     SceneStructure::Changed();
+    if (go) go->transform_.MarkUiChanged();
     if (c->registered_ && engine_) {
       engine_->Unregister(c);
       Guarded(c, "OnDisable", [&] { c->OnDisable(); });
@@ -144,6 +148,7 @@ void Scene::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject();
   c->destroying_ = true;
   SceneStructure::Changed();
+  if (go) go->transform_.MarkUiChanged();
   Engine* engine = go && go->scene() ? go->scene()->engine() : nullptr;
   if (c->registered_ && engine) {
     engine->Unregister(c);

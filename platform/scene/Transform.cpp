@@ -7,6 +7,7 @@
 #include "platform/scene/PhysicsInputs.h"
 #include "platform/scene/PhysicsPoses.h"
 #include "platform/scene/SceneStructure.h"
+#include "platform/scene/UiChanges.h"
 
 namespace platform {
 
@@ -37,6 +38,7 @@ void Transform::SetSiblingIndex(int index) {
   size_t at = std::min(static_cast<size_t>(std::max(index, 0)), list.size());
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
   SceneStructure::Changed();
+  parent_->MarkUiChanged();  // a layout group places its children in this order
 }
 
 bool Transform::IsChildOf(const Transform* other) const {
@@ -66,12 +68,27 @@ Transform* Transform::Find(std::string_view path) const {
 
 void Transform::Unlink() {
   if (parent_) {
+    parent_->MarkUiChanged();
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
     parent_ = nullptr;
     MarkWorldDirty();
     SceneStructure::Changed();
   }
+}
+
+void Transform::MarkUiChanged() {
+  UiChanges::Changed();
+  uiChanged_ = true;
+  for (Transform* t = parent_; t && !t->uiChanged_; t = t->parent_) t->uiChanged_ = true;
+}
+
+void Transform::ClearUiChanged() {
+  if (!uiChanged_) return;
+  uiChanged_ = false;
+  // A marked transform's parents are marked too, so the marked ones below
+  // are found along the marked children only.
+  for (Transform* c : children_) c->ClearUiChanged();
 }
 
 void Transform::MarkWorldDirty() {
@@ -114,6 +131,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else if (oldScene) {
     oldScene->AddRoot(owner_);
   }
+  MarkUiChanged();  // its marks are seen by its new parents' canvas
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);

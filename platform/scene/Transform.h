@@ -91,6 +91,18 @@ class Transform : public Object {
   // From now on a change of this transform's world pose moves PhysicsInputs.
   void WatchForPhysics() { physicsWatched_ = true; }
 
+  // --- UI change marks ---
+  // From now on a change of this transform's local pose marks it (a laid-out
+  // UI element: the layout reads its place back).
+  void WatchForUi() { uiWatched_ = true; }
+  // Marks this transform and its parents up to the first one already marked,
+  // so a canvas learns with one look whether anything under it changed since
+  // it last laid out. Moves UiChanges on.
+  void MarkUiChanged();
+  bool uiChanged() const { return uiChanged_; }
+  // Unmarks this transform and every marked one below it.
+  void ClearUiChanged();
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -106,6 +118,7 @@ class Transform : public Object {
     if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
     field = value;
     MarkWorldDirty();
+    if (uiWatched_) MarkUiChanged();
   }
 
   GameObject* owner_;
@@ -117,6 +130,8 @@ class Transform : public Object {
   mutable Matrix4x4 world_;
   mutable bool worldDirty_ = true;
   bool physicsWatched_ = false;
+  bool uiWatched_ = false;
+  bool uiChanged_ = false;
   uint32_t worldChanges_ = 0;
 };
 

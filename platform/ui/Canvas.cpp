@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
@@ -71,7 +72,7 @@ void Canvas::UpdateLayout() {
   const Lookups& found = lookups();
   if (found.above) {
     // A nested canvas is an element of its root canvas: sized and placed by it.
-    LayoutRebuilder::Rebuild(*found.rect);
+    if (LayoutRebuilder::RebuildIfChanged(*found.rect)) ++layoutPasses_;
     return;
   }
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
@@ -83,6 +84,10 @@ void Canvas::UpdateLayout() {
   RectTransform* rt = found.rect;
   rt->SetRootSize(size());
   Transform& t = gameObject()->transform();
+  // Placing the root (following a camera, say) moves no element within it:
+  // that alone leaves the layout as it is.
+  const bool marked = t.uiChanged();
+  const Vector2 pivot = rt->pivot();
   if (const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr) {
     // Facing the camera at planeDistance, filling its view there.
     const Transform& ct = *cam->transform();
@@ -106,10 +111,13 @@ void Canvas::UpdateLayout() {
     Vector3 parentScale = t.parent() ? t.parent()->lossyScale() : Vector3::one();
     t.SetLocalScale({scaleFactor_ / parentScale.x, scaleFactor_ / parentScale.y, 1 / parentScale.z});
   }
-  LayoutRebuilder::Rebuild(*rt);
+  const Vector2 now = rt->pivot();
+  if (!marked && std::memcmp(&pivot, &now, sizeof now) == 0) t.ClearUiChanged();
+  if (LayoutRebuilder::RebuildIfChanged(*rt)) ++layoutPasses_;
 }
 
 void Canvas::OnEnable() {
+  if (Transform* t = transform()) t->MarkUiChanged();
   if (Engine* e = engine()) e->Active<Canvas>().Add(this);
 }
 

@@ -47,11 +47,16 @@ class Canvas : public Component {
   RectTransform* rectTransform() const;
 
   void Awake() override;
+  // Switched on, the canvas lays out again on its next pass.
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override { OnDisable(); }
   // Sizes the root from the screen, runs the layout and places every element.
+  // The layout pass is skipped while nothing under the canvas changed since
+  // the last one.
   void UpdateLayout();
+  // How many layout passes this canvas ran (tests and benchmarks count them).
+  uint64_t layoutPasses() const { return layoutPasses_; }
 
   // Every active canvas of the current engine's scenes, updated now.
   static void ForceUpdateCanvases();
@@ -99,6 +104,7 @@ class Canvas : public Component {
   const Lookups& lookups() const;
 
   float scaleFactor_ = 1;
+  uint64_t layoutPasses_ = 0;
   mutable Lookups lookups_;
 };
 

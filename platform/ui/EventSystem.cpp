@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneStructure.h"
+#include "platform/scene/UiChanges.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PhysicsRaycaster.h"
@@ -177,6 +179,7 @@ EventSystem* EventSystem::current() {
 
 void EventSystem::OnEnable() {
   pointers_.clear();
+  mouseStamp_ = {};
   if (Engine* e = engine()) e->Active<EventSystem>().Add(this);
 }
 
@@ -236,13 +239,27 @@ GameObject* EventSystem::CurrentHit(int pointerId) const {
   return it == lastHit_.end() ? nullptr : it->second.get();
 }
 
+bool EventSystem::MouseStill(Vector2 screen) const {
+  const MouseStamp& s = mouseStamp_;
+  return s.valid && std::memcmp(&s.position, &screen, sizeof screen) == 0 &&
+         s.ui == UiChanges::version() && s.world == PhysicsRaycaster::WorldStamp();
+}
+
 void EventSystem::ProcessInput() {
   Canvas::ForceUpdateCanvases();
   Vector3 m = Input::mousePosition();
-  bool mouseActive =
-      Input::GetMouseButton(0) || Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0);
-  ProcessPointer(PointerEventData::kMouse, {m.x, m.y}, Input::GetMouseButtonDown(0),
-                 Input::GetMouseButtonUp(0));
+  const Vector2 at{m.x, m.y};
+  const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
+  bool mouseActive = Input::GetMouseButton(0) || down || up;
+  // No mouse anywhere (headless, or one that never entered the window) has
+  // nothing to route. A still mouse over a still screen would find what it
+  // found last time: skipped, its hover stands.
+  if (Input::mousePresent() && (down || up || !MouseStill(at))) {
+    // Read before the pass: what its handlers change is looked at next frame.
+    const MouseStamp stamp{true, at, UiChanges::version(), PhysicsRaycaster::WorldStamp()};
+    ProcessPointer(PointerEventData::kMouse, at, down, up);
+    mouseStamp_ = stamp;
+  }
   // With the mouse button in use, touch 0 is the mouse itself.
   if (mouseActive) return;
   for (int i = 0; i < Input::touchCount(); ++i) {
@@ -269,6 +286,7 @@ void EventSystem::UpdateHover(PointerEventData& data, GameObject* hit) {
 }
 
 void EventSystem::ProcessPointer(int pointerId, Vector2 screen, bool pressed, bool released) {
+  if (pointerId == PointerEventData::kMouse) mouseStamp_.valid = false;  // routed by hand
   auto hits = RaycastAll(screen);
   GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject;
   lastHit_[pointerId] = hit;  // UI only: the over-UI test ignores 3D objects

@@ -138,7 +138,17 @@ class EventSystem : public Component {
 
  private:
   void ProcessInput();
+  // Whether the mouse is where it was at its last pass, with nothing pressed
+  // or released and nothing that decides what lies under it changed since.
+  bool MouseStill(Vector2 screen) const;
   void UpdateHover(PointerEventData& data, GameObject* hit);
+  // What the mouse's last pass saw, for MouseStill.
+  struct MouseStamp {
+    bool valid = false;
+    Vector2 position;
+    uint64_t ui = 0, world = 0;
+  };
+  MouseStamp mouseStamp_;
   std::map<int, PointerEventData> pointers_;
   std::map<int, Ref<GameObject>> lastHit_;
 };

@@ -1,7 +1,10 @@
 #include "platform/ui/LayoutGroup.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture2D.h"
@@ -327,6 +330,98 @@ void Visit(RectTransform& rt, const UIRect& parent) {
 // the pass looks up on each element. A switched-off branch is listed without
 // its children; when it is on again the pass visits it the long way and lists
 // the tree again next time.
+namespace {
+// The settings the pass reads on one element that are plain fields (set
+// without a call that could mark the element): its layout element's hints,
+// its group's and fitter's settings, and what its text and image measure.
+// Kept for the elements whose size hints the pass asks for (under a fitter
+// or in a group) and for every group and fitter, packed to compare at once.
+struct Settings {
+  const LayoutElement* element = nullptr;
+  const LayoutGroup* group = nullptr;
+  const HorizontalOrVerticalLayoutGroup* line = nullptr;
+  const GridLayoutGroup* grid = nullptr;
+  const ContentSizeFitter* fitter = nullptr;
+  const Text* text = nullptr;
+  const Image* image = nullptr;
+
+  struct Values {
+    std::array<float, 32> numbers{};
+    const void* sprite = nullptr;
+    const void* texture = nullptr;
+    std::string text;  // kept by Remember only
+    bool operator==(const Values& o) const {
+      return std::memcmp(numbers.data(), o.numbers.data(), sizeof numbers) == 0 &&
+             sprite == o.sprite && texture == o.texture;
+    }
+  };
+  Values seen;
+
+  void Read(Values& v) const {
+    size_t n = 0;
+    auto put = [&](float f) { v.numbers[n++] = f; };
+    auto flag = [&](bool b) { put(b ? 1.0f : 0.0f); };
+    if (element) {
+      flag(element->enabled());
+      flag(element->ignoreLayout);
+      for (float f : {element->minWidth, element->minHeight, element->preferredWidth,
+                      element->preferredHeight, element->flexibleWidth, element->flexibleHeight})
+        put(f);
+    }
+    if (group) {
+      flag(group->enabled());
+      for (int p : {group->padding.left, group->padding.right, group->padding.top,
+                    group->padding.bottom})
+        put(static_cast<float>(p));
+      put(static_cast<float>(static_cast<int>(group->childAlignment)));
+    }
+    if (line) {
+      put(line->spacing);
+      flag(line->childForceExpandWidth);
+      flag(line->childForceExpandHeight);
+      flag(line->childControlWidth);
+      flag(line->childControlHeight);
+    }
+    if (grid) {
+      for (float f : {grid->cellSize.x, grid->cellSize.y, grid->spacing.x, grid->spacing.y}) put(f);
+      put(static_cast<float>(static_cast<int>(grid->constraint)));
+      put(static_cast<float>(grid->constraintCount));
+    }
+    if (fitter) {
+      flag(fitter->enabled());
+      put(static_cast<float>(static_cast<int>(fitter->horizontalFit)));
+      put(static_cast<float>(static_cast<int>(fitter->verticalFit)));
+    }
+    if (text) {
+      flag(text->enabled());
+      put(text->fontSize);
+      put(text->lineSpacing);
+      flag(text->richText);
+      put(static_cast<float>(static_cast<int>(text->horizontalOverflow)));
+      put(static_cast<float>(static_cast<int>(text->verticalOverflow)));
+    }
+    if (image) {
+      flag(image->enabled());
+      v.sprite = image->sprite.get();
+      const Texture2D* tex = image->sprite ? image->sprite->texture().get() : nullptr;
+      v.texture = tex;
+      put(tex ? static_cast<float>(tex->width()) : 0.0f);
+      put(tex ? static_cast<float>(tex->height()) : 0.0f);
+    }
+  }
+  void Remember() {
+    Read(seen);
+    if (text) seen.text = text->text;
+  }
+  // Compared in place: a frame with nothing changed copies no text.
+  bool Moved() const {
+    Values now;
+    Read(now);
+    return !(now == seen) || (text && text->text != seen.text);
+  }
+};
+}  // namespace
+
 struct LayoutTree {
   struct Node {
     RectTransform* rect;
@@ -340,6 +435,7 @@ struct LayoutTree {
   uint64_t version = 0;
   std::vector<Node> nodes;
   std::vector<UIRect> rects;  // each element's own rectangle, as the pass found it
+  std::vector<Settings> settings;
 
   void List(RectTransform& rt, uint32_t parent) {
     GameObject* go = rt.gameObject();
@@ -347,9 +443,40 @@ struct LayoutTree {
     const auto at = static_cast<uint32_t>(nodes.size());
     bool open = go->activeInHierarchy() || !go->scene();
     nodes.push_back({&rt, go, links.fitter, links.group, parent, at + 1, open});
+    // Its place is read back from its transform: a move marks it from now on.
+    rt.transform()->WatchForUi();
+    Watch(links, at != parent && nodes[parent].group);
     if (open)
       for (RectTransform* crt : links.children) List(*crt, at);
     nodes[at].end = static_cast<uint32_t>(nodes.size());
+  }
+
+  void Watch(const LayoutLinks& links, bool inGroup) {
+    const bool hinted = inGroup || links.fitter;
+    Settings w;
+    w.element = links.element;
+    w.group = links.group;
+    if (links.group) {
+      w.line = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(links.group);
+      w.grid = dynamic_cast<const GridLayoutGroup*>(links.group);
+    }
+    w.fitter = links.fitter;
+    if (hinted) {
+      w.text = links.text;
+      w.image = links.image;
+    }
+    if (!w.element && !w.group && !w.fitter && !w.text && !w.image) return;
+    settings.push_back(std::move(w));
+  }
+
+  // After a pass: what it read, to tell a later change by.
+  void Remember() {
+    for (Settings& w : settings) w.Remember();
+  }
+  bool SettingsMoved() const {
+    for (const Settings& w : settings)
+      if (w.Moved()) return true;
+    return false;
   }
 };
 
@@ -372,6 +499,7 @@ void LayoutRebuilder::Rebuild(RectTransform& root) {
   LayoutTree& tree = *kept;
   if (tree.version != SceneStructure::version()) {
     tree.nodes.clear();
+    tree.settings.clear();
     tree.List(root, 0);
     tree.rects.resize(tree.nodes.size());
     tree.version = SceneStructure::version();
@@ -401,7 +529,23 @@ void LayoutRebuilder::Rebuild(RectTransform& root) {
     if (auto* g = node.group; g && g->enabled()) g->ArrangeWithin(rt, mine);
     ++i;
   }
+  tree.Remember();
   if (relist) tree.version = 0;
+}
+
+bool LayoutRebuilder::RebuildIfChanged(RectTransform& root) {
+  Transform* t = root.transform();
+  if (!t) return false;
+  const LayoutTree* kept = root.layoutTree().tree.get();
+  // A tree waiting to be listed again does not know every setting yet. Only
+  // an unmarked tree's settings are read: a mark may mean elements are gone.
+  if (gKeepLookups && kept && kept->version != 0 && !t->uiChanged() && !kept->SettingsMoved())
+    return false;
+  // Cleared first: whatever the pass itself moves marks the canvas again, so
+  // the next pass runs too, until a pass changes nothing.
+  t->ClearUiChanged();
+  Rebuild(root);
+  return true;
 }
 
 }  // namespace platform

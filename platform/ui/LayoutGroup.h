@@ -185,6 +185,12 @@ class LayoutRebuilder {
   // Fits, places and lays out the subtree at once.
   static void Rebuild(RectTransform& root);
   static void ForceRebuildLayoutImmediate(RectTransform& root) { Rebuild(root); }
+  // Rebuilds only when something the pass reads may have changed since the
+  // last pass from this root: a mark under it (a moved element, a size, an
+  // anchor, a child, an object or component switched on or off) or a setting
+  // the pass reads (a text, a layout element's hints, a group's spacing).
+  // True when it rebuilt.
+  static bool RebuildIfChanged(RectTransform& root);
 
   // Off, every lookup of the layout is made afresh and each group asks up the
   // chain for its own rectangle (for comparing both ways).

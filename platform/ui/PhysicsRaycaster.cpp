@@ -7,7 +7,9 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/PhysicsInputs.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneStructure.h"
 
 namespace platform {
 
@@ -45,6 +47,23 @@ GameObject* PhysicsRaycaster::RaycastWorld(Vector2 screen) {
       return hit.collider ? hit.gameObject() : nullptr;
   }
   return nullptr;
+}
+
+uint64_t PhysicsRaycaster::WorldStamp() {
+  Engine* e = Engine::Current();
+  if (!e) return 0;
+  // Counts that only grow: their sum stands still exactly while each does.
+  uint64_t stamp = 0;
+  bool any = false;
+  static thread_local std::vector<PhysicsRaycaster*> casters;  // kept: asked every frame
+  e->Active<PhysicsRaycaster>().ItemsInto(casters);
+  for (PhysicsRaycaster* r : casters)
+    if (Camera* cam = r->eventCamera()) {
+      any = true;
+      stamp += cam->transform()->worldChangeCount();
+    }
+  if (!any) return 0;
+  return stamp + PhysicsInputs::version() + SceneStructure::version();
 }
 
 }  // namespace platform

@@ -25,6 +25,10 @@ class PhysicsRaycaster : public Component {
   // The object of the nearest collider under a screen point, asking the
   // raycasters' cameras from the highest depth down; null when none is hit.
   static GameObject* RaycastWorld(Vector2 screen);
+  // A count that stands still while RaycastWorld at a point would answer the
+  // same: no collider moved, nothing was added or removed and no raycasting
+  // camera moved. 0 when no raycaster is on (nothing in the world is hit).
+  static uint64_t WorldStamp();
 
   template <class V>
   void Fields(V& v) {

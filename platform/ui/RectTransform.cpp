@@ -1,9 +1,33 @@
 #include "platform/ui/RectTransform.h"
 
+#include <cstring>
+
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
 namespace platform {
+
+class RectTransform::ChangeMark {
+ public:
+  explicit ChangeMark(RectTransform& rt)
+      : rt_(rt), min_(rt.anchorMin_), max_(rt.anchorMax_), pivot_(rt.pivot_),
+        size_(rt.sizeDelta_), at_(rt.anchoredPosition_) {}
+  ChangeMark(const ChangeMark&) = delete;
+  ChangeMark& operator=(const ChangeMark&) = delete;
+  ~ChangeMark() {
+    if (!rt_.transform()) return;
+    if (Same(min_, rt_.anchorMin_) && Same(max_, rt_.anchorMax_) && Same(pivot_, rt_.pivot_) &&
+        Same(size_, rt_.sizeDelta_) && Same(at_, rt_.anchoredPosition_))
+      return;
+    rt_.transform()->MarkUiChanged();
+  }
+
+ private:
+  // Bit for bit, as the transform compares: the same numbers lay out the same.
+  static bool Same(Vector2 a, Vector2 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+  RectTransform& rt_;
+  Vector2 min_, max_, pivot_, size_, at_;
+};
 
 RectTransform* GetRect(GameObject* go) {
   if (!go) return nullptr;
@@ -91,32 +115,38 @@ void RectTransform::PlaceWithin(const UIRect& parent) {
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+  ChangeMark mark(*this);
   SyncFromTransform();
   anchorMin_ = v;
   Apply();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
+  ChangeMark mark(*this);
   SyncFromTransform();
   anchorMax_ = v;
   Apply();
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+  ChangeMark mark(*this);
   SyncFromTransform();
   anchorMin_ = min;
   anchorMax_ = max;
   Apply();
 }
 void RectTransform::SetPivot(Vector2 v) {
+  ChangeMark mark(*this);
   SyncFromTransform();
   pivot_ = v;
   Apply();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
+  ChangeMark mark(*this);
   SyncFromTransform();
   sizeDelta_ = v;
   Apply();
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+  ChangeMark mark(*this);
   SyncFromTransform();
   anchoredPosition_ = v;
   Apply();
@@ -142,6 +172,7 @@ Vector2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
+  ChangeMark mark(*this);
   Vector2 offset = v - offsetMin();
   SyncFromTransform();
   sizeDelta_ -= offset;
@@ -150,6 +181,7 @@ void RectTransform::SetOffsetMin(Vector2 v) {
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
+  ChangeMark mark(*this);
   Vector2 offset = v - offsetMax();
   SyncFromTransform();
   sizeDelta_ += offset;
@@ -167,6 +199,7 @@ void RectTransform::SetInsetAndSizeWithin(const UIRect& parent, Edge edge, float
 }
 
 void RectTransform::SetInsetAndSize(Edge edge, float inset, float size, const UIRect* parent) {
+  ChangeMark mark(*this);
   SyncFromTransform(parent);
   bool horizontal = edge == Edge::Left || edge == Edge::Right;
   bool fromMax = edge == Edge::Right || edge == Edge::Top;
@@ -187,6 +220,7 @@ void RectTransform::SetInsetAndSize(Edge edge, float inset, float size, const UI
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  ChangeMark mark(*this);
   UIRect pr = parentRect();
   SyncFromTransform();
   if (axis == Axis::Horizontal)
@@ -197,8 +231,10 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 void RectTransform::SetRootSize(Vector2 size) {
+  const bool same = isRoot_ && std::memcmp(&rootSize_, &size, sizeof size) == 0;
   isRoot_ = true;
   rootSize_ = size;
+  if (!same && transform()) transform()->MarkUiChanged();
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {

@@ -138,6 +138,9 @@ class RectTransform : public Component {
   }
 
  private:
+  // Marks the element's transform when a setter changed its rectangle.
+  class ChangeMark;
+  friend class ChangeMark;
   Vector2 AnchorReference(const UIRect& parent) const;
   void SyncFromTransform() const;
   // parent: the parent's rectangle when known, else asked for when needed.
