@@ -8,6 +8,7 @@
 #include "core/GameSettings.h"
 #include "core/LoadNextSceneAfter.h"
 #include "core/PlayerPrefsController.h"
+#include "core/SoundSettings.h"
 #include "core/UIElement.h"
 
 namespace qv {
@@ -24,6 +25,9 @@ void RegisterCoreComponents(platform::ComponentRegistry& registry) {
   registry.Add<SimpleNextScene>("SimpleNextScene");
   registry.Add<PlayerPrefsController>("PlayerPrefsController");
   registry.Add<UIElement>("UIElement");
+  registry.Add<SoundSettings>("SoundSettings");
+  registry.Add<SoundOnEvent>("SoundOnEvent");
+  registry.Add<ButtonSound>("ButtonSound");
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/SoundSettings.h"
 #include "enemies/DroppableProps.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyTrigger.h"
@@ -22,7 +23,6 @@
 #include "player/PlayerInstance.h"
 #include "player/Projectile.h"
 #include "run/LevelController.h"
-#include "services/sound/SoundSettings.h"
 #include "toolkit/DevLog.h"
 #include "toolkit/Distance.h"
 #include "toolkit/UtilityExtensions.h"

@@ -1,8 +1,8 @@
 #include "enemies/EnemyBullet.h"
 
+#include "core/SoundSettings.h"
 #include "platform/scene/GameObject.h"
 #include "run/DestructibleWallScript.h"
-#include "services/sound/SoundSettings.h"
 
 namespace qv {
 

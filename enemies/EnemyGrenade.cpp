@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/SoundSettings.h"
 #include "enemies/EnemyBase.h"
 #include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
@@ -9,7 +10,6 @@
 #include "platform/time/Time.h"
 #include "player/PlayerInstance.h"
 #include "run/DestructibleWallScript.h"
-#include "services/sound/SoundSettings.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/IRemoteConfig.h"
 #include "platform/serial/Fields.h"
-#include "services/remote/IRemoteConfig.h"
 
 namespace qv {
 

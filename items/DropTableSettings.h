@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/BaseRemoteConfig.h"
 #include "enemies/EnemyType.h"
 #include "items/ItemSettings.h"
-#include "services/remote/BaseRemoteConfig.h"
 #include "toolkit/MinMaxInt.h"
 
 namespace qv {

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/BaseRemoteConfig.h"
 #include "items/EquipableItemData.h"
 #include "platform/math/Color.h"
-#include "services/remote/BaseRemoteConfig.h"
 #include "toolkit/MinMaxFloat.h"
 #include "toolkit/MinMaxInt.h"
 

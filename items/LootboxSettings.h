@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/BaseRemoteConfig.h"
 #include "items/EquipableItemData.h"
 #include "platform/math/Color.h"
-#include "services/remote/BaseRemoteConfig.h"
 #include "toolkit/Event.h"
 
 namespace qv {

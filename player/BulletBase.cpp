@@ -2,9 +2,9 @@
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
+#include "core/SoundSettings.h"
 #include "platform/scene/GameObject.h"
 #include "player/ProjectileController.h"
-#include "services/sound/SoundSettings.h"
 
 namespace qv {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/SoundSettings.h"
 #include "platform/device/Application.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "services/sound/SoundSettings.h"
 #include "toolkit/AnimationEvent.h"
 
 namespace qv {

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "core/GameController.h"
+#include "core/SoundSettings.h"
 #include "enemies/EnemyBase.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "player/IDamageable.h"
 #include "player/ProjectileController.h"
 #include "run/DestructibleWallScript.h"
-#include "services/sound/SoundSettings.h"
 
 namespace qv {
 

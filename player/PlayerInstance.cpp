@@ -6,6 +6,7 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/SoundSettings.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBullet.h"
 #include "platform/anim/AnimationEventRecord.h"
@@ -27,7 +28,6 @@
 #include "run/DamageTileBase.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
-#include "services/sound/SoundSettings.h"
 #include "toolkit/AnimationEvent.h"
 
 namespace qv {

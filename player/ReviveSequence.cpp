@@ -1,6 +1,7 @@
 #include "player/ReviveSequence.h"
 
 #include "core/GameController.h"
+#include "core/SoundSettings.h"
 #include "enemies/EnemyBase.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
@@ -9,7 +10,6 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "player/RagDollController.h"
-#include "services/sound/SoundSettings.h"
 
 namespace qv {
 

@@ -5,6 +5,7 @@
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
+#include "core/SoundSettings.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyTrigger.h"
@@ -19,7 +20,6 @@
 #include "player/ParticleController.h"
 #include "run/LevelController.h"
 #include "run/ObstacleController.h"
-#include "services/sound/SoundSettings.h"
 #include "toolkit/Trajectory.h"
 
 namespace qv {

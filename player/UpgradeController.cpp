@@ -5,6 +5,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/SoundSettings.h"
 #include "platform/random/Random.h"
 #include "platform/random/RandomGenerator.h"
 #include "run/LevelController.h"
@@ -12,7 +13,6 @@
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
 #include "services/ads/IAdController.h"
-#include "services/sound/SoundSettings.h"
 #include "toolkit/DevLog.h"
 #include "toolkit/WeightedRandom.h"
 

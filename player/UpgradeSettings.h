@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BaseRemoteConfig.h"
 #include "enemies/EnemyType.h"
 #include "platform/math/Color.h"
 #include "platform/scene/GameObject.h"
@@ -19,7 +20,6 @@
 #include "player/UpgradeRarity.h"
 #include "player/UpgradeType.h"
 #include "player/WorldUpgrades.h"
-#include "services/remote/BaseRemoteConfig.h"
 
 namespace qv {
 

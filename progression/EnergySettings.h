@@ -2,8 +2,8 @@
 // Tuning of the energy meter and its "energy_config" payload.
 #include <string>
 
-#include "services/remote/BaseRemoteConfig.h"
-#include "services/remote/SanityCheckHelper.h"
+#include "core/BaseRemoteConfig.h"
+#include "core/SanityCheckHelper.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The holder of the live-event calendar payload "events_config".
+#include "core/BaseRemoteConfig.h"
 #include "progression/LiveEventCalendar.h"
-#include "services/remote/BaseRemoteConfig.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "progression/LevelingRewardSettings.h"
 
-#include "services/remote/SanityCheckHelper.h"
+#include "core/SanityCheckHelper.h"
 
 namespace qv {
 

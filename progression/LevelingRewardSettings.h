@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/BaseRemoteConfig.h"
 #include "core/BigValue.h"
 #include "progression/RewardController.h"
 #include "screens/TutorialStep.h"
-#include "services/remote/BaseRemoteConfig.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "progression/MilestoneController.h"
 
+#include "core/IRemoteController.h"
 #include "progression/RewardController.h"
-#include "services/remote/IRemoteController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

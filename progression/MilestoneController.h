@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/BaseRemoteConfig.h"
 #include "core/BigValue.h"
 #include "progression/MilestoneSettings.h"
 #include "core/PersistedGameBehaviour.h"
 #include "core/SerializableDictionary.h"
-#include "services/remote/BaseRemoteConfig.h"
 
 namespace qv {
 

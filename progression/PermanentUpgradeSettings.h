@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/BaseRemoteConfig.h"
 #include "core/BigValue.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/serial/Xml.h"
-#include "services/remote/BaseRemoteConfig.h"
 
 namespace qv {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "services/remote/BaseRemoteConfig.h"
-#include "services/remote/SanityCheckHelper.h"
+#include "core/BaseRemoteConfig.h"
+#include "core/SanityCheckHelper.h"
 
 namespace qv {
 

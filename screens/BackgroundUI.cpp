@@ -1,6 +1,6 @@
 #include "screens/BackgroundUI.h"
 
-#include "screens/ScreenTweens.h"
+#include "core/ScreenTweens.h"
 
 namespace qv {
 

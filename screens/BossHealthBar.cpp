@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "enemies/EnemyController.h"
 #include "platform/scene/GameObject.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
-#include "screens/ScreenTweens.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

@@ -3,6 +3,7 @@
 #include "screens/MainMenuPlayer.h"
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/tween/Tweens.h"
 #include "progression/PermanentUpgradeController.h"
 #include "run/RunController.h"
@@ -10,7 +11,6 @@
 #include "screens/BackgroundUI.h"
 #include "screens/IAPMenuUI.h"
 #include "screens/MainMenuUI.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "screens/WorldSelect.h"
 #include "screens/WorldSelectSpawner.h"

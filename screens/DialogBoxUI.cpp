@@ -1,7 +1,7 @@
 #include "screens/DialogBoxUI.h"
 
+#include "core/ScreenTweens.h"
 #include "platform/scene/GameObject.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

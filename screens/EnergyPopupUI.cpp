@@ -1,12 +1,12 @@
 #include "screens/EnergyPopupUI.h"
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/text/Format.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
 #include "screens/EnergyUICounter.h"
 #include "screens/PanelOverlayUI.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 
 namespace qv {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/text/Format.h"
 #include "progression/EnergyController.h"
 #include "screens/EnergyPopupUI.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

@@ -2,9 +2,9 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "platform/text/Format.h"
 #include "progression/PlayerLevelController.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

@@ -1,9 +1,9 @@
 #include "screens/FadeUI.h"
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/time/Time.h"
 #include "run/RunController.h"
-#include "screens/ScreenTweens.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

@@ -2,9 +2,9 @@
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/text/Format.h"
 #include "progression/CurrencyController.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "items/DropController.h"
 #include "items/screens/LootNotificationUI.h"
 #include "platform/time/Time.h"
@@ -14,7 +15,6 @@
 #include "screens/GenericUICounter.h"
 #include "screens/InGameUI.h"
 #include "screens/PauseMenuUI.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 

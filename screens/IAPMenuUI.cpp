@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "items/screens/LootboxOfferUI.h"
 #include "platform/ui/LayoutGroup.h"
 #include "progression/CoinOfferUI.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

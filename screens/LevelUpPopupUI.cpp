@@ -5,6 +5,7 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "items/screens/InventoryModuleUIController.h"
 #include "items/screens/ItemSlotUI.h"
 #include "platform/assets/Resources.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerController.h"
 #include "progression/PlayerLevelController.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "items/EquipmentController.h"
 #include "items/ItemController.h"
 #include "items/ItemSocketController.h"
@@ -12,7 +13,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/time/Time.h"
 #include "run/RunController.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 

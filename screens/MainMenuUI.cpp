@@ -5,6 +5,8 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
+#include "core/SoundSettings.h"
 #include "items/EquipmentController.h"
 #include "items/ItemController.h"
 #include "items/screens/RecycleShopUI.h"
@@ -18,11 +20,9 @@
 #include "screens/GenericUICounter.h"
 #include "screens/MainMenuPlayer.h"
 #include "screens/PermanentUpgradeUI.h"
-#include "screens/ScreenTweens.h"
 #include "screens/WorldInfoUI.h"
 #include "services/rateus/RateUsController.h"
 #include "services/sound/MusicController.h"
-#include "services/sound/SoundSettings.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

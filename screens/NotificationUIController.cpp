@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/scene/Scene.h"
 #include "run/RunController.h"
-#include "screens/ScreenTweens.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

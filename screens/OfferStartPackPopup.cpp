@@ -1,7 +1,7 @@
 #include "screens/OfferStartPackPopup.h"
 
+#include "core/ScreenTweens.h"
 #include "screens/OfferStartPackUI.h"
-#include "screens/ScreenTweens.h"
 #include "services/offers/OfferController.h"
 #include "services/offers/OfferManager.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
-#include "screens/ScreenTweens.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
 #include "items/screens/LootboxOpeningUI.h"

@@ -1,9 +1,9 @@
 #include "screens/PanelOverlayUI.h"
 
+#include "core/ScreenTweens.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UITweens.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

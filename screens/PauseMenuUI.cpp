@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "items/DropController.h"
 #include "items/pickups/DropPauseMenu.h"
 #include "platform/text/Format.h"
@@ -18,7 +19,6 @@
 #include "screens/FadeUI.h"
 #include "screens/InGameUI.h"
 #include "screens/MainMenuUI.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "services/effects/EffectsController.h"
 #include "toolkit/DevLog.h"

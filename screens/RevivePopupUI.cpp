@@ -5,6 +5,7 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "platform/text/Format.h"
 #include "platform/time/Time.h"
 #include "player/PlayerController.h"
@@ -13,7 +14,6 @@
 #include "progression/WinStreakController.h"
 #include "run/WorldController.h"
 #include "screens/PanelOverlayUI.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 
 namespace qv {

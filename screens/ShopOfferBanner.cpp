@@ -1,7 +1,7 @@
 #include "screens/ShopOfferBanner.h"
 
 #include "core/GameController.h"
-#include "screens/ScreenTweens.h"
+#include "core/ScreenTweens.h"
 #include "screens/IAPMenuUI.h"
 #include "screens/OfferStartPackUI.h"
 #include "services/offers/OfferManager.h"

@@ -2,8 +2,8 @@
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
-#include "screens/ScreenTweens.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/assets/Resources.h"
 #include "platform/text/Format.h"

@@ -1,12 +1,12 @@
 #include "screens/TutorialController.h"
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "services/analytics/QV_Analytics.h"
 

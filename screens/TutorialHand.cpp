@@ -1,8 +1,8 @@
 #include "screens/TutorialHand.h"
 
+#include "core/ScreenTweens.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

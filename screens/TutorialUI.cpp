@@ -1,7 +1,7 @@
 #include "screens/TutorialUI.h"
 
+#include "core/ScreenTweens.h"
 #include "platform/scene/Transform.h"
-#include "screens/ScreenTweens.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

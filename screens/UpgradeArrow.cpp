@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
@@ -11,7 +12,6 @@
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "screens/InGameUI.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "screens/UpgradeUIController.h"
 #include "toolkit/DevLog.h"

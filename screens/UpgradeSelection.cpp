@@ -1,8 +1,8 @@
 #include "screens/UpgradeSelection.h"
 
+#include "core/ScreenTweens.h"
 #include "platform/scene/Transform.h"
 #include "platform/serial/Fields.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

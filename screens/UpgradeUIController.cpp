@@ -4,10 +4,10 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "platform/scene/Scene.h"
 #include "run/RunController.h"
 #include "screens/PanelOverlayUI.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "screens/UpgradeSelection.h"
 #include "services/ads/IAdController.h"

@@ -4,12 +4,12 @@
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Scene.h"
 #include "platform/text/Format.h"
 #include "platform/ui/TweenAnimation.h"
 #include "progression/WinStreakController.h"
-#include "screens/ScreenTweens.h"
 #include "screens/WorldSelect.h"
 #include "toolkit/DevLog.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/scene/Scene.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Graphic.h"
 #include "run/NewWorldSettings.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
-#include "screens/ScreenTweens.h"
 #include "screens/WorldProgressionBarUI.h"
 #include "toolkit/DevLog.h"
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "platform/text/Format.h"
 #include "progression/KeyController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
-#include "screens/ScreenTweens.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
+#include "core/SoundSettings.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
 #include "platform/render/RenderSettings.h"
@@ -22,7 +24,6 @@
 #include "screens/MainMenuUI.h"
 #include "screens/NotificationUIController.h"
 #include "screens/PanelOverlayUI.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "screens/WinStreakScreens.h"
 #include "screens/WorldInfoUI.h"
@@ -30,7 +31,6 @@
 #include "screens/WorldSelectSpawner.h"
 #include "screens/WorldStopComponent.h"
 #include "services/rateus/RateUsController.h"
-#include "services/sound/SoundSettings.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

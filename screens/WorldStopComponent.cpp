@@ -1,10 +1,10 @@
 #include "screens/WorldStopComponent.h"
 
+#include "core/ScreenTweens.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Scene.h"
 #include "platform/text/Format.h"
 #include "run/WorldCollection.h"
-#include "screens/ScreenTweens.h"
 #include "screens/WinStreakScreens.h"
 #include "screens/WorldSelect.h"
 

@@ -24,7 +24,6 @@
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "services/sound/MusicController.h"
-#include "services/sound/SoundSettings.h"
 #include "services/startup/FirebaseStartupProcess.h"
 #include "services/update/AppUpdateController.h"
 #include "services/update/AppUpdatePopupController.h"
@@ -47,12 +46,9 @@ void RegisterServicesComponents(platform::ComponentRegistry& registry) {
   registry.Add<InternetStatusPopupController>("InternetStatusPopupController");
   registry.Add<InternetCheckProcess>("InternetCheckProcess");
   registry.Add<QV_Analytics>("QV_Analytics");
-  registry.Add<SoundSettings>("SoundSettings");
-  registry.Add<SoundOnEvent>("SoundOnEvent");
   registry.Add<MusicController>("MusicController");
   registry.Add<HapticController>("HapticController");
   registry.Add<EffectsController>("EffectsController");
-  registry.Add<ButtonSound>("ButtonSound");
   registry.Add<IronSourceController>("IronSourceController");
   registry.Add<LocalAdVideoPanel>("LocalAdVideoPanel");
   registry.Add<WaitForAd>("WaitForAd");

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/BaseRemoteConfig.h"
 #include "enemies/bosses/BossSettings.h"
-#include "services/remote/BaseRemoteConfig.h"
 
 namespace qv {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/SanityCheckHelper.h"
 #include "platform/serial/Fields.h"
-#include "services/remote/SanityCheckHelper.h"
 
 namespace qv {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameController.h"
+#include "core/SoundSettings.h"
 #include "items/DropController.h"
 #include "items/pickups/PickupRange.h"
 #include "platform/fx/ParticleSystem.h"
@@ -14,7 +15,6 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "run/LevelController.h"
-#include "services/sound/SoundSettings.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

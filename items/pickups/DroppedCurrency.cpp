@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/GameController.h"
-#include "services/sound/SoundSettings.h"
+#include "core/SoundSettings.h"
 
 namespace qv {
 

@@ -3,13 +3,13 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "items/ItemController.h"
 #include "items/LootboxArtSettings.h"
 #include "items/LootboxController.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/assets/Resources.h"
 #include "platform/tween/TweenSystem.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

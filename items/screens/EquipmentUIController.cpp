@@ -2,13 +2,13 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/screens/InventoryUIController.h"
 #include "player/UpgradeController.h"
 #include "player/UpgradeSettings.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 
 namespace qv {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/ScreenTweens.h"
 #include "items/screens/InventoryUIController.h"
 #include "items/screens/LootContentUI.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

@@ -4,6 +4,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "items/EquipmentController.h"
 #include "items/ItemController.h"
 #include "items/screens/InventoryUIController.h"
@@ -13,7 +14,6 @@
 #include "player/UpgradeSettings.h"
 #include "progression/PermanentUpgradeController.h"
 #include "screens/NotificationUIController.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 
 namespace qv {

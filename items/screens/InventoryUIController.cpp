@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/GameController.h"
+#include "core/ScreenTweens.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/screens/EquipmentUIController.h"
 #include "items/screens/InventoryModuleUIController.h"
 #include "items/screens/InventoryModules.h"
-#include "screens/ScreenTweens.h"
 
 namespace qv {
 

@@ -3,12 +3,12 @@
 #include "core/AddressableHelper.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/Renderer.h"
 #include "platform/text/Format.h"
-#include "screens/ScreenTweens.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
 #include "items/screens/LootboxOpeningUI.h"
@@ -10,7 +11,6 @@
 #include "platform/tween/TweenSystem.h"
 #include "progression/CurrencyController.h"
 #include "screens/PanelOverlayUI.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 

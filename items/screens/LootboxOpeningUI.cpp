@@ -5,6 +5,8 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
+#include "core/SoundSettings.h"
 #include "items/ItemController.h"
 #include "items/LootboxArtSettings.h"
 #include "items/screens/InventoryUIController.h"
@@ -12,9 +14,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/serial/Fields.h"
 #include "platform/ui/TweenAnimation.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
-#include "services/sound/SoundSettings.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

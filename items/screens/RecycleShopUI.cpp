@@ -6,6 +6,7 @@
 #include "core/AddressableHelper.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/ScreenTweens.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
@@ -17,7 +18,6 @@
 #include "platform/text/Format.h"
 #include "platform/time/Time.h"
 #include "platform/tween/TweenSystem.h"
-#include "screens/ScreenTweens.h"
 #include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/BaseRemoteConfig.h"
 #include "services/offers/OfferDefinition.h"
-#include "services/remote/BaseRemoteConfig.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/BigValue.h"
+#include "core/IRemoteController.h"
 #include "platform/assets/ContentRoot.h"
 #include "toolkit/MinMaxFloat.h"
 #include "toolkit/Percentage.h"
@@ -14,7 +15,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/serial/Json.h"
 #include "platform/storage/DataFolder.h"
-#include "services/remote/IRemoteController.h"
 #include "services/remote/RemoteData.h"
 #include "services/startup/FirebaseCore.h"
 #include "toolkit/DevLog.h"

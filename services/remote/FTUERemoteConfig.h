@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/BaseRemoteConfig.h"
 #include "core/GameSettings.h"
-#include "services/remote/BaseRemoteConfig.h"
 
 namespace qv {
 

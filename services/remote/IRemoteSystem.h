@@ -2,7 +2,7 @@
 // The remote-configuration platform behind RemoteController.
 #include <string>
 
-#include "services/remote/IRemoteConfig.h"
+#include "core/IRemoteConfig.h"
 
 namespace qv {
 

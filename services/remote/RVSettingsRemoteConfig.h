@@ -2,7 +2,7 @@
 // "rewarded_video_config": the length of the revive offer's countdown.
 #include <string>
 
-#include "services/remote/BaseRemoteConfig.h"
+#include "core/BaseRemoteConfig.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // "appsflyer_config": switches the attribution events.
 #include <string>
 
-#include "services/remote/IRemoteConfig.h"
+#include "core/IRemoteConfig.h"
 
 namespace qv {
 

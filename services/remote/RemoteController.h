@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "core/IRemoteController.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
-#include "services/remote/IRemoteController.h"
 #include "services/remote/IRemoteSystem.h"
 #include "services/remote/RemoteData.h"
 #include "toolkit/TimeSpanSerializable.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "services/remote/IRemoteConfig.h"
+#include "core/IRemoteConfig.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 #pragma once
 // "short_run_config": the run settings' payload (its fields and checks live
 // with the run settings).
+#include "core/BaseRemoteConfig.h"
 #include "run/ShortRunSettings.h"
-#include "services/remote/BaseRemoteConfig.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "services/remote/WorldRemoteConfig.h"
 
-#include "services/remote/SanityCheckHelper.h"
+#include "core/SanityCheckHelper.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/BaseRemoteConfig.h"
 #include "platform/serial/Json.h"
-#include "services/remote/BaseRemoteConfig.h"
 #include "services/remote/RemoteWrapperCollection.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/GameBehaviour.h"
-#include "services/sound/SoundSettings.h"
+#include "core/SoundSettings.h"
 
 namespace qv {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "core/IRemoteConfig.h"
 #include "platform/serial/Fields.h"
-#include "services/remote/IRemoteConfig.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // "app_config": the desired version and whether updating to it is forced.
 #include <string>
 
-#include "services/remote/BaseRemoteConfig.h"
+#include "core/BaseRemoteConfig.h"
 #include "services/update/AppVersion.h"
 
 namespace qv {

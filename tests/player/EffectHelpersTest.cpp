@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/GameController.h"
+#include "core/SoundSettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/Material.h"
@@ -15,7 +16,6 @@
 #include "platform/serial/Json.h"
 #include "player/EffectPool.h"
 #include "player/PlayerInstance.h"
-#include "services/sound/SoundSettings.h"
 #include "support/SceneFixture.h"
 
 namespace {

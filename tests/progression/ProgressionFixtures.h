@@ -11,11 +11,11 @@
 #include "core/CoreFixtures.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/IRemoteController.h"
 #include "platform/time/TrustedClock.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
 #include "services/analytics/QV_Analytics.h"
-#include "services/remote/IRemoteController.h"
 #include "services/remote/RemoteData.h"
 #include "support/FakeRemote.h"
 

@@ -4,9 +4,9 @@
 
 #include <map>
 
+#include "core/IRemoteController.h"
 #include "run/ShortRunSettings.h"
 #include "run/WorldCollection.h"
-#include "services/remote/IRemoteController.h"
 #include "services/remote/RemoteData.h"
 #include "support/SceneFixture.h"
 #include "support/FakeRemote.h"

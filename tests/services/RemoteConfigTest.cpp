@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ServicesFixtures.h"
+#include "core/SanityCheckHelper.h"
 #include "services/remote/RemoteSettingsHandler.h"
-#include "services/remote/SanityCheckHelper.h"
 #include "core/BigValue.h"
 #include "toolkit/MinMaxFloat.h"
 #include "toolkit/Percentage.h"

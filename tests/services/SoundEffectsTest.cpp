@@ -10,6 +10,7 @@
 #include "core/ArtSettings.h"
 #include "core/CoreFixtures.h"
 #include "core/GameController.h"
+#include "core/SoundSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Haptics.h"
 #include "platform/serial/Json.h"
@@ -19,7 +20,6 @@
 #include "services/effects/EffectsController.h"
 #include "services/effects/HapticController.h"
 #include "services/sound/MusicController.h"
-#include "services/sound/SoundSettings.h"
 #include "platform/ui/Button.h"
 #include "run/CameraController.h"
 

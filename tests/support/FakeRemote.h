@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "services/remote/IRemoteController.h"
+#include "core/IRemoteController.h"
 #include "services/remote/RemoteData.h"
 
 namespace testsupport {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/IRemoteConfig.h"
 #include "platform/serial/Json.h"
-#include "services/remote/IRemoteConfig.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "screens/ScreenTweens.h"
+#include "core/ScreenTweens.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "services/remote/IRemoteController.h"
+#include "core/IRemoteController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "services/sound/SoundSettings.h"
+#include "core/SoundSettings.h"
 
 #include "platform/ui/Button.h"
 
