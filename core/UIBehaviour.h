@@ -6,6 +6,11 @@
 namespace qv {
 
 class UIController;
+class BaseGameController;
+class BottomBarBase;
+class DialogBoxBase;
+class MessageBarBase;
+class NotificationsBase;
 
 class BaseUIBehaviour : public GameBehaviour {
  public:
@@ -20,10 +25,22 @@ class UIGameBehaviour : public GameBehaviour {
   virtual void SelfAssign(UIController* controller) = 0;
 };
 
-// Root of the screen controller.
+// Root of the screen controller. The folders below the screens reach the
+// shared popups and screens through it, none of their classes.
 class BaseUIController : public GameBehaviour {
  public:
   virtual UIController* This() = 0;
+
+  virtual NotificationsBase* Notifications() const = 0;
+  virtual MessageBarBase* MessageBar() const = 0;
+  virtual DialogBoxBase* DialogBox() const = 0;
+  // The main menu's tab bar; none while there is no main menu.
+  virtual BottomBarBase* BottomBar() const = 0;
+  virtual GameBehaviour* InventoryPopup() const = 0;
+  virtual GameBehaviour* LootboxOpening() const = 0;
 };
+
+// The UI root of the hub; none while the hub has none.
+BaseUIController* UIRoot(const BaseGameController* hub);
 
 }  // namespace qv

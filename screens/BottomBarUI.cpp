@@ -240,21 +240,6 @@ void BottomBarUI::UpdateNotification(BottomBarButton& b) {
   SetActive(b.specialNotificationPizzazz.get(), highlight);
 }
 
-void BottomBarUI::MoveObject(MoveDirection direction, MoveType type, platform::Transform& transform,
-                             platform::Vector3 localStartPosition, bool isUIObject) {
-  float offset = isUIObject ? moveOffsetUI : moveOffsetWorld;
-  if (direction == MoveDirection::Left) offset = -offset;
-  const float targetX = localStartPosition.x + offset;
-  if (type == MoveType::Out) {
-    if (auto t = platform::Tweens::LocalMoveX(transform, targetX, animationDuration)) t->SetEase(closeEase);
-    return;
-  }
-  const platform::Vector3 p = transform.localPosition();
-  transform.SetLocalPosition({targetX, p.y, p.z});
-  if (auto t = platform::Tweens::LocalMoveX(transform, localStartPosition.x, animationDuration))
-    t->SetEase(openEase);
-}
-
 bool BottomBarUI::ReceiveMessage(std::string_view name, const std::any& arg) {
   if (name != "ButtonClicked") return false;
   ButtonClicked(static_cast<BottomBarType>(IntArg(arg)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/GameBehaviour.h"
+#include "core/TabPanels.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -18,10 +19,6 @@
 #include "toolkit/Event.h"
 
 namespace qv {
-
-enum class BottomBarType { WorldSelect = 0, PlayerUpgrades = 1, Shop = 2, Recycle = 3 };
-enum class MoveDirection { Left = 0, Right = 1 };
-enum class MoveType { In = 0, Out = 1 };
 
 class MainMenuUI;
 class IAPMenuUI;
@@ -54,23 +51,14 @@ struct BottomBarButton {
   }
 };
 
-class BottomBarEvent : public Event<BottomBarType> {};
-
-class BottomBarUI : public GameBehaviour {
+class BottomBarUI : public BottomBarBase {
   PLATFORM_COMPONENT(BottomBarUI)
 
  public:
   std::vector<BottomBarButton> buttons;
   std::string bottomBarSelectId = "BottomBar_Select";
   std::string bottomBarDeselectId = "BottomBar_Deselect";
-  BottomBarEvent OnButtonClicked;
-  static constexpr float animationDuration = 0.4f;
-  static constexpr float moveOffsetWorld = 25;
-  static constexpr float moveOffsetUI = 1500;
-  static constexpr platform::Ease openEase = platform::Ease::OutQuad;
-  static constexpr platform::Ease closeEase = platform::Ease::OutQuad;
   bool inputActive = true;
-  BottomBarType currentButtonType = BottomBarType::WorldSelect;
   platform::Ref<MainMenuUI> mainMenu;
   // Questions the tutorials answer once they exist: whether the tutorial of a
   // tab (upgrades, lootbox = shop, recycle) is completed, whether they are
@@ -86,7 +74,6 @@ class BottomBarUI : public GameBehaviour {
     v("bottomBarDeselectId", bottomBarDeselectId);
   }
 
-  BottomBarType CurrentButtonType() const { return currentButtonType; }
   BottomBarButton* currentButton();
   BottomBarButton* Find(BottomBarType type);
   void ButtonClicked(BottomBarType type);
@@ -103,10 +90,6 @@ class BottomBarUI : public GameBehaviour {
   void UpdateNotification(BottomBarButton& button);
   // The tutorial controller's initialisation: unlocks the tabs whose tutorials are done.
   void OnTutorialInit();
-
-  // The shared slide of every tab panel; only x moves.
-  static void MoveObject(MoveDirection direction, MoveType type, platform::Transform& transform,
-                         platform::Vector3 localStartPosition, bool isUIObject);
 
   bool ReceiveMessage(std::string_view name, const std::any& arg) override;
   bool AnswersMessage(std::string_view name) const override { return name == "ButtonClicked"; }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/SharedPopups.h"
 #include "core/UIElement.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
@@ -26,7 +27,7 @@ struct DialogBoxSettings {
   }
 };
 
-class DialogBoxUI : public UIElement {
+class DialogBoxUI : public DialogBoxBase {
   PLATFORM_COMPONENT(DialogBoxUI)
 
  public:
@@ -59,7 +60,7 @@ class DialogBoxUI : public UIElement {
 
   void ShowDialogBox(const DialogBoxSettings& settings, std::function<void(bool)> callback);
   void ShowDialogBox(const std::string& title, const std::string& msg, const std::string& yes,
-                     const std::string& no, std::function<void(bool)> callback);
+                     const std::string& no, std::function<void(bool)> callback) override;
   void OnClickYes() { Answer(true); }
   void OnClickNo() { Answer(false); }
   // 2 x topDownPadding + title + padding + message + padding + buttons.

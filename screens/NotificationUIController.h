@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameBehaviour.h"
+#include "core/SharedPopups.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -13,8 +14,6 @@
 #include "platform/ui/Text.h"
 
 namespace qv {
-
-enum class NotificationMessages { NotEnoughEnergy = 0, CompleteFloorToUnlock = 1, LevelNotHighEnoughToEquip = 2 };
 
 class NotificationMessage : public platform::Component {
   PLATFORM_COMPONENT(NotificationMessage)
@@ -50,7 +49,7 @@ class NotificationMessage : public platform::Component {
   bool awoken_ = false;
 };
 
-class NotificationUIController : public GameBehaviour {
+class NotificationUIController : public NotificationsBase {
   PLATFORM_COMPONENT(NotificationUIController)
 
  public:
@@ -67,7 +66,7 @@ class NotificationUIController : public GameBehaviour {
     v("notificationPrefab", notificationPrefab);
   }
 
-  void ShowNotification(NotificationMessages message);
+  void ShowNotification(NotificationMessages message) override;
   template <class... A>
   void ShowNotification(NotificationMessages message, const A&... args) {
     const std::string* text = Text(message);

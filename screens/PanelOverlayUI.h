@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/SharedPopups.h"
 #include "core/UIElement.h"
 #include "platform/routine/Routine.h"
 #include "platform/tween/Ease.h"
@@ -16,7 +17,7 @@
 
 namespace qv {
 
-class PanelOverlayUI : public UIElement {
+class PanelOverlayUI : public MessageBarBase {
   PLATFORM_COMPONENT(PanelOverlayUI)
 
  public:
@@ -55,9 +56,9 @@ class PanelOverlayUI : public UIElement {
     v("hideDelay", hideDelay);
   }
 
-  void ShowPanel(const std::string& displayText, std::function<void()> onShow = {});
+  void ShowPanel(const std::string& displayText, std::function<void()> onShow = {}) override;
   // 0 hides at once; a negative time waits hideDelay; a positive one waits that long.
-  void HidePanel(float time, std::function<void()> onHide = {});
+  void HidePanel(float time, std::function<void()> onHide = {}) override;
   void ShowWaitForAd(const std::string& displayText, std::function<void(bool)> adsAvailable);
 
   void Update() override;

@@ -1,6 +1,7 @@
 #include "screens/UIController.h"
 
 #include "core/GameController.h"
+#include "screens/BottomBarUI.h"
 #include "screens/DialogBoxUI.h"
 #include "screens/FadeUI.h"
 #include "screens/GameOverUI.h"
@@ -24,6 +25,15 @@ void InitializeScreen(const platform::Ref<T>& screen, GameController* hub) {
 }
 
 }  // namespace
+
+NotificationsBase* UIController::Notifications() const { return notifications.get(); }
+MessageBarBase* UIController::MessageBar() const { return panelOverlayUI.get(); }
+DialogBoxBase* UIController::DialogBox() const { return dialogBox.get(); }
+
+BottomBarBase* UIController::BottomBar() const {
+  MainMenuUI* menu = mainMenuUI.get();
+  return menu ? menu->bottombar.get() : nullptr;
+}
 
 void UIController::OnInitialize() {
   GameController* hub = gameController;

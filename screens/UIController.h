@@ -67,6 +67,12 @@ class UIController : public BaseUIController {
   }
 
   UIController* This() override { return this; }
+  NotificationsBase* Notifications() const override;
+  MessageBarBase* MessageBar() const override;
+  DialogBoxBase* DialogBox() const override;
+  BottomBarBase* BottomBar() const override;
+  GameBehaviour* InventoryPopup() const override { return inventoryPopup.get(); }
+  GameBehaviour* LootboxOpening() const override { return lootboxOpening.get(); }
   // Screens that need per-frame work do it on their own per-frame call.
   void HandleUpdate() override {}
 

@@ -3,13 +3,13 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/ScreenTweens.h"
+#include "core/UIBehaviour.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/screens/InventoryUIController.h"
 #include "player/UpgradeController.h"
 #include "player/UpgradeSettings.h"
-#include "screens/UIController.h"
 
 namespace qv {
 
@@ -51,8 +51,8 @@ ItemController* ItemsOf(GameController* hub) { return hub ? hub->itemController.
 
 InventoryUIController* EquipmentUIController::Popup() const {
   if (inventoryPopup) return inventoryPopup.get();
-  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
-  return ui ? dynamic_cast<InventoryUIController*>(ui->inventoryPopup.get()) : nullptr;
+  BaseUIController* ui = UIRoot(gameController);
+  return ui ? dynamic_cast<InventoryUIController*>(ui->InventoryPopup()) : nullptr;
 }
 
 ItemSlotUI* EquipmentUIController::SlotFor(ItemSlotType type) const {

@@ -5,6 +5,8 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/ScreenTweens.h"
+#include "core/SharedPopups.h"
+#include "core/UIBehaviour.h"
 #include "items/EquipmentController.h"
 #include "items/ItemController.h"
 #include "items/screens/InventoryUIController.h"
@@ -13,8 +15,6 @@
 #include "player/UpgradeController.h"
 #include "player/UpgradeSettings.h"
 #include "progression/PermanentUpgradeController.h"
-#include "screens/NotificationUIController.h"
-#include "screens/UIController.h"
 
 namespace qv {
 
@@ -169,8 +169,8 @@ void DynamicButtonsModuleUIController::OnSelect(const ItemPtr& item) {
 void DynamicButtonsModuleUIController::OnEquipButton() {
   if (!currentItem) return;
   if (!canEquip) {
-    UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
-    if (NotificationUIController* toast = ui ? ui->notifications.get() : nullptr)
+    BaseUIController* ui = UIRoot(gameController);
+    if (NotificationsBase* toast = ui ? ui->Notifications() : nullptr)
       toast->ShowNotification(NotificationMessages::LevelNotHighEnoughToEquip);
     return;
   }

@@ -3,6 +3,8 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/ScreenTweens.h"
+#include "core/SharedPopups.h"
+#include "core/UIBehaviour.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
 #include "items/screens/LootboxOpeningUI.h"
@@ -10,17 +12,15 @@
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenSystem.h"
 #include "progression/CurrencyController.h"
-#include "screens/PanelOverlayUI.h"
-#include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
 
 namespace {
 
-PanelOverlayUI* MessageBar(GameController* hub) {
-  UIController* ui = hub ? hub->uiController.Get() : nullptr;
-  return ui ? ui->panelOverlayUI.get() : nullptr;
+MessageBarBase* MessageBar(GameController* hub) {
+  BaseUIController* ui = UIRoot(hub);
+  return ui ? ui->MessageBar() : nullptr;
 }
 
 LootboxController* Lootboxes(GameController* hub) {
@@ -127,8 +127,8 @@ bool LootboxItemUI::CheckPendingLootbox() {
     self->purchasing_ = false;
     if (LootboxOpeningUI* opening = LootboxOpeningUI::Shared(self->gameController)) opening->OpenLootbox(box);
   };
-  if (PanelOverlayUI* bar = MessageBar(gameController)) {
-    const platform::Ref<PanelOverlayUI> barRef(bar);
+  if (MessageBarBase* bar = MessageBar(gameController)) {
+    const platform::Ref<MessageBarBase> barRef(bar);
     bar->ShowPanel("Opening pending loot...", [barRef, open] {
       if (barRef) barRef->HidePanel(0.5f, open);
     });
@@ -144,8 +144,8 @@ void LootboxItemUI::OnClickPurchaseItem() {
   if (CheckPendingLootbox()) return;
   purchasing_ = true;
   const platform::Ref<LootboxItemUI> self(this);
-  PanelOverlayUI* bar = MessageBar(gameController);
-  const platform::Ref<PanelOverlayUI> barRef(bar);
+  MessageBarBase* bar = MessageBar(gameController);
+  const platform::Ref<MessageBarBase> barRef(bar);
   auto buy = [self, barRef] {
     if (!self) return;
     GameController* hub = self->gameController;

@@ -15,7 +15,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
-#include "screens/BottomBarUI.h"
 
 namespace qv {
 

@@ -7,6 +7,7 @@
 #include "core/GameSettings.h"
 #include "core/ScreenTweens.h"
 #include "core/SoundSettings.h"
+#include "core/UIBehaviour.h"
 #include "items/ItemController.h"
 #include "items/LootboxArtSettings.h"
 #include "items/screens/InventoryUIController.h"
@@ -14,7 +15,6 @@
 #include "platform/assets/Resources.h"
 #include "platform/serial/Fields.h"
 #include "platform/ui/TweenAnimation.h"
-#include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -148,8 +148,8 @@ void LootboxOpeningUI::OnInitialize() {
 }
 
 LootboxOpeningUI* LootboxOpeningUI::Shared(GameController* hub) {
-  UIController* ui = hub ? hub->uiController.Get() : nullptr;
-  return ui ? dynamic_cast<LootboxOpeningUI*>(ui->lootboxOpening.get()) : nullptr;
+  BaseUIController* ui = UIRoot(hub);
+  return ui ? dynamic_cast<LootboxOpeningUI*>(ui->LootboxOpening()) : nullptr;
 }
 
 const LootboxArtPack* LootboxOpeningUI::ArtPackFor(const LootboxSettings* kinds,

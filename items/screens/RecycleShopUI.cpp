@@ -7,6 +7,8 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/ScreenTweens.h"
+#include "core/SharedPopups.h"
+#include "core/UIBehaviour.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
@@ -18,7 +20,6 @@
 #include "platform/text/Format.h"
 #include "platform/time/Time.h"
 #include "platform/tween/TweenSystem.h"
-#include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -120,7 +121,7 @@ LootboxOpeningUI* RecycleShopUI::Opening() const { return LootboxOpeningUI::Shar
 void RecycleShopUI::OnInitialize() {
   UIElement::OnInitialize();
   if (!dialogBox && gameController)
-    if (UIController* ui = gameController->uiController.Get()) dialogBox = ui->dialogBox;
+    if (BaseUIController* ui = UIRoot(gameController)) dialogBox = ui->DialogBox();
   if (!bound_) {
     bound_ = true;
     if (toggleAllButton) toggleAllButton->onClick.AddListener([this] { OnClickSelectButton(); });
@@ -163,7 +164,7 @@ void RecycleShopUI::Open(MoveDirection direction) {
   }
   if (RecycleController* recycle = Recycle()) recycle->CheckProgress();
   if (closeRoutine_) closeRoutine_.Stop();
-  BottomBarUI::MoveObject(direction, MoveType::In, *transform(), moveStartPosition_, true);
+  TabPanelSlide::MoveObject(direction, MoveType::In, *transform(), moveStartPosition_, true);
   if (showHostRoutine_) showHostRoutine_.Stop();
   showHostRoutine_ = StartCoroutine(PlayShowHostRoutine());
   if (contentBox) contentBox->transform().SetLocalScale(platform::Vector3(0, 0, 0));
@@ -179,8 +180,8 @@ void RecycleShopUI::Close(MoveDirection direction) {
   // claim goes on.
   RecallFlyingCopies();
   RefreshBarUI();
-  BottomBarUI::MoveObject(direction, MoveType::Out, *transform(), moveStartPosition_, true);
-  closeRoutine_ = StartCoroutine(CloseLater(BottomBarUI::animationDuration));
+  TabPanelSlide::MoveObject(direction, MoveType::Out, *transform(), moveStartPosition_, true);
+  closeRoutine_ = StartCoroutine(CloseLater(TabPanelSlide::animationDuration));
   UIElement::Close();
 }
 
@@ -430,7 +431,7 @@ void RecycleShopUI::OnClickRecycle() {
   auto answer = [self](bool sure) {
     if (self) self->TryRecycle(sure);
   };
-  if (DialogBoxUI* dialog = dialogBox.get())
+  if (DialogBoxBase* dialog = dialogBox.get())
     dialog->ShowDialogBox(recycleTitle, recycleInfo, "Sure!", "No", answer);
   else
     answer(true);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/PrefabPool.h"
+#include "core/SharedPopups.h"
+#include "core/TabPanels.h"
 #include "core/UIElement.h"
 #include "items/EquipableItemData.h"
 #include "items/LootboxSettings.h"
@@ -27,8 +29,6 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "screens/BottomBarUI.h"
-#include "screens/DialogBoxUI.h"
 #include "toolkit/MinMaxFloat.h"
 #include "toolkit/TypedEvents.h"
 
@@ -111,7 +111,7 @@ class RecycleShopUI : public UIElement {
   platform::Ref<InventoryModuleUIController> inventoryGrid;
   platform::Ref<ItemInfoModuleUIController> itemInfo;
   platform::Ref<RecycleItemPool> movingItemPool;
-  platform::Ref<DialogBoxUI> dialogBox;  // the UI root's dialog when not authored
+  platform::Ref<DialogBoxBase> dialogBox;  // the UI root's dialog when not authored
   platform::Ref<platform::GameObject> boxParticle;
   platform::Ref<platform::GameObject> hitBoxParticle;
   platform::Ref<platform::GameObject> animationCanvas;
