@@ -3,7 +3,7 @@
 #include "core/BaseGameController.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
-#include "services/analytics/QV_Analytics.h"
+#include "core/LaunchCounter.h"
 
 namespace qv {
 
@@ -50,8 +50,9 @@ void CurrencyController::OnInitialize() {
   // The launch count grows only when the application comes back from the
   // background, so a player who never leaves it still reads 0; a stored
   // wallet record shows the grant was already made.
-  QV_Analytics* analytics = Analytics();
-  if (!stored && analytics && analytics->LaunchCount() == 0)
+  GameBehaviour* record = gameController ? gameController->analytics.Behaviour() : nullptr;
+  LaunchCounter* launches = dynamic_cast<LaunchCounter*>(record);
+  if (!stored && launches && launches->LaunchCount() == 0)
     SoftCurrency().AddSoftCurrency(BigValue(settings.startSoftCurrency));
 }
 

@@ -7,7 +7,6 @@
 #include "core/GameSettings.h"
 #include "progression/EventRemoteConfig.h"
 #include "run/RunController.h"
-#include "services/remote/RemoteController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -60,7 +59,7 @@ void EventSettingsController::HandleEventsRemoteConfig(EventRemoteConfigSettings
   if (!config) return;
   if (!config->ReadRemoteSettings(remote)) {
     DevLog::Log(this, std::string("[Remote Config] Using default settings for ") +
-                          RemoteController::EventFieldName + ".");
+                          JsonEventData::kFieldName + ".");
     return;
   }
   JsonEventData read = config->data;

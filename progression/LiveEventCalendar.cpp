@@ -5,7 +5,6 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/ui/Graphic.h"
-#include "services/remote/RemoteController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -116,7 +115,7 @@ JsonEventData::JsonEventData(const std::vector<EventDataRepeatingCollection>& gr
                    [](const auto& a, const auto& b) { return a.day < b.day; });
 }
 
-std::string JsonEventData::FieldName() const { return RemoteController::EventFieldName; }
+std::string JsonEventData::FieldName() const { return kFieldName; }
 
 std::map<int, const EventDataRepeatingCollection*> JsonEventData::GetRepeatingDictionary() const {
   std::map<int, const EventDataRepeatingCollection*> byDay;

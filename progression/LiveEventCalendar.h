@@ -147,6 +147,7 @@ struct EventData : BasicEventData {
 
 // The whole calendar, the payload "events_config".
 struct JsonEventData {
+  static constexpr const char* kFieldName = "events_config";
   std::vector<EventDataRepeatingCollection> eventDataRepeating;
   std::vector<EventData> eventDataOverride;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LaunchCounter.h"
 #include "core/PersistedGameBehaviour.h"
 #include "services/analytics/AnalyticsSaveData.h"
 #include "services/analytics/AnalyticsSettings.h"
@@ -16,7 +17,7 @@
 
 namespace qv {
 
-class BaseAnalytics : public PersistedGameBehaviour<AnalyticsSaveData> {
+class BaseAnalytics : public PersistedGameBehaviour<AnalyticsSaveData>, public LaunchCounter {
  public:
   static constexpr const char* EVENTS_TWO_PARTS = "{0}_{1}";
   static constexpr const char* SAVE_Analytics = "AnalyticData";
@@ -29,7 +30,7 @@ class BaseAnalytics : public PersistedGameBehaviour<AnalyticsSaveData> {
   std::string PersistedFieldName() const override { return SAVE_Analytics; }
   void TestSaveLoad() override;
 
-  int LaunchCount() { return State().launchCount; }
+  int LaunchCount() override { return State().launchCount; }
   void LaunchCount(int value) { Set(State().launchCount, value); }
   platform::DateTime SessionStart() { return State().sessionStart; }
   void SessionStart(platform::DateTime value) { Set(State().sessionStart, value); }

@@ -99,7 +99,7 @@ class RemoteController : public platform::Component, public IRemoteController {
   static constexpr const char* PlayerFieldName = "player_config";
   static constexpr const char* PermanentUpgradeFieldName = "permanent_upgrade_config";
   static constexpr const char* WorldFieldName = "world_config";
-  static constexpr const char* EventFieldName = "events_config";
+  static constexpr const char* EventFieldName = JsonEventData::kFieldName;
   static constexpr const char* BossFieldName = "boss_config";
   static constexpr const char* UpgradeDropFieldName = "upgrade_drop_config";
   static constexpr const char* FTUEFieldName = "ftue_config";
