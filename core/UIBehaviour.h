@@ -2,6 +2,7 @@
 // Bases of the screen classes. SelfAssign is a hook nothing calls; screens
 // keep it empty.
 #include "core/GameBehaviour.h"
+#include "platform/math/Vector3.h"
 
 namespace qv {
 
@@ -38,6 +39,12 @@ class BaseUIController : public GameBehaviour {
   virtual BottomBarBase* BottomBar() const = 0;
   virtual GameBehaviour* InventoryPopup() const = 0;
   virtual GameBehaviour* LootboxOpening() const = 0;
+  // The run's screen; screens made later go beside it.
+  virtual GameBehaviour* InGameScreen() const = 0;
+  // The world map redraws its pedestals (a chest claimed, a key spent).
+  virtual void UpdateWorldPedestals() = 0;
+  // `count` coins fly from `from` (on the UI camera) into the main menu's coin counter.
+  virtual void SpawnCoinParticles(platform::Vector3 from, int count) = 0;
 };
 
 // The UI root of the hub; none while the hub has none.

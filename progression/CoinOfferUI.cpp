@@ -4,22 +4,20 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/SharedPopups.h"
+#include "core/UIBehaviour.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Scene.h"
 #include "progression/CurrencyController.h"
-#include "screens/GenericUICounter.h"
-#include "screens/MainMenuUI.h"
-#include "screens/PanelOverlayUI.h"
-#include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
 
 namespace {
 
-PanelOverlayUI* MessageBar(GameController* hub) {
-  UIController* ui = hub ? hub->uiController.Get() : nullptr;
-  return ui ? ui->panelOverlayUI.get() : nullptr;
+MessageBarBase* MessageBar(GameController* hub) {
+  BaseUIController* ui = UIRoot(hub);
+  return ui ? ui->MessageBar() : nullptr;
 }
 
 }  // namespace
@@ -44,7 +42,7 @@ void CoinItemUI::OnClickPurchaseItem() {
   if (purchasing_) return;
   purchasing_ = true;
   const platform::Ref<CoinItemUI> self(this);
-  if (PanelOverlayUI* bar = MessageBar(gameController))
+  if (MessageBarBase* bar = MessageBar(gameController))
     bar->ShowPanel("Purchasing...", [self] {
       if (self) self->Exchange();
     });
@@ -55,20 +53,17 @@ void CoinItemUI::OnClickPurchaseItem() {
 void CoinItemUI::Exchange() {
   GameController* hub = gameController;
   CurrencyController* wallets = hub ? hub->currencies.Get() : nullptr;
-  PanelOverlayUI* bar = MessageBar(hub);
+  MessageBarBase* bar = MessageBar(hub);
   const int cost = storedItem_.cost;
   if (wallets && cost >= 0 && wallets->HardCurrency().CanAfford(cost)) {
     if (bar) bar->HidePanel(0);
     wallets->HardCurrency().RemoveHardCurrency(cost);
     wallets->SoftCurrency().AddSoftCurrency(storedItem_.reward);
     if (getCoinsParticles) getCoinsParticles->Play();
-    UIController* ui = hub->uiController.Get();
-    MainMenuUI* menu = ui ? ui->mainMenuUI.get() : nullptr;
-    if (GenericUICounter* coins = menu ? menu->coinCounter.get() : nullptr) {
-      const platform::Camera* camera = ui->UiCamera.get();
+    if (BaseUIController* ui = UIRoot(hub)) {
       platform::Vector3 from = iapImage ? iapImage->transform()->position() : transform()->position();
       from = from + platform::Vector3(0, 0, 5);
-      coins->SpawnParticles(from, camera, camera, ParticleCoins(cost));
+      ui->SpawnCoinParticles(from, ParticleCoins(cost));
     }
     Report(true);
     return;

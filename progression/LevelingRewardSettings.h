@@ -6,8 +6,8 @@
 
 #include "core/BaseRemoteConfig.h"
 #include "core/BigValue.h"
+#include "core/TutorialStep.h"
 #include "progression/RewardController.h"
-#include "screens/TutorialStep.h"
 
 namespace qv {
 

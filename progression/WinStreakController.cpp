@@ -4,15 +4,12 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/UIBehaviour.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
+#include "items/screens/LootboxOpeningUI.h"
 #include "platform/scene/Scene.h"
-#include "screens/InGameUI.h"
-#include "screens/UIController.h"
-#include "screens/WinStreakScreens.h"
-#include "screens/WorldSelect.h"
-#include "screens/WorldSelectSpawner.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
 
@@ -126,9 +123,9 @@ void WinStreakController::OpenWinStreakLootboxOpening() {
   OnWinStreakChanged.Invoke(State().currentStreak);
 }
 
-WinStreakLootboxOpening* WinStreakController::CreateWinStreakLootboxOpening(const LootboxDefinition& definition) {
-  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
-  InGameUI* inGame = ui ? ui->inGameUI.get() : nullptr;
+LootboxOpeningUI* WinStreakController::CreateWinStreakLootboxOpening(const LootboxDefinition& definition) {
+  BaseUIController* ui = UIRoot(gameController);
+  GameBehaviour* inGame = ui ? ui->InGameScreen() : nullptr;
   platform::Transform* parent = inGame ? inGame->transform()->parent() : nullptr;
   if (!LootboxOpeningPrefab || !parent) {
     DevLog::LogError(this, "[WinStreak] No streak chest opening screen or no screen to show it over; the box \"" +
@@ -137,7 +134,13 @@ WinStreakLootboxOpening* WinStreakController::CreateWinStreakLootboxOpening(cons
   }
   platform::GameObject* copy = gameObject()->scene()->Instantiate(*LootboxOpeningPrefab, parent);
   copy->SetName(LootboxOpeningPrefab->name());
-  auto* screen = copy->GetComponent<WinStreakLootboxOpening>();
+  // The streak chest's own opening screen, never a shared one.
+  LootboxOpeningUI* screen = nullptr;
+  for (LootboxOpeningUI* candidate : copy->GetComponents<LootboxOpeningUI>())
+    if (!candidate->sharedInstance) {
+      screen = candidate;
+      break;
+    }
   if (!screen) {
     DevLog::LogError(this, "[WinStreak] The streak chest opening screen holds no WinStreakLootboxOpening; the box \"" +
                                definition.id + "\" stays stored.");
@@ -163,9 +166,7 @@ void WinStreakController::LootboxClaimed(const LootboxDefinition& lootbox) {
   if (items && items->links.LootboxOpened) items->links.LootboxOpened(lootbox);
   State().currentStreak = 0;
   SetDirty();
-  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
-  WorldSelectSpawner* spawner = ui ? ui->worldSelect.get() : nullptr;
-  if (WorldSelect* map = spawner ? spawner->activeWorldSelect.get() : nullptr) map->UpdatePedestals();
+  if (BaseUIController* ui = UIRoot(gameController)) ui->UpdateWorldPedestals();
 }
 
 void WinStreakController::OnApplicationQuit() {

@@ -19,7 +19,7 @@
 namespace qv {
 
 class LootboxController;
-class WinStreakLootboxOpening;
+class LootboxOpeningUI;
 
 struct WinStreakSaveData {
   static constexpr std::string_view kXmlName = "WinStreakSaveData";
@@ -66,7 +66,7 @@ class WinStreakController : public PersistedGameBehaviour<WinStreakSaveData> {
   void OpenWinStreakLootboxOpening();
   // Shows a rolled streak box; none when the screen cannot be made (logged,
   // the box stays stored).
-  WinStreakLootboxOpening* CreateWinStreakLootboxOpening(const LootboxDefinition& definition);
+  LootboxOpeningUI* CreateWinStreakLootboxOpening(const LootboxDefinition& definition);
   // The claim: the items go to the inventory (those that do not fit stay
   // pending), the box and its stored roll go, and the streak ends.
   void LootboxClaimed(const LootboxDefinition& lootbox);

@@ -10,12 +10,12 @@
 
 #include "core/GameBehaviour.h"
 #include "core/PersistedGameBehaviour.h"
+#include "core/TutorialStep.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
 #include "platform/serial/Fields.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "screens/TutorialStep.h"
 #include "toolkit/Event.h"
 #include "toolkit/TypedEvents.h"
 

@@ -5,10 +5,12 @@
 #include "screens/DialogBoxUI.h"
 #include "screens/FadeUI.h"
 #include "screens/GameOverUI.h"
+#include "screens/GenericUICounter.h"
 #include "screens/InGameUI.h"
 #include "screens/MainMenuUI.h"
 #include "screens/NotificationUIController.h"
 #include "screens/PanelOverlayUI.h"
+#include "screens/WorldSelect.h"
 #include "screens/WorldSelectSpawner.h"
 #include "items/DropController.h"
 #include "run/LevelController.h"
@@ -33,6 +35,21 @@ DialogBoxBase* UIController::DialogBox() const { return dialogBox.get(); }
 BottomBarBase* UIController::BottomBar() const {
   MainMenuUI* menu = mainMenuUI.get();
   return menu ? menu->bottombar.get() : nullptr;
+}
+
+GameBehaviour* UIController::InGameScreen() const { return inGameUI.get(); }
+
+void UIController::UpdateWorldPedestals() {
+  WorldSelectSpawner* spawner = worldSelect.get();
+  if (WorldSelect* map = spawner ? spawner->activeWorldSelect.get() : nullptr) map->UpdatePedestals();
+}
+
+void UIController::SpawnCoinParticles(platform::Vector3 from, int count) {
+  MainMenuUI* menu = mainMenuUI.get();
+  if (GenericUICounter* coins = menu ? menu->coinCounter.get() : nullptr) {
+    const platform::Camera* camera = UiCamera.get();
+    coins->SpawnParticles(from, camera, camera, count);
+  }
 }
 
 void UIController::OnInitialize() {

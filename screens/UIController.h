@@ -73,6 +73,9 @@ class UIController : public BaseUIController {
   BottomBarBase* BottomBar() const override;
   GameBehaviour* InventoryPopup() const override { return inventoryPopup.get(); }
   GameBehaviour* LootboxOpening() const override { return lootboxOpening.get(); }
+  GameBehaviour* InGameScreen() const override;
+  void UpdateWorldPedestals() override;
+  void SpawnCoinParticles(platform::Vector3 from, int count) override;
   // Screens that need per-frame work do it on their own per-frame call.
   void HandleUpdate() override {}
 
