@@ -9,12 +9,11 @@
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
 #include "screens/OfferStartPackUI.h"
+#include "services/offers/StartPackPopupBase.h"
 
 namespace qv {
 
-class OfferManager;
-
-class OfferStartPackPopup : public GameBehaviour {
+class OfferStartPackPopup : public StartPackPopupBase {
   PLATFORM_COMPONENT(OfferStartPackPopup)
 
  public:
@@ -28,9 +27,6 @@ class OfferStartPackPopup : public GameBehaviour {
   bool isOpen = false;
   bool isHiding = false;
 
-  // The manager that made it (its record says whether this is the last chance).
-  platform::Ref<OfferManager> manager;
-
   template <class V>
   void Fields(V& v) {
     v("offerUI", offerUI);
@@ -42,9 +38,9 @@ class OfferStartPackPopup : public GameBehaviour {
     v("hideDuration", hideDuration);
   }
 
-  void Show();
+  void Show() override;
   void Hide(bool instant);
-  void SetLastChance();
+  void SetLastChance() override;
   void OnClose();
 
   bool ReceiveMessage(std::string_view name, const std::any& arg) override;

@@ -10,6 +10,7 @@
 
 #include "core/GameBehaviour.h"
 #include "core/PersistedGameBehaviour.h"
+#include "core/TutorialProgress.h"
 #include "core/TutorialStep.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
@@ -149,7 +150,7 @@ class Tutorial : public GameBehaviour {
 
 class TutorialEvent : public Event<Tutorial*> {};
 
-class TutorialController : public PersistedGameBehaviour<TutorialControllerState> {
+class TutorialController : public PersistedGameBehaviour<TutorialControllerState>, public TutorialProgress {
   PLATFORM_COMPONENT(TutorialController)
 
  public:
@@ -205,7 +206,10 @@ class TutorialController : public PersistedGameBehaviour<TutorialControllerState
     SetDirty();
   }
 
-  bool IsInitialized() const { return isInitialized; }
+  bool IsInitialized() const override { return isInitialized; }
+  ActionEvent& TutorialInitialized() override { return OnTutorialInitialized; }
+  ActionEvent& TutorialCompleted() override { return OnTutorialComplete; }
+  bool LootboxTutorialCompleted() override { return lootboxTutorial() == TutorialState::Completed; }
   bool IsActive() const { return static_cast<bool>(current); }
   Tutorial* Current() const { return current.get(); }
   void Begin(Tutorial* tutorial);

@@ -7,6 +7,7 @@
 
 #include "core/GameController.h"
 #include "core/ISaveController.h"
+#include "core/TutorialProgress.h"
 #include "enemies/InternalUpgradeManager.h"
 #include "items/EquipmentController.h"
 #include "items/ItemController.h"
@@ -19,7 +20,6 @@
 #include "services/ads/IAdController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
-#include "screens/TutorialController.h"
 #include "services/consent/CheckForGDPR.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "toolkit/DevLog.h"
@@ -93,8 +93,8 @@ void QV_Analytics::GameSpecificInit() {
                                      [this](bool) { LogRunComplete(); });
   if (RunController* run = gameController->runController.Get())
     EventExtensions::AddLazyListener(run->OnRunStart, this, &QV_Analytics::OnRunStartReset);
-  if (TutorialController* tutorials = gameController->tutorialController.Get())
-    EventExtensions::AddLazyListener(tutorials->OnTutorialComplete, this, &QV_Analytics::LogTutorialComplete);
+  if (auto* tutorials = dynamic_cast<TutorialProgress*>(gameController->tutorialController.Behaviour()))
+    EventExtensions::AddLazyListener(tutorials->TutorialCompleted(), this, &QV_Analytics::LogTutorialComplete);
   if (WorldController* world = gameController->worldController.Get())
     EventExtensions::AddLazyListener(world->OnWorldClearedEvent, this, &QV_Analytics::OnWorldCleared);
 }

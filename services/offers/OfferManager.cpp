@@ -3,16 +3,15 @@
 #include "core/Core.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/TabPanels.h"
+#include "core/TutorialProgress.h"
+#include "core/UIBehaviour.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "screens/BottomBarUI.h"
-#include "screens/MainMenuUI.h"
-#include "screens/OfferStartPackPopup.h"
-#include "screens/TutorialController.h"
-#include "screens/UIController.h"
 #include "services/offers/OfferController.h"
 #include "services/offers/OfferSettings.h"
+#include "services/offers/StartPackPopupBase.h"
 
 namespace qv {
 
@@ -31,14 +30,14 @@ const OfferSettings* OfferManager::Settings() const {
                                                         : nullptr;
 }
 
-BottomBarUI* OfferManager::BottomBar() const {
-  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
-  MainMenuUI* menu = ui ? ui->mainMenuUI.get() : nullptr;
-  return menu ? menu->bottombar.get() : nullptr;
+BottomBarBase* OfferManager::BottomBar() const {
+  BaseUIController* ui = UIRoot(gameController);
+  return ui ? ui->BottomBar() : nullptr;
 }
 
-TutorialController* OfferManager::Tutorials() const {
-  return gameController ? gameController->tutorialController.Get() : nullptr;
+TutorialProgress* OfferManager::Tutorials() const {
+  GameBehaviour* tutorials = gameController ? gameController->tutorialController.Behaviour() : nullptr;
+  return dynamic_cast<TutorialProgress*>(tutorials);
 }
 
 void OfferManager::OnInitialize() {
@@ -60,18 +59,18 @@ void OfferManager::OnInitialize() {
     DevLog::Log(this, "[Offer] The start pack's last chance was already shown; its expired offer is discarded.");
     offers->DiscardLastChanceOpportunity();
   }
-  if (BottomBarUI* bar = listenedBar_.get()) bar->OnButtonClicked.RemoveListener(this, &OfferManager::OnBottomBarClicked);
+  if (BottomBarBase* bar = listenedBar_.get()) bar->OnButtonClicked.RemoveListener(this, &OfferManager::OnBottomBarClicked);
   listenedBar_.Reset();
   if (offers && offers->IsInitialized() && !offers->CurrentOffer) {
-    if (BottomBarUI* bar = BottomBar()) {
+    if (BottomBarBase* bar = BottomBar()) {
       bar->OnButtonClicked.AddListener(this, &OfferManager::OnBottomBarClicked);
       listenedBar_.Reset(bar);
     }
   }
-  if (TutorialController* tutorials = Tutorials()) {
-    tutorials->OnTutorialInitialized.RemoveListener(this, &OfferManager::TryOfferTrigger);
-    tutorials->OnTutorialInitialized.AddListener(this, &OfferManager::TryOfferTrigger);
-    listenedTutorials_.Reset(tutorials);
+  if (TutorialProgress* tutorials = Tutorials()) {
+    tutorials->TutorialInitialized().RemoveListener(this, &OfferManager::TryOfferTrigger);
+    tutorials->TutorialInitialized().AddListener(this, &OfferManager::TryOfferTrigger);
+    listenedTutorials_.Reset(gameController->tutorialController.Behaviour());
   }
 }
 
@@ -87,13 +86,12 @@ void OfferManager::TryOfferTrigger() {
 }
 
 bool OfferManager::LootboxTutorialDone() const {
-  TutorialController* tutorials = Tutorials();
-  return tutorials && tutorials->isInitialized &&
-         tutorials->lootboxTutorial() == TutorialState::Completed;
+  TutorialProgress* tutorials = Tutorials();
+  return tutorials && tutorials->IsInitialized() && tutorials->LootboxTutorialCompleted();
 }
 
 bool OfferManager::OnWorldSelectTab() const {
-  BottomBarUI* bar = BottomBar();
+  BottomBarBase* bar = BottomBar();
   return bar && bar->CurrentButtonType() == BottomBarType::WorldSelect;
 }
 
@@ -131,7 +129,7 @@ void OfferManager::TryShowOfferPopup() {
     }
     platform::GameObject* made = gameObject()->scene()->Instantiate(*prefab, parent);
     made->SetName(prefab->name());
-    auto* popup = made->GetComponentInChildren<OfferStartPackPopup>(true);
+    auto* popup = made->GetComponentInChildren<StartPackPopupBase>(true);
     if (!popup) {
       DevLog::LogError(this, "[Offer] The start-pack popup \"{0}\" has no OfferStartPackPopup.",
                        settings->startPackPopupPrefab);
@@ -147,7 +145,7 @@ void OfferManager::TryShowOfferPopup() {
     }
   }
   popupInstance->Show();
-  if (BottomBarUI* bar = listenedBar_.get()) {
+  if (BottomBarBase* bar = listenedBar_.get()) {
     bar->OnButtonClicked.RemoveListener(this, &OfferManager::OnBottomBarClicked);
     listenedBar_.Reset();
   }

@@ -15,10 +15,10 @@ class Transform;
 
 namespace qv {
 
-class BottomBarUI;
+class BottomBarBase;
 class OfferController;
-class OfferStartPackPopup;
-class TutorialController;
+class StartPackPopupBase;
+class TutorialProgress;
 enum class BottomBarType;
 struct OfferSettings;
 
@@ -43,7 +43,7 @@ class OfferManager : public PersistedGameBehaviour<OfferSaveState> {
 
   // The "Offer" service; taken from the core at initialisation unless set.
   OfferController* coreOfferController = nullptr;
-  platform::Ref<OfferStartPackPopup> popupInstance;
+  platform::Ref<StartPackPopupBase> popupInstance;
 
   // What the scene answers: where the popup goes and whether the win
   // streak's run-start popup is up.
@@ -74,10 +74,10 @@ class OfferManager : public PersistedGameBehaviour<OfferSaveState> {
   void OnBottomBarClicked(BottomBarType type);
   bool LootboxTutorialDone() const;
   bool OnWorldSelectTab() const;
-  BottomBarUI* BottomBar() const;
-  TutorialController* Tutorials() const;
-  platform::Ref<BottomBarUI> listenedBar_;
-  platform::Ref<TutorialController> listenedTutorials_;
+  BottomBarBase* BottomBar() const;
+  TutorialProgress* Tutorials() const;
+  platform::Ref<BottomBarBase> listenedBar_;
+  platform::Ref<GameBehaviour> listenedTutorials_;
 };
 
 }  // namespace qv

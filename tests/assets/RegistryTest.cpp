@@ -57,6 +57,7 @@ const std::set<std::string> kNotAuthored = {
     "MessageBarBase",
     "DialogBoxBase",
     "BottomBarBase",
+    "StartPackPopupBase",
     "DamageTileBase",
     "BaseAnalytics",
     "IAdController",

@@ -93,7 +93,7 @@ class StartPackGame : public testsupport::GameTest {
 
     ASSERT_EQ(PressedAt(buy), "Accept");
     EXPECT_EQ(PressedAt(pressed), "(Blocker)") << "the presentation takes every tap";
-    if (qv::OfferStartPackPopup* popup = hub->offerManager.Get()->popupInstance.get()) {
+    if (auto* popup = dynamic_cast<qv::OfferStartPackPopup*>(hub->offerManager.Get()->popupInstance.get())) {
       EXPECT_FALSE(popup->isHiding) << "the tap did not reach the popup's close button";
     }
     Step(60);
