@@ -5,6 +5,7 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/Wallets.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
 #include "items/InventoryController.h"
@@ -17,7 +18,6 @@
 #include "platform/scene/GameObject.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
-#include "progression/CurrencyController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
@@ -205,9 +205,10 @@ void DropController::OnRunEnd(bool cancelled) {
   if (!cancelled) {
     // The last floor has no exit: coins and gems still in flight are paid here.
     CreditShortfall();
-    if (CurrencyController* wallets = gameController ? gameController->currencies.Get() : nullptr) {
-      wallets->SoftCurrency().AddSoftCurrency(currentRunCurrency);
-      wallets->HardCurrency().AddHardCurrency(currentRunHardCurrency);
+    GameBehaviour* owner = gameController ? gameController->currencies.Behaviour() : nullptr;
+    if (Wallets* wallets = dynamic_cast<Wallets*>(owner)) {
+      wallets->AddSoftCurrency(currentRunCurrency);
+      wallets->AddHardCurrency(currentRunHardCurrency);
     }
   }
   runEnded_ = true;

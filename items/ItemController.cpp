@@ -10,8 +10,8 @@
 #include "items/LootboxController.h"
 #include "items/PendingLoot.h"
 #include "items/RecycleController.h"
+#include "items/RewardItem.h"
 #include "platform/random/Random.h"
-#include "progression/RewardController.h"
 #include "run/WorldController.h"
 #include "toolkit/WeightedRandom.h"
 
@@ -51,18 +51,19 @@ void ItemController::OnInitialize() {
 
   // Rewarded items and lootboxes go to the stores from now on; what was
   // rewarded before they existed is handed over.
-  if (RewardController* rewards = gameController ? gameController->rewardController.Get() : nullptr) {
+  GameBehaviour* owner = gameController ? gameController->rewardController.Behaviour() : nullptr;
+  if (RewardSinkOwner* rewards = dynamic_cast<RewardSinkOwner*>(owner)) {
     const platform::Ref<InventoryController> inv = inventory;
     const platform::Ref<LootboxController> boxes = lootboxes;
-    rewards->sink.addItem = [inv](const EquipableItemData& item) {
+    rewards->Sink().addItem = [inv](const EquipableItemData& item) {
       return inv && inv->AddItemsOrKeepPending({CopyItem(item)});
     };
-    rewards->sink.addLootbox = [boxes](const std::string& id) {
+    rewards->Sink().addLootbox = [boxes](const std::string& id) {
       if (!boxes) return false;
       boxes->AddLootbox(id);
       return true;
     };
-    rewards->sink.Drain();
+    rewards->Sink().Drain();
   }
 }
 

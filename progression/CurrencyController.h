@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/PersistedGameBehaviour.h"
+#include "core/Wallets.h"
 #include "progression/Currency.h"
 
 namespace qv {
@@ -33,7 +34,7 @@ struct CurrencyState {
   }
 };
 
-class CurrencyController : public PersistedGameBehaviour<CurrencyState> {
+class CurrencyController : public PersistedGameBehaviour<CurrencyState>, public Wallets {
   PLATFORM_COMPONENT(CurrencyController)
 
  public:
@@ -47,6 +48,11 @@ class CurrencyController : public PersistedGameBehaviour<CurrencyState> {
   qv::SoftCurrency& SoftCurrency() { return State().softCurrency; }
   qv::HardCurrency& HardCurrency() { return State().hardCurrency; }
   void MarkAsDirty() { SetDirty(); }
+
+  bool AddSoftCurrency(const BigValue& amount) override { return SoftCurrency().AddSoftCurrency(amount); }
+  bool AddHardCurrency(int amount) override { return HardCurrency().AddHardCurrency(amount); }
+  bool CanAffordHardCurrency(int amount) override { return HardCurrency().CanAfford(amount); }
+  bool RemoveHardCurrency(int amount) override { return HardCurrency().RemoveHardCurrency(amount); }
 
   template <class V>
   void Fields(V&) {}

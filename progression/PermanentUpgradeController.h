@@ -9,9 +9,10 @@
 
 #include "core/PersistedGameBehaviour.h"
 #include "core/SerializableDictionary.h"
+#include "items/RewardItem.h"
+#include "items/StatTotals.h"
 #include "progression/MutatorValueType.h"
 #include "progression/PermanentUpgradeSettings.h"
-#include "progression/RewardItem.h"
 #include "toolkit/Event.h"
 
 namespace qv {
@@ -66,7 +67,7 @@ struct PermanentUpgradeSave {
 // (type, level, value)
 class PermanentUpgradeEvent : public Event<PermanentUpgradeType, int, int> {};
 
-class PermanentUpgradeController : public PersistedGameBehaviour<PermanentUpgradeSave> {
+class PermanentUpgradeController : public PersistedGameBehaviour<PermanentUpgradeSave>, public StatTotals {
   PLATFORM_COMPONENT(PermanentUpgradeController)
 
  public:
@@ -90,7 +91,7 @@ class PermanentUpgradeController : public PersistedGameBehaviour<PermanentUpgrad
   int ProcessUpgrade(PermanentUpgradeType type, bool processEquipment, bool processEvents,
                      const EquipableItemData* equipmentOverride = nullptr);
   int ProcessUpgrade(ItemStatCatagory category, bool processEquipment, bool processEvents,
-                     const EquipableItemData* equipmentOverride = nullptr) {
+                     const EquipableItemData* equipmentOverride = nullptr) override {
     return ProcessUpgrade(static_cast<PermanentUpgradeType>(category), processEquipment, processEvents,
                           equipmentOverride);
   }

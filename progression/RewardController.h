@@ -7,7 +7,7 @@
 
 #include "core/BigValue.h"
 #include "core/GameBehaviour.h"
-#include "progression/RewardItem.h"
+#include "items/RewardItem.h"
 
 namespace qv {
 
@@ -26,12 +26,13 @@ inline bool IsDefined(RewardTypes t) { return static_cast<int>(t) >= 0 && static
 std::optional<RewardTypes> RewardTypeFromName(std::string_view name);
 const std::vector<std::string>& RewardTypeNames();
 
-class RewardController : public GameBehaviour {
+class RewardController : public GameBehaviour, public RewardSinkOwner {
   PLATFORM_COMPONENT(RewardController)
 
  public:
   // Rewarded items and lootboxes that the inventory could not take yet.
   RewardSink sink;
+  RewardSink& Sink() override { return sink; }
 
   // Grants energy, coins, infinite-energy minutes and gems; other kinds and
   // unknown names grant nothing (an unknown name is logged).

@@ -11,9 +11,9 @@
 #include "core/PersistedGameBehaviour.h"
 #include "items/ItemSettings.h"
 #include "items/LootboxSettings.h"
+#include "items/RewardItem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
-#include "progression/RewardItem.h"
 #include "toolkit/TypedEvents.h"
 
 namespace qv {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/UIBehaviour.h"
+#include "items/RewardItem.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/math/Color.h"
 #include "platform/render/Renderer.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMesh.h"
-#include "progression/RewardItem.h"
 
 namespace qv {
 

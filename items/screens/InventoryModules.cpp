@@ -9,12 +9,12 @@
 #include "core/UIBehaviour.h"
 #include "items/EquipmentController.h"
 #include "items/ItemController.h"
+#include "items/StatTotals.h"
 #include "items/screens/InventoryUIController.h"
 #include "platform/assets/Resources.h"
 #include "platform/text/Format.h"
 #include "player/UpgradeController.h"
 #include "player/UpgradeSettings.h"
-#include "progression/PermanentUpgradeController.h"
 
 namespace qv {
 
@@ -206,7 +206,8 @@ void StatTotalsModuleUIController::OnInitialize() {
 }
 
 int StatTotalsModuleUIController::Total(ItemStatCatagory category, const EquipableItemData* overrideItem) const {
-  PermanentUpgradeController* upgrades = gameController ? gameController->permanentUpgradeController.Get() : nullptr;
+  GameBehaviour* owner = gameController ? gameController->permanentUpgradeController.Behaviour() : nullptr;
+  StatTotals* upgrades = dynamic_cast<StatTotals*>(owner);
   return upgrades ? upgrades->ProcessUpgrade(category, true, true, overrideItem) : 0;
 }
 

@@ -5,13 +5,13 @@
 #include "core/ScreenTweens.h"
 #include "core/SharedPopups.h"
 #include "core/UIBehaviour.h"
+#include "core/Wallets.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenSystem.h"
-#include "progression/CurrencyController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -149,11 +149,11 @@ void LootboxItemUI::OnClickPurchaseItem() {
   auto buy = [self, barRef] {
     if (!self) return;
     GameController* hub = self->gameController;
-    CurrencyController* wallets = hub ? hub->currencies.Get() : nullptr;
+    Wallets* wallets = dynamic_cast<Wallets*>(hub ? hub->currencies.Behaviour() : nullptr);
     const int cost = self->storedItem_.cost;
-    if (wallets && wallets->HardCurrency().CanAfford(cost)) {
+    if (wallets && wallets->CanAffordHardCurrency(cost)) {
       if (barRef) barRef->HidePanel(0);
-      wallets->HardCurrency().RemoveHardCurrency(cost);
+      wallets->RemoveHardCurrency(cost);
       LootboxController* boxes = Lootboxes(hub);
       std::optional<LootboxDefinition> box =
           boxes ? boxes->CreateAndPopupForId(self->storedItem_.lootboxID, -1) : std::nullopt;

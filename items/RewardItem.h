@@ -36,4 +36,11 @@ struct RewardSink {
   }
 };
 
+// The owner of the sink the item controller connects (the reward controller).
+class RewardSinkOwner {
+ public:
+  virtual ~RewardSinkOwner() = default;
+  virtual RewardSink& Sink() = 0;
+};
+
 }  // namespace qv
