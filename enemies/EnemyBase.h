@@ -7,7 +7,7 @@
 #include "enemies/EnemyArtSettings.h"
 #include "enemies/EnemyLinks.h"
 #include "enemies/EnemySettings.h"
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 #include "platform/anim/Animator.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/math/Vector3.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "enemies/EnemyOverrides.h"
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 
 namespace platform {
 class GameObject;

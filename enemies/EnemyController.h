@@ -17,7 +17,7 @@
 #include "enemies/EnemyEvent.h"
 #include "enemies/EnemyLinks.h"
 #include "enemies/EnemyOverrides.h"
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 #include "platform/math/Vector3.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"

@@ -3,7 +3,7 @@
 // and stat overrides. The mutators that install them build these records.
 #include <vector>
 
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 #include "platform/serial/Fields.h"
 #include "progression/MutatorValueType.h"
 

@@ -4,7 +4,7 @@
 // hurts the hero.
 #include <vector>
 
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 #include "run/DamageTileBase.h"
 
 namespace qv {

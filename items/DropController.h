@@ -11,7 +11,7 @@
 #include "core/BigValue.h"
 #include "core/GameBehaviour.h"
 #include "core/ValueEvent.h"
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 #include "items/EquipableItemData.h"
 #include "items/ItemSettings.h"
 #include "platform/math/Vector3.h"

@@ -3,7 +3,7 @@
 // by touch, plus the authored drop records no drop step reads.
 #include <vector>
 
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 #include "items/EquipableItemData.h"
 #include "platform/random/Random.h"
 #include "toolkit/MinMaxInt.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/BaseRemoteConfig.h"
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 #include "items/ItemSettings.h"
 #include "toolkit/MinMaxInt.h"
 

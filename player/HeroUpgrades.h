@@ -11,7 +11,7 @@
 
 #include "core/BigValue.h"
 #include "core/GameBehaviour.h"
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 #include "platform/render/Renderer.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"

@@ -8,7 +8,7 @@
 #include "core/ArtSettings.h"
 #include "core/BigValue.h"
 #include "core/GameBehaviour.h"
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

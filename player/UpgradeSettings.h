@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/BaseRemoteConfig.h"
-#include "enemies/EnemyType.h"
+#include "player/EnemyType.h"
 #include "platform/math/Color.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"

@@ -24,6 +24,7 @@
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "services/sound/MusicController.h"
+#include "core/SoundSettings.h"
 #include "services/startup/FirebaseStartupProcess.h"
 #include "services/update/AppUpdateController.h"
 #include "services/update/AppUpdatePopupController.h"
