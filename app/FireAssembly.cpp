@@ -76,11 +76,12 @@ void BuildFirePipeline(platform::Scene& scene, GameController& hub) {
       fire->links.GetClosestEnemy = [registry](platform::Vector3 at) -> EnemyBase* {
         return registry ? registry->GetClosestEnemy(at) : nullptr;
       };
-      fire->links.GetClosestEnemyExcept = [registry](platform::Vector3 at, EnemyBase* ignore,
+      fire->links.GetClosestEnemyExcept = [registry](platform::Vector3 at, EnemyTarget* ignore,
                                                      float maxSqrDistance) -> EnemyBase* {
-        return registry ? registry->GetClosestEnemyExcept(at, ignore, maxSqrDistance) : nullptr;
+        return registry ? registry->GetClosestEnemyExcept(at, dynamic_cast<EnemyBase*>(ignore), maxSqrDistance)
+                        : nullptr;
       };
-      enemies->OnEnemyDied.AddListener(fire, &ProjectileController::OnEnemyDeath);
+      enemies->OnEnemyDied.AddListener(fire, "OnEnemyDeath", [fire](EnemyBase* enemy) { fire->OnEnemyDeath(enemy); });
     }
   }
 

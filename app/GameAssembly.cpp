@@ -525,6 +525,11 @@ void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelCon
   links.OnlyInitializeEnemy = [registry, asEnemy](platform::GameObject* go) {
     if (registry) registry->OnlyInitializeEnemy(asEnemy(go));
   };
+  // The registry the level holds when asked, as the missiles always asked it.
+  links.GetRandomEnemy = [levelRef]() -> platform::Component* {
+    EnemyController* floor = levelRef ? levelRef->enemyController.get() : nullptr;
+    return floor ? floor->GetRandomEnemy() : nullptr;
+  };
   enemies->OnAllEnemiesDied.AddListener(&level, "RelayAllEnemiesDied",
                                         [levelRef] {
                                           if (levelRef) levelRef->links.OnAllEnemiesDied.Invoke();
@@ -657,7 +662,7 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
   };
   // The revive's shock wave pushes each enemy in range as the enemy itself
   // takes a push (a classic enemy turns dynamic for it).
-  controller->links.RevivePushBack = [](EnemyBase& enemy, platform::Vector3 push) {
+  controller->links.RevivePushBack = [](EnemyTarget& enemy, platform::Vector3 push) {
     enemy.RevivePushBack(push);
   };
   auto hero = [players]() -> PlayerInstance* { return players ? players->Player() : nullptr; };

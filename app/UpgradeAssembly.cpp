@@ -47,7 +47,10 @@ void WireHeroUpgrades(GameController& hub, const platform::Ref<UpgradeController
       state->links.BaseDamage = [fireRef] { return fireRef ? fireRef->baseProjectile.damage : 0; };
       state->links.CurrentShotDamage = [fireRef] { return fireRef ? fireRef->GetCurrentDamage() : 0; };
       state->links.EnemiesInRange = [registry](platform::Vector3 at, float range) {
-        return registry ? registry->GetEnemiesInRange(at, range) : std::vector<EnemyBase*>{};
+        std::vector<EnemyTarget*> near;
+        if (registry)
+          for (EnemyBase* enemy : registry->GetEnemiesInRange(at, range)) near.push_back(enemy);
+        return near;
       };
       state->links.PlayEffect = [particles](ParticleID id, platform::Vector3 at) {
         if (particles) particles->FireParticles(id, at);

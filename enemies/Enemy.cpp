@@ -8,7 +8,7 @@
 #include "core/SoundSettings.h"
 #include "enemies/DroppableProps.h"
 #include "enemies/EnemyController.h"
-#include "enemies/EnemyTrigger.h"
+#include "player/EnemyTrigger.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"

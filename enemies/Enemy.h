@@ -96,6 +96,7 @@ class Enemy : public EnemyBase {
   virtual void OnContact(const platform::Collision& contact);
   // Whether touching this body hurts the hero now.
   virtual bool HurtsOnContact() const { return alive; }
+  int ContactDamage() const override { return HurtsOnContact() ? collisionDamage : 0; }
   void PatrolNearby();
 
   void Update() override { OnFrame(); }

@@ -17,7 +17,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/RectTransform.h"
-#include "player/ITargetable.h"
+#include "player/EnemyTarget.h"
 #include "player/RagDollController.h"
 #include "toolkit/Event.h"
 #include "toolkit/MaterialSwapper.h"
@@ -35,12 +35,10 @@ class IDamageable;
 class PlayerInstance;
 class Projectile;
 
-class EnemyBase : public GameBehaviour, public ITargetable {
+class EnemyBase : public EnemyTarget {
  public:
-  EnemyType type = EnemyType::None;
   float knockbackSensitivity = 100;  // percent of force and duration; 0 or less: none
   float collisionKnockBack = 2;
-  int health = 100;  // authored: the base health before scaling
   platform::Vector2 healthBarOffset{0, 100};
   platform::Vector2 healthBarSize{200, 30};
   bool overrideHealthDrop = false;
@@ -76,7 +74,6 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   platform::Vector3 deathAnimationOffset;
 
   // Run state.
-  bool alive = false;
   int maxHealth = 0;
   bool forceWait = false;
   bool isActive = false;
@@ -104,28 +101,19 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   bool IsTargetable() const final { return isTargetable && alive; }
   platform::Vector3 GetPosition() const final;
 
-  bool IsAlive() const { return alive; }
-  virtual bool IsBoss() const { return false; }
   // A tree-driven boss keeps its health as given.
   virtual bool KeepsUnscaledHealth() const { return false; }
 
   virtual void SetTarget(PlayerInstance* hero);
 
   // --- family operations; the base does nothing ---
-  // The classic family is hurt through these; the tree family answers its
-  // IDamageable instead (none here), and every damage dealer asks first.
-  virtual IDamageable* Damageable() { return nullptr; }
-  virtual void Hit(platform::GameObject* /*obj*/, const Projectile& /*projectile*/,
-                   platform::Vector3 /*position*/) {}
-  virtual void DoDamage(int /*damage*/, platform::GameObject* /*from*/, bool /*fromExplosion*/) {}
-  virtual void DoDamage(const Projectile& /*projectile*/, platform::GameObject* /*from*/) {}
   virtual void Die(platform::GameObject* /*from*/, const Projectile* /*projectile*/,
                    bool /*fromExplosion*/) {}
   // A neighbour was hurt; the tree family hears it as its alert event.
   virtual void OnAlerted(platform::GameObject* /*sender*/, platform::GameObject* /*threat*/) {}
 
   // --- revive push ---
-  virtual void RevivePushBack(platform::Vector3 force);
+  void RevivePushBack(platform::Vector3 force) override;
 
   // --- feedback ---
   void CreateDamagePopup(int damage, bool critical);
@@ -142,14 +130,14 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   void HandleBossDeath(bool forceActivate, platform::Transform* overrideTransform);
 
   // --- health and coins ---
-  void SetHealth(int h);
+  void SetHealth(int h) override;
   int CalculateModifiedHealth(int h) const;
   void ChangeHealth(int change);
   void SetCoin(const BigValue& currency);
 
   // --- knock-back ---
   bool CanKnockback() const { return alive && !disableKnockback && knockbackSensitivity > 0; }
-  void KnockbackFromPosition(platform::Vector3 position);
+  void KnockbackFromPosition(platform::Vector3 position) override;
   void KnockBack(platform::Vector3 force);
   // The length the running (or last) knock-back was given.
   float knockBackDuration = 0;
@@ -157,7 +145,7 @@ class EnemyBase : public GameBehaviour, public ITargetable {
   // --- slow-down ---
   virtual float slowdownTarget() const;
   virtual void SetSlowdownTarget(float speed);
-  void TrySlowDown(float amount, float duration, float durationDecrease, int slowdownParticle);
+  void TrySlowDown(float amount, float duration, float durationDecrease, int slowdownParticle) override;
   void DisableActiveSlowdownParticle();
   void ReturnSlowdownParticleToPool();
 

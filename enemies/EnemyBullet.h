@@ -4,11 +4,11 @@
 // and is on the enemy projectile layer, where the hero's contact trigger
 // takes its damage and ends it.
 #include "platform/physics/Collision.h"
-#include "player/BulletBase.h"
+#include "player/HostileBullet.h"
 
 namespace qv {
 
-class EnemyBullet : public BulletBase {
+class EnemyBullet : public HostileBullet {
   PLATFORM_COMPONENT(EnemyBullet)
 
  public:
@@ -18,11 +18,8 @@ class EnemyBullet : public BulletBase {
 
   void OnCollisionEnter(const platform::Collision& collision) override;
   void OnContact(platform::GameObject* other);
-  // Shown and not yet back in its pool.
-  bool InFlight() const;
-  // Ends the flight: the impact effect when asked, trails cleared, back to
-  // its pool hidden. A bullet already back is left alone.
-  void Deactivate(bool playVFX);
+  bool InFlight() const override;
+  void Deactivate(bool playVFX) override;
 
   template <class V>
   void Fields(V& v) {

@@ -4,7 +4,7 @@
 
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
-#include "enemies/EnemyTrigger.h"
+#include "player/EnemyTrigger.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "player/ProjectileBase.h"

@@ -11,7 +11,6 @@
 #include "enemies/EnemyGiftBox.h"
 #include "enemies/EnemyGrenade.h"
 #include "enemies/EnemyHealthBarController.h"
-#include "enemies/EnemyTrigger.h"
 #include "enemies/InternalUpgradeManager.h"
 #include "enemies/NewBoss.h"
 #include "enemies/NewEnemy.h"
@@ -43,7 +42,6 @@ void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<SnakeBoss>("SnakeBoss");
   registry.Add<SnakeBody>("SnakeBody");
   registry.Add<SplitterBoss>("SplitterBoss");
-  registry.Add<EnemyTrigger>("EnemyTrigger");
   registry.Add<BossSequence>("BossSequence");
   registry.Add<TitanBoss>("TitanBoss");
   registry.Add<GiantBatBoss>("GiantBatBoss");

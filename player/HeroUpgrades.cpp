@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/GameController.h"
-#include "enemies/EnemyBase.h"
+#include "player/EnemyTarget.h"
 #include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
@@ -24,7 +24,7 @@ namespace {
 // A blow from the hero's own effects, through the call each enemy family
 // takes: classic enemies by DoDamage from `hitObject`, tree-driven ones by
 // their damage contract with the hero as instigator.
-void Strike(EnemyBase& enemy, int damage, platform::GameObject* hero, platform::GameObject* hitObject,
+void Strike(EnemyTarget& enemy, int damage, platform::GameObject* hero, platform::GameObject* hitObject,
             bool fromExplosion) {
   if (IDamageable* tree = enemy.Damageable())
     tree->ReceiveHitOther(hero, hitObject, Damage(damage, false, fromExplosion, false));
@@ -41,7 +41,7 @@ int ThornUpgrade::ThornDamage() const {
   return static_cast<int>(std::floor(currentDamageMultiplier() * static_cast<float>(base)));
 }
 
-void ThornUpgrade::OnHit(EnemyBase* enemy, PlayerInstance& player) {
+void ThornUpgrade::OnHit(EnemyTarget* enemy, PlayerInstance& player) {
   if (enemy) Strike(*enemy, ThornDamage(), player.gameObject(), player.gameObject(), false);
   if (auto* upgrades = player.gameObject()->GetComponent<HeroUpgrades>())
     upgrades->thornsEffect.DoPizzazz(player.transform(), -1, true);
@@ -140,7 +140,7 @@ void HeroUpgrades::AddHitUpgrade(const std::shared_ptr<PlayerHitUpgrade>& upgrad
   playerHitUpgrades.emplace_back(upgrade->id(), upgrade);
 }
 
-void HeroUpgrades::ProcessHitUpgrades(EnemyBase* enemy) {
+void HeroUpgrades::ProcessHitUpgrades(EnemyTarget* enemy) {
   PlayerInstance* hero = Hero();
   if (!hero) return;
   for (auto& [key, upgrade] : playerHitUpgrades) upgrade->OnHit(enemy, *hero);
@@ -172,7 +172,7 @@ void HeroUpgrades::ApplyDieHard(int& damage) {
   dieHardActivated = acts;
 }
 
-void HeroUpgrades::EnemyDeath(EnemyBase* enemy) {
+void HeroUpgrades::EnemyDeath(EnemyTarget* enemy) {
   PlayerInstance* hero = Hero();
   if (!hero || hero->lifestealPercentage <= 0) return;
   if (!lifeDrainPrefab || !enemy) {
@@ -204,9 +204,9 @@ HeroUpgrades::CollateralData HeroUpgrades::GetCollateralDamageData() const {
 void HeroUpgrades::TriggerCollateralDamage(platform::GameObject* destructible, platform::Vector3 at) {
   const CollateralData data = GetCollateralDamageData();
   if (data.damage <= 0 || _collateralDamageCount == 0 || !links.EnemiesInRange) return;
-  const std::vector<EnemyBase*> near = links.EnemiesInRange(at, data.radius);
+  const std::vector<EnemyTarget*> near = links.EnemiesInRange(at, data.radius);
   if (near.empty()) return;
-  for (EnemyBase* enemy : near)
+  for (EnemyTarget* enemy : near)
     if (enemy) Strike(*enemy, data.damage, gameObject(), destructible ? destructible : gameObject(), true);
   if (links.PlayEffect) links.PlayEffect(collateralDamageParticle, at);
   if (links.Shake) links.Shake(collateralShakeID);
@@ -283,13 +283,13 @@ platform::Routine HeroUpgrades::ZapRoutine() {
 
 bool HeroUpgrades::Zap() {
   if (!links.EnemiesInRange) return false;
-  std::vector<EnemyBase*> near = links.EnemiesInRange(transform()->position(), zapRadius);
+  std::vector<EnemyTarget*> near = links.EnemiesInRange(transform()->position(), zapRadius);
   std::erase(near, nullptr);
   if (near.empty()) return false;
-  EnemyBase* target = near[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(near.size())))];
+  EnemyTarget* target = near[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(near.size())))];
   const platform::Vector3 at = target->transform()->position();
   Strike(*target, zapDamage, gameObject(), gameObject(), true);
-  StartCoroutine(BoltRoutine(platform::Ref<EnemyBase>(target)));
+  StartCoroutine(BoltRoutine(platform::Ref<EnemyTarget>(target)));
   if (links.PlayEffect) links.PlayEffect(zappyTentacleImpactParticle, at);
   if (links.Shake) links.Shake(zappyTentacleScreenShakeID);
   ++zapsDone;
@@ -297,7 +297,7 @@ bool HeroUpgrades::Zap() {
   return true;
 }
 
-platform::Routine HeroUpgrades::BoltRoutine(platform::Ref<EnemyBase> target) {
+platform::Routine HeroUpgrades::BoltRoutine(platform::Ref<EnemyTarget> target) {
   float left = zappyTentacleBoltDuration;
   while (left > 0 && target && target->IsAlive() && zappyTentacleBolt) {
     zappyTentacleBolt->SetEnabled(true);

@@ -24,7 +24,7 @@
 
 namespace qv {
 
-class EnemyBase;
+class EnemyTarget;
 class PlayerInstance;
 class RagDollController;
 class UpgradeSetting;
@@ -113,7 +113,7 @@ class HeroUpgrades : public GameBehaviour {
     // The fire pipeline's base shot damage, and the damage a shot fired now carries.
     std::function<int()> BaseDamage;
     std::function<int()> CurrentShotDamage;
-    std::function<std::vector<EnemyBase*>(platform::Vector3 origin, float range)> EnemiesInRange;
+    std::function<std::vector<EnemyTarget*>(platform::Vector3 origin, float range)> EnemiesInRange;
     std::function<void(ParticleID id, platform::Vector3 at)> PlayEffect;
     std::function<void(int shakeId)> Shake;
     std::function<bool()> EnemiesCleared;
@@ -125,10 +125,10 @@ class HeroUpgrades : public GameBehaviour {
 
   void OnUpgradeAdded(const UpgradeSetting& upgrade, bool applySilently);
   void AddHitUpgrade(const std::shared_ptr<PlayerHitUpgrade>& upgrade);
-  void ProcessHitUpgrades(EnemyBase* enemy);
+  void ProcessHitUpgrades(EnemyTarget* enemy);
   void ApplyFury(float& fireRate);
   void ApplyDieHard(int& damage);
-  void EnemyDeath(EnemyBase* enemy);
+  void EnemyDeath(EnemyTarget* enemy);
   int MultiplyBaseDamage(float factor) const;
   struct CollateralData {
     int damage = 0;
@@ -181,7 +181,7 @@ class HeroUpgrades : public GameBehaviour {
  private:
   platform::Routine BubbleShieldRoutine();
   platform::Routine ZapRoutine();
-  platform::Routine BoltRoutine(platform::Ref<EnemyBase> target);
+  platform::Routine BoltRoutine(platform::Ref<EnemyTarget> target);
   platform::Routine BrokenGlassRoutine();
   platform::RoutineHandle zapRoutine_;
   platform::RoutineHandle brokenGlassRoutine_;

@@ -10,7 +10,7 @@
 
 namespace qv {
 
-class EnemyBase;
+class EnemyTarget;
 class ProjectileBase;
 
 // Hands an extra shot record back to the controller.
@@ -31,7 +31,7 @@ class Modifier : public std::enable_shared_from_this<Modifier> {
   virtual void OnCreate(Projectile& /*projectile*/) {}
   virtual void OnBeforeFire(Projectile& /*projectile*/, const NewProjectile& /*callback*/) {}
   virtual void OnFire(Projectile& /*projectile*/, const NewProjectile& /*callback*/) {}
-  virtual void OnHit(EnemyBase* /*enemy*/) {}
+  virtual void OnHit(EnemyTarget* /*enemy*/) {}
   virtual void OnLand(ProjectileBase* /*projectile*/) {}
   virtual void OnReload(float& /*loadtime*/) {}
   virtual void Reset() {}
@@ -56,7 +56,7 @@ class StackModifier : public Modifier {
   void OnCreate(Projectile&) override {}
   void OnBeforeFire(Projectile&, const NewProjectile&) override {}
   void OnFire(Projectile&, const NewProjectile&) override {}
-  void OnHit(EnemyBase*) override {}
+  void OnHit(EnemyTarget*) override {}
   void OnLand(ProjectileBase*) override {}
   void OnReload(float&) override {}
   void Reset() override {}

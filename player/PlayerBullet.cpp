@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "core/SoundSettings.h"
 #include "enemies/EnemyBase.h"
+#include "player/EnemyTarget.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "player/IDamageable.h"
@@ -45,7 +46,7 @@ void PlayerBullet::HandleCollision(platform::GameObject* other) {
     if (auto* wall = other->GetComponent<DestructibleWallScript>()) wall->DamageWall(projectile.damage);
 }
 
-void PlayerBullet::HitEnemy(EnemyBase* enemy) {
+void PlayerBullet::HitEnemy(EnemyTarget* enemy) {
   if (!enemy || Landed() || enemy == lastEnemyHit.get() || !enemy->IsAlive()) return;
   lastEnemyHit.Reset(enemy);
   if (projectileController) projectileController->EnemyHit(enemy);
@@ -56,7 +57,7 @@ void PlayerBullet::HitEnemy(EnemyBase* enemy) {
   PlayImpact(enemy->gameObject() ? enemy->gameObject()->layer() : -1);
   if (projectile.ricochet > 0) {
     projectile.ricochet -= 1;
-    EnemyBase* next = projectileController
+    EnemyTarget* next = projectileController
                           ? projectileController->GetClosestEnemyExcept(transform()->position(), enemy,
                                                                         projectile.ricochetRange)
                           : nullptr;
@@ -113,7 +114,7 @@ void ExplodingPlayerBullet::OnInitialize() {
 
 void ExplodingPlayerBullet::HandleCollision(platform::GameObject* /*other*/) { Explode(); }
 
-void ExplodingPlayerBullet::HitEnemy(EnemyBase* /*enemy*/) { Explode(); }
+void ExplodingPlayerBullet::HitEnemy(EnemyTarget* /*enemy*/) { Explode(); }
 
 void ExplodingPlayerBullet::Explode() {
   if (Landed()) return;  // one explosion per flight
@@ -131,13 +132,13 @@ void ScatterPlayerBullet::HandleCollision(platform::GameObject* /*other*/) {
   if (!Landed()) HandleImpact(nullptr);
 }
 
-void ScatterPlayerBullet::HitEnemy(EnemyBase* enemy) {
+void ScatterPlayerBullet::HitEnemy(EnemyTarget* enemy) {
   if (!enemy || enemy == EnemyToIgnore.get() || Landed()) return;
   PlayerBullet::HitEnemy(enemy);
   HandleImpact(enemy);
 }
 
-void ScatterPlayerBullet::HandleImpact(EnemyBase* ignore) {
+void ScatterPlayerBullet::HandleImpact(EnemyTarget* ignore) {
   PlayImpact(kWallLayer);
   if (SoundSettings* sounds = soundSettings()) PlaySFX(sounds->SFX.bulletWallImpact, transform()->position());
   Land();
@@ -145,12 +146,12 @@ void ScatterPlayerBullet::HandleImpact(EnemyBase* ignore) {
   if (ShouldScatter) Scatter(ignore);
 }
 
-void ScatterPlayerBullet::Scatter(EnemyBase* ignore) {
+void ScatterPlayerBullet::Scatter(EnemyTarget* ignore) {
   const int n = scatterShots.GetRandom();
   for (int i = 0; i < n; ++i) FireScatterShot(ignore);
 }
 
-void ScatterPlayerBullet::FireScatterShot(EnemyBase* ignore) {
+void ScatterPlayerBullet::FireScatterShot(EnemyTarget* ignore) {
   if (!projectileController || !scatterShotPrefab) return;
   const platform::Vector2 p = platform::Random::insideUnitCircle();
   const platform::Vector3 at = transform()->position();

@@ -9,14 +9,14 @@
 
 namespace qv {
 
-class EnemyBase;
+class EnemyTarget;
 class ProjectileController;
 
 class PlayerBullet : public BulletBase {
   PLATFORM_COMPONENT(PlayerBullet)
 
  public:
-  platform::Ref<EnemyBase> lastEnemyHit;
+  platform::Ref<EnemyTarget> lastEnemyHit;
   platform::Ref<qv::ProjectileController> projectileController;
 
   void SetProjectile(const Projectile& shot) override;
@@ -27,7 +27,7 @@ class PlayerBullet : public BulletBase {
   // contact that is not ignored lets the last enemy be hit again.
   void OnContact(platform::GameObject* other);
   virtual void HandleCollision(platform::GameObject* other);
-  virtual void HitEnemy(EnemyBase* enemy);
+  virtual void HitEnemy(EnemyTarget* enemy);
   // Halts the bullet and, after its trail has faded, returns it to its pool.
   void StopProjectile();
   // The flight ended (landed, exploded, scattered); later contacts of the
@@ -42,7 +42,7 @@ class PlayerBullet : public BulletBase {
  protected:
   void MarkLanded() { landedGeneration_ = fireGeneration; }
   void Land();  // the controller's landing (modifiers' OnLand, back to the pool)
-  void Ricochet(EnemyBase* from);
+  void Ricochet(EnemyTarget* from);
 
  private:
   static platform::Routine StopRoutine(platform::Ref<PlayerBullet> bullet, std::uint32_t generation,
@@ -58,7 +58,7 @@ class ExplodingPlayerBullet : public PlayerBullet {
   ProjectileSetting overrideVisualSettings;
 
   void HandleCollision(platform::GameObject* other) override;
-  void HitEnemy(EnemyBase* enemy) override;
+  void HitEnemy(EnemyTarget* enemy) override;
   void Explode();
 
   template <class V>
@@ -80,13 +80,13 @@ class ScatterPlayerBullet : public PlayerBullet {
   MinMaxInt scatterShots{5, 8};  // upper bound excluded: 5, 6 or 7
   float scatterShotDamageMultiplier = 0.5f;
   bool ShouldScatter = true;
-  platform::Ref<EnemyBase> EnemyToIgnore;
+  platform::Ref<EnemyTarget> EnemyToIgnore;
 
   void HandleCollision(platform::GameObject* other) override;
-  void HitEnemy(EnemyBase* enemy) override;
-  void HandleImpact(EnemyBase* ignore);
-  void Scatter(EnemyBase* ignore);
-  void FireScatterShot(EnemyBase* ignore);
+  void HitEnemy(EnemyTarget* enemy) override;
+  void HandleImpact(EnemyTarget* ignore);
+  void Scatter(EnemyTarget* ignore);
+  void FireScatterShot(EnemyTarget* ignore);
 
   template <class V>
   void Fields(V& v) {

@@ -20,7 +20,7 @@ class PlayerTargeting;
 class ITargetable;
 class PlayerHealthBar;
 class PlayerLevelController;
-class EnemyBase;
+class EnemyTarget;
 
 // Raised with (health, maxHealth) after every change of either.
 class HealthEvent : public Event<int, int> {};
@@ -74,7 +74,7 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
     // The second chance was used: its effect and the upgrade's removal.
     std::function<void(PlayerInstance&)> SecondChanceUsed;
     // The enemies' own revive push; the sequence finds whom to push.
-    std::function<void(EnemyBase&, platform::Vector3 push)> RevivePushBack;
+    std::function<void(EnemyTarget&, platform::Vector3 push)> RevivePushBack;
     // The in-run screen's stick dot: shown at a world point with a size
     // value, or hidden.
     std::function<void(platform::Vector3 at, float size)> ShowDirectionDot;

@@ -6,7 +6,7 @@
 
 namespace qv {
 
-class EnemyBase;
+class EnemyTarget;
 class PlayerInstance;
 
 // An upgrade that acts when an enemy's body strikes the hero.
@@ -18,7 +18,7 @@ class PlayerHitUpgrade {
   void Level(int value) { currentLevel = value; }
   void LevelUp() { ++currentLevel; }
   virtual std::string id() const = 0;
-  virtual void OnHit(EnemyBase* /*enemy*/, PlayerInstance& /*player*/) {}
+  virtual void OnHit(EnemyTarget* /*enemy*/, PlayerInstance& /*player*/) {}
 };
 
 // Strikes back at the attacker with a share of the hero's current shot damage.
@@ -32,7 +32,7 @@ class ThornUpgrade : public PlayerHitUpgrade {
   std::string id() const override { return "ThornUpgrade"; }
   float currentDamageMultiplier() const { return damageMultiplier + damageIncrease * (Level() - 1); }
   int ThornDamage() const;
-  void OnHit(EnemyBase* enemy, PlayerInstance& player) override;
+  void OnHit(EnemyTarget* enemy, PlayerInstance& player) override;
 
   template <class V>
   void Fields(V& v) {

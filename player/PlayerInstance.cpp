@@ -14,7 +14,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
+#include "player/EnemyTarget.h"
 #include "player/HealthBar.h"
+#include "player/HostileBullet.h"
 #include "player/HeroUpgrades.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
@@ -251,7 +253,7 @@ void PlayerInstance::DoDamage(platform::GameObject* hitBy, platform::Vector3 hit
   // Only a body blow the hero really took answers with the on-hit upgrades.
   if (!fromProjectile)
     if (auto* upgrades = gameObject()->GetComponent<HeroUpgrades>())
-      upgrades->ProcessHitUpgrades(hitBy ? hitBy->GetComponent<EnemyBase>() : nullptr);
+      upgrades->ProcessHitUpgrades(hitBy ? hitBy->GetComponent<EnemyTarget>() : nullptr);
   if (health == 0) {
     causeOfDeath = hitBy ? hitBy->name() : std::string("None");
     Death(byLayer, hitPosition);
@@ -316,7 +318,7 @@ void PlayerInstance::Collision(platform::Collider& other) {
   const int layer = go->layer();
   // A bullet that ended on a wall earlier in the step is back in its pool but
   // still heard among the step's contacts: it never reached the hero.
-  auto* bullet = layer == kEnemyProjectileLayer ? go->GetComponentInParent<EnemyBullet>(true) : nullptr;
+  auto* bullet = layer == kEnemyProjectileLayer ? go->GetComponentInParent<HostileBullet>(true) : nullptr;
   if (bullet && !bullet->InFlight()) return;
   collisionEffects.DoPizzazz(transform(), layer, true, other.ClosestPoint(transform()->position()));
   if (layer != kEnemyLayer && layer != kBossLayer && layer != kEnemyProjectileLayer) return;
@@ -329,12 +331,11 @@ void PlayerInstance::Collision(platform::Collider& other) {
     bullet->Deactivate(true);
     return;
   }
-  EnemyBase* enemy = go->GetComponentInParent<EnemyBase>();
+  EnemyTarget* enemy = go->GetComponentInParent<EnemyTarget>();
   if (!enemy) return;
   // Only the classic family hurts by touch; every enemy is pushed off the hero.
-  auto* classic = enemy->Damageable() ? nullptr : dynamic_cast<Enemy*>(enemy);
-  if (classic && classic->HurtsOnContact() && classic->collisionDamage > 0)
-    DoDamage(classic->gameObject(), classic->GetPosition(), classic->collisionDamage, false);
+  const int touch = enemy->Damageable() ? 0 : enemy->ContactDamage();
+  if (touch > 0) DoDamage(enemy->gameObject(), enemy->GetPosition(), touch, false);
   enemy->KnockbackFromPosition(transform()->position());
 }
 

@@ -17,7 +17,7 @@
 #include "platform/time/DateTime.h"
 #include "player/HitData.h"
 #include "player/IDamageable.h"
-#include "player/ITargetable.h"
+#include "run/ITargetable.h"
 #include "player/PizzazzOnEvent.h"
 #include "player/RagDollController.h"
 #include "toolkit/MaterialToonyBlock.h"

@@ -4,7 +4,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
-#include "enemies/EnemyBase.h"
+#include "player/EnemyTarget.h"
 #include "platform/scene/GameObject.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"

@@ -3,7 +3,7 @@
 // foot and an arrow above it.
 #include "core/GameBehaviour.h"
 #include "platform/scene/Ref.h"
-#include "player/ITargetable.h"
+#include "run/ITargetable.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/GameController.h"
-#include "enemies/EnemyBase.h"
+#include "player/EnemyTarget.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 #include "player/IDamageable.h"
@@ -37,7 +37,7 @@ void ProjectileBase::DealDamageToTargets(const std::vector<platform::Collider*>&
   for (platform::Collider* c : colliders) {
     if (!c || !c->gameObject()) continue;
     platform::GameObject* go = c->gameObject();
-    if (EnemyBase* enemy = go->GetComponentInParent<EnemyBase>()) {
+    if (EnemyTarget* enemy = go->GetComponentInParent<EnemyTarget>()) {
       if (std::find(done.begin(), done.end(), enemy) != done.end()) continue;
       done.push_back(enemy);
       DealDamageToTarget(enemy, damage);
@@ -51,7 +51,7 @@ void ProjectileBase::DealDamageToTargets(const std::vector<platform::Collider*>&
   }
 }
 
-void ProjectileBase::DealDamageToTarget(EnemyBase* enemy, int damage) {
+void ProjectileBase::DealDamageToTarget(EnemyTarget* enemy, int damage) {
   if (!enemy) return;
   if (IDamageable* tree = enemy->Damageable()) {
     GameBehaviour* by = owner.get();

@@ -11,7 +11,7 @@
 
 namespace qv {
 
-class EnemyBase;
+class EnemyTarget;
 
 class ProjectileBase : public GameBehaviour {
  public:
@@ -35,7 +35,7 @@ class ProjectileBase : public GameBehaviour {
   std::vector<platform::Collider*> GetTargetsInRadius(float radius) const;
   void DealDamageToTargets(const std::vector<platform::Collider*>& colliders, int damage);
   // By enemy family: classic enemies take DoDamage, tree-driven ones a hit.
-  void DealDamageToTarget(EnemyBase* enemy, int damage);
+  void DealDamageToTarget(EnemyTarget* enemy, int damage);
 
   template <class V>
   void Fields(V& v) {

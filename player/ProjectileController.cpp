@@ -176,7 +176,7 @@ void ProjectileController::ClearPools() {
 
 // ---- bullets report back ------------------------------------------------------
 
-void ProjectileController::EnemyHit(EnemyBase* enemy) {
+void ProjectileController::EnemyHit(EnemyTarget* enemy) {
   for (const auto& [id, m] : modifiers) m->OnHit(enemy);
 }
 
@@ -293,7 +293,7 @@ void ProjectileController::Reset() {
   RemoveOverdrive();
 }
 
-void ProjectileController::OnEnemyDeath(EnemyBase* /*enemy*/) {
+void ProjectileController::OnEnemyDeath(EnemyTarget* /*enemy*/) {
   if (CanOverdrive()) StartOverdrive();
 }
 

@@ -18,7 +18,7 @@
 
 namespace qv {
 
-class EnemyBase;
+class EnemyTarget;
 
 // The Overdrive upgrade's tuning.
 struct OverdriveSettings {
@@ -79,8 +79,8 @@ class ProjectileController : public GameBehaviour {
     std::function<const PizzazzOnEvent*()> InstakillEffects;
     // The registry's nearest visible enemy, and its nearest other enemy
     // below a squared distance.
-    std::function<EnemyBase*(platform::Vector3 position)> GetClosestEnemy;
-    std::function<EnemyBase*(platform::Vector3 position, EnemyBase* ignore, float maxSqrDistance)>
+    std::function<EnemyTarget*(platform::Vector3 position)> GetClosestEnemy;
+    std::function<EnemyTarget*(platform::Vector3 position, EnemyTarget* ignore, float maxSqrDistance)>
         GetClosestEnemyExcept;
   } links;
 
@@ -107,10 +107,10 @@ class ProjectileController : public GameBehaviour {
   void ClearPools();
 
   // --- bullets report back ---
-  void EnemyHit(EnemyBase* enemy);
+  void EnemyHit(EnemyTarget* enemy);
   void LandPlayerBullet(BulletBase* bullet);
   void RemoveProjectile(BulletBase* bullet);
-  EnemyBase* GetClosestEnemyExcept(platform::Vector3 position, EnemyBase* ignore,
+  EnemyTarget* GetClosestEnemyExcept(platform::Vector3 position, EnemyTarget* ignore,
                                    float maxSqrDistance) const {
     return links.GetClosestEnemyExcept ? links.GetClosestEnemyExcept(position, ignore, maxSqrDistance)
                                        : nullptr;
@@ -138,7 +138,7 @@ class ProjectileController : public GameBehaviour {
   // --- listeners ---
   void OnLevelStart();
   void Reset();
-  void OnEnemyDeath(EnemyBase* enemy);
+  void OnEnemyDeath(EnemyTarget* enemy);
 
   template <class V>
   void Fields(V& v) {

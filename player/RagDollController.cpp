@@ -1,6 +1,6 @@
 #include "player/RagDollController.h"
 
-#include "enemies/EnemyBase.h"
+#include "player/EnemyTarget.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
@@ -14,7 +14,7 @@ void RagDollController::Awake() {
     poses_.push_back(bone ? Pose{bone->transform()->localPosition(), bone->transform()->localRotation()}
                           : Pose{});
   if (settings.disableOnStart) Disable();
-  if (auto* enemy = gameObject()->GetComponentInParent<EnemyBase>()) enemyType = enemy->type;
+  if (auto* enemy = gameObject()->GetComponentInParent<EnemyTarget>()) enemyType = enemy->type;
 }
 
 void RagDollController::Enable() {

@@ -3,6 +3,7 @@
 #include "player/BulletBase.h"
 #include "player/DirectionController.h"
 #include "player/EffectPool.h"
+#include "player/EnemyTrigger.h"
 #include "player/HealthBar.h"
 #include "player/HeroUpgrades.h"
 #include "player/Indicator.h"
@@ -34,6 +35,7 @@ void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<EffectPool>("EffectPool");
   registry.Add<EffectPoolArray>("EffectPoolArray");
   registry.Add<EffectPoolTimedObject>("EffectPoolTimedObject");
+  registry.Add<EnemyTrigger>("EnemyTrigger");
   registry.Add<ExplodingPlayerBullet>("ExplodingPlayerBullet");
   registry.Add<Grenade>("Grenade");
   registry.Add<HealthBar>("HealthBar");

@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "core/SoundSettings.h"
 #include "enemies/EnemyBase.h"
+#include "player/EnemyTarget.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -55,7 +56,7 @@ void ReviveSequence::ReviveKnockback() {
   PlayerController* players = player->playerController.get();
   const int mask = (1 << kEnemyLayer) | (1 << kPhaseEnemyLayer);
   for (platform::Collider* c : platform::Physics::OverlapSphere(at, knockbackRange, mask)) {
-    auto* enemy = c->gameObject()->GetComponent<EnemyBase>();
+    auto* enemy = c->gameObject()->GetComponent<EnemyTarget>();
     if (!enemy) continue;
     platform::Vector3 away = enemy->transform()->position() - at;
     const platform::Vector3 push = away.normalized() * knockbackForce;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/GameController.h"
-#include "enemies/EnemyBase.h"
+#include "player/EnemyTarget.h"
 #include "player/IDamageable.h"
 #include "player/ProjectileController.h"
 
@@ -54,13 +54,13 @@ void ShotgunModifier::OnBeforeFire(Projectile& projectile, const NewProjectile& 
   shotsTaken = 0;
 }
 
-void IceShotModifier::OnHit(EnemyBase* enemy) {
+void IceShotModifier::OnHit(EnemyTarget* enemy) {
   if (!enemy) return;
   enemy->TrySlowDown(slowAmount + slowAmountIncrease * static_cast<float>(Level() - 1), slowDuration,
                      durationDecrease, static_cast<int>(slowdownParticle));
 }
 
-void InstaKillModifier::OnHit(EnemyBase* enemy) {
+void InstaKillModifier::OnHit(EnemyTarget* enemy) {
   if (!enemy || !IsAvailable() || enemy->IsBoss()) return;
   if (IDamageable* tree = enemy->Damageable())
     tree->TakeDamage(Damage(tree->CurrentHealth(), true, false, false));

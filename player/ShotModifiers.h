@@ -91,7 +91,7 @@ class IceShotModifier : public Modifier {
   float durationDecrease = 0.1f;
   ParticleID slowdownParticle = ParticleID::P_SlowedEffect;
   QV_MODIFIER_ID(IceShotModifier)
-  void OnHit(EnemyBase* enemy) override;
+  void OnHit(EnemyTarget* enemy) override;
   template <class V>
   void Fields(V& v) {
     v("slowAmount", slowAmount);
@@ -106,7 +106,7 @@ class InstaKillModifier : public ProcBasedModifier {
  public:
   QV_MODIFIER_ID(InstaKillModifier)
   // Kills inside the hit hook, before the bullet's own damage.
-  void OnHit(EnemyBase* enemy) override;
+  void OnHit(EnemyTarget* enemy) override;
 };
 
 class KnockbackModifier : public Modifier {

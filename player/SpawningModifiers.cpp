@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/GameController.h"
-#include "enemies/EnemyBase.h"
+#include "player/EnemyTarget.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -162,17 +162,17 @@ void TargetShotModifier::OnFire(Projectile& projectile, const NewProjectile&) {
   StartOnHub(TargetBurst(Self<TargetShotModifier>(this), platform::Ref<PlayerInstance>(hero), damage));
 }
 
-void DeathBombModifier::OnHit(EnemyBase* enemy) {
+void DeathBombModifier::OnHit(EnemyTarget* enemy) {
   if (!enemy || !IsAvailable() || enemy->IsBoss()) return;
   if (enemy->health - currentDamage > 0) return;  // the hit will not kill it
   explosionEffects.DoPizzazz(enemy->transform(), -1, true);
   const int damage = static_cast<int>(std::floor(damageMultiplier * static_cast<float>(currentDamage)));
   PlayerInstance* hero = SpawnContext::Hero();
   platform::GameObject* hit = enemy->gameObject();
-  std::vector<EnemyBase*> done;
+  std::vector<EnemyTarget*> done;
   for (platform::Collider* c :
        platform::Physics::OverlapSphere(enemy->transform()->position(), explosionRadius, 1 << kEnemyLayer)) {
-    EnemyBase* other = c && c->gameObject() ? c->gameObject()->GetComponentInParent<EnemyBase>() : nullptr;
+    EnemyTarget* other = c && c->gameObject() ? c->gameObject()->GetComponentInParent<EnemyTarget>() : nullptr;
     if (!other || !other->IsAlive() || std::find(done.begin(), done.end(), other) != done.end()) continue;
     done.push_back(other);
     if (IDamageable* tree = other->Damageable())
@@ -182,7 +182,7 @@ void DeathBombModifier::OnHit(EnemyBase* enemy) {
   }
 }
 
-void RainOfBulletsModifier::OnHit(EnemyBase* enemy) {
+void RainOfBulletsModifier::OnHit(EnemyTarget* enemy) {
   if (!enemy || !Proc(*this)) return;
   if (RainOfBullets* rain = SpawnContext::Spawn(rainPrefab.get(), enemy->transform()->position(), nullptr))
     rain->Launch(damage, perSecond, radius, duration + durationIncrease * static_cast<float>(Level() - 1));

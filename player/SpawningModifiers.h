@@ -190,7 +190,7 @@ class DeathBombModifier : public ProcBasedModifier {
   QV_SPAWN_MODIFIER_ID(DeathBombModifier)
   void OnCreate(Projectile& projectile) override { currentDamage = projectile.damage; }
   // Before the bullet's own damage: the hit enemy takes the blast, then the bullet.
-  void OnHit(EnemyBase* enemy) override;
+  void OnHit(EnemyTarget* enemy) override;
   template <class V>
   void Fields(V& v) {
     ProcBasedModifier::Fields(v);
@@ -209,7 +209,7 @@ class RainOfBulletsModifier : public ProcBasedModifier {
   float duration = 0;
   float durationIncrease = 0;
   QV_SPAWN_MODIFIER_ID(RainOfBulletsModifier)
-  void OnHit(EnemyBase* enemy) override;
+  void OnHit(EnemyTarget* enemy) override;
   template <class V>
   void Fields(V& v) {
     ProcBasedModifier::Fields(v);

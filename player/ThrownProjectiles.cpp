@@ -8,7 +8,8 @@
 #include "core/SoundSettings.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
-#include "enemies/EnemyTrigger.h"
+#include "player/EnemyTarget.h"
+#include "player/EnemyTrigger.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
@@ -37,7 +38,7 @@ LevelController* LevelOf(const GameController* hub) { return hub ? hub->levelCon
 
 // A classic enemy takes DoDamage from the object; a tree-driven one a hit
 // from the owner.
-void HurtEnemy(EnemyBase* enemy, int damage, platform::GameObject* by, GameBehaviour* owner, bool fromExplosion,
+void HurtEnemy(EnemyTarget* enemy, int damage, platform::GameObject* by, GameBehaviour* owner, bool fromExplosion,
                const Damage* given = nullptr) {
   if (!enemy) return;
   if (IDamageable* tree = enemy->Damageable()) {
@@ -145,7 +146,7 @@ platform::Routine HomingMissile::Home() {
   co_await platform::Wait(targetDelay);
   if (rigidbody) rigidbody->SetUseGravity(true);
   LevelController* level = LevelOf(gameController);
-  EnemyBase* enemy = level && level->enemyController ? level->enemyController->GetRandomEnemy() : nullptr;
+  platform::Component* enemy = level && level->links.GetRandomEnemy ? level->links.GetRandomEnemy() : nullptr;
   if (enemy) {
     target_.Reset(enemy);
   } else if (level && level->obstacleController) {
@@ -188,9 +189,9 @@ void Popsicle::Explode() {
   if (!BeginExplosion()) return;
   DoExplosionSound();
   explosionEffects.DoPizzazz(transform(), -1, true);
-  std::vector<EnemyBase*> done;
+  std::vector<EnemyTarget*> done;
   for (platform::Collider* c : GetTargetsInRadius(explosionRadius)) {
-    EnemyBase* enemy = c && c->gameObject() ? c->gameObject()->GetComponentInParent<EnemyBase>() : nullptr;
+    EnemyTarget* enemy = c && c->gameObject() ? c->gameObject()->GetComponentInParent<EnemyTarget>() : nullptr;
     if (!enemy || std::find(done.begin(), done.end(), enemy) != done.end()) continue;
     done.push_back(enemy);
     enemy->TrySlowDown(slowdownAmount, slowdownDuration, slowdownDurationDecrease,
@@ -261,10 +262,10 @@ void Mine::Explode() {
   if (areaIndicator && ownIndicator_) areaIndicator->Hide(0.1f);
   explosionEffects.DoPizzazz(transform(), -1, true);
   const int damage = static_cast<int>(std::floor(damageMultiplier * static_cast<float>(currentDamage)));
-  std::vector<EnemyBase*> done;
+  std::vector<EnemyTarget*> done;
   for (platform::Collider* c : platform::Physics::OverlapSphere(transform()->position(), explosionRadius, ExplodeMask())) {
     EnemyTrigger* hit = c && c->gameObject() ? c->gameObject()->GetComponent<EnemyTrigger>() : nullptr;
-    EnemyBase* enemy = hit ? hit->enemy.get() : nullptr;
+    EnemyTarget* enemy = hit ? hit->enemy.get() : nullptr;
     if (!enemy || std::find(done.begin(), done.end(), enemy) != done.end()) continue;
     done.push_back(enemy);
     HurtEnemy(enemy, damage, gameObject(), owner.get(), true);
@@ -338,9 +339,9 @@ void PuddleGrenade::OnContact(platform::GameObject* other) {
 
 void PuddleGrenade::OnTriggerEnter(platform::Collider& other) {
   if (!_active || sinking_ || _activeDamageTicks.count(&other)) return;
-  EnemyBase* enemy = other.gameObject() ? other.gameObject()->GetComponentInParent<EnemyBase>() : nullptr;
+  EnemyTarget* enemy = other.gameObject() ? other.gameObject()->GetComponentInParent<EnemyTarget>() : nullptr;
   if (!enemy) return;
-  _activeDamageTicks[&other] = StartCoroutine(DamageTicks(platform::Ref<EnemyBase>(enemy)));
+  _activeDamageTicks[&other] = StartCoroutine(DamageTicks(platform::Ref<EnemyTarget>(enemy)));
 }
 
 void PuddleGrenade::OnTriggerExit(platform::Collider& other) {
@@ -350,7 +351,7 @@ void PuddleGrenade::OnTriggerExit(platform::Collider& other) {
   _activeDamageTicks.erase(it);
 }
 
-platform::Routine PuddleGrenade::DamageTicks(platform::Ref<EnemyBase> enemy) {
+platform::Routine PuddleGrenade::DamageTicks(platform::Ref<EnemyTarget> enemy) {
   while (enemy) {
     HurtEnemy(enemy.get(), _damageAmount, gameObject(), owner.get(), false, &_damage);
     co_await platform::Wait(damageTick);
@@ -404,7 +405,7 @@ platform::Routine RainOfBullets::Rain() {
     co_await platform::Wait(wait);
     remaining -= wait;
     for (platform::Collider* c : platform::Physics::OverlapSphere(transform()->position(), radius, 1 << kRainLayer)) {
-      EnemyBase* enemy = c && c->gameObject() ? c->gameObject()->GetComponent<EnemyBase>() : nullptr;
+      EnemyTarget* enemy = c && c->gameObject() ? c->gameObject()->GetComponent<EnemyTarget>() : nullptr;
       if (!enemy || enemy->Damageable()) continue;  // classic enemies only
       enemy->DoDamage(damage, gameObject(), false);
     }

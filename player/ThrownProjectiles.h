@@ -11,7 +11,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "player/Damage.h"
-#include "player/ITargetable.h"
+#include "run/ITargetable.h"
 #include "player/Indicator.h"
 #include "player/ParticleID.h"
 #include "player/PizzazzOnEvent.h"
@@ -236,7 +236,7 @@ class PuddleGrenade : public ProjectileBase {
   void OnInitialize() override;
 
  private:
-  platform::Routine DamageTicks(platform::Ref<EnemyBase> enemy);
+  platform::Routine DamageTicks(platform::Ref<EnemyTarget> enemy);
   platform::Routine Sink();
   std::map<const platform::Collider*, platform::RoutineHandle> _activeDamageTicks;
   platform::RoutineHandle lifetimeRoutine_;

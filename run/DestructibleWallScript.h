@@ -10,7 +10,7 @@
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "player/ITargetable.h"
+#include "run/ITargetable.h"
 #include "run/DecorationSpawner.h"
 #include "toolkit/TypedEvents.h"
 

@@ -49,6 +49,8 @@ struct LevelLinks {
   std::function<void(platform::GameObject* enemy)> AddAndInitializeEnemy;
   std::function<void(platform::GameObject* enemy)> OnlyAddEnemy;
   std::function<void(platform::GameObject* enemy)> OnlyInitializeEnemy;
+  // One of the floor's enemies drawn at random, as its component; unset: none.
+  std::function<platform::Component*()> GetRandomEnemy;
   float randomTreasureEnemySpawnChance = 0.5f;
   float treasureEnemySpawnDistanceFromGate = 4;
   // Relayed from the registry; the level controller listens.

@@ -7,7 +7,7 @@
 
 #include "core/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
-#include "player/ITargetable.h"
+#include "run/ITargetable.h"
 
 namespace qv {
 

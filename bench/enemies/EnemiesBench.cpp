@@ -17,7 +17,7 @@
 #include "core/Registration.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
-#include "enemies/EnemyTrigger.h"
+#include "player/EnemyTrigger.h"
 #include "enemies/NewEnemy.h"
 #include "enemies/Registration.h"
 #include "enemies/Weapon.h"

@@ -25,7 +25,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
 #include "enemies/Registration.h"
-#include "enemies/EnemyTrigger.h"
+#include "player/EnemyTrigger.h"
 #include "enemies/Weapon.h"
 #include "platform/Registration.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -177,8 +177,8 @@ struct FireFloor {
     enemyRegistry->SetupEnemies(enemies, false);
     qv::EnemyController* r = enemyRegistry;
     fire->links.GetClosestEnemy = [r](Vector3 at) { return r->GetClosestEnemy(at); };
-    fire->links.GetClosestEnemyExcept = [r](Vector3 at, qv::EnemyBase* ignore, float d) {
-      return r->GetClosestEnemyExcept(at, ignore, d);
+    fire->links.GetClosestEnemyExcept = [r](Vector3 at, qv::EnemyTarget* ignore, float d) {
+      return r->GetClosestEnemyExcept(at, dynamic_cast<qv::EnemyBase*>(ignore), d);
     };
     platform::Scene& scene = engine.activeScene();
     const float span = 2 * half + 2;

@@ -6,7 +6,7 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
-#include "enemies/EnemyTrigger.h"
+#include "player/EnemyTrigger.h"
 #include "platform/anim/Animator.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"

@@ -174,6 +174,7 @@ void ForEachLink(qv::LevelLinks& s, V&& v) {
   v("AddAndInitializeEnemy", s.AddAndInitializeEnemy);
   v("OnlyAddEnemy", s.OnlyAddEnemy);
   v("OnlyInitializeEnemy", s.OnlyInitializeEnemy);
+  v("GetRandomEnemy", s.GetRandomEnemy);
   v("randomTreasureEnemySpawnChance", s.randomTreasureEnemySpawnChance);
   v("treasureEnemySpawnDistanceFromGate", s.treasureEnemySpawnDistanceFromGate);
   v("OnAllEnemiesDied", s.OnAllEnemiesDied);

@@ -12,7 +12,7 @@
 #include "enemies/Boss.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
-#include "enemies/EnemyTrigger.h"
+#include "player/EnemyTrigger.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Resources.h"
 #include "platform/nav/NavMeshAgent.h"

@@ -138,7 +138,7 @@ TEST_F(BulletTest, RicochetTurnsToAnotherEnemyOrIsUsedUp) {
     SCOPED_TRACE(c.what);
     FakeEnemy* first = Enemy("first", {0, 0, 5});
     FakeEnemy* next = Enemy("next", {4, 0, 5});
-    controller_->links.GetClosestEnemyExcept = [&](Vector3, qv::EnemyBase* ignore,
+    controller_->links.GetClosestEnemyExcept = [&](Vector3, qv::EnemyTarget* ignore,
                                                    float range) -> qv::EnemyBase* {
       EXPECT_EQ(ignore, first);
       EXPECT_FLOAT_EQ(range, 200);

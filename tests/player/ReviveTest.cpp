@@ -219,7 +219,7 @@ TEST_F(HeroRevive, ARunEndingMidSequenceLeavesNothingBehind) {
 TEST_F(HeroRevive, TheKnockBackPushesEnemiesInRangeButNotBosses) {
   qv::PlayerInstance* hero = Hero();
   std::vector<std::pair<std::string, Vector3>> pushed;
-  players_->links.RevivePushBack = [&](qv::EnemyBase& enemy, Vector3 push) {
+  players_->links.RevivePushBack = [&](qv::EnemyTarget& enemy, Vector3 push) {
     pushed.emplace_back(enemy.gameObject()->name(), push);
   };
   auto enemyAt = [&](const char* name, Vector3 at, int layer) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FireFixture.h"
-#include "enemies/EnemyTrigger.h"
+#include "player/EnemyTrigger.h"
 #include "enemies/NewEnemy.h"
 #include "platform/bt/BehaviorTree.h"
 #include "platform/physics/SphereCollider.h"

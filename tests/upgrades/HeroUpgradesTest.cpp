@@ -85,7 +85,7 @@ class HeroUpgradesTest : public testsupport::SceneTest {
     state_->links.BaseDamage = [this] { return baseDamage_; };
     state_->links.CurrentShotDamage = [this] { return shotDamage_; };
     state_->links.EnemiesInRange = [this](platform::Vector3 at, float range) {
-      std::vector<qv::EnemyBase*> near;
+      std::vector<qv::EnemyTarget*> near;
       for (StruckEnemy* e : enemies_)
         if (platform::Vector3::Distance(e->transform()->position(), at) <= range) near.push_back(e);
       for (qv::EnemyBase* e : near_)

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "enemies/EnemyController.h"
-#include "enemies/EnemyTrigger.h"
+#include "player/EnemyTrigger.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/random/Random.h"
 #include "player/FireFixture.h"
@@ -183,6 +183,7 @@ TEST_F(ThrownProjectilesTest, AMissileChasesARegisteredEnemy) {
   auto* level = scene().CreateGameObject("Level")->AddComponent<qv::LevelController>();
   level->enemyController.Reset(scene().CreateGameObject("Enemies")->AddComponent<qv::EnemyController>());
   hub_->levelController.Set(level);
+  level->links.GetRandomEnemy = [level]() -> platform::Component* { return level->enemyController->GetRandomEnemy(); };
   FakeEnemy* enemy = Enemy("target", {8, 0.5f, 8});
   level->enemyController->SetupEnemies(std::vector<qv::EnemyBase*>{enemy}, false);
   qv::HomingMissile* t = Template<qv::HomingMissile>("Missile");

@@ -3,6 +3,7 @@
 // sits on a child object on a layer the hero's sight test ignores.
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "player/EnemyTarget.h"
 
 namespace platform {
 class Collider;
@@ -10,14 +11,12 @@ class Collider;
 
 namespace qv {
 
-class EnemyBase;
-
 class EnemyTrigger : public platform::Component {
   PLATFORM_COMPONENT(EnemyTrigger)
 
  public:
   static constexpr int kPlayerProjectilesLayer = 8;
-  platform::Ref<EnemyBase> enemy;
+  platform::Ref<EnemyTarget> enemy;
 
   void OnTriggerEnter(platform::Collider& other) override;
 

@@ -1,6 +1,6 @@
-#include "enemies/EnemyTrigger.h"
+#include "player/EnemyTrigger.h"
 
-#include "enemies/EnemyBase.h"
+#include "player/EnemyTarget.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 #include "player/PlayerBullet.h"
