@@ -35,7 +35,7 @@ class EnergyController;
 class EventController;
 class ProgressController;
 class CurrencyController;
-class HapticController;
+class IHaptics;
 class EffectsController;
 class PermanentUpgradeController;
 class OfferManager;
@@ -88,7 +88,7 @@ class GameController : public BaseGameController {
   ControllerSlot<EventController> eventController;
   ControllerSlot<ProgressController> progressController;
   ControllerSlot<CurrencyController> currencies;
-  ControllerSlot<HapticController> hapticController;
+  ControllerSlot<IHaptics> hapticController;
   ControllerSlot<EffectsController> effectsController;
   ControllerSlot<PermanentUpgradeController> permanentUpgradeController;
   ControllerSlot<OfferManager> offerManager;

@@ -5,7 +5,7 @@
 
 #include "player/EnemyType.h"
 #include "platform/serial/Fields.h"
-#include "progression/MutatorValueType.h"
+#include "enemies/MutatorValueType.h"
 
 namespace qv {
 

@@ -4,9 +4,9 @@
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
+#include "core/IHaptics.h"
 #include "player/ParticleController.h"
 #include "run/CameraController.h"
-#include "services/effects/HapticController.h"
 #include "toolkit/CameraShake.h"
 
 namespace qv {
@@ -36,7 +36,7 @@ void PizzazzOnEvent::DoPizzazz(platform::Transform* at, int layer, bool conditio
 
   if (const int shake = GetShake(*entry, condition); shake != -1) ShakeCamera(shake);
   if (const int haptic = Gethaptic(*entry, condition); haptic != -1 && hub)
-    if (HapticController* haptics = hub->hapticController.Get())
+    if (IHaptics* haptics = hub->hapticController.Get())
       haptics->Vibrate(static_cast<Haptic>(haptic));
 
   platform::Vector3 pos{0, 0, 0}, rot{0, 0, 0};

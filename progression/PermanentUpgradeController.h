@@ -11,7 +11,7 @@
 #include "core/SerializableDictionary.h"
 #include "items/RewardItem.h"
 #include "items/StatTotals.h"
-#include "progression/MutatorValueType.h"
+#include "enemies/MutatorValueType.h"
 #include "progression/PermanentUpgradeSettings.h"
 #include "toolkit/Event.h"
 

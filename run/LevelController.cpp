@@ -2,8 +2,6 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
-#include "enemies/EnemyController.h"
-#include "items/DropController.h"
 #include "platform/assets/Resources.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
@@ -25,12 +23,19 @@ namespace qv {
 
 namespace {
 RunController* Run(GameController* hub) { return hub ? hub->runController.Get() : nullptr; }
+// The registry and the drops are set up as the behaviours they are: their
+// own classes live in the layers above the floors.
+template <class Part>
+void InitializePart(const platform::Ref<Part>& part, GameController* hub) {
+  if (auto* behaviour = dynamic_cast<GameBehaviour*>(platform::Object::Resolve(part.slot(), part.generation())))
+    behaviour->Initialize(hub);
+}
 WorldController* World(GameController* hub) { return hub ? hub->worldController.Get() : nullptr; }
 }  // namespace
 
 void LevelController::OnInitialize() {
-  if (enemyController) enemyController->Initialize(gameController);
-  if (dropController) dropController->Initialize(gameController);
+  InitializePart(enemyController, gameController);
+  InitializePart(dropController, gameController);
   if (obstacleController) obstacleController->Initialize(gameController);
   if (!listening_) {
     if (RunController* run = Run(gameController)) {

@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/HapticSettings.h"
+#include "core/IHaptics.h"
 #include "enemies/Boss.h"
 #include "enemies/NewBoss.h"
 #include "enemies/EnemyBase.h"
@@ -16,7 +17,6 @@
 #include "screens/HUDUI.h"
 #include "screens/InGameUI.h"
 #include "screens/UIController.h"
-#include "services/effects/HapticController.h"
 
 namespace qv {
 
@@ -124,7 +124,7 @@ void BossSequence::DropBoss(EnemyBase* boss) {
 void BossSequence::HandleLanding(EnemyBase* enemy, platform::SpriteRenderer* shadow) {
   if (enemy->animator) enemy->animator->SetTrigger(landAnimation);
   bossLandEffects.DoPizzazz(enemy->transform(), -1, true);
-  if (HapticController* haptics = gameController ? gameController->hapticController.Get() : nullptr)
+  if (IHaptics* haptics = gameController ? gameController->hapticController.Get() : nullptr)
     haptics->Vibrate(haptics->HapticNamed("bossLanding"));
   if (shadow) platform::Tweens::Fade(*shadow, 0, kShadowFadeOut);
 }

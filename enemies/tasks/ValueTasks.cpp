@@ -2,6 +2,7 @@
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
+#include "core/IHaptics.h"
 #include "platform/bt/TaskRegistry.h"
 #include "platform/bt/Tree.h"
 #include "platform/math/Mathf.h"
@@ -12,7 +13,6 @@
 #include "platform/time/Time.h"
 #include "player/ParticleController.h"
 #include "run/CameraController.h"
-#include "services/effects/HapticController.h"
 #include "toolkit/CameraShake.h"
 #include "toolkit/RandomExtensions.h"
 
@@ -126,7 +126,7 @@ TaskStatus PlayHaptic::OnUpdate() {
   const Haptic id = hapticID.Value();
   if (id == Haptic::none || !gameController) return TaskStatus::Success;
   const ArtSettings* art = gameController->artSettings.get();
-  HapticController* haptics = gameController->hapticController.Get();
+  IHaptics* haptics = gameController->hapticController.Get();
   if (art && haptics) haptics->Vibrate(art->hapticSettings.GetHaptic(id));
   return TaskStatus::Success;
 }

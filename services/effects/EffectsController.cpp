@@ -48,7 +48,7 @@ void EffectsController::ApplyMusic(bool on) {
 }
 
 void EffectsController::ApplyHaptic(bool on) {
-  if (HapticController* haptics = gameController ? gameController->hapticController.Get() : nullptr)
+  if (IHaptics* haptics = gameController ? gameController->hapticController.Get() : nullptr)
     haptics->IsEnabled(on);
 }
 

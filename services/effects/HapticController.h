@@ -5,10 +5,11 @@
 
 #include "core/GameBehaviour.h"
 #include "core/HapticSettings.h"
+#include "core/IHaptics.h"
 
 namespace qv {
 
-class HapticController : public GameBehaviour {
+class HapticController : public GameBehaviour, public IHaptics {
   PLATFORM_COMPONENT(HapticController)
 
  public:
@@ -19,12 +20,12 @@ class HapticController : public GameBehaviour {
 
   static bool HasHaptic();
   bool IsEnabled();
-  void IsEnabled(bool value);
-  void Vibrate(Haptic id);
-  void Vibrate(const HapticPreset* preset);
+  void IsEnabled(bool value) override;
+  void Vibrate(Haptic id) override;
+  void Vibrate(const HapticPreset* preset) override;
   // Callers that name a haptic: "gateOpen", "bossLanding" (the settings'
   // fixed events) or a preset id's name ("Medium"); anything else is none.
-  Haptic HapticNamed(const std::string& name) const;
+  Haptic HapticNamed(const std::string& name) const override;
   // Asks the platform once for its built-in feedback; nothing to ask here.
   static void SetupFeedback() {}
 
