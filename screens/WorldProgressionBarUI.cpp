@@ -40,7 +40,10 @@ void WorldProgressionBarUI::OnInitialize() {
   KeyController* k = keys();
   if (k) {
     EventExtensions::AddLazyListener(k->OnKeysChanged, this, "PopKey", [this](int total) {
-      if (total > 0) Host()->StartCoroutine(PopWhenAllowed());
+      if (total > 0 && !popWaiting) {
+        popWaiting = true;
+        Host()->StartCoroutine(PopWhenAllowed());
+      }
     });
     EventExtensions::AddLazyListener(k->OnKeysCheated, this, "Cheated", [this] {
       currentProgress = HeldKeys();
@@ -60,6 +63,7 @@ platform::Routine WorldProgressionBarUI::PopWhenAllowed() {
   const platform::Ref<WorldProgressionBarUI> self(this);
   co_await platform::WaitUntil([self] { return !self || self->canPop; });
   if (!self) co_return;
+  popWaiting = false;
   RestartAllTweens(progressKeyImage.get());
   canPop = false;
 }

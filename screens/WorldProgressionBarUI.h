@@ -81,6 +81,7 @@ class WorldProgressionBarUI : public GameBehaviour {
   platform::Routine RunEnd();
   platform::Routine CountAnimation(int from, int to);
   platform::Routine PopWhenAllowed();
+  bool popWaiting = false;  // one pop waits for the bar at a time, however many runs paid keys
   KeyController* keys() const;
   int HeldKeys() const;
   int GoalOf(int world) const;
