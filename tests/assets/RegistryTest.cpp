@@ -58,6 +58,8 @@ const std::set<std::string> kNotAuthored = {
     "DialogBoxBase",
     "BottomBarBase",
     "StartPackPopupBase",
+    "EnemyTarget",
+    "HostileBullet",
     "DamageTileBase",
     "BaseAnalytics",
     "IAdController",

@@ -115,7 +115,11 @@ TEST_F(SaveSnapshots, ARestoredSnapshotBringsBackItsProgressAfterTheRestart) {
         return h && h != oldHub && h->IsStarted() && testsupport::Shown("UIRoot/MainMenu");
       },
       600))
-      << "the game did not start again on the restored stores";
+      << "the game did not start again on the restored stores: hub "
+      << (qv::GameController::gameController ? "present" : "missing")
+      << (qv::GameController::gameController == oldHub ? " (the old one)" : "")
+      << ", started " << (qv::GameController::gameController && qv::GameController::gameController->IsStarted())
+      << ", menu shown " << testsupport::Shown("UIRoot/MainMenu");
   hub = qv::GameController::gameController;
   EXPECT_EQ(Coins(hub), coinsAtSnapshot);
   EXPECT_EQ(Wallet(hub), walletAtSnapshot);

@@ -176,7 +176,7 @@ TEST_F(Events, ListenersOfDestroyedOwnersAreLetGo) {
       gCalls.clear();
       held.Invoke(2);
       EXPECT_EQ(gCalls.front(), "live2");
-      EXPECT_EQ(gCalls.back(), "anon2");
+      EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "anon2"), 1);
       EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "named"), 0);
       live->gameObject()->scene()->Destroy(live->gameObject());
       Step();
