@@ -4,7 +4,6 @@
 
 #include "core/GameController.h"
 #include "core/SoundSettings.h"
-#include "enemies/EnemyBase.h"
 #include "player/EnemyTarget.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"

@@ -7,8 +7,6 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/SoundSettings.h"
-#include "enemies/Enemy.h"
-#include "enemies/EnemyBullet.h"
 #include "platform/anim/AnimationEventRecord.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/GameObject.h"

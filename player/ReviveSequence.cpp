@@ -2,7 +2,6 @@
 
 #include "core/GameController.h"
 #include "core/SoundSettings.h"
-#include "enemies/EnemyBase.h"
 #include "player/EnemyTarget.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"

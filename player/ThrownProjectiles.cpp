@@ -6,8 +6,6 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/SoundSettings.h"
-#include "enemies/EnemyBase.h"
-#include "enemies/EnemyController.h"
 #include "player/EnemyTarget.h"
 #include "player/EnemyTrigger.h"
 #include "platform/math/Quaternion.h"

@@ -15,7 +15,6 @@
 #include "platform/assets/Resources.h"
 #include "platform/serial/Fields.h"
 #include "platform/ui/TweenAnimation.h"
-#include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
