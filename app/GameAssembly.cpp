@@ -8,6 +8,11 @@
 #include <string>
 
 #include "app/BootScene.h"
+#include "app/DebugAssembly.h"
+#include "app/FireAssembly.h"
+#include "app/OfferAssembly.h"
+#include "app/TutorialAssembly.h"
+#include "app/UpgradeAssembly.h"
 #include "core/ArtSettings.h"
 #include "core/Core.h"
 #include "core/CustomSaveHandler.h"
@@ -18,103 +23,114 @@
 #include "core/SettingsFile.h"
 #include "core/SoundSettings.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyArtSettings.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyHealthBarController.h"
+#include "enemies/EnemySettings.h"
 #include "enemies/InternalUpgradeManager.h"
 #include "items/DropController.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
+#include "items/ItemSettings.h"
+#include "items/LootboxArtSettings.h"
 #include "items/LootboxController.h"
+#include "items/LootboxSettings.h"
 #include "items/PendingLoot.h"
 #include "items/RecycleController.h"
 #include "items/screens/LootNotificationUI.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
-#include "platform/scene/Engine.h"
-#include "platform/thread/MainThreadQueue.h"
-#include "platform/serial/Json.h"
-#include "app/FireAssembly.h"
-#include "app/DebugAssembly.h"
-#include "app/OfferAssembly.h"
-#include "app/TutorialAssembly.h"
-#include "app/UpgradeAssembly.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/serial/Json.h"
+#include "platform/thread/MainThreadQueue.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PhysicsRaycaster.h"
-#include "platform/ui/Canvas.h"
 #include "player/HealthBar.h"
 #include "player/JoyStick.h"
-#include "player/PlayerDotWorldUI.h"
 #include "player/PlayerController.h"
+#include "player/PlayerDotWorldUI.h"
 #include "player/PlayerInstance.h"
-#include "run/CameraController.h"
-#include "run/DamageTileBase.h"
+#include "player/PlayerInstanceSettings.h"
+#include "player/UpgradeController.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "progression/EventButtonUI.h"
 #include "progression/EventSettingsController.h"
 #include "progression/KeyController.h"
 #include "progression/MilestoneController.h"
-#include "player/UpgradeController.h"
 #include "progression/PermanentUpgradeController.h"
+#include "progression/PermanentUpgradeSettings.h"
 #include "progression/PlayerLevelController.h"
+#include "progression/PlayerLevelSettings.h"
 #include "progression/RewardController.h"
 #include "progression/WinStreakController.h"
+#include "progression/WorldKeySettings.h"
+#include "run/CameraController.h"
+#include "run/DamageTileBase.h"
+#include "run/FTUESettings.h"
 #include "run/LevelController.h"
 #include "run/LevelLoader.h"
-#include "run/ObstacleController.h"
 #include "run/NewWorldSettings.h"
+#include "run/ObstacleController.h"
 #include "run/ProgressController.h"
 #include "run/RandomRunGenerator.h"
 #include "run/RunController.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
-#include "services/ads/IAdController.h"
-#include "services/ads/AdServicesSettings.h"
-#include "services/ads/FreeEnergyVideo.h"
-#include "services/ads/IronSourceController.h"
-#include "services/ads/WaitForAd.h"
-#include "services/analytics/AnalyticsDestinations.h"
-#include "services/analytics/AnalyticsOutbox.h"
-#include "services/rateus/RateUsController.h"
 #include "screens/BackgroundUI.h"
+#include "screens/BelowJoystickHUDUI.h"
 #include "screens/BossHealthBar.h"
 #include "screens/ExperienceUICounter.h"
 #include "screens/FadeUI.h"
+#include "screens/FloorProgress.h"
+#include "screens/GameOverUI.h"
+#include "screens/HUDUI.h"
 #include "screens/InGameUI.h"
 #include "screens/LevelUpPopupUI.h"
-#include "screens/FloorProgress.h"
-#include "screens/BelowJoystickHUDUI.h"
-#include "screens/HUDUI.h"
-#include "screens/UpgradeUIController.h"
-#include "screens/WorldTextController.h"
 #include "screens/MainMenuPlayer.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PanelOverlayUI.h"
-#include "screens/GameOverUI.h"
 #include "screens/PauseMenuUI.h"
 #include "screens/RevivePopupUI.h"
 #include "screens/SplashScreenFade.h"
 #include "screens/UIController.h"
 #include "screens/UpgradeArrow.h"
+#include "screens/UpgradeUIController.h"
 #include "screens/WorldSelect.h"
 #include "screens/WorldSelectSpawner.h"
+#include "screens/WorldTextController.h"
+#include "services/ads/AdServicesSettings.h"
+#include "services/ads/AdSettings.h"
+#include "services/ads/FreeEnergyVideo.h"
+#include "services/ads/IAdController.h"
+#include "services/ads/IronSourceController.h"
+#include "services/ads/WaitForAd.h"
+#include "services/analytics/AnalyticsDestinations.h"
+#include "services/analytics/AnalyticsOutbox.h"
 #include "services/analytics/QV_Analytics.h"
-#include "toolkit/DevLog.h"
 #include "services/effects/EffectsController.h"
 #include "services/effects/HapticController.h"
-#include "services/sound/MusicController.h"
+#include "services/offers/OfferSettings.h"
+#include "services/rateus/RateUsController.h"
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteSettingsHandler.h"
+#include "services/sound/MusicController.h"
 #include "services/startup/FirebaseCore.h"
 #include "toolkit/DevLog.h"
 
 namespace qv::app {
 
 namespace {
+
+// The camera's moves of a boss's death, as the art settings author them.
+BossDeathCamera BossDeathMoves(const GameController& hub) {
+  return hub.artSettings ? BossDeathCamera(hub.artSettings->enemySettings->bossDeathAnimation) : BossDeathCamera{};
+}
 
 // World progress, the progress record and the run controller with its
 // floor-list builder, in their hub slots; the hub saves their records.
@@ -134,7 +150,7 @@ void BuildRunControllers(platform::Scene& scene, GameController& hub,
   remoteHandler.SetHandler(RemoteController::ShortRunFieldName,
                            [settings = hub.gameSettings](RemoteData& data, RemoteController* remote) {
                              if (settings)
-                               settings->shortRunSettings.HandleShortRunRemoteConfig(
+                               settings->shortRunSettings->HandleShortRunRemoteConfig(
                                    &data.shortRunRemoteConfig, remote);
                            });
 
@@ -179,7 +195,7 @@ PlayerLevelController* BuildProgressionControllers(platform::Scene& scene, GameC
   hub.callSaveData.emplace_back(wallets);
   auto* upgrades = make("PermanentUpgradeController")->AddComponent<PermanentUpgradeController>();
   upgrades->firstTimePermanentUpgrades = [settings = hub.gameSettings] {
-    return settings ? settings->FTUESettings.firstTimePermanentUpgrades
+    return settings ? settings->FTUESettings->firstTimePermanentUpgrades
                     : std::vector<PermanentUpgradeType>{};
   };
   hub.permanentUpgradeController.Set(upgrades);
@@ -198,25 +214,25 @@ PlayerLevelController* BuildProgressionControllers(platform::Scene& scene, GameC
   remoteHandler.SetHandler(RemoteController::EnergyFieldName,
                            [settings](RemoteData& data, RemoteController* remote) {
                              if (settings)
-                               settings->energySettings.HandleEnergyRemoteConfig(&data.energyRemoteConfig, remote);
+                               settings->energySettings->HandleEnergyRemoteConfig(&data.energyRemoteConfig, remote);
                            });
   remoteHandler.SetHandler(RemoteController::PermanentUpgradeFieldName,
                            [settings](RemoteData& data, RemoteController* remote) {
                              if (settings)
-                               settings->permanentUpgradeSettings.HandlePermanentUpgradeRemoteConfig(
+                               settings->permanentUpgradeSettings->HandlePermanentUpgradeRemoteConfig(
                                    &data.permanentUpgradeRemoteConfig, remote);
                            });
   remoteHandler.SetHandler(RemoteController::LevelRewardsFieldName,
                            [settings](RemoteData& data, RemoteController* remote) {
                              if (settings)
-                               settings->levelingSettings.levelRewardSettings.HandleLevelingRewardsRemoteConfig(
+                               settings->levelingSettings->levelRewardSettings.HandleLevelingRewardsRemoteConfig(
                                    &data.levelingRewardsRemoteConfig, remote);
                            });
   const platform::Ref<WorldController> worldRef(hub.worldController.Get());
   remoteHandler.SetHandler(RemoteController::WorldKeysFieldName,
                            [settings, worldRef](RemoteData& data, RemoteController* remote) {
                              if (settings)
-                               settings->WorldKeySettings.HandleWorldKeyRemoteConfig(
+                               settings->WorldKeySettings->HandleWorldKeyRemoteConfig(
                                    &data.worldKeysRemoteConfig, remote, worldRef ? worldRef->WorldCount() : 0);
                            });
   remoteHandler.SetHandler(RemoteController::MilestonesFieldName,
@@ -381,18 +397,18 @@ void BuildItemControllers(platform::Scene& scene, GameController& hub, RemoteSet
   }
   const platform::Ref<GameSettings> settings = hub.gameSettings;
   remoteHandler.SetHandler(RemoteController::ItemsFieldName, [settings](RemoteData& data, RemoteController* remote) {
-    if (settings) settings->itemSettings.HandleItemRemoteSettings(&data.itemsRemoteConfig, remote);
+    if (settings) settings->itemSettings->HandleItemRemoteSettings(&data.itemsRemoteConfig, remote);
   });
   const platform::Ref<ArtSettings> art = hub.artSettings;
   remoteHandler.SetHandler(RemoteController::LootboxFieldName,
                            [settings, art](RemoteData& data, RemoteController* remote) {
                              if (!settings) return;
                              std::vector<ItemDroptableType> tables;
-                             for (const auto& t : settings->itemSettings.itemDropSettings) tables.push_back(t.droptableType);
-                             for (const auto& t : settings->itemSettings.upgradeableItemDropSettings)
+                             for (const auto& t : settings->itemSettings->itemDropSettings) tables.push_back(t.droptableType);
+                             for (const auto& t : settings->itemSettings->upgradeableItemDropSettings)
                                tables.push_back(t.droptableType);
-                             settings->lootboxSettings.HandleLootboxRemoteSettings(
-                                 &data.lootboxRemoteConfig, remote, art ? art->LootboxArtPackCount() : -1, tables);
+                             settings->lootboxSettings->HandleLootboxRemoteSettings(
+                                 &data.lootboxRemoteConfig, remote, art ? static_cast<int>(art->lootboxSettings->artPacks.size()) : -1, tables);
                            });
   const platform::Ref<WorldController> worldRef(hub.worldController.Get());
   remoteHandler.SetHandler(RemoteController::WorldDropTableFieldName,
@@ -442,9 +458,9 @@ void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelCon
   };
   if (hub.gameSettings) {
     level.links.randomTreasureEnemySpawnChance =
-        hub.gameSettings->enemySettings.randomTreasureEnemySpawnChance;
+        hub.gameSettings->enemySettings->randomTreasureEnemySpawnChance;
     level.links.treasureEnemySpawnDistanceFromGate =
-        hub.gameSettings->enemySettings.treasureEnemySpawnDistanceFromGate;
+        hub.gameSettings->enemySettings->treasureEnemySpawnDistanceFromGate;
   }
 
   auto* enemies = scene.CreateGameObject("EnemyController", &level.gameObject()->transform())
@@ -486,11 +502,11 @@ void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelCon
     CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
     if (!camera) return [](float hold) -> platform::Routine { co_await platform::WaitRealtime(hold); }(
                       EnemyLinks::kBossDeathHold);
-    return camera->BossDeathAnimationAt(focus, offset);
+    return camera->BossDeathAnimationAt(focus, offset, BossDeathMoves(*hubRef));
   };
   e.BossDeathCamera = [hubRef](platform::Vector3 focus, platform::Vector3 offset) -> platform::Routine {
     CameraController* camera = hubRef ? hubRef->cameraController.Get() : nullptr;
-    if (camera) return camera->BossDeathAnimationAt(focus, offset);
+    if (camera) return camera->BossDeathAnimationAt(focus, offset, BossDeathMoves(*hubRef));
     return [](float hold) -> platform::Routine { co_await platform::Wait(hold); }(EnemyLinks::kBossDeathHold);
   };
   e.AddBossHealth = [hubRef](int amount) {
@@ -689,9 +705,9 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
                          source ? source->gameObject() : nullptr, Damage(damage, false, true, false));
   };
   links.HeroHaveRange = [hubRef] { return hubRef && hubRef->gameSettings &&
-                                          hubRef->gameSettings->playerSettings.haveRange; };
+                                          hubRef->gameSettings->playerSettings->haveRange; };
   links.HeroRange = [hubRef] {
-    return hubRef && hubRef->gameSettings ? hubRef->gameSettings->playerSettings.playerRange : 10.0f;
+    return hubRef && hubRef->gameSettings ? hubRef->gameSettings->playerSettings->playerRange : 10.0f;
   };
   if (RunController* run = hub.runController.Get()) {
     run->links.SetPlayerMove = [hero](bool move) {
@@ -705,19 +721,19 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
   remoteHandler.SetHandler(RemoteController::PlayerFieldName,
                            [settings](RemoteData& data, RemoteController* remote) {
                              if (settings)
-                               settings->playerSettings.HandlePlayerRemoteConfig(
+                               settings->playerSettings->HandlePlayerRemoteConfig(
                                    &data.playerRemoteConfig, remote);
                            });
   remoteHandler.SetHandler(RemoteController::JoystickFieldName,
                            [settings](RemoteData& data, RemoteController* remote) {
                              if (settings)
-                               settings->joystickSettings.HandleJoystickSettings(
+                               settings->joystickSettings->HandleJoystickSettings(
                                    &data.joystickRemoteConfig, remote);
                            });
   remoteHandler.SetHandler(RemoteController::StopToShootFieldName,
                            [settings](RemoteData& data, RemoteController* remote) {
                              if (settings)
-                               settings->stopToShootSettings.HandleStopToShootRemoteConfig(
+                               settings->stopToShootSettings->HandleStopToShootRemoteConfig(
                                    &data.stopToShootRemoteConfig, remote);
                            });
 }
@@ -802,7 +818,7 @@ void BuildAdServices(platform::Scene& scene, GameController& hub,
   remoteHandler.SetHandler(RemoteController::RVFieldName,
                            [settingsRef = hub.gameSettings](RemoteData& data, RemoteController* remote) {
                              if (settingsRef)
-                               settingsRef->adGameSettings.HandleAdRemoteSettings(&data.rvRemoteConfig,
+                               settingsRef->adGameSettings->HandleAdRemoteSettings(&data.rvRemoteConfig,
                                                                                   remote);
                            });
 
@@ -1050,9 +1066,9 @@ void BuildScreens(platform::Scene& scene, GameController& hub, LevelController& 
     if (PanelOverlayUI* overlay = ui->panelOverlayUI.get()) {
       overlay->isIncentivizedAvailable = [adsRef] { return adsRef && adsRef->IsIncentivizedAvailable(); };
       if (hub.gameSettings) {
-        overlay->adTimeout = hub.gameSettings->adGameSettings.adTimeout;
-        overlay->timeoutText = hub.gameSettings->adGameSettings.timeoutText;
-        overlay->timeOutOffDelay = hub.gameSettings->adGameSettings.timeOutOffDelay;
+        overlay->adTimeout = hub.gameSettings->adGameSettings->adTimeout;
+        overlay->timeoutText = hub.gameSettings->adGameSettings->timeoutText;
+        overlay->timeOutOffDelay = hub.gameSettings->adGameSettings->timeOutOffDelay;
       }
     }
     if (MainMenuUI* menu = ui->mainMenuUI.get(); menu && menu->energyPopup) {
@@ -1126,7 +1142,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
                             [settingsRef = platform::Ref<GameSettings>(gameSettings)](
                                 RemoteData& data, RemoteController* remote) {
                               if (settingsRef)
-                                settingsRef->enemySettings.HandleBossRemoteSettings(
+                                settingsRef->enemySettings->HandleBossRemoteSettings(
                                     &data.bossRemoteConfig, remote);
                             });
   remoteHandler->SetHandler(RemoteController::OffersFieldName,
@@ -1135,9 +1151,9 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
                               if (!settingsRef) return;
                               // The start pack may only name lootboxes the game has.
                               std::vector<std::string> lootboxIds;
-                              for (const LootboxConfig& box : settingsRef->lootboxSettings.lootBoxes)
+                              for (const LootboxConfig& box : settingsRef->lootboxSettings->lootBoxes)
                                 lootboxIds.push_back(box.uniqueID);
-                              settingsRef->OfferSettings.HandleItemRemoteSettings(
+                              settingsRef->OfferSettings->HandleItemRemoteSettings(
                                   &data.offerRemoteConfig, remote, std::move(lootboxIds));
                             });
   hub->remoteSettingsHandler.Set(remoteHandler);
@@ -1177,7 +1193,7 @@ void BuildMainScene(platform::Scene& scene, const SaveStoreSettings& storeSettin
   LevelController* level = BuildLevelControllers(scene, *hub);
   BuildEnemyControllers(scene, *hub, *level);
   level->stopToShootEnabled = [gameSettings = platform::Ref<GameSettings>(gameSettings)] {
-    return gameSettings && gameSettings->stopToShootSettings.enabled;
+    return gameSettings && gameSettings->stopToShootSettings->enabled;
   };
   PlayerLevelController* playerLevel = BuildProgressionControllers(scene, *hub, *remoteHandler);
   BuildEventControllers(scene, *hub, *remoteHandler, playerLevel);

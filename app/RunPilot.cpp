@@ -15,17 +15,18 @@
 #include "platform/input/Screen.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "player/BulletBase.h"
 #include "player/Indicator.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
+#include "player/PlayerInstanceSettings.h"
 #include "player/ProjectileController.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/scene/Scene.h"
 #include "progression/WorldKey.h"
-#include "platform/physics/BoxCollider.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
 #include "run/LevelMetadata.h"
@@ -458,7 +459,7 @@ void RunPilot::Step(GameController* hub) {
   if (choice.reason == SteerChoice::Reason::Hold) {
     // A hero that fires only standing stands; one that fires moving circles.
     const GameSettings* settings = hub->gameSettings.get();
-    if (settings && !settings->stopToShootSettings.enabled) {
+    if (settings && !settings->stopToShootSettings->enabled) {
       const Vector2 to = Unit(Flat(view.hero, view.enemy));
       choice.direction = {-to.y, to.x};
     }

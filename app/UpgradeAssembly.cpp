@@ -3,20 +3,22 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
-#include "platform/scene/GameObject.h"
-#include "platform/scene/Scene.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
 #include "items/EquipmentController.h"
 #include "items/ItemController.h"
+#include "items/pickups/RewardArtSettings.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "player/HeroUpgrades.h"
 #include "player/ParticleController.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "player/ProjectileController.h"
-#include "run/DestructibleWallScript.h"
 #include "player/UpgradeController.h"
 #include "player/UpgradeGrants.h"
+#include "player/UpgradeSettings.h"
+#include "run/DestructibleWallScript.h"
 #include "run/LevelController.h"
 #include "services/analytics/QV_Analytics.h"
 #include "services/remote/RemoteController.h"
@@ -59,7 +61,7 @@ void WireHeroUpgrades(GameController& hub, const platform::Ref<UpgradeController
       state->links.EnemiesCleared = [registry] { return !registry || registry->EnemiesCleared(); };
       state->links.DropCoins = [](platform::Vector3 at, const BigValue& amount, platform::Transform* parent) {
         auto* hub = dynamic_cast<GameController*>(AbstractGameController::AbstractGC());
-        if (hub && hub->artSettings) hub->artSettings->rewards.DropCurrencyReward(*hub, at, amount, parent);
+        if (hub && hub->artSettings) hub->artSettings->rewards->DropCurrencyReward(*hub, at, amount, parent);
       };
     };
     auto used = players->links.SecondChanceUsed;
@@ -141,7 +143,7 @@ void BuildUpgradeController(platform::Scene& scene, GameController& hub, RemoteS
   remoteHandler.SetHandler(RemoteController::UpgradeDropFieldName,
                            [settings](RemoteData& data, RemoteController* remote) {
                              if (settings)
-                               settings->upgradeGameSettings.HandleUpgradeDropRemoteConfig(
+                               settings->upgradeGameSettings->HandleUpgradeDropRemoteConfig(
                                    &data.upgradeDropRemoteConfig, remote);
                            });
 }

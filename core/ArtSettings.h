@@ -1,25 +1,38 @@
 #pragma once
 // The presentation root, authored in content/settings/ArtSettings.json.
-// Feature art settings whose subsystems are not built yet are not held yet.
+// Feature art settings whose subsystems are not built yet are not held yet;
+// a user of a subsystem's section includes that section's own header.
 #include <string>
 
 #include "platform/anim/AnimationCurve.h"
 #include "core/HapticSettings.h"
-#include "enemies/EnemyArtSettings.h"
+#include "core/OnHitSettings.h"
+#include "core/SettingsSection.h"
 #include "core/WinStreakChestSettings.h"
-#include "items/LootboxArtSettings.h"
-#include "items/pickups/RewardArtSettings.h"
-#include "items/screens/LootNotificationUI.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/scene/Component.h"
-#include "player/Projectile.h"
-#include "screens/LevelUpArtSettings.h"
 #include "toolkit/CameraShake.h"
 #include "toolkit/MinMaxFloat.h"
 
 namespace qv {
+
+// Sections completed by their subsystems' registration files.
+struct EnemyArtSettings;             // enemies/EnemyArtSettings.h
+struct LevelUpArtSettings;           // screens/LevelUpArtSettings.h
+struct LootboxArtSettings;           // items/LootboxArtSettings.h
+struct LootNotificationArtSettings;  // items/screens/LootNotificationUI.h
+struct ProjectileSettings;           // player/Projectile.h
+struct RewardArtSettings;            // items/pickups/RewardArtSettings.h
+
+// Completed only where their subsystems say so.
+extern template class SettingsSection<EnemyArtSettings>;
+extern template class SettingsSection<LevelUpArtSettings>;
+extern template class SettingsSection<LootboxArtSettings>;
+extern template class SettingsSection<LootNotificationArtSettings>;
+extern template class SettingsSection<ProjectileSettings>;
+extern template class SettingsSection<RewardArtSettings>;
 
 // Colours of the floating texts.
 struct TextPopupArtSettings {
@@ -133,18 +146,16 @@ class ArtSettings : public platform::Component {
   CameraShakeArray cameraShakeSettings;
   int currencyTruncateLimit = 6;
   ColorArtSettings colorSettings;
-  EnemyArtSettings enemySettings;
+  SettingsSection<EnemyArtSettings> enemySettings;
   qv::PlayerOptions PlayerSettings;
   HapticSettings hapticSettings;
-  ProjectileSettings projectileSettings;
+  SettingsSection<ProjectileSettings> projectileSettings;
   RagdollSettings ragdollSettings;
   WinStreakChestSettings winStreakChestSettings;
-  LootboxArtSettings lootboxSettings;
-  RewardArtSettings rewards;
-  LootNotificationArtSettings lootNotificationArtSettings;
-  LevelUpArtSettings levelUpArtSettings;
-
-  int LootboxArtPackCount() const { return static_cast<int>(lootboxSettings.artPacks.size()); }
+  SettingsSection<LootboxArtSettings> lootboxSettings;
+  SettingsSection<RewardArtSettings> rewards;
+  SettingsSection<LootNotificationArtSettings> lootNotificationArtSettings;
+  SettingsSection<LevelUpArtSettings> levelUpArtSettings;
 
   template <class V>
   void Fields(V& v) {

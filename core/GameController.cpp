@@ -13,7 +13,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "platform/tween/TweenSystem.h"
-#include "run/WorldController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -182,8 +181,7 @@ void GameController::Update() {
     onGameTime.Invoke(gameState->gameTime);
   }
   if (GameBehaviour* tutorial = tutorialController.Behaviour()) {
-    if (WorldController* world = worldController.Get(); world && world->IsInitialized())
-      tutorial->HandleUpdate();
+    if (worldController.IsInitialized()) tutorial->HandleUpdate();
   }
   if (gameState->isTutorial) return;
   if (GameBehaviour* ui = uiController.Behaviour()) ui->HandleUpdate();

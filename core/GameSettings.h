@@ -1,87 +1,71 @@
 #pragma once
 // The rules-and-numbers root: one settings object per feature, authored in
 // content/settings/GameSettings.json and reached through the hub. Feature
-// settings whose subsystems are not built yet are not held yet.
-#include <array>
+// settings whose subsystems are not built yet are not held yet. A user of
+// a section includes that section's own header.
 #include <string>
-#include <vector>
 
-#include "enemies/EnemySettings.h"
-#include "items/DropSettings.h"
-#include "items/EquipmentSettings.h"
-#include "items/ItemSettings.h"
-#include "items/LootboxSettings.h"
-#include "enemies/MilestoneConfiguration.h"
+#include "core/SettingsSection.h"
 #include "platform/scene/Component.h"
-#include "player/PlayerInstanceSettings.h"
-#include "player/UpgradeSettings.h"
-#include "run/LevelMetadataExtension.h"
-#include "progression/Currency.h"
-#include "progression/EnergySettings.h"
-#include "progression/PermanentUpgradeSettings.h"
-#include "progression/PlayerLevelSettings.h"
-#include "progression/WorldKeySettings.h"
-#include "run/ShortRunSettings.h"
-#include "screens/IAPSettings.h"
-#include "services/ads/AdSettings.h"
-#include "services/analytics/AmplitudeSettings.h"
-#include "services/analytics/AnalyticsSettings.h"
-#include "services/offers/OfferSettings.h"
 
 namespace qv {
 
-// Enumerations of later subsystems; their definitions keep these underlying types.
-enum class UpgradeType : int;
-enum class EnemyType : int;
-enum class PermanentUpgradeType : int;
+// Each section's type and its reading belong to its subsystem, which
+// completes the section in its registration file.
+struct AdData;                     // services/ads/AdSettings.h
+struct AdSettings;                 // services/ads/AdSettings.h
+struct AmplitudeSettings;          // services/analytics/AmplitudeSettings.h
+struct AnalyticsSettings;          // services/analytics/AnalyticsSettings.h
+struct CurrencySettings;           // progression/Currency.h
+struct DroppableItemGameSettings;  // items/DropSettings.h
+struct EnemySettings;              // enemies/EnemySettings.h
+struct EnergySettings;             // progression/EnergySettings.h
+struct EquipmentSettings;          // items/EquipmentSettings.h
+struct FTUESettings;               // run/FTUESettings.h
+struct HealthPackSettings;         // items/DropSettings.h
+struct IAPSettings;                // items/IAPSettings.h
+struct InternalUpgradeSettings;    // enemies/MilestoneConfiguration.h
+class ItemSettings;                // items/ItemSettings.h
+struct JoystickSettings;           // player/PlayerInstanceSettings.h
+struct LootboxSettings;            // items/LootboxSettings.h
+struct OfferSettings;              // services/offers/OfferSettings.h
+struct PermanentUpgradeSettings;   // progression/PermanentUpgradeSettings.h
+struct PlayerInstanceSettings;     // player/PlayerInstanceSettings.h
+struct PlayerLevelSettings;        // progression/PlayerLevelSettings.h
+class ShortRunSettings;            // run/ShortRunSettings.h
+struct StopToShootSettings;        // player/PlayerInstanceSettings.h
+struct UpgradeGameSettings;        // player/UpgradeSettings.h
+struct WorldKeySettings;           // progression/WorldKeySettings.h
 
-struct FTUEUpgrade {
-  // Three empty slots when made; authored and remote lists may hold any number.
-  std::vector<UpgradeType> upgrades = std::vector<UpgradeType>(3);
-  template <class V>
-  void Fields(V& v) {
-    v("upgrades", upgrades);
-  }
-};
-
-struct RecycleTutorialSettings {
-  int playerMinItemCount = 10;  // inventory size the recycle tutorial waits for
-  int playerEquipItemCount = 4;
-  int targetRecycleScore = 1;
-  template <class V>
-  void Fields(V& v) {
-    v("playerMinItemCount", playerMinItemCount);
-    v("playerEquipItemCount", playerEquipItemCount);
-    v("targetRecycleScore", targetRecycleScore);
-  }
-};
-
-// First-run settings.
-struct FTUESettings {
-  std::vector<FTUEUpgrade>
-      firstTimeUpgrades;  // entry floor - 1: the upgrades offered on that floor
-  LevelList firstRunLevels;  // the first run's fixed floors; empty: the first run is generated
-  int minimumPlayerLevelForEvents = 5;
-  EnemyType guaranteedEnemyType = static_cast<EnemyType>(7);     // EnemyHeavy
-  ItemRarity guaranteedItemRarity = static_cast<ItemRarity>(2);  // Epic
-  std::vector<PermanentUpgradeType> firstTimePermanentUpgrades;
-  RecycleTutorialSettings recycleTutorialSettings;
-
-  template <class V>
-  void Fields(V& v) {
-    v("firstTimeUpgrades", firstTimeUpgrades);
-    v("firstRunLevels", firstRunLevels);
-    v("minimumPlayerLevelForEvents", minimumPlayerLevelForEvents);
-    v("guaranteedEnemyType", guaranteedEnemyType);
-    v("guaranteedItemRarity", guaranteedItemRarity);
-    v("firstTimePermanentUpgrades", firstTimePermanentUpgrades);
-    v("recycleTutorialSettings", recycleTutorialSettings);
-  }
-};
+// Completed only where their subsystems say so.
+extern template class SettingsSection<AdData>;
+extern template class SettingsSection<AdSettings>;
+extern template class SettingsSection<AmplitudeSettings>;
+extern template class SettingsSection<AnalyticsSettings>;
+extern template class SettingsSection<CurrencySettings>;
+extern template class SettingsSection<DroppableItemGameSettings>;
+extern template class SettingsSection<EnemySettings>;
+extern template class SettingsSection<EnergySettings>;
+extern template class SettingsSection<EquipmentSettings>;
+extern template class SettingsSection<FTUESettings>;
+extern template class SettingsSection<HealthPackSettings>;
+extern template class SettingsSection<IAPSettings>;
+extern template class SettingsSection<InternalUpgradeSettings>;
+extern template class SettingsSection<ItemSettings>;
+extern template class SettingsSection<JoystickSettings>;
+extern template class SettingsSection<LootboxSettings>;
+extern template class SettingsSection<OfferSettings>;
+extern template class SettingsSection<PermanentUpgradeSettings>;
+extern template class SettingsSection<PlayerInstanceSettings>;
+extern template class SettingsSection<PlayerLevelSettings>;
+extern template class SettingsSection<ShortRunSettings>;
+extern template class SettingsSection<StopToShootSettings>;
+extern template class SettingsSection<UpgradeGameSettings>;
+extern template class SettingsSection<WorldKeySettings>;
 
 class BaseGameSettings : public platform::Component {
  public:
-  AdData adsController;
+  SettingsSection<AdData> adsController;
 
   template <class V>
   void Fields(V& v) {
@@ -93,29 +77,29 @@ class GameSettings : public BaseGameSettings {
   PLATFORM_COMPONENT(GameSettings)
 
  public:
-  qv::FTUESettings FTUESettings;
-  ShortRunSettings shortRunSettings;
-  AnalyticsSettings analytics;
-  AmplitudeSettings amplitude;
-  qv::EnemySettings enemySettings;
-  qv::InternalUpgradeSettings internalUpgradeSettings;
-  PlayerInstanceSettings playerSettings;
-  StopToShootSettings stopToShootSettings;
-  JoystickSettings joystickSettings;
-  qv::CurrencySettings currencySettings;
-  qv::EnergySettings energySettings;
-  PlayerLevelSettings levelingSettings;
-  qv::WorldKeySettings WorldKeySettings;
-  qv::PermanentUpgradeSettings permanentUpgradeSettings;
-  AdSettings adGameSettings;
-  ItemSettings itemSettings;
-  EquipmentSettings equipmentSetting;
-  LootboxSettings lootboxSettings;
-  IAPSettings iapSettings;
-  qv::HealthPackSettings healthPackSettings;
-  DroppableItemGameSettings droppableItemSettings;
-  UpgradeGameSettings upgradeGameSettings;
-  qv::OfferSettings OfferSettings;
+  SettingsSection<qv::FTUESettings> FTUESettings;
+  SettingsSection<ShortRunSettings> shortRunSettings;
+  SettingsSection<AnalyticsSettings> analytics;
+  SettingsSection<AmplitudeSettings> amplitude;
+  SettingsSection<qv::EnemySettings> enemySettings;
+  SettingsSection<qv::InternalUpgradeSettings> internalUpgradeSettings;
+  SettingsSection<PlayerInstanceSettings> playerSettings;
+  SettingsSection<StopToShootSettings> stopToShootSettings;
+  SettingsSection<JoystickSettings> joystickSettings;
+  SettingsSection<qv::CurrencySettings> currencySettings;
+  SettingsSection<qv::EnergySettings> energySettings;
+  SettingsSection<PlayerLevelSettings> levelingSettings;
+  SettingsSection<qv::WorldKeySettings> WorldKeySettings;
+  SettingsSection<qv::PermanentUpgradeSettings> permanentUpgradeSettings;
+  SettingsSection<AdSettings> adGameSettings;
+  SettingsSection<ItemSettings> itemSettings;
+  SettingsSection<EquipmentSettings> equipmentSetting;
+  SettingsSection<LootboxSettings> lootboxSettings;
+  SettingsSection<IAPSettings> iapSettings;
+  SettingsSection<qv::HealthPackSettings> healthPackSettings;
+  SettingsSection<DroppableItemGameSettings> droppableItemSettings;
+  SettingsSection<UpgradeGameSettings> upgradeGameSettings;
+  SettingsSection<qv::OfferSettings> OfferSettings;
   // The settings popup's privacy-policy link.
   std::string privacyPolicyUrl = "https://www.quorvane.com/privacy-policy";
 

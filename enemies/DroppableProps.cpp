@@ -1,6 +1,7 @@
 #include "enemies/DroppableProps.h"
 
 #include "core/GameController.h"
+#include "enemies/EnemyArtSettings.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -15,7 +16,7 @@ void DroppableProps::Awake() {
   if (auto* hub = dynamic_cast<GameController*>(AbstractGameController::AbstractGC()))
     if (hub->artSettings) {
       settings = hub->artSettings->ragdollSettings;
-      randomForce = hub->artSettings->enemySettings.propSettings.randomForceMultiplier;
+      randomForce = hub->artSettings->enemySettings->propSettings.randomForceMultiplier;
     }
   if (disableOnStart) Disable();
 }

@@ -5,24 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/OnHitSettings.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/render/Material.h"
 #include "player/PizzazzOnEvent.h"
+#include "run/BossDeathCamera.h"
 
 namespace qv {
-
-struct OnHitSettings {
-  std::shared_ptr<platform::Material> hitMaterial;
-  float duration = 0.1f;
-  std::string healthbarAnimationID = "Healthbar_Shake";
-
-  template <class V>
-  void Fields(V& v) {
-    v("hitMaterial", hitMaterial);
-    v("duration", duration);
-    v("healthbarAnimationID", healthbarAnimationID);
-  }
-};
 
 struct EnemyPropDeathMaterial {
   std::string name;
@@ -61,35 +50,13 @@ struct EnemyPropSettings {
   }
 };
 
-struct BossDeathAnimation {
-  float zoomInDuration = 0.5f;
-  platform::AnimationCurve zoomInCurve;
-  float zoomInFov = 10;
-  platform::AnimationCurve zoomOutCurve;
-  float zoomOutDuration = 0.5f;
-  float slomoDuration = 1;
-  platform::AnimationCurve slomoCurve;
-  float moveToDuration = 0.3f;
-  platform::AnimationCurve moveToCurve;
-  float moveStayDuration = 0.5f;
-  float moveFromDuration = 0.3f;
-  platform::AnimationCurve moveFromCurve;
+// The camera's moves plus the effect played where the boss fell.
+struct BossDeathAnimation : BossDeathCamera {
   PizzazzOnEvent onDeathPizzaz;
 
   template <class V>
   void Fields(V& v) {
-    v("zoomInDuration", zoomInDuration);
-    v("zoomInCurve", zoomInCurve);
-    v("zoomInFov", zoomInFov);
-    v("zoomOutCurve", zoomOutCurve);
-    v("zoomOutDuration", zoomOutDuration);
-    v("slomoDuration", slomoDuration);
-    v("slomoCurve", slomoCurve);
-    v("moveToDuration", moveToDuration);
-    v("moveToCurve", moveToCurve);
-    v("moveStayDuration", moveStayDuration);
-    v("moveFromDuration", moveFromDuration);
-    v("moveFromCurve", moveFromCurve);
+    BossDeathCamera::Fields(v);
     v("onDeathPizzaz", onDeathPizzaz);
   }
 };

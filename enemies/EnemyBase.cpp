@@ -7,16 +7,18 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "enemies/EnemyArtSettings.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyHealthBarController.h"
-#include "platform/ui/TweenAnimation.h"
-#include "player/PlayerInstance.h"
+#include "enemies/EnemySettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
+#include "platform/ui/TweenAnimation.h"
+#include "player/PlayerInstance.h"
 
 namespace qv {
 
@@ -40,7 +42,7 @@ platform::Vector3 EnemyBase::GetPosition() const {
 
 const EnemyArtSettings* EnemyBase::Art() const {
   const qv::ArtSettings* art = gameController ? ArtSettings() : nullptr;
-  return art ? &art->enemySettings : nullptr;
+  return art ? art->enemySettings.get() : nullptr;
 }
 
 void EnemyBase::OnInitialize() {

@@ -10,6 +10,7 @@
 #include "enemies/Boss.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBase.h"
+#include "enemies/EnemySettings.h"
 #include "enemies/bosses/BossSequence.h"
 #include "enemies/bosses/CoreBoss.h"
 #include "platform/assets/AssetBundle.h"
@@ -20,6 +21,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "player/PlayerInstance.h"
+#include "player/PlayerInstanceSettings.h"
 #include "player/ProjectileController.h"
 #include "run/RunController.h"
 #include "toolkit/DevLog.h"
@@ -179,7 +181,7 @@ void EnemyController::InitializeEnemy(EnemyBase* enemy) {
 void EnemyController::ActivateEnemies() {
   StopCoroutine(activation_);
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
-  activation_ = StartCoroutine(ActivateAfter(settings ? settings->enemySettings.startupDelay : 0.5f));
+  activation_ = StartCoroutine(ActivateAfter(settings ? settings->enemySettings->startupDelay : 0.5f));
 }
 
 platform::Routine EnemyController::ActivateAfter(float seconds) {
@@ -233,8 +235,8 @@ void EnemyController::KillRemainingEnemies() {
 
 EnemyBase* EnemyController::GetClosestEnemy(platform::Vector3 p) {
   if (activeEnemies.empty()) return nullptr;
-  const bool haveRange = gameController && GameSettings() && GameSettings()->playerSettings.haveRange;
-  const float range = gameController && GameSettings() ? GameSettings()->playerSettings.playerRange : 10.0f;
+  const bool haveRange = gameController && GameSettings() && GameSettings()->playerSettings->haveRange;
+  const float range = gameController && GameSettings() ? GameSettings()->playerSettings->playerRange : 10.0f;
   static constexpr int kMask =
       platform::LayerMask::GetMask({kWallsLayer, kEnemiesLayer, kBossLayer, kPhaseEnemyLayer});
   // The nearest enemy in sight, the earlier one on a tie. Candidates are tried

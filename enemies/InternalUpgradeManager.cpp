@@ -5,6 +5,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "enemies/MilestoneConfiguration.h"
 #include "platform/log/Log.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"

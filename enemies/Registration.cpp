@@ -1,29 +1,38 @@
 #include "enemies/Registration.h"
 
+#include "core/SettingsSectionImpl.h"
 #include "enemies/Boss.h"
 #include "enemies/DroppableProps.h"
-#include "enemies/EnemySpawner.h"
-#include "enemies/EnemySpawnerTile.h"
-#include "enemies/RigidbodyAgent.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyArtSettings.h"
 #include "enemies/EnemyBullet.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyGiftBox.h"
 #include "enemies/EnemyGrenade.h"
 #include "enemies/EnemyHealthBarController.h"
+#include "enemies/EnemySettings.h"
+#include "enemies/EnemySpawner.h"
+#include "enemies/EnemySpawnerTile.h"
 #include "enemies/InternalUpgradeManager.h"
+#include "enemies/MilestoneConfiguration.h"
 #include "enemies/NewBoss.h"
 #include "enemies/NewEnemy.h"
+#include "enemies/RigidbodyAgent.h"
 #include "enemies/bosses/BossSequence.h"
-#include "enemies/bosses/GiantBatBoss.h"
-#include "enemies/bosses/TitanBoss.h"
 #include "enemies/bosses/CoreBoss.h"
+#include "enemies/bosses/GiantBatBoss.h"
 #include "enemies/bosses/SnakeBoss.h"
 #include "enemies/bosses/SplitterBoss.h"
+#include "enemies/bosses/TitanBoss.h"
 #include "enemies/tasks/Registration.h"
 #include "platform/bt/TaskRegistry.h"
 
 namespace qv {
+
+// This subsystem's parts of the settings roots (core/GameSettings.h, core/ArtSettings.h).
+template class SettingsSection<EnemySettings>;
+template class SettingsSection<InternalUpgradeSettings>;
+template class SettingsSection<EnemyArtSettings>;
 
 void RegisterEnemiesComponents(platform::ComponentRegistry& registry) {
   registry.Add<InternalUpgradeManager>("InternalUpgradeManager");

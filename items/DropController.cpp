@@ -8,16 +8,20 @@
 #include "core/Wallets.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemySettings.h"
+#include "items/DropSettings.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/pickups/DroppedCurrency.h"
 #include "items/pickups/DroppedHealthPack.h"
 #include "items/pickups/DroppedItem.h"
+#include "items/pickups/RewardArtSettings.h"
 #include "items/screens/LootNotificationUI.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
+#include "run/FTUESettings.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
@@ -67,20 +71,20 @@ void DropController::EnemyDied(const EnemyDrop& enemy) {
   const qv::ArtSettings* art = gameController->artSettings.get();
   const bool pack = enemy.overrideHealthDrop
                         ? platform::Random::Range(0.0f, 1.0f) <= enemy.healthPackDropRate
-                        : settings && settings->healthPackSettings.CanDropHealthPack();
+                        : settings && settings->healthPackSettings->CanDropHealthPack();
   if (pack) SpawnHealthPack(enemy.position);
 
   const BigValue amount = enemy.droppedCurrency * BigValue(static_cast<double>(CurrencyMultiplier()));
-  if (art) art->rewards.DropCurrencyReward(*gameController, enemy.position, amount, enemy.parent);
+  if (art) art->rewards->DropCurrencyReward(*gameController, enemy.position, amount, enemy.parent);
   expectedEndCurrency.AddValue(amount);
 
   HandleEnemyDrop(enemy);
 
   if (enemy.type == EnemyType::TreasureEnemy && settings &&
-      platform::Random::Range(0.0f, 1.0f) <= settings->enemySettings.hardCurrencyDropChance) {
-    const int gems = settings->enemySettings.hardCurrencyDropAmount.GetRandom();
+      platform::Random::Range(0.0f, 1.0f) <= settings->enemySettings->hardCurrencyDropChance) {
+    const int gems = settings->enemySettings->hardCurrencyDropAmount.GetRandom();
     if (gems > 0) {
-      if (art) art->rewards.DropHardCurrencyReward(*gameController, enemy.position, gems, enemy.parent);
+      if (art) art->rewards->DropHardCurrencyReward(*gameController, enemy.position, gems, enemy.parent);
       expectedEndHardCurrency += gems;
     }
   }
@@ -93,8 +97,8 @@ void DropController::HandleEnemyDrop(const EnemyDrop& enemy) {
                             gameController->links.ftueTutorialState() == 1;
   if (!firstRunDone) {
     const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
-    if (settings && enemy.type == settings->FTUESettings.guaranteedEnemyType) {
-      const std::vector<RarityChance> guaranteed{{settings->FTUESettings.guaranteedItemRarity, 100}};
+    if (settings && enemy.type == settings->FTUESettings->guaranteedEnemyType) {
+      const std::vector<RarityChance> guaranteed{{settings->FTUESettings->guaranteedItemRarity, 100}};
       DropRandomItem(level, enemy.position, enemy.parent, &guaranteed);
       GetRemainingLootsOnFloor();
     }
@@ -120,7 +124,7 @@ void DropController::DropRandomItem(int playerLevel, platform::Vector3 position,
   if (!item) return;
   DevLog::Log(this, item->ToString());
   const qv::ArtSettings* art = gameController->artSettings.get();
-  DroppedItem* chest = art ? art->rewards.DropItemChest(*gameController, position, parent) : nullptr;
+  DroppedItem* chest = art ? art->rewards->DropItemChest(*gameController, position, parent) : nullptr;
   if (chest) chest->SetUpDrop(item);
   curFloorLoot.push_back(item);
   if (chest) curFloorItems.emplace_back(chest);
@@ -238,13 +242,13 @@ void DropController::SpawnExtraCurrency(const BigValue& amount, platform::Vector
   LevelController* level = gameController ? gameController->levelController.Get() : nullptr;
   platform::Transform* parent = level && level->levelParent ? &level->levelParent->transform() : nullptr;
   if (const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr)
-    art->rewards.DropCurrencyReward(*gameController, position, product, parent);
+    art->rewards->DropCurrencyReward(*gameController, position, product, parent);
   expectedEndCurrency.AddValue(product);
 }
 
 void DropController::SpawnHealthPack(platform::Vector3 position) {
   const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr;
-  if (DroppedHealthPack* pack = art ? art->rewards.DropHealthPack(*gameController, position) : nullptr)
+  if (DroppedHealthPack* pack = art ? art->rewards->DropHealthPack(*gameController, position) : nullptr)
     droppedHealthPackList.emplace_back(pack);
 }
 
@@ -268,7 +272,7 @@ void DropController::SetFrozenCurrency(platform::Transform* worldKeyTransform) {
   const BigValue each = data->totalCurrency / BigValue(data->currencyPiles);
   for (int i = 0; i < data->currencyPiles; ++i)
     if (DroppedCurrency* pile =
-            art->rewards.DropCurrencyReward(*gameController, worldKeyTransform->position(), each, worldKeyTransform))
+            art->rewards->DropCurrencyReward(*gameController, worldKeyTransform->position(), each, worldKeyTransform))
       frozenCurrency.emplace_back(pile);
 }
 

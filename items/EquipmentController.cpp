@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "items/EquipmentSettings.h"
 #include "items/ItemController.h"
 
 namespace qv {
@@ -16,7 +17,7 @@ void EquipmentController::InitializeData() {
   const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
   if (settings) {
     for (auto& [slot, item] : state->equipment) {
-      for (const EquipableItemData& start : settings->equipmentSetting.startingEquipment) {
+      for (const EquipableItemData& start : settings->equipmentSetting->startingEquipment) {
         // A copy: the authored starting items are never changed by play.
         if (start.slot == slot) {
           item = CopyItem(start);

@@ -7,6 +7,7 @@
 #include "core/GameSettings.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
+#include "items/ItemSettings.h"
 #include "items/LootboxController.h"
 #include "items/PendingLoot.h"
 #include "items/RecycleController.h"
@@ -31,7 +32,7 @@ int Draw(const std::vector<Row>& rows, const std::shared_ptr<platform::RandomGen
 }  // namespace
 
 void ItemController::OnInitialize() {
-  settings = gameController && gameController->gameSettings ? &gameController->gameSettings->itemSettings
+  settings = gameController && gameController->gameSettings ? gameController->gameSettings->itemSettings.get()
                                                             : nullptr;
   const int seed = static_cast<int>(platform::Random::NextUInt());
   itemRandom = std::make_shared<platform::RandomGenerator>(seed);

@@ -102,7 +102,7 @@ void ItemSocketController::OnEquip(ItemPtr item) {
   wanted->item = item;
   const int request = ++wanted->request;
   qv::GameSettings* settings = GameSettings();
-  const ItemVisuals* look = settings ? settings->itemSettings.GetItemVisuals(item->itemVisualID) : nullptr;
+  const ItemVisuals* look = settings ? settings->itemSettings->GetItemVisuals(item->itemVisualID) : nullptr;
   if (!look) {
     DevLog::LogWarning(this, "[ItemSockets] {0} has no look {1}; nothing is worn", item->name, item->itemVisualID);
     return;
@@ -134,7 +134,7 @@ void ItemSocketController::ModelLoaded(platform::AddressableHandle handle, ItemS
   wanted->held = handle;
   ItemSocketInfo* entry = Entry(slot);
   qv::GameSettings* settings = GameSettings();
-  const ItemVisuals* look = settings ? settings->itemSettings.GetItemVisuals(wanted->item->itemVisualID) : nullptr;
+  const ItemVisuals* look = settings ? settings->itemSettings->GetItemVisuals(wanted->item->itemVisualID) : nullptr;
   if (entry && entry->socket) entry->socket->Equip(*model, skinnedMesh.get(), look);
 }
 

@@ -8,6 +8,7 @@
 #include "core/GameSettings.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
+#include "items/LootboxSettings.h"
 
 namespace qv {
 
@@ -34,7 +35,7 @@ bool LootboxController::RepairLoaded(LootboxSaveData& record) {
 
 LootboxSettings* LootboxController::Settings() {
   if (!settings && gameController && gameController->gameSettings)
-    settings = &gameController->gameSettings->lootboxSettings;
+    settings = gameController->gameSettings->lootboxSettings.get();
   return settings;
 }
 

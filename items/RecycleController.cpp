@@ -4,6 +4,7 @@
 #include "core/GameSettings.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
+#include "run/FTUESettings.h"
 
 namespace qv {
 
@@ -83,7 +84,7 @@ void RecycleController::SetTutorialTarget() {
   progress.currentAmount = 0;
   const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
   progress.currentTarget =
-      std::max(1, settings ? settings->FTUESettings.recycleTutorialSettings.targetRecycleScore : 1);
+      std::max(1, settings ? settings->FTUESettings->recycleTutorialSettings.targetRecycleScore : 1);
   // Stored, so a restart during the tutorial keeps its target.
   SetDirty();
 }

@@ -1,17 +1,25 @@
 #include "items/Registration.h"
 
+#include "core/SettingsSectionImpl.h"
 #include "items/DropController.h"
+#include "items/DropSettings.h"
 #include "items/EquipmentController.h"
+#include "items/EquipmentSettings.h"
+#include "items/IAPSettings.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
+#include "items/ItemSettings.h"
 #include "items/ItemSocketController.h"
+#include "items/LootboxArtSettings.h"
 #include "items/LootboxController.h"
+#include "items/LootboxSettings.h"
 #include "items/PendingLoot.h"
 #include "items/RecycleController.h"
 #include "items/pickups/DropPauseMenu.h"
 #include "items/pickups/DroppedCurrency.h"
 #include "items/pickups/DroppedHealthPack.h"
 #include "items/pickups/DroppedItem.h"
+#include "items/pickups/RewardArtSettings.h"
 #include "items/screens/ChestBase.h"
 #include "items/screens/EquipmentUIController.h"
 #include "items/screens/InventoryModuleUIController.h"
@@ -19,13 +27,24 @@
 #include "items/screens/InventoryUIController.h"
 #include "items/screens/ItemSlotUI.h"
 #include "items/screens/LootContentUI.h"
+#include "items/screens/LootNotificationUI.h"
 #include "items/screens/LootboxOfferUI.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/RecycleShopUI.h"
-#include "items/screens/LootNotificationUI.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace qv {
+
+// This subsystem's parts of the settings roots (core/GameSettings.h, core/ArtSettings.h).
+template class SettingsSection<ItemSettings>;
+template class SettingsSection<EquipmentSettings>;
+template class SettingsSection<LootboxSettings>;
+template class SettingsSection<HealthPackSettings>;
+template class SettingsSection<IAPSettings>;
+template class SettingsSection<DroppableItemGameSettings>;
+template class SettingsSection<LootboxArtSettings>;
+template class SettingsSection<RewardArtSettings>;
+template class SettingsSection<LootNotificationArtSettings>;
 
 void RegisterItemsComponents(platform::ComponentRegistry& registry) {
   registry.Add<CurrencyChest>("CurrencyChest");

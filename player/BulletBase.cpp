@@ -4,6 +4,7 @@
 #include "core/GameController.h"
 #include "core/SoundSettings.h"
 #include "platform/scene/GameObject.h"
+#include "player/Projectile.h"
 #include "player/ProjectileController.h"
 
 namespace qv {
@@ -11,7 +12,7 @@ namespace qv {
 void BulletBase::OnInitialize() {
   ProjectileBase::OnInitialize();
   const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr;
-  visualSettings = art ? art->projectileSettings.GetProjectileSettings(type) : nullptr;
+  visualSettings = art ? art->projectileSettings->GetProjectileSettings(type) : nullptr;
 }
 
 void BulletBase::SetProjectile(const Projectile& shot) {

@@ -7,6 +7,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "player/PlayerController.h"
+#include "player/PlayerInstanceSettings.h"
 #include "run/CameraController.h"
 
 namespace qv {
@@ -113,7 +114,7 @@ void PlayerHealthBar::OnInitialize() {
   HealthBar::OnInitialize();
   if (!gameController) return;
   if (const qv::GameSettings* settings = GameSettings())
-    lowHpPercentage = settings->playerSettings.lowHpPercentage;
+    lowHpPercentage = settings->playerSettings->lowHpPercentage;
   if (listening_) return;
   if (PlayerController* players = gameController->playerController.Get()) {
     listening_ = true;

@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "player/PlayerInstanceSettings.h"
 
 namespace qv {
 
@@ -49,17 +50,17 @@ void JoyStick::OnInitialize() {
   deadZone *= scaleFactor;
   maxRadius *= scaleFactor;
   qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
-  if (settings) stickStyle = settings->joystickSettings.joystickStyle;
+  if (settings) stickStyle = settings->joystickSettings->joystickStyle;
   if (State().usePlayerValue) {
     stickStyle = State().style;
-    if (settings) settings->joystickSettings.joystickStyle = stickStyle;
+    if (settings) settings->joystickSettings->joystickStyle = stickStyle;
   }
   SetJoyStickVisibility(false);
 }
 
 void JoyStick::UpdateStickStyle(JoyStickStyle style) {
   if (gameController)
-    if (qv::GameSettings* settings = GameSettings()) settings->joystickSettings.joystickStyle = style;
+    if (qv::GameSettings* settings = GameSettings()) settings->joystickSettings->joystickStyle = style;
   stickStyle = style;
   State().usePlayerValue = true;
   State().style = style;

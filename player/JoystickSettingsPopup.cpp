@@ -7,6 +7,7 @@
 #include "platform/ui/TweenAnimation.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
+#include "player/PlayerInstanceSettings.h"
 
 namespace qv {
 
@@ -44,7 +45,7 @@ void JoystickSettingsPopup::Show() {
 void JoystickSettingsPopup::CheckToggles() {
   const qv::GameSettings* game = gameController ? GameSettings() : nullptr;
   const JoyStickStyle current =
-      game ? game->joystickSettings.joystickStyle : JoystickSettings{}.joystickStyle;
+      game ? game->joystickSettings->joystickStyle : JoystickSettings{}.joystickStyle;
   for (const JoystickSettingsOption& option : settings) {
     if (option.joyStickStyle != current || !option.toggle) continue;
     // Re-applying the shown style saves it as the player's choice.

@@ -8,6 +8,7 @@
 #include "player/HealthBar.h"
 #include "player/JoyStick.h"
 #include "player/PlayerInstance.h"
+#include "player/PlayerInstanceSettings.h"
 #include "progression/CurrencyController.h"
 #include "progression/KeyController.h"
 #include "progression/PermanentUpgradeController.h"
@@ -123,7 +124,7 @@ void PlayerController::UpdateDailyTimer() {
 void PlayerController::ResetReviveThisRun() { RevivedThisRun(false); }
 
 bool PlayerController::BuyRevive() {
-  const int cost = gameController && GameSettings() ? GameSettings()->playerSettings.buyReviveCost
+  const int cost = gameController && GameSettings() ? GameSettings()->playerSettings->buyReviveCost
                                                      : 100;
   CurrencyController* wallets = gameController ? gameController->currencies.Get() : nullptr;
   if (!wallets || !wallets->HardCurrency().Spend(cost, "Revive")) return false;

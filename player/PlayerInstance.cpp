@@ -9,6 +9,7 @@
 #include "core/SoundSettings.h"
 #include "platform/anim/AnimationEventRecord.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
@@ -18,15 +19,15 @@
 #include "player/HeroUpgrades.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
+#include "player/PlayerInstanceSettings.h"
 #include "player/ProjectileController.h"
 #include "player/RagDollController.h"
 #include "player/ReviveSequence.h"
-#include "platform/random/Random.h"
-#include "run/CameraController.h"
-#include "run/LevelLoader.h"
 #include "progression/PermanentUpgradeController.h"
+#include "run/CameraController.h"
 #include "run/DamageTileBase.h"
 #include "run/LevelController.h"
+#include "run/LevelLoader.h"
 #include "run/RunController.h"
 #include "toolkit/AnimationEvent.h"
 
@@ -70,12 +71,12 @@ void PlayerInstance::OnInitialize() {
     bar->OnHealthChanged(health, maxHealth, true);
   }
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
-  const int cooldown = settings ? settings->playerSettings.barelySurviveSettings.survivalCooldown : 150;
+  const int cooldown = settings ? settings->playerSettings->barelySurviveSettings.survivalCooldown : 150;
   lastSurvivalTime = localNow() + std::chrono::seconds(cooldown);
   startPosition = transform()->position();
   if (settings) {
-    movementSpeed = settings->playerSettings.moveSpeedBase;
-    lifestealPercentage = settings->playerSettings.lifestealBase;
+    movementSpeed = settings->playerSettings->moveSpeedBase;
+    lifestealPercentage = settings->playerSettings->lifestealBase;
   }
   materialProperty.Clear();
   hitProp.SetUpMaterialProperty(materialProperty);
@@ -242,7 +243,7 @@ void PlayerInstance::DoDamage(platform::GameObject* hitBy, platform::Vector3 hit
   // With --verbose: when each hit flashed the hero, to find it in a session's pictures.
   DevLog::Log(this, "[Player] Hit for {0} at frame {1}", damage, platform::Time::frameCount());
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
-  const BarelySurviveSettings rule = settings ? settings->playerSettings.barelySurviveSettings
+  const BarelySurviveSettings rule = settings ? settings->playerSettings->barelySurviveSettings
                                               : BarelySurviveSettings{};
   health = rule.CalculateDamage(damage, health, maxHealth, lastSurvivalTime, localNow());
   ShowHealthText("-" + std::to_string(damage), false);
@@ -537,7 +538,7 @@ void PlayerInstance::Revive() {
   }
   if (level) level->CheckLevelCleared(false);
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
-  StartCoroutine(InvincibleFor(settings ? settings->playerSettings.invincibleAfterReviveDuration : 1));
+  StartCoroutine(InvincibleFor(settings ? settings->playerSettings->invincibleAfterReviveDuration : 1));
 }
 
 platform::Routine PlayerInstance::InvincibleFor(float seconds) {

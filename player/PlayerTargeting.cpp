@@ -9,6 +9,7 @@
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
+#include "player/PlayerInstanceSettings.h"
 #include "player/ProjectileController.h"
 #include "run/LevelController.h"
 #include "run/ObstacleController.h"
@@ -66,9 +67,9 @@ void PlayerController::SetPlayerTarget(ITargetable* target) {
 
 bool PlayerInstance::stopToShoot() const {
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
-  if (!settings || !settings->stopToShootSettings.enabled) return true;
+  if (!settings || !settings->stopToShootSettings->enabled) return true;
   const platform::Vector2 d = joystick ? joystick->direction : platform::Vector2{0, 0};
-  return d.magnitude() < settings->stopToShootSettings.minSpeed;
+  return d.magnitude() < settings->stopToShootSettings->minSpeed;
 }
 
 void PlayerInstance::ShootAnimation() {

@@ -1,5 +1,6 @@
 #include "player/Registration.h"
 
+#include "core/SettingsSectionImpl.h"
 #include "player/BulletBase.h"
 #include "player/DirectionController.h"
 #include "player/EffectPool.h"
@@ -16,16 +17,26 @@
 #include "player/PlayerController.h"
 #include "player/PlayerDotWorldUI.h"
 #include "player/PlayerInstance.h"
+#include "player/PlayerInstanceSettings.h"
 #include "player/PlayerTargeting.h"
+#include "player/Projectile.h"
 #include "player/ProjectileController.h"
 #include "player/RagDollController.h"
 #include "player/ReviveSequence.h"
 #include "player/ThrownProjectiles.h"
-#include "player/WorldPosFromClick.h"
 #include "player/UpgradeController.h"
 #include "player/UpgradeLook.h"
+#include "player/UpgradeSettings.h"
+#include "player/WorldPosFromClick.h"
 
 namespace qv {
+
+// This subsystem's parts of the settings roots (core/GameSettings.h, core/ArtSettings.h).
+template class SettingsSection<PlayerInstanceSettings>;
+template class SettingsSection<StopToShootSettings>;
+template class SettingsSection<JoystickSettings>;
+template class SettingsSection<UpgradeGameSettings>;
+template class SettingsSection<ProjectileSettings>;
 
 void RegisterPlayerComponents(platform::ComponentRegistry& registry) {
   registry.Add<AddExplosionForceOnEnable>("AddExplosionForceOnEnable");

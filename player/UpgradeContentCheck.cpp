@@ -3,6 +3,8 @@
 #include "core/GameSettings.h"
 #include "platform/assets/Resources.h"
 #include "player/UpgradeSettings.h"
+#include "run/FTUESettings.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldCollection.h"
 
 namespace qv {
@@ -67,7 +69,7 @@ std::vector<UpgradeContentProblem> CheckUpgradeContent(const GameSettings& setti
         problems.push_back({"resources/Worlds/WorldCollection.json", key,
                             "the upgrade " + TypeName(type) + " has no definition"});
   }
-  const auto& script = settings.FTUESettings.firstTimeUpgrades;
+  const auto& script = settings.FTUESettings->firstTimeUpgrades;
   for (size_t f = 0; f < script.size(); ++f)
     for (UpgradeType type : script[f].upgrades)
       if (!defined(type))
@@ -75,7 +77,7 @@ std::vector<UpgradeContentProblem> CheckUpgradeContent(const GameSettings& setti
                             "the upgrade " + TypeName(type) + " has no definition"});
   // The script is read by floor: an upgrade floor of the first run's world
   // beyond it, or with another count than the three cards, shows other cards.
-  const auto& floors = settings.shortRunSettings.upgradeLevelNumbers;
+  const auto& floors = settings.shortRunSettings->upgradeLevelNumbers;
   if (!script.empty() && !floors.empty())
     for (int floor : floors.front().levelNumbers) {
       const std::string key = "FTUESettings.firstTimeUpgrades";

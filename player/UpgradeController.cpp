@@ -8,6 +8,8 @@
 #include "core/SoundSettings.h"
 #include "platform/random/Random.h"
 #include "platform/random/RandomGenerator.h"
+#include "player/UpgradeSettings.h"
+#include "run/FTUESettings.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "run/WorldCollection.h"
@@ -52,7 +54,7 @@ void UpgradeController::OnInitialize() {
 
 const UpgradeGameSettings* UpgradeController::Settings() const {
   const qv::GameSettings* settings = GameSettings();
-  return settings ? &settings->upgradeGameSettings : nullptr;
+  return settings ? settings->upgradeGameSettings.get() : nullptr;
 }
 
 // ---- pool --------------------------------------------------------------------
@@ -194,7 +196,7 @@ std::vector<UpgradePtr> UpgradeController::GetUpgrades(int amount, bool rollNewU
   RunController* run = gameController ? gameController->runController.Get() : nullptr;
   LevelController* level = gameController ? gameController->levelController.Get() : nullptr;
   if (settings && run && level && run->CurrentRunCount() == 1) {
-    const auto& script = settings->FTUESettings.firstTimeUpgrades;
+    const auto& script = settings->FTUESettings->firstTimeUpgrades;
     const int floorIndex = level->currentLevel - 1;
     if (floorIndex >= 0 && floorIndex < static_cast<int>(script.size())) {
       const auto& types = script[static_cast<size_t>(floorIndex)].upgrades;

@@ -9,6 +9,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/scene/Scene.h"
 #include "progression/CurrencyController.h"
+#include "items/IAPSettings.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -69,7 +70,7 @@ void CoinItemUI::Exchange() {
     return;
   }
   const qv::GameSettings* settings = GameSettings();
-  const std::string text = settings ? settings->iapSettings.notEnoughGem : IAPSettings().notEnoughGem;
+  const std::string text = settings ? settings->iapSettings->notEnoughGem : IAPSettings().notEnoughGem;
   if (!bar) {
     Report(false);
     return;
@@ -95,7 +96,7 @@ void CoinOfferUI::OnInitialize() {
   tiles.clear();
   const qv::GameSettings* settings = GameSettings();
   if (!settings) return;
-  const std::vector<CoinItem> packs = settings->iapSettings.coinItemList;
+  const std::vector<CoinItem> packs = settings->iapSettings->coinItemList;
   for (const CoinItem& pack : packs) {
     if (!pack.enabled) continue;
     const platform::GameObject* source =

@@ -8,6 +8,7 @@
 
 #include "core/BigValue.h"
 #include "core/UIElement.h"
+#include "items/IAPSettings.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
@@ -16,28 +17,6 @@
 #include "platform/ui/Text.h"
 
 namespace qv {
-
-struct CoinItem {
-  bool enabled = true;
-  int cost = 0;
-  BigValue reward;
-  std::string sprite;
-  std::string title;
-  std::string description;
-  bool specialOffer = false;
-  std::string coinPrefab;  // the tile's template
-  template <class V>
-  void Fields(V& v) {
-    v("enabled", enabled);
-    v("cost", cost);
-    v("reward", reward);
-    v("sprite", sprite);
-    v("title", title);
-    v("description", description);
-    v("specialOffer", specialOffer);
-    v("coinPrefab", coinPrefab);
-  }
-};
 
 class CoinItemUI : public UIElement {
   PLATFORM_COMPONENT(CoinItemUI)

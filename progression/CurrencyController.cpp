@@ -4,6 +4,7 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/LaunchCounter.h"
+#include "progression/Currency.h"
 
 namespace qv {
 

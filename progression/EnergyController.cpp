@@ -6,6 +6,7 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "progression/CurrencyController.h"
+#include "progression/EnergySettings.h"
 
 namespace qv {
 

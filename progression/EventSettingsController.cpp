@@ -6,6 +6,7 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "progression/EventRemoteConfig.h"
+#include "run/FTUESettings.h"
 #include "run/RunController.h"
 #include "toolkit/DevLog.h"
 
@@ -50,7 +51,7 @@ DateTime EventSettingsController::GetEventTime() const {
 bool EventSettingsController::AreEventsEnabled() const {
   const int level = playerLevel ? playerLevel() : 0;
   const qv::GameSettings* settings = GameSettings();
-  const int minimum = settings ? settings->FTUESettings.minimumPlayerLevelForEvents : 5;
+  const int minimum = settings ? settings->FTUESettings->minimumPlayerLevelForEvents : 5;
   return level >= minimum;
 }
 

@@ -5,8 +5,9 @@
 
 #include "core/Core.h"
 #include "core/GameController.h"
-#include "core/ISaveController.h"
 #include "core/GameSettings.h"
+#include "core/ISaveController.h"
+#include "progression/WorldKeySettings.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
 

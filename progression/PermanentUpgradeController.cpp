@@ -9,6 +9,7 @@
 #include "platform/random/Random.h"
 #include "platform/random/RandomGenerator.h"
 #include "progression/CurrencyController.h"
+#include "progression/PermanentUpgradeSettings.h"
 #include "toolkit/WeightedRandom.h"
 
 namespace qv {
@@ -21,7 +22,7 @@ constexpr const char* kUnknownStat = "Unknown stat encountered and not calculate
 
 const PermanentUpgradeSettings* PermanentUpgradeController::Settings() const {
   const qv::GameSettings* settings = GameSettings();
-  return settings ? &settings->permanentUpgradeSettings : nullptr;
+  return settings ? settings->permanentUpgradeSettings.get() : nullptr;
 }
 
 void PermanentUpgradeController::OnInitialize() { LoadData(); }

@@ -5,6 +5,7 @@
 #include "platform/random/Random.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/PlayerLevelSettings.h"
 #include "progression/RewardController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
@@ -14,7 +15,7 @@ namespace qv {
 
 const PlayerLevelSettings* PlayerLevelController::Settings() const {
   const qv::GameSettings* settings = GameSettings();
-  return settings ? &settings->levelingSettings : nullptr;
+  return settings ? settings->levelingSettings.get() : nullptr;
 }
 
 bool PlayerLevelController::RepairLoaded(PlayerLevelData& record) {

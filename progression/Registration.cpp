@@ -1,19 +1,32 @@
 #include "progression/Registration.h"
 
+#include "core/SettingsSectionImpl.h"
 #include "progression/CoinOfferUI.h"
+#include "progression/Currency.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "progression/EventButtonUI.h"
 #include "progression/EventSettingsController.h"
 #include "progression/KeyController.h"
 #include "progression/MilestoneController.h"
 #include "progression/PermanentUpgradeController.h"
+#include "progression/PermanentUpgradeSettings.h"
 #include "progression/PlayerLevelController.h"
+#include "progression/PlayerLevelSettings.h"
 #include "progression/RewardController.h"
 #include "progression/WinStreakController.h"
 #include "progression/WorldKey.h"
+#include "progression/WorldKeySettings.h"
 
 namespace qv {
+
+// This subsystem's parts of the settings roots (core/GameSettings.h, core/ArtSettings.h).
+template class SettingsSection<CurrencySettings>;
+template class SettingsSection<EnergySettings>;
+template class SettingsSection<PlayerLevelSettings>;
+template class SettingsSection<WorldKeySettings>;
+template class SettingsSection<PermanentUpgradeSettings>;
 
 void RegisterProgressionComponents(platform::ComponentRegistry& registry) {
   registry.Add<CoinItemUI>("CoinItemUI");

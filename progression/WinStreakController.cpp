@@ -7,11 +7,13 @@
 #include "core/UIBehaviour.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
+#include "items/ItemSettings.h"
 #include "items/LootboxController.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/scene/Scene.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
+#include "items/LootboxSettings.h"
 
 namespace qv {
 
@@ -58,7 +60,7 @@ void WinStreakController::ResetWinStreak() {
 const ItemDropTableTier* WinStreakController::Tier(int streak) const {
   qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
   const UpgradeableItemDropTableSettings* table =
-      settings ? settings->itemSettings.GetUpgradeableItemDropTable(ItemDroptableType::WinStreakLootbox) : nullptr;
+      settings ? settings->itemSettings->GetUpgradeableItemDropTable(ItemDroptableType::WinStreakLootbox) : nullptr;
   return table ? table->Tier(streak) : nullptr;
 }
 
@@ -74,7 +76,7 @@ std::vector<RarityChance> WinStreakController::GetChancesForWinStreak(int streak
 
 bool WinStreakController::IsMaxStreak(int streak) const {
   qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
-  return streak >= (settings ? settings->itemSettings.GetUpgradeableItemTierCount(ItemDroptableType::WinStreakLootbox)
+  return streak >= (settings ? settings->itemSettings->GetUpgradeableItemTierCount(ItemDroptableType::WinStreakLootbox)
                              : 0);
 }
 
@@ -113,7 +115,7 @@ void WinStreakController::OpenWinStreakLootboxOpening() {
   LootboxController* boxes = Lootboxes();
   const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
   const std::string id =
-      settings ? settings->lootboxSettings.GetIDFromType(LootboxType::WinStreakLootbox) : std::string();
+      settings ? settings->lootboxSettings->GetIDFromType(LootboxType::WinStreakLootbox) : std::string();
   std::optional<LootboxDefinition> definition;
   if (boxes && !id.empty()) definition = boxes->CreateAndPopupForId(id, State().currentStreak);
   if (definition)

@@ -194,22 +194,21 @@ bool CameraController::StepAll(std::initializer_list<platform::Routine*> routine
 }
 
 platform::Routine CameraController::BossDeathAnimation(platform::Transform* bossTransform,
-                                                       platform::Vector3 /*focusOffset*/) {
+                                                       platform::Vector3 /*focusOffset*/,
+                                                       const BossDeathCamera& moves) {
   return BossDeath(platform::Ref<platform::Transform>(bossTransform),
-                   bossTransform ? bossTransform->position() : lastFocusPosition);
+                   bossTransform ? bossTransform->position() : lastFocusPosition, moves);
 }
 
 platform::Routine CameraController::BossDeathAnimationAt(platform::Vector3 bossPosition,
-                                                         platform::Vector3 /*focusOffset*/) {
-  return BossDeath({}, bossPosition);
+                                                         platform::Vector3 /*focusOffset*/,
+                                                         const BossDeathCamera& moves) {
+  return BossDeath({}, bossPosition, moves);
 }
 
 platform::Routine CameraController::BossDeath(platform::Ref<platform::Transform> boss,
-                                              platform::Vector3 goal) {
+                                              platform::Vector3 goal, BossDeathCamera a) {
   currentCameraMode = CameraMode::BossDeath;
-  const qv::BossDeathAnimation a = gameController && ArtSettings()
-                                       ? ArtSettings()->enemySettings.bossDeathAnimation
-                                       : qv::BossDeathAnimation{};
   platform::Routine zoom = Zoom(a.zoomInDuration, a.zoomInFov, a.zoomInCurve, false);
   platform::Routine slomo = SlowMotion(a.slomoDuration, a.slomoCurve);
   platform::Routine move = BossFocusMove(boss, goal, a);
@@ -226,7 +225,7 @@ platform::Vector3 Lerp(platform::Vector3 a, platform::Vector3 b, float t) { retu
 }  // namespace
 
 platform::Routine CameraController::BossFocusMove(platform::Ref<platform::Transform> boss,
-                                                  platform::Vector3 goal, qv::BossDeathAnimation a) {
+                                                  platform::Vector3 goal, BossDeathCamera a) {
   const platform::Ref<platform::GameObject> remembered = currentTarget;
   const platform::Vector3 start = remembered ? remembered->transform().position() : lastFocusPosition;
   if (boss) goal = boss->position();

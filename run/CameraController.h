@@ -15,6 +15,7 @@
 
 #include "core/ArtSettings.h"
 #include "core/GameBehaviour.h"
+#include "run/BossDeathCamera.h"
 #include "platform/math/Bounds.h"
 #include "platform/render/Camera.h"
 #include "platform/routine/Routine.h"
@@ -78,13 +79,14 @@ class CameraController : public GameBehaviour {
   std::optional<MinMaxFloat> FramedFocusDepths(const platform::Bounds& floor, float focusY) const;
   float StartPlayerDeathAnimation();
   void PlayerReviveAnimation();
-  // The boss-death cinematic as a routine the caller steps each frame; the
-  // offset has no effect. A boss gone meanwhile leaves the focus at its last
-  // known place.
-  platform::Routine BossDeathAnimation(platform::Transform* bossTransform,
-                                       platform::Vector3 focusOffset);
+  // The boss-death cinematic as a routine the caller steps each frame, with
+  // the moves the enemies' art settings author; the offset has no effect. A
+  // boss gone meanwhile leaves the focus at its last known place.
+  platform::Routine BossDeathAnimation(platform::Transform* bossTransform, platform::Vector3 focusOffset,
+                                       const BossDeathCamera& moves);
   // The same toward a fixed point.
-  platform::Routine BossDeathAnimationAt(platform::Vector3 bossPosition, platform::Vector3 focusOffset);
+  platform::Routine BossDeathAnimationAt(platform::Vector3 bossPosition, platform::Vector3 focusOffset,
+                                         const BossDeathCamera& moves);
   // The player's shake setting.
   void SetShakeAllowed(bool toggle) {
     if (cameraShake) cameraShake->allowShake = toggle;
@@ -118,9 +120,9 @@ class CameraController : public GameBehaviour {
   platform::Routine Zoom(float duration, float fov, platform::AnimationCurve curve, bool zoomOut);
   platform::Routine SlowMotion(float duration, platform::AnimationCurve curve);
   platform::Routine PlayerDeath();
-  platform::Routine BossDeath(platform::Ref<platform::Transform> boss, platform::Vector3 goal);
+  platform::Routine BossDeath(platform::Ref<platform::Transform> boss, platform::Vector3 goal, BossDeathCamera a);
   platform::Routine BossFocusMove(platform::Ref<platform::Transform> boss, platform::Vector3 goal,
-                                  qv::BossDeathAnimation a);
+                                  BossDeathCamera a);
   // Steps each unfinished routine once, in order; true while any runs.
   static bool StepAll(std::initializer_list<platform::Routine*> routines);
   bool Paused() const;

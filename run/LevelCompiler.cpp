@@ -5,7 +5,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "core/FileHelper.h"
+#include "run/FileHelper.h"
 
 namespace qv {
 namespace fs = std::filesystem;

@@ -366,9 +366,9 @@ int LevelController::CurrentWorld() const {
 int LevelController::RunLengthOfCurrentWorld() const {
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
   const int world = CurrentWorld();
-  if (!settings || world < 0 || world >= static_cast<int>(settings->shortRunSettings.runLength.size()))
+  if (!settings || world < 0 || world >= static_cast<int>(settings->shortRunSettings->runLength.size()))
     return 0;
-  return settings->shortRunSettings.GetRunLength(world);
+  return settings->shortRunSettings->GetRunLength(world);
 }
 
 }  // namespace qv

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/FileHelper.h"
+#include "run/FileHelper.h"
 
 namespace qv {
 

@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "platform/random/Random.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldController.h"
 #include "toolkit/DevLog.h"
 #include "toolkit/RandomExtensions.h"
@@ -29,7 +30,7 @@ LevelList ShuffledPool(const NewWorldSettings& worldSettings) {
 
 void RandomRunGenerator::OnInitialize() {
   qv::GameSettings* gameSettings = GameSettings();
-  settings = gameSettings ? &gameSettings->shortRunSettings : nullptr;
+  settings = gameSettings ? gameSettings->shortRunSettings.get() : nullptr;
 }
 
 int RandomRunGenerator::CurrentWorld() const {

@@ -1,25 +1,32 @@
 #include "run/Registration.h"
 
+#include "core/SettingsSectionImpl.h"
 #include "run/CameraController.h"
+#include "run/CrowdMember.h"
 #include "run/DamageTileBase.h"
 #include "run/DecorationSpawner.h"
 #include "run/DestructibleWallScript.h"
+#include "run/FTUESettings.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
 #include "run/LevelEntity.h"
 #include "run/LevelLoader.h"
 #include "run/ObstacleController.h"
+#include "run/ProgressController.h"
 #include "run/ProximityMineTrap.h"
+#include "run/RandomRunGenerator.h"
+#include "run/RunController.h"
+#include "run/RunEndBanner.h"
+#include "run/ShortRunSettings.h"
 #include "run/SpikeTile.h"
 #include "run/WaterSettings.h"
-#include "run/ProgressController.h"
-#include "run/RandomRunGenerator.h"
-#include "run/RunEndBanner.h"
-#include "run/RunController.h"
-#include "run/CrowdMember.h"
 #include "run/WorldController.h"
 
 namespace qv {
+
+// This subsystem's parts of the settings roots (core/GameSettings.h, core/ArtSettings.h).
+template class SettingsSection<FTUESettings>;
+template class SettingsSection<ShortRunSettings>;
 
 void RegisterRunComponents(platform::ComponentRegistry& registry) {
   registry.Add<CameraController>("CameraController");

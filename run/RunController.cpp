@@ -10,7 +10,9 @@
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
+#include "run/FTUESettings.h"
 #include "run/LevelController.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldController.h"
 #include "toolkit/DevLog.h"
 
@@ -113,11 +115,11 @@ RunController::HardRunOdds RunController::ComputeHardRunOdds(int keyGoal, int ke
 void RunController::GenerateNewRun() {
   WorldController* world = gameController ? gameController->worldController.Get() : nullptr;
   qv::GameSettings* gameSettings = GameSettings();
-  const LevelList* firstRun = gameSettings ? &gameSettings->FTUESettings.firstRunLevels : nullptr;
+  const LevelList* firstRun = gameSettings ? &gameSettings->FTUESettings->firstRunLevels : nullptr;
   const bool noNormalRunInWorld0 = !world || !world->NormalRunIndex().ContainsKey(0);
   if (noNormalRunInWorld0 && firstRun && !firstRun->empty()) {
     DevLog::Log(this, "Generating FTUE first run");
-    const int length = gameSettings->shortRunSettings.GetRunLength(0) + 1;
+    const int length = gameSettings->shortRunSettings->GetRunLength(0) + 1;
     const auto count = std::min<size_t>(static_cast<size_t>(std::max(length, 0)), firstRun->size());
     currentRun = ShortRun(LevelList(firstRun->begin(), firstRun->begin() + count));
     currentRunType = RunType::Normal;

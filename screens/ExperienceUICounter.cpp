@@ -5,6 +5,7 @@
 #include "core/ScreenTweens.h"
 #include "platform/text/Format.h"
 #include "progression/PlayerLevelController.h"
+#include "progression/PlayerLevelSettings.h"
 
 namespace qv {
 
@@ -19,7 +20,7 @@ void ExperienceUICounter::OnInitialize() {
 
 int ExperienceUICounter::ExperienceAtLevel(int level) const {
   const qv::GameSettings* settings = GameSettings();
-  return settings ? settings->levelingSettings.playerExperience.ExperienceAtLevel(level) : 100;
+  return settings ? settings->levelingSettings->playerExperience.ExperienceAtLevel(level) : 100;
 }
 
 int ExperienceUICounter::HardCap() const {

@@ -21,6 +21,7 @@
 #include "progression/WinStreakController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldController.h"
 #include "screens/ExperienceUICounter.h"
 #include "screens/FadeUI.h"
@@ -199,7 +200,7 @@ platform::Routine GameOverUIController::Results(GameOverType why) {
   } else {
     const int floor = level ? level->currentLevel : 1;
     const int length =
-        GameSettings() ? GameSettings()->shortRunSettings.GetRunLength(currentWorld) : 0;
+        GameSettings() ? GameSettings()->shortRunSettings->GetRunLength(currentWorld) : 0;
     if (floorText) floorText->text = platform::Fmt(originalFloorText, floor - 1, length);
     RestartTweens(gameOverScreen.get(), reachedFloorShowID);
     if (keys) keys->ClaimPendingKeys();

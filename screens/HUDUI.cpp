@@ -8,6 +8,7 @@
 #include "platform/time/Time.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
+#include "player/PlayerInstanceSettings.h"
 #include "player/UpgradeSettings.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
@@ -83,7 +84,7 @@ void HUDUI::OnPlayerHit() {
 }
 
 float HUDUI::LowHpPercentage() const {
-  return gameController && gameController->gameSettings ? gameController->gameSettings->playerSettings.lowHpPercentage
+  return gameController && gameController->gameSettings ? gameController->gameSettings->playerSettings->lowHpPercentage
                                                         : 25.0f;
 }
 

@@ -6,6 +6,8 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/ScreenTweens.h"
+#include "items/LootboxArtSettings.h"
+#include "items/LootboxSettings.h"
 #include "items/screens/InventoryModuleUIController.h"
 #include "items/screens/ItemSlotUI.h"
 #include "platform/assets/Resources.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerController.h"
 #include "progression/PlayerLevelController.h"
+#include "screens/LevelUpArtSettings.h"
 #include "screens/UIController.h"
 #include "toolkit/DevLog.h"
 
@@ -123,7 +126,7 @@ LootItem* LevelUpPopupUI::AddRow(const platform::Ref<LootItem>& prefab, const st
 
 void LevelUpPopupUI::ShowLootbox(const LevelingReward& reward) {
   const qv::GameSettings* settings = GameSettings();
-  const LootboxConfig* box = settings ? settings->lootboxSettings.GetLootbox(reward.lootboxID) : nullptr;
+  const LootboxConfig* box = settings ? settings->lootboxSettings->GetLootbox(reward.lootboxID) : nullptr;
   if (!box) {
     DevLog::LogWarning(this, "[LevelUp] The level's lootbox " + reward.lootboxID + " is not known; shown without its look.");
     AddRow(lootboxLootItemPrefab, reward.lootboxID);
@@ -131,8 +134,8 @@ void LevelUpPopupUI::ShowLootbox(const LevelingReward& reward) {
   }
   std::shared_ptr<platform::Sprite> chest;
   const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr;
-  if (art && box->artPack >= 0 && box->artPack < art->LootboxArtPackCount()) {
-    const std::string& icon = art->lootboxSettings.artPacks[static_cast<size_t>(box->artPack)].chestIcon;
+  if (art && box->artPack >= 0 && box->artPack < static_cast<int>(art->lootboxSettings->artPacks.size())) {
+    const std::string& icon = art->lootboxSettings->artPacks[static_cast<size_t>(box->artPack)].chestIcon;
     if (!icon.empty()) chest = platform::Resources::LoadSprite(icon);
   }
   AddRow(lootboxLootItemPrefab, box->displayName, std::move(chest), box->lootboxColor);
@@ -141,7 +144,7 @@ void LevelUpPopupUI::ShowLootbox(const LevelingReward& reward) {
 void LevelUpPopupUI::ShowFeature(const LevelingReward& reward) {
   SetActive(unlockedFeatureContainer.get(), true);
   const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr;
-  const UnlockableFeatureArt* feature = art ? art->levelUpArtSettings.Find(reward.tutorialStep) : nullptr;
+  const UnlockableFeatureArt* feature = art ? art->levelUpArtSettings->Find(reward.tutorialStep) : nullptr;
   // None found: the block keeps what it showed before.
   if (!feature) return;
   if (unlockedFeatureText) unlockedFeatureText->text = feature->title;

@@ -13,6 +13,7 @@
 #include "platform/text/Format.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/PermanentUpgradeSettings.h"
 #include "screens/BackgroundUI.h"
 #include "screens/EnergyPopupUI.h"
 #include "screens/EnergyUICounter.h"
@@ -310,7 +311,7 @@ platform::Routine MainMenuUI::Roulette(PermanentUpgradeType chosen) {
   const int index = static_cast<int>(chosen);
   if (index < static_cast<int>(upgradeTexts.size()) && upgradeTexts[index]) {
     const qv::GameSettings* gs = GameSettings();
-    const PermanentUpgradeSetting* one = gs ? gs->permanentUpgradeSettings.GetSettings(chosen) : nullptr;
+    const PermanentUpgradeSetting* one = gs ? gs->permanentUpgradeSettings->GetSettings(chosen) : nullptr;
     upgradeTexts[index]->text = platform::Fmt("+{0}", one ? one->GetIncrease() : 0);
     upgradeTexts[index]->gameObject()->SetActive(true);
   }

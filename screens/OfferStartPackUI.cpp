@@ -8,7 +8,9 @@
 #include "core/GameSettings.h"
 #include "core/ScreenTweens.h"
 #include "items/ItemController.h"
+#include "items/LootboxArtSettings.h"
 #include "items/LootboxController.h"
+#include "items/LootboxSettings.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/assets/Resources.h"
 #include "platform/text/Format.h"
@@ -54,7 +56,7 @@ std::string OfferStartPackUI::TimerText(platform::TimeSpan remaining, const std:
 }
 
 const OfferSettings* OfferStartPackUI::Settings() const {
-  return gameController && gameController->gameSettings ? &gameController->gameSettings->OfferSettings
+  return gameController && gameController->gameSettings ? gameController->gameSettings->OfferSettings.get()
                                                         : nullptr;
 }
 
@@ -110,7 +112,7 @@ void OfferStartPackUI::SetOfferData(const OfferState* offer) {
                                                  : config->displayName;
       const qv::ArtSettings* art = gameController->artSettings.get();
       if (const LootboxArtPack* pack =
-              art ? LootboxOpeningUI::ArtPackFor(&kinds, art->lootboxSettings.artPacks, box->lootboxId) : nullptr;
+              art ? LootboxOpeningUI::ArtPackFor(&kinds, art->lootboxSettings->artPacks, box->lootboxId) : nullptr;
           pack && lootboxAwardImage && !pack->chestIcon.empty())
         lootboxAwardImage->sprite = platform::Resources::LoadSprite(pack->chestIcon);
     } else {
@@ -160,7 +162,7 @@ void OfferStartPackUI::AcceptOffer() {
   ItemController* items = gameController ? gameController->itemController.Get() : nullptr;
   LootboxController* boxes = items ? items->lootboxes.get() : nullptr;
   const LootboxSettings* kinds =
-      gameController && gameController->gameSettings ? &gameController->gameSettings->lootboxSettings : nullptr;
+      gameController && gameController->gameSettings ? gameController->gameSettings->lootboxSettings.get() : nullptr;
   for (const LootboxRewardDefinition& reward : definition->lootboxRewards) {
     const LootboxConfig* config = kinds ? kinds->GetLootbox(reward.lootboxId) : nullptr;
     if (!config || !boxes) {

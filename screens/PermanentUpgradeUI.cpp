@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "platform/text/Format.h"
+#include "progression/PermanentUpgradeSettings.h"
 #include "screens/MainMenuUI.h"
 
 namespace qv {
@@ -32,8 +33,8 @@ void PermanentUpgradeUI::Setup(int level, int value) {
 platform::Routine PermanentUpgradeUI::CountValue(int fromValue, int toValue) {
   const platform::Ref<PermanentUpgradeUI> self(this);
   const qv::GameSettings* settings = GameSettings();
-  const float seconds = settings && settings->permanentUpgradeSettings.counterAnimationTime > 0
-                            ? settings->permanentUpgradeSettings.counterAnimationTime
+  const float seconds = settings && settings->permanentUpgradeSettings->counterAnimationTime > 0
+                            ? settings->permanentUpgradeSettings->counterAnimationTime
                             : 0.5f;
   const float step = 0.02f / seconds;
   float progress = 0;

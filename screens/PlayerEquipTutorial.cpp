@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "items/EquipmentController.h"
+#include "items/EquipmentSettings.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/screens/EquipmentUIController.h"
@@ -27,7 +28,7 @@ void PlayerEquipTutorial::CheckStateOnLoad() {
     // before. The content starts the hero with more than one item, so one
     // filled slot or the first item's score alone would pass for every player.
     const std::vector<EquipableItemData> none;
-    const auto& starting = settings ? settings->equipmentSetting.startingEquipment : none;
+    const auto& starting = settings ? settings->equipmentSetting->startingEquipment : none;
     int startingScore = 0;
     for (const EquipableItemData& item : starting) startingScore += item.itemScore;
     const int startingSlots = std::max(1, static_cast<int>(starting.size()));

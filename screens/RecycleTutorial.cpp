@@ -7,6 +7,7 @@
 #include "items/LootboxController.h"
 #include "items/RecycleController.h"
 #include "items/screens/RecycleShopUI.h"
+#include "run/FTUESettings.h"
 #include "run/WorldController.h"
 #include "screens/MainMenuUI.h"
 #include "screens/TutorialUI.h"
@@ -45,7 +46,7 @@ bool RecycleTutorial::CanStart() {
   ItemController* items = Items();
   InventoryController* inventory = items ? items->inventory.get() : nullptr;
   const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
-  const int needed = settings ? settings->FTUESettings.recycleTutorialSettings.playerMinItemCount : 10;
+  const int needed = settings ? settings->FTUESettings->recycleTutorialSettings.playerMinItemCount : 10;
   return inventory && inventory->GetTotalCount() >= needed;
 }
 

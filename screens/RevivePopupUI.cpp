@@ -9,12 +9,14 @@
 #include "platform/text/Format.h"
 #include "platform/time/Time.h"
 #include "player/PlayerController.h"
+#include "player/PlayerInstanceSettings.h"
 #include "progression/CurrencyController.h"
 #include "progression/KeyController.h"
 #include "progression/WinStreakController.h"
 #include "run/WorldController.h"
 #include "screens/PanelOverlayUI.h"
 #include "screens/UIController.h"
+#include "services/ads/AdSettings.h"
 
 namespace qv {
 
@@ -39,12 +41,12 @@ void RevivePopupUI::OnInitialize() {
 
 int RevivePopupUI::ReviveAdTimer() const {
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
-  return settings ? settings->adGameSettings.reviveAdTimer : 5;
+  return settings ? settings->adGameSettings->reviveAdTimer : 5;
 }
 
 int RevivePopupUI::BuyReviveCost() const {
   const qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
-  return settings ? settings->playerSettings.buyReviveCost : 100;
+  return settings ? settings->playerSettings->buyReviveCost : 100;
 }
 
 platform::Component* RevivePopupUI::Host() {

@@ -4,6 +4,8 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/ScreenTweens.h"
+#include "items/LootboxArtSettings.h"
+#include "items/LootboxSettings.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/assets/Resources.h"
 #include "platform/text/Format.h"
@@ -73,7 +75,7 @@ platform::Routine ShopOfferWidget::Activation() {
   SetActive(lootBoxImage ? lootBoxImage->gameObject() : nullptr, box);
   if (box && lootBoxImage && gameController && gameController->gameSettings && gameController->artSettings) {
     const LootboxArtPack* pack = LootboxOpeningUI::ArtPackFor(
-        &gameController->gameSettings->lootboxSettings, gameController->artSettings->lootboxSettings.artPacks,
+        gameController->gameSettings->lootboxSettings.get(), gameController->artSettings->lootboxSettings->artPacks,
         definition->lootboxRewards.front().lootboxId);
     if (pack && !pack->chestIcon.empty()) lootBoxImage->sprite = platform::Resources::LoadSprite(pack->chestIcon);
   }

@@ -10,6 +10,7 @@
 #include "screens/PanelOverlayUI.h"
 #include "screens/UIController.h"
 #include "screens/UpgradeSelection.h"
+#include "services/ads/AdSettings.h"
 #include "services/ads/IAdController.h"
 #include "services/analytics/QV_Analytics.h"
 #include "toolkit/DevLog.h"
@@ -126,7 +127,7 @@ void UpgradeUIController::Open() {
 
 void UpgradeUIController::OfferRerollIfWeak() {
   const qv::GameSettings* settings = GameSettings();
-  const int limit = settings ? settings->adsController.upgradeAdsLimit : 8;
+  const int limit = settings ? settings->adsController->upgradeAdsLimit : 8;
   QV_Analytics* analytics = gameController ? gameController->analytics.Get() : nullptr;
   const int runsPlayed = analytics ? analytics->RunsPlayed() : 0;
   if (!OffersReroll(OfferValue(ShownUpgrades()), limit, runsPlayed)) {

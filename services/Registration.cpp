@@ -1,25 +1,30 @@
 #include "services/Registration.h"
 
+#include "core/SettingsSectionImpl.h"
+#include "services/ads/AdSettings.h"
 #include "services/ads/IronSourceController.h"
 #include "services/ads/WaitForAd.h"
+#include "services/analytics/AmplitudeSettings.h"
+#include "services/analytics/AnalyticsSettings.h"
 #include "services/analytics/QV_Analytics.h"
 #include "services/consent/CheckForGDPR.h"
+#include "services/consent/GDPRController.h"
+#include "services/consent/GDPRPopUpController.h"
+#include "services/consent/GDPRProcess.h"
 #include "services/debug/APITest.h"
 #include "services/debug/CheatToolLinks.h"
-#include "services/effects/EffectsController.h"
-#include "services/effects/HapticController.h"
-#include "services/consent/GDPRController.h"
 #include "services/debug/DebugTrigger.h"
 #include "services/debug/SaveSlots.h"
 #include "services/debug/UI_SaveSlots.h"
-#include "services/consent/GDPRPopUpController.h"
-#include "services/consent/GDPRProcess.h"
+#include "services/effects/EffectsController.h"
+#include "services/effects/HapticController.h"
 #include "services/internet/InternetCheckProcess.h"
-#include "services/offers/OfferController.h"
-#include "services/offers/OfferManager.h"
-#include "services/offers/RewardManager.h"
 #include "services/internet/InternetStatusController.h"
 #include "services/internet/InternetStatusPopupController.h"
+#include "services/offers/OfferController.h"
+#include "services/offers/OfferManager.h"
+#include "services/offers/OfferSettings.h"
+#include "services/offers/RewardManager.h"
 #include "services/rateus/RateUsController.h"
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteSettingsHandler.h"
@@ -31,6 +36,13 @@
 #include "services/update/AppUpdateProcess.h"
 
 namespace qv {
+
+// This subsystem's parts of the settings roots (core/GameSettings.h, core/ArtSettings.h).
+template class SettingsSection<AdData>;
+template class SettingsSection<AdSettings>;
+template class SettingsSection<AnalyticsSettings>;
+template class SettingsSection<AmplitudeSettings>;
+template class SettingsSection<OfferSettings>;
 
 void RegisterServicesComponents(platform::ComponentRegistry& registry) {
   registry.Add<RemoteController>("RemoteController");

@@ -13,7 +13,7 @@ using bt::TaskStatus;
 
 const EnemySettings* LoadBossSettingsBase::Records() const {
   const GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
-  return settings ? &settings->enemySettings : nullptr;
+  return settings ? settings->enemySettings.get() : nullptr;
 }
 
 TaskStatus LoadBossSettingsBase::OnUpdate() {

@@ -4,6 +4,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "items/DropSettings.h"
 #include "items/pickups/PickupRange.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
@@ -24,8 +25,8 @@ PlayerInstance* Hero(GameController* hub) {
 
 void DroppedHealthPack::OnInitialize() {
   const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
-  flyTimer = settings ? settings->healthPackSettings.healthPackFlyDelay : 1;
-  flySpeed = settings ? settings->healthPackSettings.healthPackFlySpeed : 5;
+  flyTimer = settings ? settings->healthPackSettings->healthPackFlyDelay : 1;
+  flySpeed = settings ? settings->healthPackSettings->healthPackFlySpeed : 5;
   transform()->SetPosition(transform()->position() + platform::Vector3{0, 2, 0});
   const platform::Vector3 r = platform::Random::insideUnitSphere();
   velocity = platform::Vector3{r.x, std::fabs(r.y), r.z} * explosionForce;
@@ -67,7 +68,7 @@ void DroppedHealthPack::TriggerHealOnPlayer() {
   healed_ = true;
   const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
   if (PlayerInstance* hero = Hero(gameController))
-    hero->HealPercentage(settings ? settings->healthPackSettings.healPercentage : 0);
+    hero->HealPercentage(settings ? settings->healthPackSettings->healPercentage : 0);
   gameObject()->scene()->Destroy(gameObject());
 }
 

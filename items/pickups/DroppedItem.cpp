@@ -6,7 +6,9 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "items/DropController.h"
+#include "items/DropSettings.h"
 #include "items/pickups/PickupRange.h"
+#include "items/pickups/RewardArtSettings.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -38,8 +40,8 @@ void DroppedItemChecker::OnTriggerEnter(platform::Collider& other) {
 
 void DroppedItem::OnInitialize() {
   if (const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr) {
-    timeToReach = art->rewards.droppableItemSettings.timeToReach;
-    activeDelayTime = art->rewards.droppableItemSettings.activeDelayTime;
+    timeToReach = art->rewards->droppableItemSettings.timeToReach;
+    activeDelayTime = art->rewards->droppableItemSettings.activeDelayTime;
   }
   _activeTimer = activeDelayTime;
   if (myChecker) myChecker->InitChecker(this);
@@ -111,7 +113,7 @@ void DroppedItem::Step(float dt) {
 
 void DroppedItem::PickUpItem() {
   const bool canPickUp = gameController && gameController->gameSettings &&
-                         gameController->gameSettings->droppableItemSettings.canPickUp;
+                         gameController->gameSettings->droppableItemSettings->canPickUp;
   if (!canPickUp || collected_) return;
   if (_chosenSettings) _chosenSettings->SetPizzazzState(false);
   Collect(true);

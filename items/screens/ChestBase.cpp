@@ -7,6 +7,7 @@
 #include "items/ItemController.h"
 #include "items/LootboxArtSettings.h"
 #include "items/LootboxController.h"
+#include "items/LootboxSettings.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/assets/Resources.h"
 #include "platform/tween/TweenSystem.h"
@@ -47,14 +48,14 @@ void ChestBase::Setup() {
     // A copy: counting pops boxes, which may roll and store contents.
     const auto owned = boxes->Lootboxes();
     for (const auto& [id, n] : owned)
-      if (Contains(lootboxType, settings->lootboxSettings.GetTypeFromID(id))) UpdateCounter(id, n);
+      if (Contains(lootboxType, settings->lootboxSettings->GetTypeFromID(id))) UpdateCounter(id, n);
   }
   if (totalCount() > 0) ShowIfAvailable();
 }
 
 void ChestBase::UpdateCounter(const std::string& id, int n) {
   const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
-  if (!settings || !Contains(lootboxType, settings->lootboxSettings.GetTypeFromID(id))) return;
+  if (!settings || !Contains(lootboxType, settings->lootboxSettings->GetTypeFromID(id))) return;
   perBoxCount[id] = n;
   const int total = totalCount();
   if (total > 0) {
@@ -65,8 +66,8 @@ void ChestBase::UpdateCounter(const std::string& id, int n) {
     nextBox = boxes ? boxes->PopLootbox(last) : std::nullopt;
     const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr;
     if (chestIcon && art) {
-      if (const LootboxArtPack* pack = LootboxOpeningUI::ArtPackFor(&settings->lootboxSettings,
-                                                                    art->lootboxSettings.artPacks, last);
+      if (const LootboxArtPack* pack = LootboxOpeningUI::ArtPackFor(settings->lootboxSettings.get(),
+                                                                    art->lootboxSettings->artPacks, last);
           pack && !pack->chestIcon.empty())
         chestIcon->sprite = platform::Resources::LoadSprite(pack->chestIcon);
     }

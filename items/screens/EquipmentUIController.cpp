@@ -7,6 +7,7 @@
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
+#include "items/ItemSettings.h"
 #include "items/screens/InventoryUIController.h"
 #include "player/UpgradeController.h"
 #include "player/UpgradeSettings.h"
@@ -29,7 +30,7 @@ void ItemSkillUI::Equip(const ItemPtr& item) {
   }
   if (label)
     if (qv::GameSettings* settings = GameSettings())
-      if (const ItemRaritySetting* rarity = settings->itemSettings.GetRarityData(item->rarity))
+      if (const ItemRaritySetting* rarity = settings->itemSettings->GetRarityData(item->rarity))
         label->color = rarity->color;
 }
 

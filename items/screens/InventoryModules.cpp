@@ -10,6 +10,7 @@
 #include "items/EquipmentController.h"
 #include "items/ItemController.h"
 #include "items/StatTotals.h"
+#include "items/ItemSettings.h"
 #include "items/screens/InventoryUIController.h"
 #include "platform/assets/Resources.h"
 #include "platform/text/Format.h"
@@ -43,10 +44,10 @@ void ItemStatUI::SetupStat(const EquipableItemData::ItemStat& stat) {
   if (statNameText) statNameText->text = std::string(platform::serial::EnumToName(category));
   if (qv::GameSettings* settings = GameSettings()) {
     if (icon) {
-      const std::string sprite = settings->itemSettings.GetStatIcon(stat);
+      const std::string sprite = settings->itemSettings->GetStatIcon(stat);
       if (!sprite.empty()) icon->sprite = platform::Resources::LoadSprite(sprite);
     }
-    SetupStat(StatAmount(settings->itemSettings.GetStatValue(stat), stat.statType));
+    SetupStat(StatAmount(settings->itemSettings->GetStatValue(stat), stat.statType));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/ScreenTweens.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
+#include "items/ItemSettings.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/Renderer.h"
 #include "platform/text/Format.h"
@@ -76,7 +77,7 @@ void ItemSlotUI::Equip(const ItemPtr& item) {
     if (platform::Text* t = levelRequirementText.get()) {
       t->text = platform::Fmt("{0}", item->levelReq);
       if (const qv::GameSettings* settings = GameSettings()) {
-        const ItemTextColorSettings& colours = settings->itemSettings.itemTextColors;
+        const ItemTextColorSettings& colours = settings->itemSettings->itemTextColors;
         t->color = PlayerLevelOf(gameController) < item->levelReq ? colours.cannotEquipTextColor
                                                                    : colours.canEquipTextColor;
       }
@@ -89,7 +90,7 @@ void ItemSlotUI::RequestIcon(int visualID) {
   run_->currentVisualID = visualID;
   const int request = ++run_->iconRequest;
   qv::GameSettings* settings = GameSettings();
-  const ItemVisuals* visual = settings ? settings->itemSettings.GetItemVisuals(visualID) : nullptr;
+  const ItemVisuals* visual = settings ? settings->itemSettings->GetItemVisuals(visualID) : nullptr;
   if (!visual) {
     DevLog::LogWarning(this, "Warning: no item look {0} for the slot's icon", visualID);
     return;

@@ -4,6 +4,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "items/ItemSettings.h"
 #include "platform/text/Format.h"
 
 namespace qv {
@@ -42,7 +43,7 @@ void LootContentUI::SetUpLootContent(ItemRarity rarity, float share) {
     }
   }
   if (outLineImage && gameController && gameController->gameSettings)
-    if (const ItemRaritySetting* r = gameController->gameSettings->itemSettings.GetRarityData(rarity))
+    if (const ItemRaritySetting* r = gameController->gameSettings->itemSettings->GetRarityData(rarity))
       outLineImage->color = r->color;
   if (percentageText) percentageText->text = FormatShare(share, stringFormat);
 }

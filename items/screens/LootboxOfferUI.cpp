@@ -7,11 +7,14 @@
 #include "core/UIBehaviour.h"
 #include "core/Wallets.h"
 #include "items/ItemController.h"
+#include "items/ItemSettings.h"
 #include "items/LootboxController.h"
+#include "items/LootboxSettings.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenSystem.h"
+#include "items/IAPSettings.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -49,7 +52,7 @@ void LootboxItemUI::InitItemUI(const LootboxItem& item, HideOtherButtons hideOth
 void LootboxItemUI::RefreshBoxContent(const std::string& lootboxID) {
   qv::GameSettings* settings = GameSettings();
   if (!settings) return;
-  const LootboxConfig* kind = settings->lootboxSettings.GetLootbox(lootboxID);
+  const LootboxConfig* kind = settings->lootboxSettings->GetLootbox(lootboxID);
   if (!kind) {
     DevLog::LogWarning(this, "[Shop] No lootbox kind \"" + lootboxID + "\" for its card.");
     return;
@@ -60,10 +63,10 @@ void LootboxItemUI::RefreshBoxContent(const std::string& lootboxID) {
   // A tiered table has no basic entry: its first tier's chances are the ones
   // a freshly bought box (no tier level) is rolled from.
   const std::vector<RarityChance>* chances = nullptr;
-  if (const BasicItemDropTableSettings* table = settings->itemSettings.GetItemDroptable(kind->dropTableType))
+  if (const BasicItemDropTableSettings* table = settings->itemSettings->GetItemDroptable(kind->dropTableType))
     chances = &table->rarityChances;
   else
-    chances = settings->itemSettings.GetUpgradeableItemRarityChances(kind->dropTableType, 1);
+    chances = settings->itemSettings->GetUpgradeableItemRarityChances(kind->dropTableType, 1);
   shares_.clear();
   if (!chances || chances->empty()) return;
   float sum = 0;
@@ -163,7 +166,7 @@ void LootboxItemUI::OnClickPurchaseItem() {
     } else {
       const qv::GameSettings* settings = self->GameSettings();
       if (barRef) {
-        barRef->ShowPanel(settings ? settings->iapSettings.notEnoughGem : IAPSettings().notEnoughGem);
+        barRef->ShowPanel(settings ? settings->iapSettings->notEnoughGem : IAPSettings().notEnoughGem);
         barRef->HidePanel(2, [self] {
           if (self) self->Bought(false);
         });
@@ -192,7 +195,7 @@ void LootboxOfferUI::OnInitialize() {
   lootboxItemUIs.clear();
   const qv::GameSettings* settings = GameSettings();
   if (!settings) return;
-  const std::vector<LootboxItem> entries = settings->iapSettings.lootboxItemList;
+  const std::vector<LootboxItem> entries = settings->iapSettings->lootboxItemList;
   for (const LootboxItem& entry : entries)
     if (entry.enabled)
       if (LootboxItemUI* card = MakeCard(entry)) lootboxItemUIs.emplace_back(card);
@@ -226,7 +229,7 @@ void LootboxOfferUI::HideOthers(LootboxItemUI* card) {
 void LootboxOfferUI::SpawnTutorialBox() {
   const qv::GameSettings* settings = GameSettings();
   if (!settings || tutorialBox_) return;
-  LootboxItemUI* card = MakeCard(settings->iapSettings.tutorialBox);
+  LootboxItemUI* card = MakeCard(settings->iapSettings->tutorialBox);
   if (!card) return;
   card->transform()->SetSiblingIndex(0);
   SetActive(card->notificationBorder.get(), true);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/UIElement.h"
+#include "items/IAPSettings.h"
 #include "items/screens/LootContentUI.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
@@ -19,22 +20,6 @@
 namespace qv {
 
 class LootboxItemUI;
-
-struct LootboxItem {
-  bool enabled = true;
-  std::string sprite;
-  int cost = 0;
-  std::string lootboxID;
-  std::string lootboxPrefab;  // the card's template
-  template <class V>
-  void Fields(V& v) {
-    v("enabled", enabled);
-    v("sprite", sprite);
-    v("cost", cost);
-    v("lootboxID", lootboxID);
-    v("lootboxPrefab", lootboxPrefab);
-  }
-};
 
 class LootboxItemUI : public UIElement {
   PLATFORM_COMPONENT(LootboxItemUI)

@@ -10,6 +10,7 @@
 #include "core/UIBehaviour.h"
 #include "items/ItemController.h"
 #include "items/LootboxArtSettings.h"
+#include "items/LootboxSettings.h"
 #include "items/screens/InventoryUIController.h"
 #include "items/screens/ItemSlotUI.h"
 #include "platform/assets/Resources.h"
@@ -176,8 +177,8 @@ void LootboxOpeningUI::OpenLootbox(const LootboxDefinition& box) {
   const qv::GameSettings* settings = gameController ? gameController->gameSettings.get() : nullptr;
   const qv::ArtSettings* art = gameController ? gameController->artSettings.get() : nullptr;
   static const std::vector<LootboxArtPack> kNoPacks;
-  if (const LootboxArtPack* pack = ArtPackFor(settings ? &settings->lootboxSettings : nullptr,
-                                              art ? art->lootboxSettings.artPacks : kNoPacks, box.id)) {
+  if (const LootboxArtPack* pack = ArtPackFor(settings ? settings->lootboxSettings.get() : nullptr,
+                                              art ? art->lootboxSettings->artPacks : kNoPacks, box.id)) {
     openChestTrigger = pack->openingAnimation;
     SetSprite(chestTop, pack->chestTop);
     SetSprite(chestBottom, pack->chestBottom);

@@ -11,7 +11,9 @@
 #include "core/UIBehaviour.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
+#include "items/ItemSettings.h"
 #include "items/LootboxController.h"
+#include "items/LootboxSettings.h"
 #include "items/RecycleController.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/assets/Resources.h"
@@ -40,7 +42,7 @@ void RecycleItemSlotUI::SetupItem(const ItemPtr& item, RecycleItemPool* pool) {
   } else {
     if (itemImage) itemImage->gameObject()->SetActive(true);
     qv::GameSettings* settings = GameSettings();
-    const ItemVisuals* visual = settings ? settings->itemSettings.GetItemVisuals(item->itemVisualID) : nullptr;
+    const ItemVisuals* visual = settings ? settings->itemSettings->GetItemVisuals(item->itemVisualID) : nullptr;
     if (item->itemVisualID != currentVisualID_ && visual && itemImage) {
       currentVisualID_ = item->itemVisualID;
       const platform::Ref<platform::Image> image = itemImage;
@@ -61,7 +63,7 @@ void RecycleItemSlotUI::SetupItem(const ItemPtr& item, RecycleItemPool* pool) {
     const qv::GameSettings* settings = GameSettings();
     ItemController* items = gameController ? gameController->itemController.Get() : nullptr;
     if (settings) {
-      const ItemTextColorSettings& colours = settings->itemSettings.itemTextColors;
+      const ItemTextColorSettings& colours = settings->itemSettings->itemTextColors;
       const int level = items ? items->PlayerLevel() : 1;
       levelRequirementText->color = level >= item->levelReq ? colours.canEquipTextColor : colours.cannotEquipTextColor;
     }
@@ -512,7 +514,7 @@ void RecycleShopUI::HitBox(int score) {
 
 void RecycleShopUI::OnRecycleAvailable() {
   const qv::GameSettings* settings = GameSettings();
-  if (settings && settings->itemSettings.recycleSettings.triggerManually) return;
+  if (settings && settings->itemSettings->recycleSettings.triggerManually) return;
   // On the hub, so closing the screen does not cut the claim short.
   if (gameController) gameController->StartCoroutine(OpenLootboxRoutine(platform::Ref<RecycleShopUI>(this)));
 }
@@ -586,7 +588,7 @@ void RecycleShopUI::OnClickBox() {
     }
   }
   const qv::GameSettings* settings = GameSettings();
-  if (settings && settings->itemSettings.recycleSettings.triggerManually)
+  if (settings && settings->itemSettings->recycleSettings.triggerManually)
     StartCoroutine(OpenLootboxRoutine(platform::Ref<RecycleShopUI>(this)));
 }
 
@@ -595,11 +597,11 @@ void RecycleShopUI::RefreshBoxContent() {
   if (!settings) return;
   if (itemCountText) {
     const LootboxConfig* kind =
-        settings->lootboxSettings.GetLootbox(settings->lootboxSettings.GetIDFromType(LootboxType::Recycle));
+        settings->lootboxSettings->GetLootbox(settings->lootboxSettings->GetIDFromType(LootboxType::Recycle));
     itemCountText->text = platform::Fmt(itemCountFormat.c_str(), kind ? kind->itemsToDrop : 0);
   }
   LootContentUI* first = lootContentTemplate.get();
-  const BasicItemDropTableSettings* table = settings->itemSettings.GetItemDroptable(ItemDroptableType::ItemRecycle);
+  const BasicItemDropTableSettings* table = settings->itemSettings->GetItemDroptable(ItemDroptableType::ItemRecycle);
   if (!first || !table || table->rarityChances.empty()) return;
   float sum = 0;
   for (const RarityChance& c : table->rarityChances) sum += static_cast<float>(c.chanceWeight);

@@ -6,6 +6,7 @@
 #include "core/GameSettings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/scene/Engine.h"
+#include "services/ads/AdSettings.h"
 #include "services/ads/WaitForAd.h"
 #include "services/analytics/QV_Analytics.h"
 #include "toolkit/DevLog.h"

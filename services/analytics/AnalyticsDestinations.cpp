@@ -8,6 +8,7 @@
 #include "core/GameSettings.h"
 #include "core/IRemoteController.h"
 #include "platform/device/Application.h"
+#include "services/analytics/AmplitudeSettings.h"
 #include "services/analytics/AnalyticsOutbox.h"
 #include "services/analytics/BaseAnalytics.h"
 #include "services/consent/CheckForGDPR.h"

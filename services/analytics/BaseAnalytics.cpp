@@ -6,6 +6,7 @@
 
 #include "core/Core.h"
 #include "core/GameSettings.h"
+#include "services/analytics/AnalyticsSettings.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -31,7 +32,7 @@ void BaseAnalytics::TestSaveLoad() { throw std::logic_error("TestSaveLoad is not
 
 const AnalyticsSettings* BaseAnalytics::Settings() const {
   qv::GameSettings* settings = gameController ? GameSettings() : nullptr;
-  return settings ? &settings->analytics : nullptr;
+  return settings ? settings->analytics.get() : nullptr;
 }
 
 void BaseAnalytics::InitializeData() {

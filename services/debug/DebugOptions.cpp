@@ -12,6 +12,7 @@
 #include "player/PlayerController.h"
 #include "progression/PlayerLevelController.h"
 #include "progression/WinStreakController.h"
+#include "run/ShortRunSettings.h"
 #include "services/ads/IAdController.h"
 #include "services/debug/DebugTrigger.h"
 #include "toolkit/BuildInfoRuntime.h"
@@ -48,7 +49,7 @@ std::string DebugOptions::UpgradeLevelNumberInfo() const {
   const GameSettings* settings = hub ? hub->gameSettings.get() : nullptr;
   if (!settings) return {};
   std::string text;
-  for (const UpgradeLevelNumbers& entry : settings->shortRunSettings.upgradeLevelNumbers)
+  for (const UpgradeLevelNumbers& entry : settings->shortRunSettings->upgradeLevelNumbers)
     text += "[" + entry.ToString() + "], ";
   while (!text.empty() && (text.back() == ',' || text.back() == ' ')) text.pop_back();
   return text;

@@ -26,7 +26,7 @@ void OfferManager::OfferedStartPackLastChance(bool value) {
 }
 
 const OfferSettings* OfferManager::Settings() const {
-  return gameController && gameController->gameSettings ? &gameController->gameSettings->OfferSettings
+  return gameController && gameController->gameSettings ? gameController->gameSettings->OfferSettings.get()
                                                         : nullptr;
 }
 

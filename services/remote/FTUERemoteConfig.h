@@ -6,6 +6,7 @@
 
 #include "core/BaseRemoteConfig.h"
 #include "core/GameSettings.h"
+#include "run/FTUESettings.h"
 
 namespace qv {
 

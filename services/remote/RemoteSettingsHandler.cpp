@@ -1,6 +1,7 @@
 #include "services/remote/RemoteSettingsHandler.h"
 
 #include "core/GameSettings.h"
+#include "run/FTUESettings.h"
 #include "run/LevelMetadataExtension.h"
 #include "run/NewWorldSettings.h"
 #include "services/remote/RemoteController.h"

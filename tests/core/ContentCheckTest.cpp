@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileHelper.h"
+#include "run/FileHelper.h"
 #include "support/ContentCopy.h"
 #include "support/ToolRun.h"
 

@@ -20,11 +20,12 @@
 #include "platform/ui/EventSystem.h"
 #include "player/UpgradeController.h"
 #include "progression/EnergyController.h"
+#include "run/FTUESettings.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "screens/FTUETutorial.h"
-#include "screens/UpgradeUIController.h"
 #include "screens/TutorialController.h"
+#include "screens/UpgradeUIController.h"
 #include "services/analytics/AnalyticsOutbox.h"
 #include "support/GameBoot.h"
 
@@ -135,7 +136,7 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
   EXPECT_EQ(energyAtTutorialEnd, energyAtStart - energy->settings.costPerRun);
   EXPECT_EQ(cards, 3);  // the upgrade floors 3, 6 and 9
   // Every upgrade floor offered the cards scripted for it, so all three scripts showed.
-  const auto& script = hub->gameSettings->FTUESettings.firstTimeUpgrades;
+  const auto& script = hub->gameSettings->FTUESettings->firstTimeUpgrades;
   std::set<std::vector<qv::UpgradeType>> scriptsShown;
   EXPECT_EQ(offered.size(), 3u);
   for (const auto& [floor, types] : offered) {

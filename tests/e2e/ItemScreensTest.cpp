@@ -22,15 +22,16 @@
 #include "items/ItemController.h"
 #include "items/ItemSocketController.h"
 #include "items/LootboxController.h"
+#include "items/LootboxSettings.h"
 #include "items/RecycleController.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/RecycleShopUI.h"
-#include "player/UpgradeType.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "player/UpgradeType.h"
 #include "progression/CurrencyController.h"
 #include "progression/PermanentUpgradeController.h"
 #include "screens/BottomBarUI.h"
@@ -221,7 +222,7 @@ float DrawnWidth(const std::string& path) {
 TEST_F(ItemGame, TwoBoxesFromTheMenuChestAreEachDrawnAtFullSizeAndOpenToTheirClaim) {
   ReturningPlayer();
   ASSERT_NO_FATAL_FAILURE(Boot());
-  const std::string id = hub_->gameSettings->lootboxSettings.GetIDFromType(qv::LootboxType::HardCurrency);
+  const std::string id = hub_->gameSettings->lootboxSettings->GetIDFromType(qv::LootboxType::HardCurrency);
   ASSERT_FALSE(id.empty());
   items_->lootboxes->AddLootbox(id);
   items_->lootboxes->AddLootbox(id);

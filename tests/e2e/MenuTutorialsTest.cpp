@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "app/AutoplaySession.h"
-#include "core/GameController.h"
 #include "core/CustomSaveHandler.h"
+#include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "items/EquipmentController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
-#include "items/screens/LootboxOfferUI.h"
 #include "items/screens/ItemSlotUI.h"
+#include "items/screens/LootboxOfferUI.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/RecycleShopUI.h"
 #include "platform/scene/GameObject.h"
@@ -28,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "progression/CurrencyController.h"
 #include "progression/PermanentUpgradeController.h"
+#include "progression/PermanentUpgradeSettings.h"
 #include "run/WorldController.h"
 #include "screens/BottomBarUI.h"
 #include "screens/IAPMenuUI.h"
@@ -234,8 +235,8 @@ TEST_F(MenuTutorialGame, AnUpgradeTapThatBuysNothingNeverLeavesTheMenuBlockedNor
 
   // With the coins back, a roulette that never lands: the blocker goes by itself.
   Coins().AddSoftCurrency(Upgrades()->GetCurrentUpgradeCost());
-  hub_->gameSettings->permanentUpgradeSettings.minDelay = 1000;
-  hub_->gameSettings->permanentUpgradeSettings.maxDelay = 1000;
+  hub_->gameSettings->permanentUpgradeSettings->minDelay = 1000;
+  hub_->gameSettings->permanentUpgradeSettings->maxDelay = 1000;
   Menu()->UpdateUpgradeUI();
   ASSERT_TRUE(platform::EventSystem::ClickByName(kUpgradeButton));
   Step(5);

@@ -16,6 +16,7 @@
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/LootboxController.h"
+#include "items/LootboxSettings.h"
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
@@ -37,7 +38,7 @@ class PilotLootboxGame : public testsupport::GameTest {
 
   static qv::LootboxController* Boxes(qv::GameController* hub) { return hub->itemController.Get()->lootboxes.get(); }
   static std::string BoxId(qv::GameController* hub, qv::LootboxType type) {
-    return hub->gameSettings->lootboxSettings.GetIDFromType(type);
+    return hub->gameSettings->lootboxSettings->GetIDFromType(type);
   }
 
   // The pilot's session from the menu, stepped as the game's loop steps it,

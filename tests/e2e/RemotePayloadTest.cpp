@@ -16,16 +16,26 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "enemies/EnemySettings.h"
+#include "items/ItemSettings.h"
+#include "items/LootboxSettings.h"
 #include "platform/serial/Json.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
+#include "player/PlayerInstanceSettings.h"
+#include "player/UpgradeSettings.h"
 #include "progression/EnergyController.h"
 #include "progression/EventSettingsController.h"
 #include "progression/KeyController.h"
 #include "progression/PermanentUpgradeController.h"
+#include "progression/PlayerLevelSettings.h"
+#include "run/FTUESettings.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
+#include "services/ads/AdSettings.h"
+#include "services/offers/OfferSettings.h"
 #include "support/GameBoot.h"
 #include "support/SceneFixture.h"
 
@@ -121,7 +131,7 @@ const std::vector<Row>& Rows() {
            "collisionDamage": 16}})",
        "[RemoteSettings] Read boss_config did not pass sanity check",
        [](qv::GameController& hub) {
-         const qv::TitanBossSettings& t = hub.gameSettings->enemySettings.titanBossSettings;
+         const qv::TitanBossSettings& t = hub.gameSettings->enemySettings->titanBossSettings;
          return Text({t.health, t.stompDamage, t.throwDamage, t.jumpDamage, t.collisionDamage});
        },
        "900,31,22,23,16"},
@@ -129,7 +139,7 @@ const std::vector<Row>& Rows() {
        R"({"rerollScoreIncrease": 3, "upgradeDrops": [{"rarity": 2, "weight": -1, "weightIncPerFail": 0}]})",
        "[Firebase] upgrade drop remote settings contains negative numbers.",
        [](qv::GameController& hub) {
-         return std::to_string(hub.gameSettings->upgradeGameSettings.rerollScoreIncrease);
+         return std::to_string(hub.gameSettings->upgradeGameSettings->rerollScoreIncrease);
        },
        "3"},
       {"ftue_config", R"({"firstTimeUpgrades": [{"upgrades": [4, 5, 6]}]})",
@@ -161,7 +171,7 @@ const std::vector<Row>& Rows() {
       {"rewarded_video_config", R"({"reviveAdTimer": 9})", R"({"reviveAdTimer": -1})",
        "[RemoteSettings] Read rewarded_video_config did not pass sanity check",
        [](qv::GameController& hub) {
-         return std::to_string(hub.gameSettings->adGameSettings.reviveAdTimer);
+         return std::to_string(hub.gameSettings->adGameSettings->reviveAdTimer);
        },
        "9"},
       {"joystick_config", R"({"joystickStyle": 0})", R"({"joystickStyle": 4})",
@@ -188,7 +198,7 @@ const std::vector<Row>& Rows() {
            "dropTableType": 200, "itemsToDrop": 3}]})",
        "[RemoteSettings] Read lootbox_config did not pass sanity check",
        [](qv::GameController& hub) {
-         const qv::LootboxConfig* box = hub.gameSettings->lootboxSettings.GetLootbox("HC_MediBox");
+         const qv::LootboxConfig* box = hub.gameSettings->lootboxSettings->GetLootbox("HC_MediBox");
          return box ? std::to_string(box->diamondCost) : std::string("no box");
        },
        "55"},
@@ -206,7 +216,7 @@ const std::vector<Row>& Rows() {
        R"({"levelRewards": [{"level": 0, "rewards": []}]})", "Level Reward is lower than level 1",
        [](qv::GameController& hub) {
          std::vector<int> levels;
-         for (const auto& l : hub.gameSettings->levelingSettings.levelRewardSettings.levelRewards)
+         for (const auto& l : hub.gameSettings->levelingSettings->levelRewardSettings.levelRewards)
            levels.push_back(l.level);
          return Text(levels);
        },

@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "app/RunPilot.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "enemies/EnemyBase.h"
+#include "enemies/EnemyController.h"
 #include "items/DropController.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/pickups/DropPauseMenu.h"
 #include "items/screens/InventoryModuleUIController.h"
 #include "items/screens/LootContentUI.h"
+#include "platform/input/Input.h"
 #include "platform/text/Format.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
@@ -24,12 +28,14 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
+#include "player/PlayerInstance.h"
 #include "player/UpgradeController.h"
 #include "progression/CurrencyController.h"
 #include "progression/KeyController.h"
 #include "progression/WinStreakController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldController.h"
 #include "screens/ExperienceUICounter.h"
 #include "screens/GameOverUI.h"
@@ -41,11 +47,6 @@
 #include "services/ads/LocalAdNetwork.h"
 #include "services/analytics/QV_Analytics.h"
 #include "services/effects/EffectsController.h"
-#include "app/RunPilot.h"
-#include "enemies/EnemyBase.h"
-#include "enemies/EnemyController.h"
-#include "platform/input/Input.h"
-#include "player/PlayerInstance.h"
 #include "support/GameBoot.h"
 #include "support/Outbox.h"
 
@@ -431,7 +432,7 @@ TEST_F(RunEndScreens, TheCountdownShowsFiveToZeroThenTheResults) {
 
 TEST_F(RunEndScreens, ADeathOnFloorFourOfTenReadsThreeOfTenAndOnlyTheCoinTileWithoutGems) {
   StartRun();
-  hub_->gameSettings->shortRunSettings.runLength[0] = 10;
+  hub_->gameSettings->shortRunSettings->runLength[0] = 10;
   hub_->levelController->currentLevel = 4;
   Die();
   ASSERT_TRUE(StepUntil([&] { return Results()->IsShown(); }, 10));

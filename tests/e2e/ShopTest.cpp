@@ -21,6 +21,7 @@
 #include "progression/PermanentUpgradeController.h"
 #include "screens/BottomBarUI.h"
 #include "screens/IAPMenuUI.h"
+#include "items/IAPSettings.h"
 #include "screens/MainMenuUI.h"
 #include "screens/PanelOverlayUI.h"
 #include "screens/PermanentUpgradeUI.h"
@@ -169,7 +170,7 @@ TEST_F(ShopGame, TheCountersOpenTheShopAtTheirSectionAndTheScrollStopsAtTheLists
 
 TEST_F(ShopGame, APackWithoutATemplateIsLeftOutWithALogLineAndTheOthersAreListed) {
   ASSERT_NO_FATAL_FAILURE(Boot());
-  std::vector<qv::CoinItem>& packs = hub_->gameSettings->iapSettings.coinItemList;
+  std::vector<qv::CoinItem>& packs = hub_->gameSettings->iapSettings->coinItemList;
   const size_t authored = packs.size();
   ASSERT_GE(authored, 2u);
   packs[0].coinPrefab = "Items/NoSuchTile";
@@ -186,15 +187,15 @@ TEST_F(ShopGame, APackWithoutATemplateIsLeftOutWithALogLineAndTheOthersAreListed
 TEST_F(ShopGame, EveryShopEntryCostsWhatItsBoxKindCosts) {
   ASSERT_NO_FATAL_FAILURE(Boot());
   const qv::GameSettings& settings = *hub_->gameSettings;
-  ASSERT_FALSE(settings.iapSettings.lootboxItemList.empty());
-  for (const qv::LootboxItem& entry : settings.iapSettings.lootboxItemList) {
-    const qv::LootboxConfig* kind = settings.lootboxSettings.GetLootbox(entry.lootboxID);
+  ASSERT_FALSE(settings.iapSettings->lootboxItemList.empty());
+  for (const qv::LootboxItem& entry : settings.iapSettings->lootboxItemList) {
+    const qv::LootboxConfig* kind = settings.lootboxSettings->GetLootbox(entry.lootboxID);
     ASSERT_NE(kind, nullptr) << entry.lootboxID;
     EXPECT_EQ(entry.cost, kind->diamondCost) << entry.lootboxID;
   }
   // And the cards show it.
   qv::LootboxOfferUI* boxes = Shop()->lootboxOfferUI.get();
-  ASSERT_EQ(boxes->lootboxItemUIs.size(), settings.iapSettings.lootboxItemList.size());
+  ASSERT_EQ(boxes->lootboxItemUIs.size(), settings.iapSettings->lootboxItemList.size());
   for (const auto& card : boxes->lootboxItemUIs)
     EXPECT_EQ(card->priceText->text, std::to_string(card->LootboxCost()));
 }

@@ -21,6 +21,7 @@
 #include "run/LevelController.h"
 #include "run/LevelMetadata.h"
 #include "run/RunController.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldController.h"
 #include "screens/GameOverUI.h"
 #include "screens/InGameUI.h"
@@ -94,7 +95,7 @@ TEST_F(WorldUnlock, TheKeyTakenInTheKeyRoomOpensTheNextWorldForGood) {
   normal[0] = 9;
   world->NormalRunIndex(normal);
   const int normalRuns = world->GetNormalRunIndex(0);
-  hub->gameSettings->shortRunSettings.runLength[0] = 2;
+  hub->gameSettings->shortRunSettings->runLength[0] = 2;
 
   // The key is touched, never handed over: the pilot walks the hero onto it.
   bool keyRoomSeen = false;

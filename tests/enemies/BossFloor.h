@@ -13,6 +13,7 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/SettingsFile.h"
+#include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
 #include "enemies/bosses/BossSequence.h"
 #include "platform/assets/AssetBundle.h"

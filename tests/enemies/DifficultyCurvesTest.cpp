@@ -189,7 +189,7 @@ class DifficultyManagerTest : public testsupport::SceneTest {};
 TEST_F(DifficultyManagerTest, BadNamesLogOnceEachAndLookupsGoByPosition) {
   auto* hubObject = scene().CreateGameObject("Hub");
   auto* settings = hubObject->AddComponent<GameSettings>();
-  settings->internalUpgradeSettings.internalMilestoneUpgrades = {"EnemyDamage", "Speed",
+  settings->internalUpgradeSettings->internalMilestoneUpgrades = {"EnemyDamage", "Speed",
                                                                  "EnemySpawnRate", "enemyhp"};
   auto* hub = hubObject->AddComponent<GameController>();
   hub->gameSettings.Reset(settings);

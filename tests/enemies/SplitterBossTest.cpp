@@ -12,6 +12,7 @@
 #include "core/GameSettings.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemySettings.h"
 #include "enemies/bosses/SplitterBoss.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/GameObject.h"
@@ -42,7 +43,7 @@ class SplitterBossTest : public testsupport::SceneTest {
     settings_ = hubObject->AddComponent<GameSettings>();
     hub_ = hubObject->AddComponent<GameController>();
     hub_->gameSettings.Reset(settings_);
-    settings_->enemySettings.splitterBossSettings.iterations = {
+    settings_->enemySettings->splitterBossSettings.iterations = {
         Stage(SnakeIteration::FIRST, "Enemies/Bosses/Boss_Splitter", 100, 4, 20),
         Stage(SnakeIteration::SECOND, "Enemies/Bosses/Boss_Splitter_2", 50, 5, 15),
         Stage(SnakeIteration::THIRD, "Enemies/Bosses/Boss_Splitter_3", 25, 6, 10)};
@@ -144,7 +145,7 @@ TEST_F(SplitterBossTest, ABodyDiesOnceEvenWhenTwoKillsLandInOneFrame) {
 }
 
 TEST_F(SplitterBossTest, AStageTheSettingsLackKeepsTheTemplatesValuesWithAnError) {
-  settings_->enemySettings.splitterBossSettings.iterations.resize(1);
+  settings_->enemySettings->splitterBossSettings.iterations.resize(1);
   SplitterBoss* boss = Place();
   testsupport::LogCapture log;
   boss->SetupStage(2, 0);
@@ -158,9 +159,9 @@ TEST_F(SplitterBossTest, AStageTheSettingsLackKeepsTheTemplatesValuesWithAnError
 }
 
 TEST_F(SplitterBossTest, ALastStageOfOrdinaryEnemiesTakesTheStagesValuesAndFeedsTheBar) {
-  settings_->enemySettings.splitterBossSettings.iterations[1] =
+  settings_->enemySettings->splitterBossSettings.iterations[1] =
       Stage(SnakeIteration::SECOND, "Enemies/EnemyLight", 40, 3.5f, 7);
-  settings_->enemySettings.splitterBossSettings.iterations.resize(2);
+  settings_->enemySettings->splitterBossSettings.iterations.resize(2);
   SplitterBoss* boss = Place();
   EXPECT_EQ(bar_, 180);
   boss->DoDamage(100, hero_->gameObject(), false);
@@ -184,7 +185,7 @@ TEST_F(SplitterBossTest, ALastStageOfOrdinaryEnemiesTakesTheStagesValuesAndFeeds
 }
 
 TEST_F(SplitterBossTest, OtherEnemiesOnTheFloorKeepTheFightGoing) {
-  settings_->enemySettings.splitterBossSettings.iterations.resize(1);
+  settings_->enemySettings->splitterBossSettings.iterations.resize(1);
   platform::GameObject* other = scene().Instantiate(*platform::Resources::LoadTemplate("Enemies/EnemyLight"),
                                                     platform::Vector3{10, 0, 10}, platform::Quaternion::identity());
   auto* guard = other->GetComponent<Enemy>();

@@ -4,8 +4,9 @@
 // is clear, with exactly one end of the fight.
 #include <gtest/gtest.h>
 
-#include "enemies/bosses/SplitterBoss.h"
 #include "BossFloor.h"
+#include "enemies/EnemySettings.h"
+#include "enemies/bosses/SplitterBoss.h"
 
 namespace qv {
 namespace {
@@ -14,7 +15,7 @@ using SplitterFloorTest = BossFloorFixture;
 
 TEST_F(SplitterFloorTest, TheIntroLetsItGoItHurtsTheHeroByContactAndDiesToTheHerosShots) {
   ASSERT_TRUE(Enter("World0", "world0/Boss02"));
-  ASSERT_EQ(settings_->enemySettings.splitterBossSettings.iterations.size(), 3u);
+  ASSERT_EQ(settings_->enemySettings->splitterBossSettings.iterations.size(), 3u);
   ASSERT_EQ(registry_->activeEnemies.size(), 1u);
   auto* boss = dynamic_cast<SplitterBoss*>(registry_->activeEnemies[0].get());
   ASSERT_NE(boss, nullptr) << "the floor's boss is the splitter";

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/FileHelper.h"
+#include "run/FileHelper.h"
 #include "platform/serial/Nrbf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileHelper.h"
+#include "run/FileHelper.h"
 #include "core/SerializableDictionary.h"
 #include "core/SerializationExtensions.h"
 #include "platform/serial/Xml.h"

@@ -14,7 +14,9 @@
 #include "platform/crypto/Bytes.h"
 #include "platform/log/Log.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "progression/PlayerLevelController.h"
+#include "progression/PlayerLevelSettings.h"
 
 namespace {
 
@@ -144,10 +146,10 @@ TEST_F(DamagedRecords, WornVestWithABadFieldKeepsTheGun) {
 // Each value no play produces, written into its record, loads repaired with
 // a line naming the record; each odd value play does produce loads as is.
 TEST_F(DamagedRecords, ImpossibleValuesAreRepairedAtLoadAndPlayableOnesKept) {
-  settings_->energySettings.enabled = true;
-  settings_->energySettings.costPerRun = 5;
-  settings_->energySettings.maxPassiveEnergy = 20;
-  settings_->levelingSettings.levelCapPerWorld = 10;  // 20 with the fixture's two worlds
+  settings_->energySettings->enabled = true;
+  settings_->energySettings->costPerRun = 5;
+  settings_->energySettings->maxPassiveEnergy = 20;
+  settings_->levelingSettings->levelCapPerWorld = 10;  // 20 with the fixture's two worlds
   auto world = [this] {
     auto* c = Add<qv::WorldController>("World");
     c->worldCollection.Reset(collection_.get());

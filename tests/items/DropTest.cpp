@@ -9,19 +9,23 @@
 
 #include "core/ArtSettings.h"
 #include "items/DropController.h"
-#include "items/pickups/DroppedCurrency.h"
-#include "items/pickups/PickupRange.h"
+#include "items/DropSettings.h"
 #include "items/ItemFixtures.h"
-#include "platform/assets/Resources.h"
-#include "platform/physics/SphereCollider.h"
-#include "platform/scene/GameObject.h"
+#include "items/LootboxSettings.h"
+#include "items/pickups/DroppedCurrency.h"
 #include "items/pickups/DroppedHealthPack.h"
 #include "items/pickups/DroppedItem.h"
+#include "items/pickups/PickupRange.h"
+#include "items/pickups/RewardArtSettings.h"
+#include "platform/assets/Resources.h"
 #include "platform/input/Input.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/scene/GameObject.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "progression/CurrencyController.h"
+#include "run/FTUESettings.h"
 #include "run/LevelController.h"
 
 namespace {
@@ -40,8 +44,8 @@ class Drops : public ItemTest {
     std::ofstream(folder_ / "Items" / "BareCoin.json")
         << R"({"name": "BareCoin", "components": [{"type": "DroppedCurrency"}]})";
     art_ = hubObject_->AddComponent<qv::ArtSettings>();
-    art_->rewards.droppedCurrency.droppedCurrencyPrefab = "Items/Coin";
-    art_->rewards.droppedHardCurrency.droppedCurrencyPrefab = "Items/Gem";
+    art_->rewards->droppedCurrency.droppedCurrencyPrefab = "Items/Coin";
+    art_->rewards->droppedHardCurrency.droppedCurrencyPrefab = "Items/Gem";
     hub_->artSettings.Reset(art_);
     AddRun();
     level_ = Add<qv::LevelController>("Level");
@@ -71,7 +75,7 @@ class Drops : public ItemTest {
     hero_.Reset(&hero->transform());
   }
   qv::DroppedCurrency* Coins(const qv::BigValue& amount, platform::Transform* parent = nullptr) {
-    qv::DroppedCurrency* coins = art_->rewards.DropCurrencyReward(*hub_, {0, 0, 0}, amount, parent);
+    qv::DroppedCurrency* coins = art_->rewards->DropCurrencyReward(*hub_, {0, 0, 0}, amount, parent);
     if (coins && hero_) coins->Target(hero_.get());
     return coins;
   }
@@ -119,12 +123,12 @@ TEST_F(Drops, CoinPickupsSplitIntoCappedParticlesAndPayInFull) {
     EXPECT_TRUE(scene().FindObjectsOfType<qv::DroppedCurrency>().empty()) << "paid, it goes";
   }
   // A template without particles pays at once, and says so.
-  art_->rewards.droppedCurrency.droppedCurrencyPrefab = "Items/BareCoin";
+  art_->rewards->droppedCurrency.droppedCurrencyPrefab = "Items/BareCoin";
   const qv::BigValue beforeBare = drops_->CurrentRunCurrency();
   ASSERT_NE(Coins(30), nullptr);
   EXPECT_NEAR((drops_->CurrentRunCurrency() - beforeBare).ToDouble(), 30, 1e-6);
   EXPECT_TRUE(log_.Contains("has no particles to play"));
-  art_->rewards.droppedCurrency.droppedCurrencyPrefab = "Items/Coin";
+  art_->rewards->droppedCurrency.droppedCurrencyPrefab = "Items/Coin";
 
   // Big sums stay big numbers.
   qv::DroppedCurrency* huge = Coins(qv::BigValue::Raw(5, 30));
@@ -133,7 +137,7 @@ TEST_F(Drops, CoinPickupsSplitIntoCappedParticlesAndPayInFull) {
   Step();
   EXPECT_NEAR((drops_->CurrentRunCurrency() - start).ToDouble() / 5e30, 1.0, 1e-9);
 
-  auto* gems = art_->rewards.DropHardCurrencyReward(*hub_, {0, 0, 0}, 4, nullptr);
+  auto* gems = art_->rewards->DropHardCurrencyReward(*hub_, {0, 0, 0}, 4, nullptr);
   EXPECT_EQ(gems->ParticleCount(), 4);
   gems->Target(hero_.get());
   Step();
@@ -200,8 +204,8 @@ TEST_F(Drops, ChestsComeFromTheWorldsTableButNotFromTheTreasureEnemy) {
   // Before the first run is completed only the guaranteed kind drops, one item of its rarity.
   hub_->links.ftueTutorialState = [] { return 0; };
   drops_->OnRunStart();
-  settings_->FTUESettings.guaranteedEnemyType = qv::EnemyType::EnemyHeavy;
-  settings_->FTUESettings.guaranteedItemRarity = ItemRarity::Epic;
+  settings_->FTUESettings->guaranteedEnemyType = qv::EnemyType::EnemyHeavy;
+  settings_->FTUESettings->guaranteedItemRarity = ItemRarity::Epic;
   drops_->EnemyDied(Death(qv::EnemyType::Enemy));
   EXPECT_TRUE(drops_->CurrentRunLoot().empty());
   drops_->EnemyDied(Death(qv::EnemyType::EnemyHeavy));
@@ -281,10 +285,10 @@ TEST_F(Drops, AfterARestartEveryItemIsInTheInventoryOrPendingAndNoneTwice) {
   drops_->OnRunEnd(false);
   drops_->SendLootToInventory();
   // A lootbox of Head items, claimed on the opening screen.
-  settings_->lootboxSettings.lootBoxes = {{}};
-  settings_->lootboxSettings.lootBoxes[0].uniqueID = "SC_Box";
-  settings_->lootboxSettings.lootBoxes[0].dropTableType = qv::ItemDroptableType::Default;
-  settings_->lootboxSettings.lootBoxes[0].itemsToDrop = 3;
+  settings_->lootboxSettings->lootBoxes = {{}};
+  settings_->lootboxSettings->lootBoxes[0].uniqueID = "SC_Box";
+  settings_->lootboxSettings->lootBoxes[0].dropTableType = qv::ItemDroptableType::Default;
+  settings_->lootboxSettings->lootBoxes[0].itemsToDrop = 3;
   lootboxes_->AddLootbox("SC_Box");
   auto box = lootboxes_->PopLootbox("SC_Box");
   for (size_t i = 0; i < box->loot.size(); ++i) {
@@ -322,11 +326,11 @@ class PickupTouch : public Drops {
     Drops::SetUp();
     platform::Resources::SetRoot(std::filesystem::path(GATERUN_SOURCE_DIR) / "content/resources");
     platform::Input::Reset();
-    art_->rewards.droppedCurrency.droppedCurrencyPrefab = "Items/CoinPickup";
-    art_->rewards.droppedHardCurrency.droppedCurrencyPrefab = "Items/GemPickup";
-    art_->rewards.droppedHealthPack.droppedHealthPackPrefab = "Items/HealthPack";
-    art_->rewards.droppableItemSettings.dropPrefab = "Items/ItemChest";
-    settings_->droppableItemSettings.canPickUp = true;
+    art_->rewards->droppedCurrency.droppedCurrencyPrefab = "Items/CoinPickup";
+    art_->rewards->droppedHardCurrency.droppedCurrencyPrefab = "Items/GemPickup";
+    art_->rewards->droppedHealthPack.droppedHealthPackPrefab = "Items/HealthPack";
+    art_->rewards->droppableItemSettings.dropPrefab = "Items/ItemChest";
+    settings_->droppableItemSettings->canPickUp = true;
     players_ = Add<qv::PlayerController>("Players");
     players_->prefab.Reset(platform::Resources::LoadTemplate("Player/Hero"));
     players_->joystick.Reset(Add<qv::JoyStick>("Stick"));
@@ -376,13 +380,13 @@ TEST_F(PickupTouch, WhatLiesOnTheFloorIsTakenThroughTheHerosPickupRange) {
   const auto item = std::make_shared<qv::EquipableItemData>();
   item->rarity = ItemRarity::Rare;
   const Case cases[] = {
-      {"coins", [&] { art_->rewards.DropCurrencyReward(*hub_, spot, qv::BigValue(9), nullptr); },
+      {"coins", [&] { art_->rewards->DropCurrencyReward(*hub_, spot, qv::BigValue(9), nullptr); },
        [&] { return drops_->CurrentRunCurrency().ToDouble() == 9; }},
-      {"gems", [&] { art_->rewards.DropHardCurrencyReward(*hub_, spot, 3, nullptr); },
+      {"gems", [&] { art_->rewards->DropHardCurrencyReward(*hub_, spot, 3, nullptr); },
        [&] { return drops_->CurrentRunHardCurrency() == 3; }},
       {"chest",
        [&] {
-         qv::DroppedItem* chest = art_->rewards.DropItemChest(*hub_, spot, nullptr);
+         qv::DroppedItem* chest = art_->rewards->DropItemChest(*hub_, spot, nullptr);
          ASSERT_NE(chest, nullptr);
          chest->owner.Reset(drops_);
          chest->maxOutwardForce = 0;  // it comes down on the spot
@@ -413,9 +417,9 @@ TEST_F(PickupTouch, WhatLiesOnTheFloorIsTakenThroughTheHerosPickupRange) {
 
 TEST_F(PickupTouch, AHealthPackHealsWhenItReachesTheHerosPickupRange) {
   hero_->SetHealth(50, 100);
-  settings_->healthPackSettings.healPercentage = 0.3f;
+  settings_->healthPackSettings->healPercentage = 0.3f;
   range_->SetEnabled(false);
-  ASSERT_NE(art_->rewards.DropHealthPack(*hub_, {0, 0, 4}), nullptr);
+  ASSERT_NE(art_->rewards->DropHealthPack(*hub_, {0, 0, 4}), nullptr);
   Step(60 * 4);  // it flies to the hero and stays on it
   EXPECT_EQ(hero_->CurrentHealth(), 50) << "healed without a touch of the pickup range";
   range_->SetEnabled(true);

@@ -9,6 +9,7 @@
 #include "items/screens/InventoryModules.h"
 #include "items/screens/InventoryUIController.h"
 #include "progression/PermanentUpgradeController.h"
+#include "progression/PermanentUpgradeSettings.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class InventoryPopup : public itemtest::ItemScreensTest {
  protected:
   void SetUp() override {
     ItemScreensTest::SetUp();
-    auto& s = settings_->permanentUpgradeSettings;
+    auto& s = *settings_->permanentUpgradeSettings;
     for (int t = 0; t < 4; ++t) {
       qv::PermanentUpgradeSetting setting;
       setting.upgradeType = static_cast<qv::PermanentUpgradeType>(t);

@@ -2,7 +2,9 @@
 // equipping and its stats, and a restart from the store.
 #include <gtest/gtest.h>
 
+#include "items/EquipmentSettings.h"
 #include "items/ItemFixtures.h"
+#include "items/ItemSettings.h"
 
 namespace {
 
@@ -110,7 +112,7 @@ TEST_F(Inventory, EquipSwapsInOrderAndAFullListKeepsTheOldItem) {
 }
 
 TEST_F(Inventory, EquippedStatsAndUpgrades) {
-  settings_->itemSettings.statSettings = {{ItemStatCatagory::Damage, ItemStatType::Percentage, "", 1.05f, 5},
+  settings_->itemSettings->statSettings = {{ItemStatCatagory::Damage, ItemStatType::Percentage, "", 1.05f, 5},
                                           {ItemStatCatagory::Health, ItemStatType::Flat, "", 10, 5}};
   equipment_->Equipment(qv::EquipmentData::Fresh().equipment);
   EXPECT_FLOAT_EQ(equipment_->GetEquipedItemStats(ItemStatCatagory::Health, ItemStatType::Flat), 0);
@@ -138,7 +140,7 @@ TEST_F(Inventory, AFreshSaveWearsCopiesOfTheStartingItemsAndARestartKeepsEveryth
   qv::EquipableItemData gun = *MakeItem(ItemSlotType::Gun);
   gun.name = "Starter Gun";
   qv::EquipableItemData head = *MakeItem(ItemSlotType::Head);
-  settings_->equipmentSetting.startingEquipment = {gun, head};
+  settings_->equipmentSetting->startingEquipment = {gun, head};
   store_->values.clear();
   Build();  // a fresh save
   ASSERT_NE(equipment_->GetEquipped(ItemSlotType::Gun), nullptr);
@@ -147,7 +149,7 @@ TEST_F(Inventory, AFreshSaveWearsCopiesOfTheStartingItemsAndARestartKeepsEveryth
   EXPECT_EQ(equipment_->GetEquipped(ItemSlotType::Body), nullptr);
   EXPECT_EQ(inventory_->GetTotalCount(), 0);
   equipment_->GetEquipped(ItemSlotType::Gun)->name = "Renamed";
-  EXPECT_EQ(settings_->equipmentSetting.startingEquipment[0].name, "Starter Gun");
+  EXPECT_EQ(settings_->equipmentSetting->startingEquipment[0].name, "Starter Gun");
 
   Fill(ItemSlotType::Feet, 500);
   inventory_->AddItemsOrKeepPending({MakeItem(ItemSlotType::Feet, ItemRarity::Epic, 7, 321)});

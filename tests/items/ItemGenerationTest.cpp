@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "items/ItemFixtures.h"
+#include "items/ItemSettings.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ItemScreensFixture.h"
+#include "items/ItemSettings.h"
 #include "items/screens/ItemSlotUI.h"
 #include "platform/render/Renderer.h"
 
@@ -65,8 +66,8 @@ TEST_F(ItemSlot, ColoursTheLevelRequirementByThePlayersLevel) {
     slot->Equip(MakeItem(ItemSlotType::Feet, ItemRarity::Rare, c.levelReq));
     EXPECT_TRUE(Shown(slot->levelRequirementLayout()));
     EXPECT_EQ(slot->levelRequirementText->text, "12");
-    const platform::Color expected = c.canEquip ? settings_->itemSettings.itemTextColors.canEquipTextColor
-                                                : settings_->itemSettings.itemTextColors.cannotEquipTextColor;
+    const platform::Color expected = c.canEquip ? settings_->itemSettings->itemTextColors.canEquipTextColor
+                                                : settings_->itemSettings->itemTextColors.cannotEquipTextColor;
     EXPECT_EQ(slot->levelRequirementText->color, expected) << "player level " << c.playerLevel;
   }
   slot->UnEquip();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ItemScreensFixture.h"
+#include "items/ItemSettings.h"
 #include "items/ItemSocketController.h"
 #include "toolkit/ColoredPrimitive.h"
 
@@ -17,8 +18,8 @@ class ItemSockets : public itemtest::ItemScreensTest {
  protected:
   void SetUp() override {
     ItemScreensTest::SetUp();
-    settings_->itemSettings.GetItemVisuals(1)->color = kRed;
-    settings_->itemSettings.GetItemVisuals(2)->color = kGreen;
+    settings_->itemSettings->GetItemVisuals(1)->color = kRed;
+    settings_->itemSettings->GetItemVisuals(2)->color = kGreen;
   }
 
   // A character with a socket per slot; not yet initialised.

@@ -6,16 +6,19 @@
 
 #include "core/ArtSettings.h"
 #include "items/ItemFixtures.h"
+#include "items/ItemSettings.h"
+#include "items/LootboxArtSettings.h"
+#include "items/LootboxSettings.h"
 #include "items/screens/ChestBase.h"
-#include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/LootboxOfferUI.h"
+#include "items/screens/LootboxOpeningUI.h"
 #include "items/screens/RecycleShopUI.h"
-#include "progression/CurrencyController.h"
-#include "screens/PanelOverlayUI.h"
-#include "platform/ui/Canvas.h"
-#include "screens/UIController.h"
 #include "platform/assets/Resources.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
+#include "progression/CurrencyController.h"
+#include "screens/PanelOverlayUI.h"
+#include "screens/UIController.h"
 
 namespace {
 
@@ -36,10 +39,10 @@ class LootboxOpening : public ItemTest {
       pack.name = name;
       pack.chestTop = std::string("Textures/UI/Lootbox/") + name + "Top";
       pack.openingAnimation = qv::AnimatorParameter("OpenChest");
-      art_->lootboxSettings.artPacks.push_back(pack);
+      art_->lootboxSettings->artPacks.push_back(pack);
     }
     hub_->artSettings.Reset(art_);
-    settings_->lootboxSettings.lootBoxes = {Kind("SC_Box", 0), Kind("HC_Box", 2), Kind("R_Box", 7)};
+    settings_->lootboxSettings->lootBoxes = {Kind("SC_Box", 0), Kind("HC_Box", 2), Kind("R_Box", 7)};
     platform::GameObject* source = platform::Resources::LoadTemplate("Screens/LootboxOpening");
     ASSERT_NE(source, nullptr);
     screen_ = scene().Instantiate(*source)->GetComponent<LootboxOpeningUI>();
@@ -196,14 +199,14 @@ TEST_F(LootboxOpening, TheBoxsArtPackDressesTheChestAndABadPackFallsBackToTheFir
     const char* id;
     const char* pack;
   } cases[] = {{"SC_Box", "Wood"}, {"HC_Box", "Royal"}, {"R_Box", "Wood"}, {"Unknown", "Wood"}};
-  art_->lootboxSettings.artPacks[2].openingAnimation = qv::AnimatorParameter("OpenRoyal");
+  art_->lootboxSettings->artPacks[2].openingAnimation = qv::AnimatorParameter("OpenRoyal");
   for (const Case& c : cases) {
     const qv::LootboxArtPack* pack =
-        LootboxOpeningUI::ArtPackFor(&settings_->lootboxSettings, art_->lootboxSettings.artPacks, c.id);
+        LootboxOpeningUI::ArtPackFor(settings_->lootboxSettings.get(), art_->lootboxSettings->artPacks, c.id);
     ASSERT_NE(pack, nullptr) << c.id;
     EXPECT_EQ(pack->name, c.pack) << c.id;
   }
-  EXPECT_EQ(LootboxOpeningUI::ArtPackFor(&settings_->lootboxSettings, {}, "SC_Box"), nullptr);
+  EXPECT_EQ(LootboxOpeningUI::ArtPackFor(settings_->lootboxSettings.get(), {}, "SC_Box"), nullptr);
 
   screen_->OpenLootbox(Box({}, "HC_Box"));
   EXPECT_EQ(screen_->openChestTrigger.Parameter(), "OpenRoyal");
@@ -229,15 +232,15 @@ class Chests : public LootboxOpening {
  protected:
   void SetUp() override {
     LootboxOpening::SetUp();
-    settings_->lootboxSettings.lootBoxes = {Kind("SC_Box", 0), Kind("HC_Box", 2), Kind("R_Box", 1)};
-    settings_->lootboxSettings.lootBoxes[1].type = LootboxType::HardCurrency;
-    settings_->lootboxSettings.lootBoxes[2].type = LootboxType::Recycle;
-    for (auto& kind : settings_->lootboxSettings.lootBoxes) {
+    settings_->lootboxSettings->lootBoxes = {Kind("SC_Box", 0), Kind("HC_Box", 2), Kind("R_Box", 1)};
+    settings_->lootboxSettings->lootBoxes[1].type = LootboxType::HardCurrency;
+    settings_->lootboxSettings->lootBoxes[2].type = LootboxType::Recycle;
+    for (auto& kind : settings_->lootboxSettings->lootBoxes) {
       kind.dropTableType = qv::ItemDroptableType::Default;
       kind.itemsToDrop = 1;
     }
-    art_->lootboxSettings.artPacks[0].chestIcon = "Textures/UI/Lootbox/WoodIcon";
-    art_->lootboxSettings.artPacks[2].chestIcon = "Textures/UI/Lootbox/RoyalIcon";
+    art_->lootboxSettings->artPacks[0].chestIcon = "Textures/UI/Lootbox/WoodIcon";
+    art_->lootboxSettings->artPacks[2].chestIcon = "Textures/UI/Lootbox/RoyalIcon";
     // The chest reaches the opening screen through the UI root.
     ui_ = scene().CreateGameObject("UIRoot")->AddComponent<qv::UIController>();
     ui_->lootboxOpening.Reset(screen_);
@@ -444,7 +447,7 @@ TEST_F(RecycleScreen, AClaimNeverWaitsForEver) {
   EXPECT_FALSE(Blocked());
 
   // A manual claim below the target: the blocker goes down again.
-  settings_->itemSettings.recycleSettings.triggerManually = true;
+  settings_->itemSettings->recycleSettings.triggerManually = true;
   OpenScreen();
   recycleScreen_->OnClickBox();
   EXPECT_TRUE(Blocked());
@@ -485,11 +488,11 @@ class ShopCards : public Chests {
     s.upgradeableItemDropSettings[0].droptableType = qv::ItemDroptableType::WinStreakLootbox;
     s.upgradeableItemDropSettings[0].itemLevelChances = {{0, 1}};
     s.upgradeableItemDropSettings[0].tiers = {{{{ItemRarity::Epic, 2}, {ItemRarity::Legendary, 2}}, 3}};
-    settings_->lootboxSettings.lootBoxes[2].dropTableType = qv::ItemDroptableType::LootboxSmall;
+    settings_->lootboxSettings->lootBoxes[2].dropTableType = qv::ItemDroptableType::LootboxSmall;
     qv::LootboxConfig tiered = Kind("WS_Box", 0);
     tiered.type = LootboxType::WinStreakLootbox;
     tiered.dropTableType = qv::ItemDroptableType::WinStreakLootbox;
-    settings_->lootboxSettings.lootBoxes.push_back(tiered);
+    settings_->lootboxSettings->lootBoxes.push_back(tiered);
   }
   LootboxItemUI* Card(const std::string& id, int cost) {
     platform::GameObject* source = platform::Resources::LoadTemplate("Items/LootboxCard");

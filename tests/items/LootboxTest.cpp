@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "items/ItemFixtures.h"
+#include "items/ItemSettings.h"
+#include "items/LootboxSettings.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ class Lootboxes : public ItemTest {
     s.upgradeableItemDropSettings[0].itemLevelChances = {{0, 1}};
     s.upgradeableItemDropSettings[0].tiers = {{{{ItemRarity::Rare, 1}}, 3}, {{{ItemRarity::Epic, 1}}, 4}};
     s.deviateItemScore = qv::MinMaxFloat(0.5f, 1.5f);
-    settings_->lootboxSettings.lootBoxes = {
+    settings_->lootboxSettings->lootBoxes = {
         Kind("SC_SmalBox", LootboxType::SoftCurrency, qv::ItemDroptableType::LootboxSmall, 4),
         Kind("HC_MediBox", LootboxType::HardCurrency, qv::ItemDroptableType::LootboxSmall, 2),
         Kind("R_RecyBox", LootboxType::Recycle, qv::ItemDroptableType::LootboxSmall, 2),
@@ -102,7 +104,7 @@ TEST_F(Lootboxes, AClaimLandsEveryItemBeforeTheBoxGoes) {
 
   // A kind the configuration dropped is skipped by the query, and its claim
   // still removes it.
-  settings_->lootboxSettings.lootBoxes.erase(settings_->lootboxSettings.lootBoxes.begin());
+  settings_->lootboxSettings->lootBoxes.erase(settings_->lootboxSettings->lootBoxes.begin());
   EXPECT_FALSE(lootboxes_->PopLootbox(LootboxType::SoftCurrency));
   EXPECT_FALSE(lootboxes_->CreateAndPopupForId("SC_SmalBox", -1));
   EXPECT_TRUE(log_.Contains("is not configured"));
@@ -147,7 +149,7 @@ TEST_F(Lootboxes, TheRemoteKindsAreCheckedWholeThenReplaceOrAppend) {
 }
 
 TEST_F(Lootboxes, RecyclingScoresTowardATargetAndAClaimKeepsTheSurplus) {
-  settings_->itemSettings.recycleSettings = {0, ItemRarity::Common, 500, 1000, false};
+  settings_->itemSettings->recycleSettings = {0, ItemRarity::Common, 500, 1000, false};
   playerLevel_ = 3;
   qv::RecycleProgress& progress = recycle_->GetProgress();
   EXPECT_EQ(progress.currentTarget, 3500);

@@ -8,6 +8,9 @@
 
 #include "core/ArtSettings.h"
 #include "items/ItemFixtures.h"
+#include "items/ItemSettings.h"
+#include "items/LootboxArtSettings.h"
+#include "items/LootboxSettings.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
@@ -43,7 +46,7 @@ class WinStreakChest : public ItemTest {
     kind.type = LootboxType::WinStreakLootbox;
     kind.dropTableType = qv::ItemDroptableType::WinStreakLootbox;
     kind.artPack = 0;
-    settings_->lootboxSettings.lootBoxes = {kind};
+    settings_->lootboxSettings->lootBoxes = {kind};
 
     art_ = scene().CreateGameObject("Art")->AddComponent<qv::ArtSettings>();
     for (int i = 1; i <= 6; ++i) art_->winStreakChestSettings.chestColors.push_back(platform::Color(i / 10.0f, 0, 0, 1));
@@ -51,7 +54,7 @@ class WinStreakChest : public ItemTest {
     qv::LootboxArtPack pack;
     pack.chestTop = "Textures/UI/Lootbox/WoodTop";
     pack.openingAnimation = qv::AnimatorParameter("OpenChest");
-    art_->lootboxSettings.artPacks.push_back(pack);
+    art_->lootboxSettings->artPacks.push_back(pack);
     hub_->artSettings.Reset(art_);
 
     // The screens: the in-run screen under the UI root, over which the chest shows.

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "PersistenceFixtures.h"
-#include "core/FileHelper.h"
+#include "run/FileHelper.h"
 #include "platform/serial/Nrbf.h"
 
 namespace {

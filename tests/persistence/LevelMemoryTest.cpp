@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileHelper.h"
+#include "run/FileHelper.h"
 #include "platform/serial/Nrbf.h"
 
 namespace {

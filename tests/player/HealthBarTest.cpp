@@ -8,16 +8,17 @@
 #include "core/GameSettings.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "player/HealthBar.h"
 #include "player/Indicator.h"
 #include "player/JoyStick.h"
 #include "player/JoystickSettingsPopup.h"
-#include "player/PlayerDotWorldUI.h"
-#include "platform/time/Time.h"
-#include "platform/render/Renderer.h"
 #include "player/PlayerController.h"
+#include "player/PlayerDotWorldUI.h"
+#include "player/PlayerInstanceSettings.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST_F(Bars, AFadingBarStaysForItsDelayThenFadesOut) {
 TEST_F(Bars, TheHeroBarFollowsTheHealthEventAndPulsesBelowTheLowHealthShare) {
   platform::GameObject* hubObject = scene().CreateGameObject("Hub");
   auto* settings = hubObject->AddComponent<qv::GameSettings>();
-  settings->playerSettings.lowHpPercentage = 25;
+  settings->playerSettings->lowHpPercentage = 25;
   auto* hub = hubObject->AddComponent<qv::GameController>();
   hub->gameSettings.Reset(settings);
   auto* players = scene().CreateGameObject("Players")->AddComponent<qv::PlayerController>();
@@ -212,7 +213,7 @@ class StylePopup : public Bars {};
 TEST_F(StylePopup, OpeningItSavesTheShownStyleAndAChoiceAppliesAtOnce) {
   platform::GameObject* hubObject = scene().CreateGameObject("Hub");
   auto* settings = hubObject->AddComponent<qv::GameSettings>();
-  settings->joystickSettings.joystickStyle = qv::JoyStickStyle::STATIC;
+  settings->joystickSettings->joystickStyle = qv::JoyStickStyle::STATIC;
   auto* hub = hubObject->AddComponent<qv::GameController>();
   hub->gameSettings.Reset(settings);
   auto* players = scene().CreateGameObject("Players")->AddComponent<qv::PlayerController>();
@@ -242,7 +243,7 @@ TEST_F(StylePopup, OpeningItSavesTheShownStyleAndAChoiceAppliesAtOnce) {
   EXPECT_EQ(popup->settings[0].joyStickStyle, qv::JoyStickStyle::SKARVEL);
   EXPECT_EQ(stick->stickStyle, qv::JoyStickStyle::SKARVEL);
   EXPECT_EQ(stick->Style(), qv::JoyStickStyle::SKARVEL);
-  EXPECT_EQ(settings->joystickSettings.joystickStyle, qv::JoyStickStyle::SKARVEL);
+  EXPECT_EQ(settings->joystickSettings->joystickStyle, qv::JoyStickStyle::SKARVEL);
   EXPECT_FALSE(popup->settings[1].toggle->isOn());
   EXPECT_FALSE(popup->settings[1].isOn->activeSelf());
 

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <set>
 
-#include "core/GameController.h"
 #include "core/ArtSettings.h"
+#include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "core/IRemoteController.h"
+#include "enemies/EnemyArtSettings.h"
+#include "platform/anim/Animator.h"
 #include "platform/assets/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -20,13 +22,12 @@
 #include "player/PlayerInstance.h"
 #include "run/CameraController.h"
 #include "run/CrowdMember.h"
-#include "platform/anim/Animator.h"
 #include "run/LevelLoader.h"
 #include "run/NewWorldSettings.h"
 #include "run/RunController.h"
 #include "services/remote/RemoteData.h"
-#include "support/SceneFixture.h"
 #include "support/FakeRemote.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
@@ -368,7 +369,7 @@ TEST_F(RunCamera, TheBossDeathSequenceVisitsTheBossAndGivesTheFollowBack) {
   auto* art = hubObject->AddComponent<qv::ArtSettings>();
   auto* hub = hubObject->AddComponent<qv::GameController>();
   hub->artSettings.Reset(art);
-  qv::BossDeathAnimation& a = art->enemySettings.bossDeathAnimation;
+  qv::BossDeathAnimation& a = art->enemySettings->bossDeathAnimation;
   a.zoomInCurve = a.zoomOutCurve = a.moveToCurve = platform::AnimationCurve::Linear(0, 0, 1, 1);
   a.slomoCurve = platform::AnimationCurve::Linear(0, 0.2f, 1, 1);
   a.moveFromCurve = platform::AnimationCurve::Linear(0, 1, 1, 0);
@@ -381,7 +382,7 @@ TEST_F(RunCamera, TheBossDeathSequenceVisitsTheBossAndGivesTheFollowBack) {
   controller_->SetFollowTarget(hero);
   platform::GameObject* boss = scene().CreateGameObject("Boss");
   boss->transform().SetPosition({6, 0, 20});
-  controller_->StartCoroutine(controller_->BossDeathAnimation(&boss->transform(), {}));
+  controller_->StartCoroutine(controller_->BossDeathAnimation(&boss->transform(), {}, a));
   Step(20);
   EXPECT_EQ(controller_->CurrentCameraMode(), qv::CameraMode::BossDeath);
   EXPECT_EQ(controller_->currentTarget.get(), nullptr) << "the follow stops";

@@ -10,6 +10,7 @@
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
+#include "player/PlayerInstanceSettings.h"
 #include "player/PlayerTargeting.h"
 #include "run/DestructibleWallScript.h"
 #include "run/LevelController.h"
@@ -29,8 +30,8 @@ class TargetingTest : public FireTest {
     obstacles_ = scene().CreateGameObject("Obstacles")->AddComponent<qv::ObstacleController>();
     obstacles_->gameController = hub_;
     level_->obstacleController.Reset(obstacles_);
-    level_->links.HeroHaveRange = [this] { return hub_->gameSettings->playerSettings.haveRange; };
-    level_->links.HeroRange = [this] { return hub_->gameSettings->playerSettings.playerRange; };
+    level_->links.HeroHaveRange = [this] { return hub_->gameSettings->playerSettings->haveRange; };
+    level_->links.HeroRange = [this] { return hub_->gameSettings->playerSettings->playerRange; };
     hub_->levelController.Set(level_);
     registry_ = scene().CreateGameObject("Enemies")->AddComponent<qv::EnemyController>();
     registry_->gameController = hub_;
@@ -148,8 +149,8 @@ TEST_F(TargetingTest, TheRangeRuleAdmitsTenAndNotTenPointZeroOne) {
 TEST_F(TargetingTest, StopToShootFiresOnlyBelowTheMinimumStickSpeed) {
   qv::Enemy* foe = Foe("Foe", {0, 0.5f, 5});
   Register({foe});
-  hub_->gameSettings->stopToShootSettings.enabled = true;
-  hub_->gameSettings->stopToShootSettings.minSpeed = 0.1f;
+  hub_->gameSettings->stopToShootSettings->enabled = true;
+  hub_->gameSettings->stopToShootSettings->minSpeed = 0.1f;
   struct Case {
     float stick;
     bool shoots;
@@ -162,7 +163,7 @@ TEST_F(TargetingTest, StopToShootFiresOnlyBelowTheMinimumStickSpeed) {
     EXPECT_EQ(Aim(), foe) << "the target is chosen either way";
     EXPECT_EQ(ActiveBullets(), c.shoots ? 1 : 0);
   }
-  hub_->gameSettings->stopToShootSettings.enabled = false;
+  hub_->gameSettings->stopToShootSettings->enabled = false;
   controller_->ClearPools();
   controller_->currentReloadTime = 0;
   player_->joystick->direction = {0, 1};

@@ -7,6 +7,7 @@
 #include "ProgressionFixtures.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "progression/RewardController.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(Economy, AWaitWokenBeforeItsDueDateKeepsThePartialPeriod) {
 
 TEST_F(Economy, SwitchedOffEnergyNeverReadsOrWritesItsRecord) {
   // Mended: with energy off nothing touches the unloaded record.
-  settings_->energySettings.enabled = false;
+  settings_->energySettings->enabled = false;
   store_->SetString("ENERGYCONTROLLER", "kept as it is");
   qv::EnergyController* e = Energy();
   e->Initialize(hub_);

@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "ProgressionFixtures.h"
+#include "items/ItemSettings.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
 #include "progression/KeyController.h"
 #include "progression/MilestoneController.h"
 #include "progression/PermanentUpgradeController.h"
+#include "progression/PermanentUpgradeSettings.h"
 #include "progression/PlayerLevelController.h"
+#include "progression/PlayerLevelSettings.h"
 #include "progression/RewardController.h"
 #include "progression/WinStreakController.h"
+#include "progression/WorldKeySettings.h"
 #include "run/LevelController.h"
 
 namespace {
@@ -112,7 +116,7 @@ TEST_F(Progress, FloorExperienceIsTheFirstClearKindOnlyFromTheWorldsBestFloorOn)
   world0.standardMultiplier.baseExperience = 10;
   world0.standardMultiplier.multiplier = 4;
   world0.standardMultiplier.cap = 10;
-  settings_->levelingSettings.worldExperienceMultipliers = {world0};
+  settings_->levelingSettings->worldExperienceMultipliers = {world0};
   qv::PlayerLevelController* level = Level(1);
   // The best run so far ended on floor 5: floors 1 to 4 have been cleared.
   world_->Highscores({5});
@@ -144,7 +148,7 @@ TEST_F(Progress, LevelRewardsArePaidOnceWithItemCopiesKeptPendingWithoutAnInvent
   item.item.name = "Rusty Helmet";
   item.item.levelReq = 99;
   two.rewards = {coins, item};
-  settings_->levelingSettings.levelRewardSettings.levelRewards = {two};
+  settings_->levelingSettings->levelRewardSettings.levelRewards = {two};
   qv::PlayerLevelController* level = Level(4);
   level->AddExperience(198, false);
   ASSERT_EQ(level->CurrentLevel(), 2);
@@ -155,7 +159,7 @@ TEST_F(Progress, LevelRewardsArePaidOnceWithItemCopiesKeptPendingWithoutAnInvent
   EXPECT_LE(req, 2 + 4);
   // The configured record is never changed.
   EXPECT_EQ(level->GetRewards(2)->at(1).item.levelReq, 99);
-  EXPECT_EQ(settings_->levelingSettings.levelRewardSettings.levelRewards[0].rewards[1].item.levelReq, 99);
+  EXPECT_EQ(settings_->levelingSettings->levelRewardSettings.levelRewards[0].rewards[1].item.levelReq, 99);
   level->ClaimRewards(2);
   EXPECT_EQ(wallets_->SoftCurrency().Current().ToInt(), 250);
   EXPECT_EQ(rewards_->sink.pendingItems.size(), 1u);
@@ -285,7 +289,7 @@ TEST_F(Progress, AnOlderWorldChangesNoKeys) {
   keys->HandlePlayerDeath();
   keys->ClaimPendingKeys();
   EXPECT_EQ(keys->CurrentKeys(), 40);
-  EXPECT_EQ(settings_->WorldKeySettings.GetKeysInWorld(4), 0) << "the default arrays have four entries";
+  EXPECT_EQ(settings_->WorldKeySettings->GetKeysInWorld(4), 0) << "the default arrays have four entries";
 }
 
 TEST_F(Progress, TheKeyPayloadMustHaveOneEntryPerWorld) {
@@ -356,7 +360,7 @@ TEST_F(Streak, TierSharesAndTheMaximum) {
   qv::UpgradeableItemDropTableSettings table;
   table.droptableType = qv::ItemDroptableType::WinStreakLootbox;
   table.tiers = {tier(1, 0, 0, 0), tier(1, 0, 0, 0), tier(50, 30, 15, 5), tier(40, 35, 20, 5), tier(1, 1, 1, 1)};
-  settings_->itemSettings.upgradeableItemDropSettings = {table};
+  settings_->itemSettings->upgradeableItemDropSettings = {table};
   auto shares = streak->CalculateWinStreakPercentages(3);
   EXPECT_FLOAT_EQ(shares[qv::ItemRarity::Rare].first, 0.3f);
   EXPECT_FLOAT_EQ(shares[qv::ItemRarity::Rare].second, 0.35f);
@@ -412,7 +416,7 @@ TEST_F(Progress, TheMilestoneMapIsDroppedInMemoryAtStart) {
 class Upgrades : public Progress {
  protected:
   qv::PermanentUpgradeController* Make() {
-    auto& s = settings_->permanentUpgradeSettings;
+    auto& s = *settings_->permanentUpgradeSettings;
     for (int t = 0; t < 4; ++t) {
       qv::PermanentUpgradeSetting setting;
       setting.upgradeType = static_cast<PermanentUpgradeType>(t);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "core/FileHelper.h"
+#include "run/FileHelper.h"
 #include "platform/assets/Resources.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshSurface.h"

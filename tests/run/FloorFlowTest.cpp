@@ -7,17 +7,18 @@
 
 #include "RunFixtures.h"
 #include "core/CoreFixtures.h"
-#include "core/FileHelper.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "progression/WorldKey.h"
 #include "platform/random/Random.h"
+#include "progression/WorldKey.h"
+#include "run/FileHelper.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
 #include "run/ObstacleController.h"
 #include "run/RunController.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldController.h"
 
 namespace {
@@ -38,7 +39,7 @@ class FloorFlow : public coretest::CoreSceneTest {
     hub_->saveGame = store_;
     hub_->preferences = store_;
     hub_->gameSettings.Reset(settings_);
-    settings_->shortRunSettings.upgradeLevelNumbers.resize(5);
+    settings_->shortRunSettings->upgradeLevelNumbers.resize(5);
 
     catalogue_ = runtest::Catalogue(12, 8, 2);
     AddTemplates();
@@ -193,7 +194,7 @@ TEST_F(FloorFlow, TheLevelEndTriggerAdvancesOneFloorOnly) {
 }
 
 TEST_F(FloorFlow, UpgradePickupsDropOnTheListedFloorsWithinTheRunLength) {
-  settings_->shortRunSettings.upgradeLevelNumbers[0].levelNumbers = {3, 6, 9, 11};
+  settings_->shortRunSettings->upgradeLevelNumbers[0].levelNumbers = {3, 6, 9, 11};
   UseRun(11);
   std::vector<int> dropped;
   for (int floor = 1; floor <= 11; ++floor) {

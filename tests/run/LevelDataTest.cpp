@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/FileHelper.h"
+#include "run/FileHelper.h"
 #include "platform/serial/Nrbf.h"
 #include "run/LevelCompiler.h"
 #include "run/LevelDataCache.h"

@@ -8,8 +8,10 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
 #include "platform/random/Random.h"
+#include "run/FTUESettings.h"
 #include "run/RandomRunGenerator.h"
 #include "run/RunContentCheck.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldCollection.h"
 #include "support/SceneFixture.h"
 
@@ -40,7 +42,7 @@ TEST_F(GameWorlds, FiveWorldsWhoseEveryGeneratedRunHasAllItsFloors) {
   ASSERT_EQ(worlds_->Count(), 5);
   const qv::ShortRunSettings& runs = settings_.shortRunSettings;
   EXPECT_TRUE(qv::CheckWorldRuns(*worlds_, runs).empty());
-  ASSERT_EQ(settings_.FTUESettings.firstRunLevels.size(), 11u);
+  ASSERT_EQ(settings_.FTUESettings->firstRunLevels.size(), 11u);
   for (int w = 0; w < worlds_->Count(); ++w) {
     SCOPED_TRACE(worlds_->worlds[static_cast<size_t>(w)].worldName);
     const qv::WorldData* data = worlds_->worlds[static_cast<size_t>(w)].Content();

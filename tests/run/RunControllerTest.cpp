@@ -9,13 +9,15 @@
 #include "core/CoreFixtures.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "platform/assets/Resources.h"
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
-#include "platform/assets/Resources.h"
+#include "run/FTUESettings.h"
 #include "run/LevelController.h"
 #include "run/ProgressController.h"
-#include "run/RunEndBanner.h"
 #include "run/RunController.h"
+#include "run/RunEndBanner.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldController.h"
 
 namespace {
@@ -36,7 +38,7 @@ class RunScene : public coretest::CoreSceneTest {
     hub_->saveGame = store_;
     hub_->preferences = store_;
     hub_->gameSettings.Reset(settings_);
-    settings_->shortRunSettings.upgradeLevelNumbers.resize(5);
+    settings_->shortRunSettings->upgradeLevelNumbers.resize(5);
   }
   void TearDown() override {
     platform::Time::SetTimeScale(1);
@@ -132,9 +134,9 @@ TEST_F(RunScene, TheFirstRunListIsCutToTheWorldZeroRunLength) {
   Start();
   for (auto [levels, floors] : {std::pair{5, 5}, std::pair{20, 11}}) {
     SCOPED_TRACE(levels);
-    settings_->FTUESettings.firstRunLevels.clear();
+    settings_->FTUESettings->firstRunLevels.clear();
     for (int i = 0; i < levels; ++i)
-      settings_->FTUESettings.firstRunLevels.push_back(runtest::Level("F" + std::to_string(i)));
+      settings_->FTUESettings->firstRunLevels.push_back(runtest::Level("F" + std::to_string(i)));
     run_->StartRun();
     ASSERT_TRUE(run_->CurrentRun());
     EXPECT_EQ(run_->CurrentRun()->runLength(), floors);
@@ -170,7 +172,7 @@ TEST_F(RunScene, TheRunChoiceDrawsOnlyWhenThereIsAChance) {
     SCOPED_TRACE(c.what);
     keys_ = c.keys;
     reach_ = c.reach;
-    settings_->shortRunSettings.hardRunMaxTrophiesIntervalPercentage = c.interval;
+    settings_->shortRunSettings->hardRunMaxTrophiesIntervalPercentage = c.interval;
     qv::SerializableDictionary<int, int> hard;
     hard.Add(0, c.hardIndex);
     world_->HardRunIndex(hard);
@@ -198,7 +200,7 @@ TEST_F(RunScene, TheNormalRecipeFollowsTheNormalRunIndex) {
   c.runs.assign(3, c.runs[0]);
   c.runs[1].tags = {qv::LevelTags::Ranged};
   c.runs[2].tags = {qv::LevelTags::Traps};
-  settings_->shortRunSettings.runLength = {2};
+  settings_->shortRunSettings->runLength = {2};
   Start();
   qv::SerializableDictionary<int, int> normal;
   normal.Add(0, 7);

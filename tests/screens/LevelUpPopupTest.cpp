@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "core/ArtSettings.h"
-#include "platform/assets/ContentRoot.h"
-#include "platform/assets/Resources.h"
+#include "items/LootboxArtSettings.h"
+#include "items/LootboxSettings.h"
 #include "items/screens/InventoryModuleUIController.h"
 #include "items/screens/ItemSlotUI.h"
-#include "progression/PlayerLevelController.h"
-#include "progression/ProgressionFixtures.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/Resources.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "progression/PlayerLevelController.h"
+#include "progression/PlayerLevelSettings.h"
+#include "progression/ProgressionFixtures.h"
+#include "screens/LevelUpArtSettings.h"
 #include "screens/LevelUpPopupUI.h"
 
 namespace {
@@ -44,19 +48,19 @@ class LevelUpPopup : public progressiontest::HubTest {
     hub_->artSettings.Reset(art_);
     qv::LootboxArtPack pack;
     pack.chestIcon = "Textures/UI/Chest";
-    art_->lootboxSettings.artPacks = {pack};
+    art_->lootboxSettings->artPacks = {pack};
     for (auto [step, title] : {std::pair{qv::TutorialStep::LootboxTutorial, "Shop"},
                                std::pair{qv::TutorialStep::RecycleTutorial, "Recycle"}}) {
       qv::UnlockableFeatureArt feature;
       feature.TutorialStep = step;
       feature.title = title;
-      art_->levelUpArtSettings.UnlockableFeatures.push_back(feature);
+      art_->levelUpArtSettings->UnlockableFeatures.push_back(feature);
     }
     qv::LootboxConfig box;
     box.displayName = "Gold Box";
     box.uniqueID = "gold";
     box.lootboxColor = {1, 0.8f, 0.2f, 1};
-    settings_->lootboxSettings.lootBoxes = {box};
+    settings_->lootboxSettings->lootBoxes = {box};
     levels_ = Add<qv::PlayerLevelController>("PlayerLevel");
     platform::GameObject* blueprint = platform::Resources::LoadTemplate("Screens/LevelUpPopup");
     ASSERT_NE(blueprint, nullptr);
@@ -72,7 +76,7 @@ class LevelUpPopup : public progressiontest::HubTest {
   }
   // The levels' rewards, read by the level controller as it starts.
   void Rewards(std::vector<std::pair<int, std::vector<LevelingReward>>> levels) {
-    auto& list = settings_->levelingSettings.levelRewardSettings.levelRewards;
+    auto& list = settings_->levelingSettings->levelRewardSettings.levelRewards;
     list.clear();
     for (auto& [level, rewards] : levels) {
       qv::LevelingRewardSetting setting(level);

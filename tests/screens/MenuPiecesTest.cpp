@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ArtSettings.h"
+#include "items/ItemSettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -17,6 +18,7 @@
 #include "progression/KeyController.h"
 #include "progression/PermanentUpgradeController.h"
 #include "progression/PlayerLevelController.h"
+#include "progression/PlayerLevelSettings.h"
 #include "progression/ProgressionFixtures.h"
 #include "progression/WinStreakController.h"
 #include "screens/BottomBarUI.h"
@@ -329,7 +331,7 @@ TEST_F(Pieces, AGainOverTwoLevelsOpensTheLevelUpPopupForEachAndWaitsForItsClose)
   popupOpen = false;
   Seconds(0.5);
   EXPECT_TRUE(badge->finishedAnimating);
-  const float required = static_cast<float>(settings_->levelingSettings.playerExperience.ExperienceAtLevel(6));
+  const float required = static_cast<float>(settings_->levelingSettings->playerExperience.ExperienceAtLevel(6));
   EXPECT_NEAR(badge->radial->fillAmount(), 40 / required, 1e-4);
 }
 
@@ -354,7 +356,7 @@ TEST_F(Pieces, StreakChestsTakeTheirColoursAndTheRunStartPopupComparesTheNextTie
   table.droptableType = qv::ItemDroptableType::WinStreakLootbox;
   for (int amount : {1, 2, 3, 4, 5})
     table.tiers.push_back({{{qv::ItemRarity::Rare, 10 * amount}, {qv::ItemRarity::Common, 50}}, amount});
-  settings_->itemSettings.upgradeableItemDropSettings = {table};
+  settings_->itemSettings->upgradeableItemDropSettings = {table};
   hub_->winStreakController.Set(streak);
   streak->Initialize(hub_);
   streak->CurrentStreak(3);

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "progression/ProgressionFixtures.h"
 #include "core/GameController.h"
 #include "progression/EnergyController.h"
+#include "progression/ProgressionFixtures.h"
+#include "run/FTUESettings.h"
 #include "run/LevelController.h"
 #include "run/LevelMetadata.h"
 #include "run/NewWorldSettings.h"
@@ -89,7 +90,7 @@ class TutorialTest : public progressiontest::HubTest {
     world_->worldCollection.Reset(collection_.get());
     hub_->worldController.Set(world_);
     world_->Initialize(hub_);
-    hub_->gameSettings->FTUESettings.firstRunLevels.clear();
+    hub_->gameSettings->FTUESettings->firstRunLevels.clear();
     controller_ = Add<TutorialController>("Tutorials");
     hub_->tutorialController.Set(controller_);
   }

@@ -15,6 +15,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/TweenAnimation.h"
 #include "player/UpgradeController.h"
+#include "player/UpgradeSettings.h"
 #include "progression/ProgressionFixtures.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
@@ -78,9 +79,9 @@ class UpgradeChoice : public progressiontest::HubTest {
     run_->CurrentRunCount(5);
     level_ = Add<qv::LevelController>("Level");
     hub_->levelController.Set(level_);
-    settings_->upgradeGameSettings.upgradeRarityChance = {
+    settings_->upgradeGameSettings->upgradeRarityChance = {
         {C, 100, 0}, {R, 100, 0}, {E, 100, 0}, {L, 100, 0}};
-    settings_->upgradeGameSettings.upgradeCollection.Reset(&defs_);
+    settings_->upgradeGameSettings->upgradeCollection.Reset(&defs_);
     upgrades_ = Add<qv::UpgradeController>("Upgrades");
     hub_->upgradeController.Set(upgrades_);
     upgrades_->Initialize(hub_);

@@ -20,6 +20,7 @@
 #include "platform/serial/Json.h"
 #include "platform/storage/DataFolder.h"
 #include "services/ServicesFixtures.h"
+#include "services/analytics/AmplitudeSettings.h"
 #include "services/analytics/AnalyticsDestinations.h"
 #include "services/analytics/AnalyticsOutbox.h"
 #include "services/analytics/QV_Analytics.h"
@@ -115,8 +116,8 @@ class Destinations : public testsupport::SceneTest {
     hub_ = scene().CreateGameObject("Hub")->AddComponent<qv::GameController>();
     hub_->SetEnabled(false);
     settings_ = scene().CreateGameObject("Settings")->AddComponent<qv::GameSettings>();
-    settings_->amplitude.android = true;
-    settings_->amplitude.keyRelease = "test-key";
+    settings_->amplitude->android = true;
+    settings_->amplitude->keyRelease = "test-key";
     hub_->gameSettings.Reset(settings_);
     previous_ = qv::BaseGameController::gameController;
     qv::BaseGameController::gameController = hub_;
@@ -290,9 +291,9 @@ TEST_F(Destinations, ProductAnalyticsTracksOnlyWhereTheRunningPlatformsFlagIsSet
     AnalyticsAmplitude& amplitude = AnalyticsAmplitude::Instance();
     amplitude.ResetForTesting();
     AnalyticsAmplitude::runningPlatform = c.platform;
-    settings_->amplitude.android = c.android;
-    settings_->amplitude.ios = c.ios;
-    settings_->amplitude.keyRelease = c.key;
+    settings_->amplitude->android = c.android;
+    settings_->amplitude->ios = c.ios;
+    settings_->amplitude->keyRelease = c.key;
     log_.Clear();
     amplitude.Initialize(hub_);
     EXPECT_EQ(amplitude.IsInitialized(), c.tracks);

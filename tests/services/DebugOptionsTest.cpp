@@ -15,6 +15,7 @@
 #include "progression/PlayerLevelController.h"
 #include "progression/ProgressionFixtures.h"
 #include "progression/WinStreakController.h"
+#include "run/ShortRunSettings.h"
 #include "services/ads/IronSourceController.h"
 #include "services/ads/WaitForAd.h"
 #include "services/debug/APITest.h"
@@ -184,9 +185,9 @@ TEST_F(DebugOptionsTest, AddStreakAndTheUpgradeFloorsText) {
   console_.RunPending();
   EXPECT_EQ(streak->CurrentStreak(), before + 1);
 
-  settings_->shortRunSettings.upgradeLevelNumbers = {{{3, 6, 9}}, {{4}}};
+  settings_->shortRunSettings->upgradeLevelNumbers = {{{3, 6, 9}}, {{4}}};
   EXPECT_EQ(options_.UpgradeLevelNumberInfo(), "[3, 6, 9], [4]");
-  settings_->shortRunSettings.upgradeLevelNumbers.clear();
+  settings_->shortRunSettings->upgradeLevelNumbers.clear();
   EXPECT_EQ(options_.UpgradeLevelNumberInfo(), "");
 }
 

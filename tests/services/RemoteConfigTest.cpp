@@ -4,6 +4,7 @@
 #include "core/SanityCheckHelper.h"
 #include "services/remote/RemoteSettingsHandler.h"
 #include "core/BigValue.h"
+#include "run/FTUESettings.h"
 #include "toolkit/MinMaxFloat.h"
 #include "toolkit/Percentage.h"
 
@@ -362,14 +363,14 @@ TEST_F(RemoteFlow, TheHandlerAppliesInTheFixedOrderAndAFeatureWithoutNewDataKeep
   EXPECT_FALSE(handler->SetHandler("app_config", {}));
   handler->ReadRemoteData();
   EXPECT_EQ(order, (std::vector<std::string>{"world_config", "ftue_config"}));
-  ASSERT_EQ(settings.FTUESettings.firstTimeUpgrades.size(), 1u);
-  EXPECT_EQ(static_cast<int>(settings.FTUESettings.firstTimeUpgrades[0].upgrades[2]), 6);
+  ASSERT_EQ(settings.FTUESettings->firstTimeUpgrades.size(), 1u);
+  EXPECT_EQ(static_cast<int>(settings.FTUESettings->firstTimeUpgrades[0].upgrades[2]), 6);
 
   // The next start brings nothing new for it: the defaults stay and it says so.
   controller->Data().ftueRemoteConfig.newData = false;
   qv::GameSettings fresh;
   qv::HandleFTUEUpgradesRemoteConfig(&fresh, &controller->Data().ftueRemoteConfig, controller);
-  EXPECT_TRUE(fresh.FTUESettings.firstTimeUpgrades.empty());
+  EXPECT_TRUE(fresh.FTUESettings->firstTimeUpgrades.empty());
   EXPECT_TRUE(log_.Contains("[Remote Config] Using defaults for ftue_config."));
 }
 
@@ -436,7 +437,7 @@ TEST(FirstRunPayload, UpgradesReplaceTheFirstRunsAndOnlyTheNamesTheyComeWithBeco
     world.taggedLevels.push_back(level);
   }
   qv::GameSettings settings;
-  settings.FTUESettings.firstRunLevels = {world.taggedLevels[0]};
+  settings.FTUESettings->firstRunLevels = {world.taggedLevels[0]};
   struct Case {
     const char* payload;
     std::vector<std::string> floors;
@@ -460,9 +461,9 @@ TEST(FirstRunPayload, UpgradesReplaceTheFirstRunsAndOnlyTheNamesTheyComeWithBeco
     qv::FTUERemoteConfigSettings holder;
     holder.newData = true;
     qv::HandleFTUEUpgradesRemoteConfig(&settings, &holder, &controller, &world);
-    EXPECT_EQ(qv::LevelMetadataExtension::GetNamesForLevels(settings.FTUESettings.firstRunLevels),
+    EXPECT_EQ(qv::LevelMetadataExtension::GetNamesForLevels(settings.FTUESettings->firstRunLevels),
               c.floors);
-    EXPECT_EQ(settings.FTUESettings.firstTimeUpgrades.size(), c.upgrades);
+    EXPECT_EQ(settings.FTUESettings->firstTimeUpgrades.size(), c.upgrades);
   }
 }
 

@@ -14,14 +14,14 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Haptics.h"
 #include "platform/serial/Json.h"
+#include "platform/ui/Button.h"
+#include "run/CameraController.h"
 #include "run/LevelController.h"
 #include "run/LevelLoader.h"
 #include "run/LevelMetadata.h"
 #include "services/effects/EffectsController.h"
 #include "services/effects/HapticController.h"
 #include "services/sound/MusicController.h"
-#include "platform/ui/Button.h"
-#include "run/CameraController.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "platform/assets/Resources.h"
 #include "player/UpgradeContentCheck.h"
 #include "player/UpgradeSettings.h"
+#include "run/FTUESettings.h"
+#include "run/ShortRunSettings.h"
 #include "run/WorldCollection.h"
 
 namespace {
@@ -16,7 +18,7 @@ using qv::UpgradeRarity;
 
 // One weight row per rarity, so no check but the one under test speaks.
 void WeighEveryRarity(qv::GameSettings& settings) {
-  settings.upgradeGameSettings.upgradeRarityChance = {
+  settings.upgradeGameSettings->upgradeRarityChance = {
       {UpgradeRarity::Common, 100, 0}, {UpgradeRarity::Rare, 20, 0}, {UpgradeRarity::Epic, 10, 0},
       {UpgradeRarity::Legendary, 1, 0}};
 }
@@ -34,7 +36,7 @@ TEST(UpgradeContentCheck, AnIconShapeWithoutAPictureIsNamed) {
     u->upgradeIcon.shape = shape;
     collection.upgrades.push_back(u);
   }
-  settings.upgradeGameSettings.upgradeCollection.Reset(&collection);
+  settings.upgradeGameSettings->upgradeCollection.Reset(&collection);
   const auto problems = qv::CheckUpgradeContent(settings, qv::WorldCollection{});
   platform::Resources::SetRoot({});
 
@@ -60,8 +62,8 @@ TEST(UpgradeContentCheck, EachUpgradeFloorOfTheFirstRunHasThreeScriptedCards) {
   heal->upgradeType = qv::UpgradeType::Heal;
   heal->upgradeIcon.shape = "circle";
   collection.upgrades.push_back(heal);
-  settings.upgradeGameSettings.upgradeCollection.Reset(&collection);
-  settings.shortRunSettings.upgradeLevelNumbers = {{{3, 6, 9}}, {{2}}};
+  settings.upgradeGameSettings->upgradeCollection.Reset(&collection);
+  settings.shortRunSettings->upgradeLevelNumbers = {{{3, 6, 9}}, {{2}}};
   const qv::FTUEUpgrade three{{qv::UpgradeType::Heal, qv::UpgradeType::Heal, qv::UpgradeType::Heal}};
   const qv::FTUEUpgrade two{{qv::UpgradeType::Heal, qv::UpgradeType::Heal}};
 
@@ -83,7 +85,7 @@ TEST(UpgradeContentCheck, EachUpgradeFloorOfTheFirstRunHasThreeScriptedCards) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    settings.FTUESettings.firstTimeUpgrades = c.script;
+    settings.FTUESettings->firstTimeUpgrades = c.script;
     std::vector<std::string> found;
     for (const auto& p : qv::CheckUpgradeContent(settings, qv::WorldCollection{})) {
       EXPECT_EQ(p.file, "settings/GameSettings.json");

@@ -10,7 +10,9 @@
 #include "player/ProjectileController.h"
 #include "player/UpgradeController.h"
 #include "player/UpgradeGrants.h"
+#include "player/UpgradeSettings.h"
 #include "progression/ProgressionFixtures.h"
+#include "run/FTUESettings.h"
 #include "run/LevelController.h"
 #include "run/WorldCollection.h"
 #include "support/SceneFixture.h"
@@ -39,10 +41,10 @@ class Upgrades : public progressiontest::HubTest {
     AddRun();
     level_ = Add<qv::LevelController>("Level");
     hub_->levelController.Set(level_);
-    auto& rows = settings_->upgradeGameSettings.upgradeRarityChance;
+    auto& rows = settings_->upgradeGameSettings->upgradeRarityChance;
     rows = {{UpgradeRarity::Common, 100, 0}, {UpgradeRarity::Rare, 20, 10}, {UpgradeRarity::Epic, 10, 0},
             {UpgradeRarity::Legendary, 1, 0}};
-    settings_->upgradeGameSettings.upgradeCollection.Reset(&defs_);
+    settings_->upgradeGameSettings->upgradeCollection.Reset(&defs_);
     Offer({{UpgradeType::Damage, UpgradeRarity::Common},
            {UpgradeType::Bounce, UpgradeRarity::Common},
            {UpgradeType::Knockback, UpgradeRarity::Common},
@@ -85,7 +87,7 @@ TEST_F(Upgrades, PityRaisesTheWeightAndResetsWhenTheRarityIsShown) {
   // Rare: 20 + 3 x 10 = 50; a multiplier of 1.5 on 33 truncates to 49.
   SetFails(UpgradeRarity::Rare, 3);
   EXPECT_EQ(controller_->GetWeightOfUpgradeRarity(UpgradeRarity::Rare), 50);
-  settings_->upgradeGameSettings.upgradeRarityChance[0].weight = 33;
+  settings_->upgradeGameSettings->upgradeRarityChance[0].weight = 33;
   controller_->SetMultipliers({{UpgradeRarity::Common, 1.5f}});
   EXPECT_EQ(controller_->GetWeightOfUpgradeRarity(UpgradeRarity::Common), 49);
   controller_->ResetMultipliers();
@@ -199,12 +201,12 @@ TEST_F(Upgrades, RerollsSwapTowardTheMinimumValueAndGiveUpAfterTheAttempts) {
   Offer({{UpgradeType::Damage, UpgradeRarity::Common}, {UpgradeType::Bounce, UpgradeRarity::Common},
          {UpgradeType::Knockback, UpgradeRarity::Common}, {UpgradeType::Piercing, UpgradeRarity::Rare}});
   controller_->ResetUpgrades();
-  settings_->upgradeGameSettings.upgradeRarityChance[1].weight = 0;  // never in the first draw...
+  settings_->upgradeGameSettings->upgradeRarityChance[1].weight = 0;  // never in the first draw...
   SetFails(UpgradeRarity::Rare, 0);
   auto high = controller_->RerollUpgrades(3, 12);
   ASSERT_EQ(high.size(), 3u);
   EXPECT_EQ(qv::GetTotalValue({high[0].get(), high[1].get(), high[2].get()}), 1 + 1 + 1);
-  settings_->upgradeGameSettings.upgradeRarityChance[1].weight = 100;  // ...now often in the swaps
+  settings_->upgradeGameSettings->upgradeRarityChance[1].weight = 100;  // ...now often in the swaps
   high = controller_->RerollUpgrades(3, 12);
   ASSERT_EQ(high.size(), 3u);
   EXPECT_EQ(qv::GetTotalValue({high[0].get(), high[1].get(), high[2].get()}), 1 + 1 + 2);
@@ -218,7 +220,7 @@ TEST_F(Upgrades, RerollsSwapTowardTheMinimumValueAndGiveUpAfterTheAttempts) {
 
 TEST_F(Upgrades, TheFirstRunShowsItsScriptThenRolls) {
   run_->CurrentRunCount(1);
-  settings_->FTUESettings.firstTimeUpgrades = {
+  settings_->FTUESettings->firstTimeUpgrades = {
       {{UpgradeType::Damage, UpgradeType::Bounce, UpgradeType::Knockback}},
       {{UpgradeType::MultiShot, UpgradeType::Thorns}},                    // one short, one without a definition
       {{UpgradeType::Damage, UpgradeType::Bounce, UpgradeType::Knockback, UpgradeType::Piercing}}};  // one too many
@@ -258,7 +260,7 @@ TEST_F(Upgrades, AShortPoolAndZeroWeightsGiveFewerCardsNeverAnEmptyOne) {
   EXPECT_TRUE(log_.Contains("fewer cards are offered"));
 
   // Legendary without a row: weight 0 (logged), so only the Damage card can come.
-  auto& rows = settings_->upgradeGameSettings.upgradeRarityChance;
+  auto& rows = settings_->upgradeGameSettings->upgradeRarityChance;
   rows.pop_back();
   cards = controller_->GetUpgrades(3, true);
   ASSERT_EQ(cards.size(), 1u);

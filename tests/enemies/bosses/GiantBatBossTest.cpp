@@ -11,18 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "LoneBoss.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemySettings.h"
 #include "enemies/bosses/GiantBatBoss.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/Resources.h"
-#include "platform/physics/LayerMatrix.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/LayerMatrix.h"
 #include "platform/scene/GameObject.h"
 #include "player/Indicator.h"
 #include "player/PlayerInstance.h"
-#include "LoneBoss.h"
 #include "support/SceneFixture.h"
 
 namespace qv {
@@ -71,7 +72,7 @@ class GiantBatBossTest : public testsupport::SceneTest {
       wall->AddComponent<platform::BoxCollider>()->SetSize(w.size);
     }
     // Short attacks, so a test sees several.
-    GiantBatBossSettings& bat = settings_->enemySettings.giantBatBossSettings;
+    GiantBatBossSettings& bat = settings_->enemySettings->giantBatBossSettings;
     bat.eggAttackCount = 3;
     bat.chargeCount = 2;
     bat.chargeTime = 0.3f;

@@ -9,16 +9,17 @@
 #include <functional>
 #include <vector>
 
+#include "LoneBoss.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemySettings.h"
 #include "enemies/bosses/SnakeBoss.h"
 #include "platform/assets/Resources.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"
 #include "player/PlayerInstance.h"
 #include "player/Projectile.h"
-#include "LoneBoss.h"
 
 namespace qv {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(SnakeBossTest, AuthoringMistakesNeitherDivideByZeroNorStackTheChain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    settings_->enemySettings.snakeBossSettings.health = c.health;
+    settings_->enemySettings->snakeBossSettings.health = c.health;
     testsupport::LogCapture log;
     SnakeBoss* snake = MakeSnake([&](SnakeBoss& s) {
       s.snakeGap = c.gap;

@@ -7,9 +7,10 @@
 
 #include <set>
 
+#include "../BossFloor.h"
+#include "enemies/EnemySettings.h"
 #include "enemies/bosses/CoreBoss.h"
 #include "enemies/bosses/SnakeBoss.h"
-#include "../BossFloor.h"
 
 namespace qv {
 namespace {
@@ -26,7 +27,7 @@ TEST_F(BossFloors, TheSnakeCoilsAfterItsIntroBitesByTouchAndDiesToTheHerosShots)
   Step(30);
   EXPECT_TRUE(snake->segments().empty()) << "no chain while the intro holds it";
   ASSERT_TRUE(PlayIntro(*snake));
-  EXPECT_EQ(bar_, settings_->enemySettings.snakeBossSettings.health);
+  EXPECT_EQ(bar_, settings_->enemySettings->snakeBossSettings.health);
   EXPECT_EQ(snake->segments().size(), 5u);
 
   // It glides: a wall sends it onto a curve past the hero.
@@ -69,7 +70,7 @@ TEST_F(BossFloors, TheCoreRaisesItsModulesAfterItsIntroHurtsTheHeroAndDiesToTheH
   ASSERT_NE(core, nullptr) << "the floor's boss is the core";
   EXPECT_EQ(core->GetProjectilePool(), fire_->GetDefaultEnemyProjectilePool()) << "handed over by the registry";
   ASSERT_TRUE(PlayIntro(*core));
-  EXPECT_EQ(bar_, settings_->enemySettings.coreBossSettings.health);
+  EXPECT_EQ(bar_, settings_->enemySettings->coreBossSettings.health);
 
   // Modules take turns; the hero, standing still, is hurt by what they send.
   const int heroHealth = hero_->health;

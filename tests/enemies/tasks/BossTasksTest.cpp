@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "TaskFixture.h"
 #include "core/GameSettings.h"
+#include "enemies/EnemySettings.h"
 #include "enemies/NewBoss.h"
 #include "enemies/tasks/BossTasks.h"
-#include "TaskFixture.h"
 
 namespace qv::tasktest {
 namespace {

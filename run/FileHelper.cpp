@@ -1,4 +1,4 @@
-#include "core/FileHelper.h"
+#include "run/FileHelper.h"
 
 #include <fstream>
 #include <iterator>
