@@ -117,6 +117,9 @@ void SnakeBoss::OnInitialize() {
                                                       transform()->rotation(), transform()->parent());
       auto* segment = copy->GetComponent<SnakeBody>();
       if (!segment) continue;
+      // Not registered, yet asking the head's registry what a touch costs:
+      // without it the chain never hurts.
+      segment->registry = registry;
       segment->Initialize(this);
       const float t = static_cast<float>(i) / static_cast<float>(snakeInitialAmount);
       segment->SetSnakeHead(this, platform::Mathf::Lerp(1.0f, snakeSmallestScale, t));

@@ -263,7 +263,8 @@ void PhysicsWorld::Simulate(float dt) {
   // 4. Poses back to the transforms.
   for (auto& up : im.bodies) {
     BodyRec* b = up.get();
-    if (!b->inWorld) continue;
+    // A body of triggers alone is not simulated, yet a move still places it.
+    if (!b->inWorld && !b->moved) continue;
     Rigidbody* rb = b->rb;
     if (rb->isKinematic() && !b->moved) continue;
     btRigidBody* body = b->bt.get();

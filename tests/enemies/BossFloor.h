@@ -1,6 +1,6 @@
 #pragma once
 // A boss floor built from its level file, with the hub, the game's own
-// settings (and, where asked, physics layers), the hero's fire, the real hero and the
+// settings and physics layers, the hero's fire, the real hero and the
 // registry around it; the boss bar and the ends of the fight are counted.
 #include <gtest/gtest.h>
 
@@ -49,6 +49,8 @@ class BossFloorOn : public Base {
     platform::Resources::SetRoot(fs::path(GATERUN_SOURCE_DIR) / "content/resources");
     GameController::resourceBundle() =
         platform::AssetBundle::LoadFromFile(fs::path(GATERUN_SOURCE_DIR) / "content/bundle");
+    // What a boss's bodies, shots and walls may touch is the game's, not every layer meeting every other.
+    UseGameLayers();
   }
   void TearDown() override {
     GameController::resourceBundle().reset();

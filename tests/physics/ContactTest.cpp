@@ -201,6 +201,22 @@ TEST_F(PhysicsTest, KinematicMovePositionPushesDynamicBodies) {
   EXPECT_GT(ball->position().x, 2.4f);
 }
 
+TEST_F(PhysicsTest, AKinematicBodyOfTriggersAloneIsPlacedByMovePositionAndPushesNothing) {
+  GameObject* sensor = Object("sensor", {0, 0, 0});
+  auto* k = sensor->AddComponent<Rigidbody>();
+  k->SetIsKinematic(true);
+  sensor->AddComponent<SphereCollider>(0.5f)->SetIsTrigger(true);
+  auto* log = sensor->AddComponent<ContactLog>();
+  Rigidbody* ball = Ball("ball", {1.2f, 0, 0}, {}, 0.25f);
+  for (int i = 1; i <= 20; ++i) {
+    k->MovePosition({0.1f * i, 0, 0});
+    FixedSteps(1);
+    EXPECT_NEAR(sensor->transform().position().x, 0.1f * i, 1e-4f) << "step " << i;
+  }
+  EXPECT_NEAR(ball->position().x, 1.2f, 1e-4f) << "a trigger shoves nothing";
+  EXPECT_GE(log->triggerEnter, 1) << "but meets what it passes";
+}
+
 TEST_F(PhysicsTest, GravityAndSleeping) {
   StaticBox("floor", {0, -0.5f, 0}, {10, 1, 10});
   GameObject* go = Object("crate", {0, 2, 0});

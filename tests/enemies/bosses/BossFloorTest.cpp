@@ -21,10 +21,6 @@ namespace {
 
 class BossFloorTest : public BossFloorFixture {
  protected:
-  void SetUp() override {
-    BossFloorFixture::SetUp();
-    UseGameLayers();
-  }
   void FightThroughStages(const std::string& level, const std::vector<std::string>& stages);
   void FightTheTitan(const std::string& world, const std::string& level, TitanBoss*& met);
 };

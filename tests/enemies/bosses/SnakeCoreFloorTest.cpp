@@ -30,9 +30,22 @@ TEST_F(BossFloors, TheSnakeCoilsAfterItsIntroBitesByTouchAndDiesToTheHerosShots)
   EXPECT_EQ(bar_, settings_->enemySettings->snakeBossSettings.health);
   EXPECT_EQ(snake->segments().size(), 5u);
 
+  // The walls keep it in: the head never leaves the floor's walled box.
+  const platform::Bounds walls = level->loadedLevelData->CalculateLevelBounds();
+  const platform::Ref<SnakeBoss> head(snake);
+  int stepsOutside = 0;
+  auto inside = [&] {
+    if (!head) return;
+    const platform::Vector3 p = head->GetPosition();
+    if (p.x < walls.min().x || p.x > walls.max().x || p.z < walls.min().z || p.z > walls.max().z) ++stepsOutside;
+  };
+
   // It glides: a wall sends it onto a curve past the hero.
   const platform::Vector3 start = snake->GetPosition();
-  for (int i = 0; i < 60 * 3; ++i) Step();
+  for (int i = 0; i < 60 * 3; ++i) {
+    Step();
+    inside();
+  }
   EXPECT_GT((snake->GetPosition() - start).magnitude(), 2.0f);
   EXPECT_GT(snake->curveIndex() + static_cast<int>(snake->endPos().magnitude()), 0) << "a path was made";
 
@@ -42,17 +55,37 @@ TEST_F(BossFloors, TheSnakeCoilsAfterItsIntroBitesByTouchAndDiesToTheHerosShots)
     const platform::Vector3 ahead = snake->GetPosition() + snake->moveDir() * 2.5f;
     hero_->transform()->SetPosition({ahead.x, hero_->transform()->position().y, ahead.z});
     Step();
+    inside();
   }
   EXPECT_LT(hero_->health, heroHealth) << "touching the snake hurts";
 
+  // So does its chain, well away from the head; and the chain shoves neither
+  // the hero nor its own head (the head kept inside the walls below).
+  ASSERT_FALSE(snake->segments().empty());
+  const int beforeChain = hero_->health;
+  bool chainTouched = false;
+  for (int i = 0; i < 60 * 10 && hero_->health == beforeChain; ++i) {
+    hero_->currentHitCooldown = 0;
+    const platform::Vector3 tail = snake->segments().back()->transform()->position();
+    const bool apart = (tail - snake->GetPosition()).magnitude() > 4.0f;
+    hero_->transform()->SetPosition(apart ? platform::Vector3{tail.x, hero_->transform()->position().y, tail.z}
+                                          : spawn_);
+    chainTouched = chainTouched || apart;
+    Step();
+    inside();
+  }
+  EXPECT_TRUE(chainTouched);
+  EXPECT_LT(hero_->health, beforeChain) << "touching the chain hurts";
+
   // Back on its spawn point, the hero shoots it down; segments fall off on the way.
   hero_->transform()->SetPosition(level->loadedLevelData->playerSpawnPoint);
-  const platform::Ref<SnakeBoss> head(snake);
   bool lostOne = false;
   for (int i = 0; i < 180 && !registry_->EnemiesCleared(); ++i) {
     ShootUntilCleared(0.5);
+    inside();
     lostOne = lostOne || (head && head->segments().size() < 5);
   }
+  EXPECT_EQ(stepsOutside, 0) << "the head went through the walls";
   EXPECT_TRUE(lostOne);
   EXPECT_TRUE(registry_->EnemiesCleared());
   EXPECT_EQ(endsOfFight_, 1);
