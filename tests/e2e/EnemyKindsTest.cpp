@@ -2,10 +2,15 @@
 // each shooter and thrower that has the hero in sight hurts it with what it
 // fires (not by touch), a gunner holds its fire behind a pillar, the healer
 // mends a hurt neighbour, the shield enemy's raised shield stops the hero's
-// bullets, and the pack leader calls its minions in.
+// bullets, the pack leader calls its minions in, and every kind placed on the
+// floor is drawn standing on it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/GameController.h"
 #include "enemies/Enemy.h"
@@ -19,6 +24,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "run/LevelController.h"
+#include "support/DrawnBounds.h"
 #include "support/GameBoot.h"
 #include "platform/bt/BehaviorTree.h"
 
@@ -175,6 +181,32 @@ TEST_F(EnemyKinds, ThePackLeaderCallsItsMinionsIn) {
   };
   EXPECT_TRUE(StepUntil([&] { return minions() > 0; }, 60 * 8)) << "no minion came";
   EXPECT_GT(registry_->activeEnemies.size(), before + 1) << "the minion joined the floor's enemies";
+}
+
+TEST_F(EnemyKinds, EveryKindPlacedOnTheFloorIsDrawnStandingOnIt) {
+  namespace fs = std::filesystem;
+  const std::set<std::string> airborne = {"BatEnemy", "DrifterEnemy", "PhantomEnemy"};
+  const float floorY = hero_->transform()->position().y;  // the hero stands on the floor
+  std::vector<std::string> wrong;
+  int placed = 0;
+  for (const auto& file : fs::directory_iterator(fs::path(GATERUN_SOURCE_DIR) / "content/resources/Enemies")) {
+    if (file.path().extension() != ".json") continue;
+    const std::string kind = file.path().stem().string();
+    if (!platform::Resources::LoadTemplate("Enemies/" + kind)->GetComponent<qv::EnemyBase>()) continue;
+    qv::EnemyBase* enemy = Place(kind, 6);
+    ASSERT_TRUE(enemy) << kind;
+    if (auto* tree = enemy->gameObject()->GetComponent<platform::BehaviorTree>()) tree->DisableBehavior();
+    Step(2);  // its agent has set it on the floor's navigation mesh
+    const float above = testsupport::LowestDrawnPoint(*enemy->gameObject()) - floorY;
+    ++placed;
+    if (airborne.count(kind) ? above < 0.1f : std::abs(above) > 0.15f)
+      wrong.push_back(kind + " drawn from " + std::to_string(above) + " above the floor");
+    registry_->EnemyDestroyed(enemy);
+    engine().activeScene().Destroy(enemy->gameObject());
+    Step(1);
+  }
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+  EXPECT_GE(placed, 20);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // height (the small balls hover that much).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -15,9 +14,8 @@
 
 #include "enemies/EnemyBase.h"
 #include "platform/assets/Resources.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
+#include "support/DrawnBounds.h"
 #include "support/SceneFixture.h"
 
 namespace qv {
@@ -27,19 +25,6 @@ namespace fs = std::filesystem;
 
 // The kinds that fly or hover by design.
 const std::set<std::string> kAirborne = {"BatEnemy", "DrifterEnemy", "PhantomEnemy"};
-
-// The lowest drawn point of a copy, in world space, over every mesh it shows.
-float LowestDrawnPoint(const platform::GameObject& copy) {
-  float lowest = std::numeric_limits<float>::infinity();
-  for (platform::MeshRenderer* renderer : copy.GetComponentsInChildren<platform::MeshRenderer>()) {
-    if (!renderer->enabled()) continue;
-    auto* filter = renderer->gameObject()->GetComponent<platform::MeshFilter>();
-    if (!filter || !filter->sharedMesh) continue;
-    const platform::Transform& t = renderer->gameObject()->transform();
-    for (const platform::Vector3& v : filter->sharedMesh->vertices()) lowest = std::min(lowest, t.TransformPoint(v).y);
-  }
-  return lowest;
-}
 
 class EnemyFootingTest : public testsupport::SceneTest {
  protected:
@@ -58,7 +43,7 @@ TEST_F(EnemyFootingTest, EveryWalkingKindStandsOnTheFloorAndTheFliersAboveIt) {
     platform::GameObject* copy = scene().Instantiate(*platform::Resources::LoadTemplate("Enemies/" + kind),
                                                      {3, kRootY, -4}, platform::Quaternion::identity());
     if (!copy->GetComponent<EnemyBase>()) continue;  // shots, grenades and other parts
-    const float lowest = LowestDrawnPoint(*copy);
+    const float lowest = testsupport::LowestDrawnPoint(*copy);
     ASSERT_LT(lowest, std::numeric_limits<float>::infinity()) << kind << " draws nothing";
     const float above = lowest - kRootY;
     if (kAirborne.count(kind)) {
