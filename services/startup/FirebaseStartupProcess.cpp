@@ -52,16 +52,22 @@ void FirebaseStartupProcess::PaceWhileOutside(const RemoteController& controller
 }
 
 platform::Routine FirebaseStartupProcess::Run() {
-  FirebaseCore::Initialize();
   RemoteController* controller = remoteController.get();
   if (!controller) {
+    FirebaseCore::Initialize();
     DevLog::LogError(this, "[App Processes] The remote-services start-up has no remote controller");
     co_return;
   }
   platform::GameObject* object = controller->gameObject();
   object->transform().SetParent(nullptr);
   if (platform::Engine* engine = platform::Engine::Current()) engine->DontDestroyOnLoad(object);
+  // The controller takes its first look at the services before their check
+  // starts. Started after the check, its look raced the worker thread, and a
+  // seeded session began a frame earlier or later from one start to the next;
+  // on an injected clock the loop below waits the check out in this frame, so
+  // the services come up on the next one every time.
   controller->Initialize();
+  FirebaseCore::Initialize();
   const double limit = controller->timeOut;
   const double started = platform::Time::realtimeSinceStartup();
   while (!DoneFetchingRemoteSettings()) {

@@ -110,6 +110,45 @@ TEST_F(Startup, OnAnInjectedClockAFetchStillHasRealTimeToBeAnswered) {
   EXPECT_EQ(process->State(), ProcessState::FINISHED);
 }
 
+// How soon the services' check ends beside the controller's first look at
+// them: at once (an idle machine: the check is over before the controller
+// makes its platform) or 30 ms later (a loaded one). Either way a seeded
+// session's fetch goes out on the same frame, so its start replays exactly.
+class StartupCheckTiming : public Startup, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartupCheckTiming, OnAnInjectedClockTheStartUpFetchGoesOutOnTheNextFrame) {
+  struct Restore {
+    ~Restore() { platform::clock::Reset(); }
+  } restore;
+  platform::clock::Inject(std::chrono::system_clock::time_point(std::chrono::seconds(1773896400)),
+                          [] { return platform::Time::State().realtimeSinceStartup; });
+  const bool checkEndsFirst = GetParam();
+  if (!checkEndsFirst)
+    qv::FirebaseCore::SetDependencyCheckForTesting([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      return qv::DependencyStatus::Available;
+    });
+  qv::RemoteController* controller = MakeController();
+  qv::RemoteServiceSettings settings;
+  settings.endpoint = "http://127.0.0.1:1/remote";
+  controller->platform.reset();
+  controller->platformFactory = [this, settings, checkEndsFirst] {
+    if (checkEndsFirst && qv::FirebaseCore::Checking())
+      qv::FirebaseCore::WaitForCheckFor(std::chrono::seconds(10));
+    return std::unique_ptr<qv::IRemoteSystem>(std::make_unique<qv::RemoteConfigFirebase>(MakeService(settings)));
+  };
+  StartProcess(controller);
+  EXPECT_EQ(requests_, 0) << "the fetch went out on the start-up's first frame";
+  Step();
+  EXPECT_EQ(requests_, 1) << "the fetch did not go out on the next frame";
+  EXPECT_TRUE(qv::FirebaseCore::FirebaseReady());
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckEnds, StartupCheckTiming, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("BeforeTheFirstLook") : std::string("AfterIt");
+                         });
+
 TEST_F(Startup, TheCrashReporterJoinsTheErrorLogSafelyWhileAnotherThreadLogs) {
   std::atomic<bool> stop{false};
   std::thread logger([&] {
