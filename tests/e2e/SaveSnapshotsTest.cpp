@@ -14,6 +14,7 @@
 #include "core/GameController.h"
 #include "core/ISaveController.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Ref.h"
 #include "progression/CurrencyController.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
@@ -101,6 +102,9 @@ TEST_F(SaveSnapshots, ARestoredSnapshotBringsBackItsProgressAfterTheRestart) {
   ASSERT_TRUE(OpenPicker());
   ASSERT_EQ(RowCount(), 1);
   qv::GameController* oldHub = hub;
+  // Followed by handle, not by address: the new hub may well be built where
+  // the old one was freed.
+  const platform::Ref<qv::GameController> oldHubHandle(oldHub);
   ASSERT_TRUE(platform::EventSystem::ClickByName(Row(0, "Load")));
   // Until the restart the old game still runs: what it writes to its store
   // and the saves it tries (the autosave, and its store's own save on the way
@@ -112,13 +116,13 @@ TEST_F(SaveSnapshots, ARestoredSnapshotBringsBackItsProgressAfterTheRestart) {
   ASSERT_TRUE(StepUntil(
       [&] {
         qv::GameController* h = qv::GameController::gameController;
-        return h && h != oldHub && h->IsStarted() && testsupport::Shown("UIRoot/MainMenu");
+        return !oldHubHandle && h && h->IsStarted() && testsupport::Shown("UIRoot/MainMenu");
       },
       600))
-      << "the game did not start again on the restored stores: hub "
-      << (qv::GameController::gameController ? "present" : "missing")
-      << (qv::GameController::gameController == oldHub ? " (the old one)" : "")
-      << ", started " << (qv::GameController::gameController && qv::GameController::gameController->IsStarted())
+      << "the game did not start again on the restored stores: old hub "
+      << (oldHubHandle ? "still there" : "gone") << ", hub "
+      << (qv::GameController::gameController ? "present" : "missing") << ", started "
+      << (qv::GameController::gameController && qv::GameController::gameController->IsStarted())
       << ", menu shown " << testsupport::Shown("UIRoot/MainMenu");
   hub = qv::GameController::gameController;
   EXPECT_EQ(Coins(hub), coinsAtSnapshot);
