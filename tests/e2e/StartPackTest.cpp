@@ -6,7 +6,9 @@
 // banner shows the same card while an offer exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/CustomSaveHandler.h"
 #include "core/GameController.h"
@@ -15,6 +17,7 @@
 #include "items/screens/LootboxOpeningUI.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "progression/CurrencyController.h"
 #include "screens/IAPMenuUI.h"
 #include "screens/MainMenuUI.h"
@@ -244,6 +247,23 @@ TEST_F(StartPackGame, TheShopBannerShowsTheCardWhileAnOfferExistsAndFoldsAfterIt
 
   Menu(hub)->OpenShopMenu(qv::MoveDirection::Right);
   ASSERT_TRUE(StepUntil([] { return Shown(kBannerBuy); }, 120));
+  {
+    // The shop's list stacks the coin packs below the whole banner, its card included.
+    platform::GameObject* coins = platform::EventSystem::Find("UIRoot/MainMenu/Shop/Frame/Viewport/Content/CoinSection");
+    ASSERT_NE(coins, nullptr);
+    auto* coinRect = coins->GetComponent<platform::RectTransform>();
+    ASSERT_NE(coinRect, nullptr);
+    const auto spanOf = [](const platform::RectTransform& rect) {
+      const auto c = rect.GetWorldCorners();
+      return std::pair{std::min(c[0].y, c[2].y), std::max(c[0].y, c[2].y)};
+    };
+    const auto [bannerLow, bannerHigh] = spanOf(*banner->myRect);
+    const auto [coinLow, coinHigh] = spanOf(*coinRect);
+    EXPECT_GT(bannerHigh - bannerLow, 0.0f);
+    EXPECT_TRUE(coinHigh <= bannerLow + 0.5f || coinLow >= bannerHigh - 0.5f)
+        << "the coin packs overlap the banner: banner " << bannerLow << ".." << bannerHigh << ", coins " << coinLow
+        << ".." << coinHigh;
+  }
   const int gems = Gems(hub);
   ASSERT_TRUE(platform::EventSystem::ClickByName(kBannerBuy));
   EXPECT_EQ(Gems(hub), gems + 100);
