@@ -78,6 +78,12 @@ void Transform::Unlink() {
 }
 
 void Transform::MarkUiChanged() {
+  // Below a switched-off object nothing is laid out or hit: a change there
+  // is seen when that object (or one above it) switches on, which marks.
+  if (parent_) {
+    const GameObject* above = parent_->owner_;
+    if (above->scene() && !above->activeInHierarchy()) return;
+  }
   UiChanges::Changed();
   uiChanged_ = true;
   for (Transform* t = parent_; t && !t->uiChanged_; t = t->parent_) t->uiChanged_ = true;

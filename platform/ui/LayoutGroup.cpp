@@ -436,6 +436,9 @@ struct LayoutTree {
   std::vector<Node> nodes;
   std::vector<UIRect> rects;  // each element's own rectangle, as the pass found it
   std::vector<Settings> settings;
+  // Whether the last pass left the element laid out (it was on then), whether
+  // it was marked before this pass, and whether this pass changed its rectangle.
+  std::vector<uint8_t> laidOut, marked, moved;
 
   void List(RectTransform& rt, uint32_t parent) {
     GameObject* go = rt.gameObject();
@@ -488,6 +491,54 @@ LayoutTreeSlot& LayoutTreeSlot::operator=(const LayoutTreeSlot&) {
 }
 LayoutTreeSlot::~LayoutTreeSlot() = default;
 
+namespace {
+// The same steps as Visit, in the same order, without walking the links.
+// Marked only: an element is laid out again when it was marked, was off at
+// the last pass, or its parent's rectangle changed or arranges its children;
+// any other branch would come out as the last pass left it.
+void Pass(LayoutTree& tree, const UIRect& top, bool markedOnly) {
+  bool relist = false;
+  const size_t n = tree.nodes.size();
+  tree.laidOut.resize(n, 0);
+  tree.moved.resize(n, 0);
+  for (size_t i = 0; i < n;) {
+    const LayoutTree::Node& node = tree.nodes[i];
+    const UIRect& parent = i == 0 ? top : tree.rects[node.parent];
+    GameObject* go = node.object;
+    if (!go->activeInHierarchy() && go->scene()) {
+      std::fill(tree.laidOut.begin() + static_cast<std::ptrdiff_t>(i),
+                tree.laidOut.begin() + node.end, uint8_t{0});
+      i = node.end;
+      continue;
+    }
+    if (!node.listed) {
+      Visit(*node.rect, parent);
+      relist = true;
+      i = node.end;
+      continue;
+    }
+    if (markedOnly && i != 0 && tree.laidOut[i] && !tree.marked[i] && !tree.moved[node.parent]) {
+      const LayoutGroup* arranger = tree.nodes[node.parent].group;
+      if (!arranger || !arranger->enabled()) {
+        i = node.end;
+        continue;
+      }
+    }
+    RectTransform& rt = *node.rect;
+    if (auto* f = node.fitter; f && f->enabled()) f->Fit();
+    rt.ApplyWithin(parent);
+    const UIRect mine = rt.RectWithin(parent);
+    tree.moved[i] = !tree.laidOut[i] || std::memcmp(&mine, &tree.rects[i], sizeof mine) != 0;
+    tree.rects[i] = mine;
+    tree.laidOut[i] = 1;
+    if (auto* g = node.group; g && g->enabled()) g->ArrangeWithin(rt, mine);
+    ++i;
+  }
+  tree.Remember();
+  if (relist) tree.version = 0;
+}
+}  // namespace
+
 void LayoutRebuilder::Rebuild(RectTransform& root) {
   const UIRect top = root.parentRect();
   if (!gKeepLookups) {
@@ -502,49 +553,37 @@ void LayoutRebuilder::Rebuild(RectTransform& root) {
     tree.settings.clear();
     tree.List(root, 0);
     tree.rects.resize(tree.nodes.size());
+    tree.laidOut.assign(tree.nodes.size(), 0);
     tree.version = SceneStructure::version();
   }
-  // The same steps as Visit, in the same order, without walking the links.
-  bool relist = false;
-  const size_t n = tree.nodes.size();
-  for (size_t i = 0; i < n;) {
-    const LayoutTree::Node& node = tree.nodes[i];
-    const UIRect& parent = i == 0 ? top : tree.rects[node.parent];
-    GameObject* go = node.object;
-    if (!go->activeInHierarchy() && go->scene()) {
-      i = node.end;
-      continue;
-    }
-    if (!node.listed) {
-      Visit(*node.rect, parent);
-      relist = true;
-      i = node.end;
-      continue;
-    }
-    RectTransform& rt = *node.rect;
-    if (auto* f = node.fitter; f && f->enabled()) f->Fit();
-    rt.ApplyWithin(parent);
-    const UIRect mine = rt.RectWithin(parent);
-    tree.rects[i] = mine;
-    if (auto* g = node.group; g && g->enabled()) g->ArrangeWithin(rt, mine);
-    ++i;
-  }
-  tree.Remember();
-  if (relist) tree.version = 0;
+  Pass(tree, top, false);
 }
 
 bool LayoutRebuilder::RebuildIfChanged(RectTransform& root) {
   Transform* t = root.transform();
   if (!t) return false;
-  const LayoutTree* kept = root.layoutTree().tree.get();
+  LayoutTree* kept = root.layoutTree().tree.get();
   // A tree waiting to be listed again does not know every setting yet. Only
   // an unmarked tree's settings are read: a mark may mean elements are gone.
   if (gKeepLookups && kept && kept->version != 0 && !t->uiChanged() && !kept->SettingsMoved())
     return false;
+  // A tree listed as the scene stands, with every setting as the last pass
+  // read it, needs only its marked branches laid out again.
+  const bool markedOnly = gKeepLookups && kept && kept->version != 0 &&
+                          kept->version == SceneStructure::version() &&
+                          kept->laidOut.size() == kept->nodes.size() && !kept->SettingsMoved();
+  if (markedOnly) {
+    kept->marked.resize(kept->nodes.size());
+    for (size_t i = 0; i < kept->nodes.size(); ++i)
+      kept->marked[i] = kept->nodes[i].rect->transform()->uiChanged();
+  }
   // Cleared first: whatever the pass itself moves marks the canvas again, so
   // the next pass runs too, until a pass changes nothing.
   t->ClearUiChanged();
-  Rebuild(root);
+  if (markedOnly)
+    Pass(*kept, root.parentRect(), true);
+  else
+    Rebuild(root);
   return true;
 }
 
