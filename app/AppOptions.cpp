@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "player/UpgradeType.h"
+#include "run/UpgradeType.h"
 
 namespace qv::app {
 

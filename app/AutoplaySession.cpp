@@ -5,22 +5,22 @@
 
 #include "app/BootPilot.h"
 #include "app/MenuErrands.h"
+#include "app/PilotLook.h"
 #include "core/GameController.h"
 #include "enemies/EnemyBase.h"
 #include "enemies/EnemyController.h"
 #include "items/DropController.h"
-#include "app/PilotLook.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "player/UpgradeController.h"
-#include "player/UpgradeType.h"
-#include "screens/UpgradeUIController.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
+#include "run/UpgradeType.h"
 #include "run/WorldController.h"
+#include "screens/UpgradeUIController.h"
 
 namespace qv::app {
 

@@ -518,6 +518,18 @@ void BuildEnemyControllers(platform::Scene& scene, GameController& hub, LevelCon
   e.BlockLevelCompletion = [levelRef](bool block) {
     if (levelRef) levelRef->BlockLevelCompletion(block);
   };
+  // The drop controller the level holds when asked (a floor may be built
+  // before it is).
+  e.DropExtraCurrency = [levelRef](const BigValue& amount, platform::Vector3 at) {
+    DropController* drops = levelRef ? levelRef->dropController.get() : nullptr;
+    if (drops) drops->SpawnExtraCurrency(amount, at);
+    return drops != nullptr;
+  };
+  e.DropHealthPack = [levelRef](platform::Vector3 at) {
+    DropController* drops = levelRef ? levelRef->dropController.get() : nullptr;
+    if (drops) drops->SpawnHealthPack(at);
+    return drops != nullptr;
+  };
 
   const platform::Ref<EnemyController> registry(enemies);
   auto asEnemy = [](platform::GameObject* go) -> EnemyBase* {
@@ -634,7 +646,7 @@ void BuildPlayer(platform::Scene& scene, GameController& hub, LevelController& l
   platform::Transform* hubNode = &hub.gameObject()->transform();
   auto* controller =
       scene.CreateGameObject("PlayerController", hubNode)->AddComponent<PlayerController>();
-  controller->playerLevelController.Reset(playerLevel);
+  controller->playerLevelController.Set(playerLevel);
   // The in-game canvas under the screens: the hero's bar follows the hero on it.
   platform::GameObject* gameCanvas = scene.CreateGameObject("GameCanvas");
   gameCanvas->AddComponent<platform::Canvas>()->sortingOrder = -10;
@@ -855,7 +867,7 @@ void WireRunEndScreens(GameController& hub, UIController& ui) {
     };
   }
   if (ExperienceUICounter* xp = results ? results->experienceCounter.get() : nullptr) {
-    xp->controller.Reset(hub.playerController ? hub.playerController->playerLevelController.get() : nullptr);
+    xp->controller.Reset(hub.playerController ? hub.playerController->playerLevelController.Get() : nullptr);
     hub.AddRestartListener(xp);
   }
   auto* pause = dynamic_cast<PauseMenuUIController*>(inGame->pauseMenu.get());
@@ -901,6 +913,13 @@ void BindInRunScreens(GameController& hub, LevelController& level, InGameUI& inG
         popup->SetTextHealthbar(text, texts.get(), bar, colour);
       else
         popup->SetText(text, texts.get(), at, colour);
+    };
+    enemies->links.ShowColouredDamageText = [texts](const std::string& text, bool critical,
+                                                    platform::RectTransform* bar, platform::Color colour) {
+      WorldTextPopup* popup = !texts ? nullptr : critical ? texts->GetCriticalTextPopup() : texts->GetBasicTextPopup();
+      if (!popup) return false;
+      popup->SetTextHealthbar(text, texts.get(), bar, colour);
+      return true;
     };
     enemies->links.BlockPauseMenu = [hud](bool block) {
       if (!hud) return;

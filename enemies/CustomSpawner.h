@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "core/GameBehaviour.h"
-#include "enemies/MilestoneConfiguration.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 #include "platform/serial/Fields.h"
+#include "run/MilestoneConfiguration.h"
 #include "toolkit/TypedEvents.h"
 
 namespace qv {

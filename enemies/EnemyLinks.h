@@ -7,10 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/routine/Routine.h"
 
-#include "enemies/MilestoneConfiguration.h"
+#include "run/MilestoneConfiguration.h"
 
 namespace platform {
 class GameObject;
@@ -20,6 +21,7 @@ class Transform;
 
 namespace qv {
 
+struct BigValue;
 class EnemyHealthBarController;
 class PlayerInstance;
 
@@ -56,6 +58,13 @@ struct EnemyLinks {
   std::function<void(const std::string& text, bool critical, platform::RectTransform* bar,
                      platform::Transform* at)>
       ShowDamageText;
+  // A tree's damage number in the colour it chose, over the bar's rectangle;
+  // false when none could be shown.
+  std::function<bool(const std::string& text, bool critical, platform::RectTransform* bar, platform::Color colour)>
+      ShowColouredDamageText;
+  // --- the floor's drops (the drop controller's); false without one ---
+  std::function<bool(const BigValue& amount, platform::Vector3 at)> DropExtraCurrency;
+  std::function<bool(platform::Vector3 at)> DropHealthPack;
 
   bool Completed() const { return FirstRunCompleted && FirstRunCompleted(); }
   int Floor() const { return CurrentFloor ? CurrentFloor() : 1; }

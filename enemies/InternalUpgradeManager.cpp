@@ -5,8 +5,8 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
-#include "enemies/MilestoneConfiguration.h"
 #include "platform/log/Log.h"
+#include "run/MilestoneConfiguration.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
 #include "toolkit/DevLog.h"

@@ -10,6 +10,7 @@
 #include "enemies/EnemyController.h"
 #include "enemies/EnemySettings.h"
 #include "items/DropSettings.h"
+#include "items/DropTableSettings.h"
 #include "items/InventoryController.h"
 #include "items/ItemController.h"
 #include "items/pickups/DroppedCurrency.h"
@@ -109,7 +110,7 @@ void DropController::HandleEnemyDrop(const EnemyDrop& enemy) {
   const bool boss = enemy.isBoss && enemy.type != EnemyType::SplitterVariant;
   const WorldSettings* ws = world->CurrentWorldSettings();
   const std::vector<RarityChance>* bossChances =
-      boss && ws && !ws->dropTableSettings.overrideRarityChances.empty() ? &ws->dropTableSettings.overrideRarityChances
+      boss && ws && !ws->dropTableSettings->overrideRarityChances.empty() ? &ws->dropTableSettings->overrideRarityChances
                                                                          : nullptr;
   const int rolls = world->GetDropChance(boss);
   for (int i = 0; i < rolls; ++i)

@@ -11,7 +11,7 @@
 
 #include "platform/serial/Fields.h"
 #include "platform/serial/Xml.h"
-#include "player/UpgradeType.h"  // its names: a reader without them takes "None" for no number
+#include "run/UpgradeType.h"  // its names: a reader without them takes "None" for no number
 #include "toolkit/Event.h"
 
 namespace qv {

@@ -1,8 +1,13 @@
 #include "items/Registration.h"
 
+#include <vector>
+
 #include "core/SettingsSectionImpl.h"
+#include "core/SettingsSectionXmlImpl.h"
 #include "items/DropController.h"
 #include "items/DropSettings.h"
+#include "items/DropTableSettings.h"
+#include "items/EquipableItemData.h"
 #include "items/EquipmentController.h"
 #include "items/EquipmentSettings.h"
 #include "items/IAPSettings.h"
@@ -45,6 +50,13 @@ template class SettingsSection<DroppableItemGameSettings>;
 template class SettingsSection<LootboxArtSettings>;
 template class SettingsSection<RewardArtSettings>;
 template class SettingsSection<LootNotificationArtSettings>;
+// And its parts of the records below it: each world's drop table
+// (run/WorldCollection.h) and the run's looted items (run/ProgressController.h).
+template class SettingsSection<DropTableSettings>;
+template class SettingsSection<std::vector<EquipableItemData>>;
+template void ToXml(const SettingsSection<std::vector<EquipableItemData>>&, pugi::xml_node&);
+template bool FromXml(const pugi::xml_node&, SettingsSection<std::vector<EquipableItemData>>&,
+                      platform::serial::ReadContext&);
 
 void RegisterItemsComponents(platform::ComponentRegistry& registry) {
   registry.Add<CurrencyChest>("CurrencyChest");

@@ -10,7 +10,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/RectTransform.h"
-#include "player/PlayerInstanceSettings.h"
+#include "player/JoyStickStyle.h"
 
 namespace qv {
 

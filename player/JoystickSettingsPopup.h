@@ -9,7 +9,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
-#include "player/PlayerInstanceSettings.h"
+#include "player/JoyStickStyle.h"
 
 namespace qv {
 

@@ -3,19 +3,18 @@
 #include "core/Core.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/PermanentUpgrades.h"
+#include "core/RewardedVideo.h"
+#include "core/Wallets.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "player/HealthBar.h"
+#include "player/IPlayerDeathHandler.h"
 #include "player/JoyStick.h"
 #include "player/PlayerInstance.h"
 #include "player/PlayerInstanceSettings.h"
-#include "progression/CurrencyController.h"
-#include "progression/KeyController.h"
-#include "progression/PermanentUpgradeController.h"
-#include "progression/PlayerLevelController.h"
 #include "run/RunController.h"
 #include "run/WorldController.h"
-#include "services/ads/IAdController.h"
 
 namespace qv {
 
@@ -33,12 +32,19 @@ void PlayerController::OnInitialize() {
     world->OnWorldClearedEvent.AddListener(this, &PlayerController::WorldCleared);
   // A death settles the run's experience and the keys at stake, also when a
   // revive follows. Restarts initialise again, so the attachment is idempotent.
-  if (qv::KeyController* keys = gameController->KeyController.Get())
-    EventExtensions::AddLazyListener(OnPlayerDeath, keys, &qv::KeyController::HandlePlayerDeath);
-  if (PlayerLevelController* level = playerLevelController.get()) {
-    EventExtensions::AddLazyListener(OnPlayerDeath, level, &PlayerLevelController::HandlePlayerDeath);
+  ListenForDeath(gameController->KeyController.Behaviour());
+  if (GameBehaviour* level = playerLevelController.Behaviour()) {
+    ListenForDeath(level);
     level->Initialize(gameController);
   }
+}
+
+void PlayerController::ListenForDeath(GameBehaviour* controller) {
+  auto* handler = dynamic_cast<IPlayerDeathHandler*>(controller);
+  if (!handler) return;
+  // Owned by the controller: one that is gone is never called.
+  EventExtensions::AddLazyListener(OnPlayerDeath, controller, "HandlePlayerDeath",
+                                   [handler] { handler->HandlePlayerDeath(); });
 }
 
 PlayerInstance* PlayerController::Player() const { return player_.get(); }
@@ -85,8 +91,8 @@ PlayerInstance* PlayerController::CreatePlayer(platform::Vector3 spawnPos) {
   if (links.HeroCreated) links.HeroCreated(*hero);
   if (links.ForcePermanentUpgrades)
     links.ForcePermanentUpgrades();
-  else if (PermanentUpgradeController* upgrades =
-               gameController ? gameController->permanentUpgradeController.Get() : nullptr)
+  else if (auto* upgrades = dynamic_cast<PermanentUpgrades*>(
+               gameController ? gameController->permanentUpgradeController.Behaviour() : nullptr))
     upgrades->ForceUpdate();
   return hero;
 }
@@ -126,14 +132,14 @@ void PlayerController::ResetReviveThisRun() { RevivedThisRun(false); }
 bool PlayerController::BuyRevive() {
   const int cost = gameController && GameSettings() ? GameSettings()->playerSettings->buyReviveCost
                                                      : 100;
-  CurrencyController* wallets = gameController ? gameController->currencies.Get() : nullptr;
-  if (!wallets || !wallets->HardCurrency().Spend(cost, "Revive")) return false;
+  auto* wallets = dynamic_cast<Wallets*>(gameController ? gameController->currencies.Behaviour() : nullptr);
+  if (!wallets || !wallets->SpendHardCurrency(cost, "Revive")) return false;
   GrantRevive();
   return true;
 }
 
 void PlayerController::TryShowReviveAd(std::function<void(bool)> resultCallback) {
-  IAdController* ads = IAdController::Instance;
+  RewardedVideo* ads = RewardedVideo::Instance;
   const platform::Ref<PlayerController> self(this);
   auto done = [self, resultCallback](bool watched) {
     if (watched && self) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/ControllerSlot.h"
 #include "core/PersistedGameBehaviour.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
@@ -49,8 +50,9 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
   // The hero's template (the player art settings' prefab) and the stick.
   platform::Ref<platform::GameObject> prefab;
   platform::Ref<JoyStick> joystick;
-  // Initialised by this controller; hears the hero's deaths.
-  platform::Ref<PlayerLevelController> playerLevelController;
+  // Initialised by this controller; hears the hero's deaths. A slot: its
+  // class sits above this one, which reaches it as a behaviour.
+  ControllerSlot<PlayerLevelController> playerLevelController;
   // The in-run screen's hero bar, set by the scene until that screen exists.
   platform::Ref<PlayerHealthBar> playerHealthBar;
   // Where heroes are made; the scene root when unset.
@@ -132,6 +134,8 @@ class PlayerController : public PersistedGameBehaviour<PlayerControllerSaveData>
   void OnInitialize() override;
 
  private:
+  // Attaches a controller that settles a death's costs, when it is one.
+  void ListenForDeath(GameBehaviour* controller);
   void DestroyPlayer();
   platform::Ref<PlayerInstance> player_;
   std::string removedHeroCause_;

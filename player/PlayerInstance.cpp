@@ -6,6 +6,7 @@
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/PermanentUpgrades.h"
 #include "core/SoundSettings.h"
 #include "platform/anim/AnimationEventRecord.h"
 #include "platform/nav/NavMesh.h"
@@ -15,15 +16,14 @@
 #include "platform/time/Time.h"
 #include "player/EnemyTarget.h"
 #include "player/HealthBar.h"
-#include "player/HostileBullet.h"
 #include "player/HeroUpgrades.h"
+#include "player/HostileBullet.h"
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstanceSettings.h"
 #include "player/ProjectileController.h"
 #include "player/RagDollController.h"
 #include "player/ReviveSequence.h"
-#include "progression/PermanentUpgradeController.h"
 #include "run/CameraController.h"
 #include "run/DamageTileBase.h"
 #include "run/LevelController.h"
@@ -58,7 +58,7 @@ void PlayerInstance::OnInitialize() {
     }
     if (RunController* run = gameController->runController.Get())
       run->OnRunStart.AddListener(this, &PlayerInstance::LevelStart);
-    if (PermanentUpgradeController* upgrades = gameController->permanentUpgradeController.Get())
+    if (auto* upgrades = dynamic_cast<PermanentUpgrades*>(gameController->permanentUpgradeController.Behaviour()))
       upgrades->OnUpgrade.AddListener(this, "ProcessUpgrade",
                                       [this](PermanentUpgradeType type, int level, int value) {
                                         ProcessUpgrade(type, level, static_cast<float>(value));

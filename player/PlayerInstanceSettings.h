@@ -1,13 +1,13 @@
 #pragma once
-// The hero's tuning held by the game settings, with the payloads that may
-// replace it at start-up ("player_config", "joystick_config",
-// "stop_to_shoot_config").
+// The hero's tuning held by the game settings, and how the payloads
+// (player/PlayerRemoteConfig.h) replace it at start-up.
+#include <algorithm>
 #include <chrono>
-#include <string>
 
 #include "platform/random/Random.h"
 #include "platform/time/DateTime.h"
-#include "toolkit/DevLog.h"
+#include "player/JoyStickStyle.h"
+#include "player/PlayerRemoteConfig.h"
 
 namespace qv {
 
@@ -43,34 +43,6 @@ struct BarelySurviveSettings {
   }
 };
 
-struct PlayerRemoteConfig {
-  static constexpr const char* kFieldName = "player_config";
-  float baseMoveSpeed = 9.25f;
-  std::string FieldName() const { return kFieldName; }
-  bool SanityCheck() const {
-    if (baseMoveSpeed >= 5 && baseMoveSpeed <= 25) return true;
-    DevLog::Log(nullptr,
-                "[Firebase] Player Remote Configuration: Movement speed has an incorrect value");
-    return false;
-  }
-  template <class V>
-  void Fields(V& v) {
-    v("baseMoveSpeed", baseMoveSpeed);
-  }
-};
-
-// Shared form of the three handlers: a missing holder does nothing, a payload
-// that is not new and sane keeps the settings and says so.
-template <class Holder, class Remote, class Apply>
-void ApplyRemotePayload(Holder* config, Remote* remote, const char* key, Apply apply) {
-  if (!config) return;
-  if (!config->ReadRemoteSettings(remote)) {
-    DevLog::Log(nullptr, std::string("[Remote Config] Using default settings for ") + key + ".");
-    return;
-  }
-  apply(config->data);
-}
-
 struct PlayerInstanceSettings {
   BarelySurviveSettings barelySurviveSettings;
   float lifestealBase = 0;
@@ -101,19 +73,6 @@ struct PlayerInstanceSettings {
   }
 };
 
-struct StopToShootRemoteConfig {
-  static constexpr const char* kFieldName = "stop_to_shoot_config";
-  bool enabled = false;
-  float minSpeed = 0.1f;
-  std::string FieldName() const { return kFieldName; }
-  bool SanityCheck() const { return minSpeed >= 0; }
-  template <class V>
-  void Fields(V& v) {
-    v("enabled", enabled);
-    v("minSpeed", minSpeed);
-  }
-};
-
 struct StopToShootSettings {
   bool enabled = false;
   float minSpeed = 0.1f;
@@ -130,19 +89,6 @@ struct StopToShootSettings {
   void Fields(V& v) {
     v("enabled", enabled);
     v("minSpeed", minSpeed);
-  }
-};
-
-enum class JoyStickStyle : int { SKARVEL = 0, STATIC = 1, MIRTHAVOLEN = 2, EXTRA = 3 };
-
-struct JoystickRemoteConfig {
-  static constexpr const char* kFieldName = "joystick_config";
-  int joystickStyle = 2;
-  std::string FieldName() const { return kFieldName; }
-  bool SanityCheck() const { return joystickStyle >= 0 && joystickStyle <= 3; }
-  template <class V>
-  void Fields(V& v) {
-    v("joystickStyle", joystickStyle);
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "core/RewardedVideo.h"
 #include "core/SoundSettings.h"
 #include "platform/random/Random.h"
 #include "platform/random/RandomGenerator.h"
@@ -14,7 +15,6 @@
 #include "run/RunController.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
-#include "services/ads/IAdController.h"
 #include "toolkit/DevLog.h"
 #include "toolkit/WeightedRandom.h"
 
@@ -233,7 +233,7 @@ std::vector<UpgradePtr> UpgradeController::GetUpgrades(int amount, bool rollNewU
 }
 
 bool UpgradeController::TryShowRerollAd(std::function<void()> onSuccess) {
-  IAdController* ads = IAdController::Instance;
+  RewardedVideo* ads = RewardedVideo::Instance;
   if (!ads) return false;
   const platform::Ref<UpgradeController> self(this);
   return ads->ShowIncentivized(

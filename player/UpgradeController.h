@@ -16,8 +16,9 @@
 #include "core/PersistedGameBehaviour.h"
 #include "core/SerializableDictionary.h"
 #include "platform/serial/Xml.h"
+#include "player/IUpgradeEventTarget.h"
 #include "player/UpgradeSettings.h"
-#include "progression/EventMutators.h"
+#include "run/IUpgradeCatalogue.h"
 #include "toolkit/Event.h"
 #include "toolkit/TypedEvents.h"
 
@@ -40,7 +41,9 @@ using UpgradePtr = std::shared_ptr<const UpgradeSetting>;
 // (the granted definition, applied silently)
 class UpgradeAddEvent : public Event<const UpgradeSetting&, bool> {};
 
-class UpgradeController : public PersistedGameBehaviour<UpgradeState>, public IUpgradeEventTarget {
+class UpgradeController : public PersistedGameBehaviour<UpgradeState>,
+                          public IUpgradeEventTarget,
+                          public IUpgradeCatalogue {
   PLATFORM_COMPONENT(UpgradeController)
 
  public:
@@ -75,7 +78,7 @@ class UpgradeController : public PersistedGameBehaviour<UpgradeState>, public IU
   void SetEquippedItemUpgrades();
 
   // --- cards ---
-  UpgradePtr TypeToUpgrade(UpgradeType type) const;
+  UpgradePtr TypeToUpgrade(UpgradeType type) const override;
   // The cards to show; fewer than asked (logged) when the pool cannot fill them.
   std::vector<UpgradePtr> GetUpgrades(int amount, bool rollNewUpgrades);
   std::vector<UpgradePtr> RollUpgrades(int amount);

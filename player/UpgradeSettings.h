@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "core/BaseRemoteConfig.h"
-#include "player/EnemyType.h"
 #include "platform/math/Color.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
+#include "player/EnemyType.h"
 #include "player/PlayerHitUpgrade.h"
 #include "player/ProjectileController.h"
 #include "player/ShotModifiers.h"
 #include "player/SpawningModifiers.h"
 #include "player/UpgradeRarity.h"
-#include "player/UpgradeType.h"
-#include "player/WorldUpgrades.h"
+#include "run/UpgradeType.h"
+#include "run/WorldUpgrades.h"
 
 namespace qv {
 

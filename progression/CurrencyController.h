@@ -53,6 +53,7 @@ class CurrencyController : public PersistedGameBehaviour<CurrencyState>, public 
   bool AddHardCurrency(int amount) override { return HardCurrency().AddHardCurrency(amount); }
   bool CanAffordHardCurrency(int amount) override { return HardCurrency().CanAfford(amount); }
   bool RemoveHardCurrency(int amount) override { return HardCurrency().RemoveHardCurrency(amount); }
+  bool SpendHardCurrency(int amount, const std::string& sink) override { return HardCurrency().Spend(amount, sink); }
 
   template <class V>
   void Fields(V&) {}

@@ -24,7 +24,7 @@ DateTime EnergyController::Now() {
   return Core::Loaded() ? Core::CurrentTime() : DateTime::UtcNow();
 }
 
-TimeSpan EnergyController::Period() const { return TimeSpan(settings.PeriodSeconds() * 10000000LL); }
+TimeSpan EnergyController::Period() const { return TimeSpan(settings->PeriodSeconds() * 10000000LL); }
 
 CurrencyController* EnergyController::Currencies() const {
   return gameController ? gameController->currencies.Get() : nullptr;
@@ -32,11 +32,11 @@ CurrencyController* EnergyController::Currencies() const {
 
 void EnergyController::InitializeData() {
   PersistedGameBehaviour<EnergyControllerSaveData>::InitializeData();
-  State().currentEnergy = settings.maxPassiveEnergy;
+  State().currentEnergy = settings->maxPassiveEnergy;
 }
 
 bool EnergyController::RepairLoaded(EnergyControllerSaveData& record) {
-  const int floor = -std::max(settings.costPerRun, 0);
+  const int floor = -std::max(settings->costPerRun, 0);
   if (record.currentEnergy >= floor) return false;
   RepairLine("an energy of " + std::to_string(record.currentEnergy) + ", below the " +
              std::to_string(floor) + " that one unchecked run spend can leave; it is 0 now");
@@ -49,7 +49,7 @@ void EnergyController::OnInitialize() {
   loaded_ = false;
   if (const qv::GameSettings* root = GameSettings()) settings = root->energySettings;
   // Switched off: the record stays unloaded and nothing below reads it.
-  if (!settings.enabled) return;
+  if (!settings->enabled) return;
   LoadData();
   loaded_ = true;
   const int sum = CheckEnergy();
@@ -58,9 +58,9 @@ void EnergyController::OnInitialize() {
     SetDirty();
   }
   const int energy = State().currentEnergy;
-  if (energy == settings.maxPassiveEnergy)
+  if (energy == settings->maxPassiveEnergy)
     NextEnergyDate(Now());
-  else if (energy < settings.maxPassiveEnergy)
+  else if (energy < settings->maxPassiveEnergy)
     StartWait();
   UpdateEnergyTimers();
 }
@@ -87,8 +87,8 @@ void EnergyController::DailyResetTime(DateTime value) {
 }
 
 bool EnergyController::HasEnergyAvailable() {
-  if (!settings.enabled || !loaded_) return true;
-  if (State().currentEnergy >= settings.costPerRun) return true;
+  if (!settings->enabled || !loaded_) return true;
+  if (State().currentEnergy >= settings->costPerRun) return true;
   return TimeTillInfiniteEnergyEnds() > TimeSpan::zero();
 }
 
@@ -105,6 +105,8 @@ TimeSpan EnergyController::TimeTillInfiniteEnergyEnds() {
   const DateTime end = State().infiniteEnergyDateTime;
   return end <= now ? TimeSpan::zero() : end - now;
 }
+
+void EnergyController::RemoveEnergy() { RemoveEnergy(settings->costPerRun); }
 
 void EnergyController::RemoveEnergy(int energy) {
   if (!loaded_) return;
@@ -140,10 +142,10 @@ void EnergyController::StartInfiniteEnergyTimer(int minutes) {
 
 void EnergyController::BuyEnergy(std::function<void(int)> callbackSuccess) {
   CurrencyController* wallets = Currencies();
-  if (!wallets || !wallets->HardCurrency().CanAfford(settings.buyEnergyCost)) return;
-  if (!wallets->HardCurrency().RemoveHardCurrency(settings.buyEnergyCost)) return;
-  AddEnergyDelayed(settings.buyEnergyUIDelay, settings.buyEnergyAmount);
-  if (callbackSuccess) callbackSuccess(settings.buyEnergyAmount);
+  if (!wallets || !wallets->HardCurrency().CanAfford(settings->buyEnergyCost)) return;
+  if (!wallets->HardCurrency().RemoveHardCurrency(settings->buyEnergyCost)) return;
+  AddEnergyDelayed(settings->buyEnergyUIDelay, settings->buyEnergyAmount);
+  if (callbackSuccess) callbackSuccess(settings->buyEnergyAmount);
 }
 
 void EnergyController::TryShowEnergyAd(std::function<void(int)> callback) {
@@ -157,8 +159,8 @@ void EnergyController::TryShowEnergyAd(std::function<void(int)> callback) {
     }
     if (!rewarded) return;
     self->SetDirty();
-    self->AddEnergyDelayed(self->settings.buyEnergyUIDelay, self->settings.costPerRun);
-    if (callback) callback(self->settings.costPerRun);
+    self->AddEnergyDelayed(self->settings->buyEnergyUIDelay, self->settings->costPerRun);
+    if (callback) callback(self->settings->costPerRun);
   });
 }
 
@@ -166,19 +168,19 @@ int EnergyController::CheckEnergy() {
   int sum = 0;
   // A period of zero would never move the date forward.
   if (Period() <= TimeSpan::zero()) return 0;
-  while (sum + State().currentEnergy < settings.maxPassiveEnergy &&
+  while (sum + State().currentEnergy < settings->maxPassiveEnergy &&
          TimeTillNextEnergy() == TimeSpan::zero()) {
-    sum += settings.recoverEnergy;
+    sum += settings->recoverEnergy;
     NextEnergyDate(State().nextEnergyDate + Period());
   }
   return sum;
 }
 
 void EnergyController::UpdateEnergyTimers() {
-  if (State().currentEnergy < settings.maxPassiveEnergy && !timerRunning_) {
+  if (State().currentEnergy < settings->maxPassiveEnergy && !timerRunning_) {
     NextEnergyDate(Now() + Period());
     StartWait();
-  } else if (State().currentEnergy >= settings.maxPassiveEnergy && timerRunning_) {
+  } else if (State().currentEnergy >= settings->maxPassiveEnergy && timerRunning_) {
     StopWait();
   }
   const DateTime today = Now().Date();

@@ -7,12 +7,15 @@
 #include <string_view>
 
 #include "core/PersistedGameBehaviour.h"
+#include "core/SettingsSection.h"
 #include "platform/routine/Routine.h"
 #include "platform/time/DateTime.h"
-#include "progression/EnergySettings.h"
 #include "toolkit/TypedEvents.h"
 
 namespace qv {
+
+struct EnergySettings;  // progression/EnergySettings.h
+extern template class SettingsSection<EnergySettings>;
 
 struct EnergyControllerSaveData {
   static constexpr std::string_view kXmlName = "EnergyControllerSaveData";
@@ -48,7 +51,8 @@ class EnergyController : public PersistedGameBehaviour<EnergyControllerSaveData>
  public:
   static constexpr const char* persistedFieldName = "ENERGYCONTROLLER";
 
-  EnergySettings settings;
+  // The game settings' energy part, copied at initialisation.
+  SettingsSection<EnergySettings> settings;
   IntEvent OnEnergyChanged;
   // The ad service's rewarded video at the FreeEnergy placement: calls back
   // with (shown, rewarded). Unset: no video is available.
@@ -73,7 +77,8 @@ class EnergyController : public PersistedGameBehaviour<EnergyControllerSaveData>
   platform::TimeSpan TimeTillNextEnergy();
   platform::TimeSpan TimeTillInfiniteEnergyEnds();
   bool IsTimerRunning() const { return timerRunning_; }
-  void RemoveEnergy() { RemoveEnergy(settings.costPerRun); }
+  // One run's cost.
+  void RemoveEnergy();
   void RemoveEnergy(int energy);
   void AddEnergy(int energy);
   void AddEnergyDelayed(float delay, int energy);

@@ -13,7 +13,7 @@ namespace {
 
 GameController* Hub() { return BaseGameController::gameController; }
 
-PermanentUpgradeController* PermanentUpgrades() {
+PermanentUpgradeController* PermanentUpgradeStats() {
   GameController* hub = Hub();
   return hub ? hub->permanentUpgradeController.Get() : nullptr;
 }
@@ -35,11 +35,11 @@ constexpr UpgradeRarity kRarities[] = {UpgradeRarity::Common, UpgradeRarity::Rar
 }  // namespace
 
 void PlayerStatsMutator::EnableMutator() {
-  if (PermanentUpgradeController* upgrades = PermanentUpgrades()) upgrades->SetStatOverrides(stats);
+  if (PermanentUpgradeController* upgrades = PermanentUpgradeStats()) upgrades->SetStatOverrides(stats);
 }
 
 void PlayerStatsMutator::DisableMutator() {
-  if (PermanentUpgradeController* upgrades = PermanentUpgrades()) upgrades->ResetStatOverrides();
+  if (PermanentUpgradeController* upgrades = PermanentUpgradeStats()) upgrades->ResetStatOverrides();
 }
 
 void EnemyTypeMutator::EnableMutator() {

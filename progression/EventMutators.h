@@ -9,29 +9,13 @@
 
 #include "enemies/EnemyOverrides.h"
 #include "platform/serial/Fields.h"
+#include "player/IUpgradeEventTarget.h"
 #include "player/UpgradeRarity.h"
 #include "progression/PermanentUpgradeController.h"
 
 namespace qv {
 
 enum class MutatorType : int { PlayerStats = 0, EnemyType = 1, EnemyStats = 2, UpgradeRarity = 3, UpgradeLimit = 4 };
-
-// The in-run upgrade choice as the two upgrade mutators see it; the upgrade
-// controller offers it. Types stand for the upgrade definitions.
-class IUpgradeEventTarget {
- public:
-  virtual ~IUpgradeEventTarget() = default;
-  // The rarity weights of card rolls; the table is copied.
-  virtual void SetMultipliers(const std::map<UpgradeRarity, float>& multipliers) = 0;
-  // Every rarity back to 1.
-  virtual void ResetMultipliers() = 0;
-  // The upgrades the choice can offer now (one entry per definition).
-  virtual std::vector<UpgradeType> GetAllAvailableUpgrades() = 0;
-  // Whether a definition of the type exists.
-  virtual bool HasUpgrade(UpgradeType type) = 0;
-  // The event's cards: while set, every card is a pick from these; none: normal rolls.
-  virtual void SetEventUpgrades(std::optional<std::vector<UpgradeType>> cards) = 0;
-};
 
 class EventMutator {
  public:

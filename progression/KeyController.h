@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/PersistedGameBehaviour.h"
+#include "player/IPlayerDeathHandler.h"
 #include "progression/WorldKeySettings.h"
 #include "run/KeyLinks.h"
 #include "toolkit/TypedEvents.h"
@@ -25,7 +26,7 @@ struct KeySaveData {
   }
 };
 
-class KeyController : public PersistedGameBehaviour<KeySaveData> {
+class KeyController : public PersistedGameBehaviour<KeySaveData>, public IPlayerDeathHandler {
   PLATFORM_COMPONENT(KeyController)
 
  public:
@@ -62,7 +63,7 @@ class KeyController : public PersistedGameBehaviour<KeySaveData> {
   // What the run generator and the world controller ask of the keys.
   KeyLinks Links();
   // The hero's death (wired by the scene to the player's death event).
-  void HandlePlayerDeath() { AddPendingKeys(true); }
+  void HandlePlayerDeath() override { AddPendingKeys(true); }
 
   template <class V>
   void Fields(V&) {}

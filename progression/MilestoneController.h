@@ -10,9 +10,9 @@
 
 #include "core/BaseRemoteConfig.h"
 #include "core/BigValue.h"
-#include "progression/MilestoneSettings.h"
 #include "core/PersistedGameBehaviour.h"
 #include "core/SerializableDictionary.h"
+#include "run/MilestoneSettings.h"
 
 namespace qv {
 

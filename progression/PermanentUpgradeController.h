@@ -7,11 +7,12 @@
 #include <optional>
 #include <string_view>
 
+#include "core/PermanentUpgrades.h"
 #include "core/PersistedGameBehaviour.h"
 #include "core/SerializableDictionary.h"
+#include "enemies/MutatorValueType.h"
 #include "items/RewardItem.h"
 #include "items/StatTotals.h"
-#include "enemies/MutatorValueType.h"
 #include "progression/PermanentUpgradeSettings.h"
 #include "toolkit/Event.h"
 
@@ -64,16 +65,14 @@ struct PermanentUpgradeSave {
   }
 };
 
-// (type, level, value)
-class PermanentUpgradeEvent : public Event<PermanentUpgradeType, int, int> {};
-
-class PermanentUpgradeController : public PersistedGameBehaviour<PermanentUpgradeSave>, public StatTotals {
+class PermanentUpgradeController : public PersistedGameBehaviour<PermanentUpgradeSave>,
+                                   public StatTotals,
+                                   public PermanentUpgrades {
   PLATFORM_COMPONENT(PermanentUpgradeController)
 
  public:
   static constexpr const char* persistedFieldName = "PERMANENTUPGRADES";
 
-  PermanentUpgradeEvent OnUpgrade;
   // The equipment's stat totals (Flat: the sum; Percentage: 1 + the sum),
   // with an optional item in its slot in place of the equipped one. Unset
   // (no equipment yet): Flat 0, Percentage 1.
@@ -96,7 +95,7 @@ class PermanentUpgradeController : public PersistedGameBehaviour<PermanentUpgrad
                           equipmentOverride);
   }
   int ProcessEquipmentEffect(ItemStatCatagory category);
-  void ForceUpdate();
+  void ForceUpdate() override;
   void AddLevel(PermanentUpgradeType type);
   void SetLevel(PermanentUpgradeType type, int level);
   int GetAmountUpgraded() { return State().upgraded; }

@@ -6,13 +6,11 @@
 
 #include "core/BaseRemoteConfig.h"
 #include "core/BigValue.h"
+#include "core/PermanentUpgrades.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/serial/Xml.h"
 
 namespace qv {
-
-enum class PermanentUpgradeType : int { Health = 0, Damage = 1, FireRate = 2, Coins = 3 };
-inline constexpr int kPermanentUpgradeTypeCount = 4;
 
 enum class PermanentUpgradeCalculationType : int { Increase = 0, Percentage = 1 };
 

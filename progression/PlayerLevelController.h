@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/PersistedGameBehaviour.h"
+#include "player/IPlayerDeathHandler.h"
 #include "progression/PlayerLevelSettings.h"
 #include "toolkit/Event.h"
 
@@ -29,7 +30,7 @@ struct PlayerLevelData {
 // (experience within the level, level)
 class ExperienceEvent : public Event<int, int> {};
 
-class PlayerLevelController : public PersistedGameBehaviour<PlayerLevelData> {
+class PlayerLevelController : public PersistedGameBehaviour<PlayerLevelData>, public IPlayerDeathHandler {
   PLATFORM_COMPONENT(PlayerLevelController)
 
  public:
@@ -59,7 +60,7 @@ class PlayerLevelController : public PersistedGameBehaviour<PlayerLevelData> {
   bool TutorialStepUnlocked(TutorialStep step);
 
   // The hero's death (wired by the scene to the player's death event).
-  void HandlePlayerDeath() { GetRunExperience(); }
+  void HandlePlayerDeath() override { GetRunExperience(); }
 
   template <class V>
   void Fields(V&) {}

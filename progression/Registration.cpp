@@ -16,7 +16,6 @@
 #include "progression/PlayerLevelSettings.h"
 #include "progression/RewardController.h"
 #include "progression/WinStreakController.h"
-#include "progression/WorldKey.h"
 #include "progression/WorldKeySettings.h"
 
 namespace qv {
@@ -43,7 +42,6 @@ void RegisterProgressionComponents(platform::ComponentRegistry& registry) {
   registry.Add<PlayerLevelController>("PlayerLevelController");
   registry.Add<RewardController>("RewardController");
   registry.Add<WinStreakController>("WinStreakController");
-  registry.Add<WorldKey>("WorldKey");
 }
 
 }  // namespace qv

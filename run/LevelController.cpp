@@ -7,7 +7,6 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
-#include "progression/WorldKey.h"
 #include "run/DamageTileBase.h"
 #include "run/DestructibleWallScript.h"
 #include "run/Gateway.h"
@@ -17,6 +16,7 @@
 #include "run/ShortRunSettings.h"
 #include "run/WorldCollection.h"
 #include "run/WorldController.h"
+#include "run/WorldKey.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {

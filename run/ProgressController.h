@@ -4,16 +4,23 @@
 // written back under its key.
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/BigValue.h"
 #include "core/GameSettings.h"
 #include "core/PersistedGameBehaviour.h"
-#include "items/EquipableItemData.h"
+#include "core/SettingsSection.h"
+#include "core/SettingsSectionXml.h"
 #include "platform/math/Vector3.h"
 #include "platform/serial/Xml.h"
+#include "run/UpgradeType.h"
 
 namespace qv {
+
+struct EquipableItemData;  // items/EquipableItemData.h
+// items/ completes the looted items' part of the record.
+extern template class SettingsSection<std::vector<EquipableItemData>>;
 
 struct PlayerProgress {
   static constexpr std::string_view kXmlName = "PlayerProgress";
@@ -28,20 +35,34 @@ struct PlayerProgress {
     std::vector<UpgradeType> randomlyRolledUpgrades;
     platform::Vector2 savedHealth;
     int savedRunExperience = 0;
-    std::vector<EquipableItemData> savedRunItems;
+    SettingsSection<std::vector<EquipableItemData>> savedRunItems;
     BigValue savedRunSoftCurrency;
     int savedRunHardCurrency = 0;
     int spawnRoomIndex = 0;
     int savedRoomIndex = 0;
 
     WorldProgress() = default;
-    // currentHealth: the hero's health pair as whole numbers.
+    // currentHealth: the hero's health pair as whole numbers. A template on
+    // the loot list, so only a caller that has one needs the item type.
+    template <class Loot>
     WorldProgress(int world, int currentLevel, int upgraded, std::vector<UpgradeType> currentUpgrades,
-                  int currentHealthX, int currentHealthY, BigValue expectedEndCurrency,
-                  int expectedEndHardCurrency, bool cleared,
-                  std::vector<UpgradeType> randomlyRolledUpgrades, int spawnRoomIndex,
-                  int savedRoomIndex, int currentRunExperience,
-                  std::vector<EquipableItemData> currentRunLoot);
+                  int currentHealthX, int currentHealthY, BigValue expectedEndCurrency, int expectedEndHardCurrency,
+                  bool cleared, std::vector<UpgradeType> randomlyRolledUpgrades, int spawnRoomIndex,
+                  int savedRoomIndex, int currentRunExperience, Loot currentRunLoot)
+        : world(world),
+          savedLevel(currentLevel),
+          lastUpgraded(upgraded),
+          cleared(cleared),
+          savedUpgrades(std::move(currentUpgrades)),
+          randomlyRolledUpgrades(std::move(randomlyRolledUpgrades)),
+          savedHealth{static_cast<float>(currentHealthX), static_cast<float>(currentHealthY)},
+          savedRunExperience(currentRunExperience),
+          savedRunSoftCurrency(expectedEndCurrency),
+          savedRunHardCurrency(expectedEndHardCurrency),
+          spawnRoomIndex(spawnRoomIndex),
+          savedRoomIndex(savedRoomIndex) {
+      savedRunItems = std::move(currentRunLoot);
+    }
 
     // Each component truncated toward zero.
     std::pair<int, int> GetSavedHealth() const {

@@ -21,6 +21,7 @@
 #include "run/SpikeTile.h"
 #include "run/WaterSettings.h"
 #include "run/WorldController.h"
+#include "run/WorldKey.h"
 
 namespace qv {
 
@@ -52,6 +53,7 @@ void RegisterRunComponents(platform::ComponentRegistry& registry) {
   registry.Add<RunController>("RunController");
   registry.Add<RunEndBanner>("RunEndBanner");
   registry.Add<WorldController>("WorldController");
+  registry.Add<WorldKey>("WorldKey");
 }
 
 }  // namespace qv

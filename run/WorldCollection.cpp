@@ -30,22 +30,6 @@ WorldSettings* WorldCollection::GetWorldSettingsByID(const std::string& nameAsId
   return nullptr;
 }
 
-void WorldCollection::HandleDroptableRemoteConfigs(WorldDropTableRemoteConfigSettings* config,
-                                                   IRemoteController* remote) {
-  if (!config || config->IgnoreRemoteData()) return;
-  DropTableRemoteConfigCollection& local = config->data;
-  for (const WorldSettings& world : worlds)
-    if (!local.GetCollectionConfigValue(world.worldName))
-      local.worldDroptableSettings.push_back(
-          WorldDropTableRemoteConfig::FromTable(world.worldName, world.dropTableSettings));
-  if (!config->ReadWrappedRemoteSettings(remote, local)) {
-    DevLog::Log(this, "[Remote Config] Using default settings for world_droptable_config.");
-    return;
-  }
-  for (const WorldDropTableRemoteConfig& entry : local.worldDroptableSettings)
-    if (WorldSettings* world = GetWorldSettingsByID(entry.worldId)) world->dropTableSettings.HandleRemoteData(entry);
-}
-
 std::vector<std::string> WorldCollection::GetWorldNames() const {
   std::vector<std::string> names;
   for (const WorldSettings& world : worlds) names.push_back(world.worldName);

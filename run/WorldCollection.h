@@ -6,19 +6,24 @@
 #include <vector>
 
 #include "core/BigValue.h"
-#include "enemies/MilestoneConfiguration.h"
-#include "items/DropTableSettings.h"
+#include "core/SettingsSection.h"
 #include "platform/assets/RefJson.h"
 #include "platform/math/Color.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
-#include "player/WorldUpgrades.h"
-#include "progression/MilestoneSettings.h"
+#include "run/MilestoneConfiguration.h"
+#include "run/MilestoneSettings.h"
 #include "run/NewWorldSettings.h"
 #include "run/WaterSettings.h"
+#include "run/WorldUpgrades.h"
 
 namespace qv {
+
+class IRemoteController;
+struct DropTableSettings;  // items/DropTableSettings.h
+class WorldDropTableRemoteConfigSettings;
+extern template class SettingsSection<DropTableSettings>;
 
 class WorldData : public platform::Object {
  public:
@@ -58,7 +63,8 @@ struct WorldSettings {
   // The difficulty curves, at the positions of their InternalUpgradeID.
   std::vector<MilestoneConfiguration> internalUpgradeSettings = DefaultInternalUpgradeList();
   MilestoneSettings milestoneSettings;
-  DropTableSettings dropTableSettings;
+  // The item drops' table: items/ completes it and answers for it.
+  SettingsSection<DropTableSettings> dropTableSettings;
   platform::Ref<UpgradeSettings> upgradeSettings;  // the upgrades the world offers
 
   // The content the world plays with: the variant when it is switched on.
@@ -143,7 +149,8 @@ class WorldCollection : public platform::Object {
   }
 
   // "world_droptable_config": each world's table, seeded from the authored
-  // ones, takes the payload's entry of its name (rates in percent).
+  // ones, takes the payload's entry of its name (rates in percent). Defined
+  // with the tables, in items/.
   void HandleDroptableRemoteConfigs(WorldDropTableRemoteConfigSettings* config, IRemoteController* remote);
 
   // A world's curves from "world_config": kept as authored, with a log line,

@@ -5,9 +5,10 @@
 
 #include "core/GameController.h"
 #include "platform/assets/Resources.h"
-#include "player/UpgradeController.h"
+#include "run/IUpgradeCatalogue.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
+#include "run/WorldCollection.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -230,7 +231,8 @@ void WorldController::AppendUpgradesOf(int world, std::vector<UpgradePtr>& out) 
     DevLog::LogWarning(this, "[World] World {0} offers no upgrade list.", world);
     return;
   }
-  UpgradeController* upgrades = gameController ? gameController->upgradeController.Get() : nullptr;
+  const auto* upgrades =
+      dynamic_cast<const IUpgradeCatalogue*>(gameController ? gameController->upgradeController.Behaviour() : nullptr);
   if (!upgrades) return;
   for (UpgradeType type : offered->Upgrades()) {
     UpgradePtr u = upgrades->TypeToUpgrade(type);
@@ -279,17 +281,5 @@ void WorldController::LastWorldShownRateUs(int world) {
 }
 
 void WorldController::RateUsLaterClicked() { LastWorldShownRateUs(State().currentWorld); }
-
-bool WorldController::IsEnemyExemptedFromDropping(EnemyType type) const {
-  return !currentWorldSettings || currentWorldSettings->dropTableSettings.IsPartOfExemptList(type);
-}
-
-int WorldController::GetDropChance(bool isBoss) const {
-  return currentWorldSettings ? currentWorldSettings->dropTableSettings.GetDropChance(isBoss) : 0;
-}
-
-bool WorldController::CheckIfEnemyDropsItem(bool isBoss) const {
-  return currentWorldSettings && currentWorldSettings->dropTableSettings.CanDropItem(isBoss);
-}
 
 }  // namespace qv

@@ -18,6 +18,7 @@
 namespace qv {
 
 class UpgradeSetting;
+enum class EnemyType : int;  // player/EnemyType.h
 
 struct WorldControllerState {
   static constexpr std::string_view kXmlName = "WorldControllerState";
@@ -91,6 +92,7 @@ class WorldController : public PersistedGameBehaviour<WorldControllerState> {
   void WorldCleared();
 
   // The current world's drop table; without one no enemy drops an item.
+  // Compiled with the tables (items/WorldDropTables.cpp).
   bool IsEnemyExemptedFromDropping(EnemyType type) const;
   int GetDropChance(bool isBoss) const;
   bool CheckIfEnemyDropsItem(bool isBoss) const;

@@ -5,6 +5,7 @@
 #include "platform/text/Format.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "screens/EnergyUICounter.h"
 #include "screens/PanelOverlayUI.h"
 #include "screens/UIController.h"
@@ -21,9 +22,9 @@ void EnergyPopupUI::OnInitialize() {
     if (buyEnergyBtn) buyEnergyBtn->onClick.AddListener([this] { OnBuyBtnClick(); });
   }
   if (EnergyController* energy = gameController ? gameController->energyController.Get() : nullptr) {
-    if (RVEnergyTxt) RVEnergyTxt->text = platform::Fmt("+{0}", energy->settings.costPerRun);
-    if (BuyEnergyTxt) BuyEnergyTxt->text = platform::Fmt("+{0}", energy->settings.buyEnergyAmount);
-    if (BuyCostTxt) BuyCostTxt->text = platform::Fmt("{0}", energy->settings.buyEnergyCost);
+    if (RVEnergyTxt) RVEnergyTxt->text = platform::Fmt("+{0}", energy->settings->costPerRun);
+    if (BuyEnergyTxt) BuyEnergyTxt->text = platform::Fmt("+{0}", energy->settings->buyEnergyAmount);
+    if (BuyCostTxt) BuyCostTxt->text = platform::Fmt("{0}", energy->settings->buyEnergyCost);
   }
   UpdateUI();
   if (!isOpen) SetActive(gameObject(), false);
@@ -71,7 +72,7 @@ void EnergyPopupUI::UpdateUI() {
   if (RVEnergyBtn) RVEnergyBtn->SetInteractable(true);
   if (isOpen && energy && !energy->HasEnergyAvailable()) ReportOffer();
   CurrencyController* wallets = gameController ? gameController->currencies.Get() : nullptr;
-  const bool affordable = wallets && energy && wallets->HardCurrency().CanAfford(energy->settings.buyEnergyCost);
+  const bool affordable = wallets && energy && wallets->HardCurrency().CanAfford(energy->settings->buyEnergyCost);
   if (buyEnergyBtn) buyEnergyBtn->SetInteractable(affordable);
   SetActive(notEnoughGems.get(), !affordable);
   if (titleTxt && energy)

@@ -7,6 +7,7 @@
 #include "core/ScreenTweens.h"
 #include "platform/text/Format.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "screens/EnergyPopupUI.h"
 
 namespace qv {
@@ -29,8 +30,8 @@ std::string EnergyUICounter::Countdown(platform::TimeSpan left) {
 void EnergyUICounter::OnInitialize() {
   EnergyController* energy = controller();
   if (!energy) return;
-  maxEnergy = energy->settings.maxPassiveEnergy;
-  if (recoverAmount) recoverAmount->text = platform::Fmt("{0}", energy->settings.recoverEnergy);
+  maxEnergy = energy->settings->maxPassiveEnergy;
+  if (recoverAmount) recoverAmount->text = platform::Fmt("{0}", energy->settings->recoverEnergy);
   EventExtensions::AddLazyListener(energy->OnEnergyChanged, this, &EnergyUICounter::OnEnergyChanged);
   DisbableCounter();
   UpdateAmount(static_cast<float>(energy->CurrentEnergy()), false);

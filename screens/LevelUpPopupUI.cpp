@@ -25,7 +25,7 @@ namespace qv {
 void LevelUpPopupUI::OnInitialize() {
   if (!levelController && gameController)
     if (PlayerController* players = gameController->playerController.Get())
-      levelController = players->playerLevelController;
+      levelController.Reset(players->playerLevelController.Get());
   if (inventory) inventory->Initialize(this);
   if (!bound_) {
     bound_ = true;

@@ -13,6 +13,7 @@
 #include "platform/text/Format.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "progression/PermanentUpgradeSettings.h"
 #include "screens/BackgroundUI.h"
 #include "screens/EnergyPopupUI.h"
@@ -66,7 +67,7 @@ void MainMenuUI::OnInitialize() {
   if (WorldInfoUI* info = worldInfoUI.get()) info->Initialize(this);
   EnergyController* energy = hub ? hub->energyController.Get() : nullptr;
   if (EnergyUICounter* counter = energyCounter.get()) {
-    if (energy && energy->settings.enabled) {
+    if (energy && energy->settings->enabled) {
       counter->energyPopup = energyPopup;
       counter->Initialize(hub);
     } else {

@@ -11,6 +11,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Scene.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "progression/PermanentUpgradeController.h"
 #include "progression/RunStart.h"
 #include "progression/WinStreakController.h"
@@ -120,7 +121,7 @@ void WorldSelect::OnInitialize() {
         b->world = i;
         b->onButtonPressed = [this](int w) { FortressPressed(w); };
       }
-    s->SetupEnergyText(energy ? energy->settings.costPerRun : 0);
+    s->SetupEnergyText(energy ? energy->settings->costPerRun : 0);
   }
   if (RunController* run = gameController ? gameController->runController.Get() : nullptr)
     EventExtensions::AddLazyListener(run->OnRunEnd, this, &WorldSelect::OnRunEnd);

@@ -4,8 +4,9 @@
 #include "core/HapticSettings.h"
 #include "core/IHaptics.h"
 #include "enemies/Boss.h"
-#include "enemies/NewBoss.h"
 #include "enemies/EnemyBase.h"
+#include "enemies/EnemyController.h"
+#include "enemies/NewBoss.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
@@ -14,9 +15,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
 #include "run/CameraController.h"
-#include "screens/HUDUI.h"
-#include "screens/InGameUI.h"
-#include "screens/UIController.h"
+#include "run/LevelController.h"
 
 namespace qv {
 
@@ -80,14 +79,10 @@ platform::Routine BossSequence::Intro() {
 void BossSequence::BlockPause(bool block) {
   if (pauseBlocked_ == block) return;
   pauseBlocked_ = block;
-  UIController* ui = gameController ? gameController->uiController.Get() : nullptr;
-  InGameUI* inGame = ui ? ui->inGameUI.get() : nullptr;
-  auto* hud = inGame ? dynamic_cast<HUDUI*>(inGame->hud.get()) : nullptr;
-  if (!hud) return;
-  if (block)
-    hud->BlockPauseMenu();
-  else
-    hud->UnblockPauseMenu();
+  // The floor's registry relays it to the HUD, as for the boss-death cinematic.
+  LevelController* level = gameController ? gameController->levelController.Get() : nullptr;
+  EnemyController* registry = level ? level->enemyController.get() : nullptr;
+  if (registry && registry->links.BlockPauseMenu) registry->links.BlockPauseMenu(block);
 }
 
 void BossSequence::DropBoss(EnemyBase* boss) {

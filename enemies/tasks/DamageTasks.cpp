@@ -15,7 +15,6 @@
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "items/DropController.h"
 #include "player/ParticleController.h"
 #include "run/LevelController.h"
 #include "toolkit/DevLog.h"
@@ -156,13 +155,13 @@ TaskStatus AlertNearbyEnemies::OnUpdate() {
 void DropCurrency::OnAwake() {
   GameAction::OnAwake();
   _levelController.Reset(GetLevelController());
-  _dropController.Reset(_levelController ? _levelController->dropController.get() : nullptr);
+  _enemyController.Reset(GetEnemyController());
 }
 
 TaskStatus DropCurrency::OnUpdate() {
-  DropController* drops = _dropController.get();
+  const EnemyLinks* links = _enemyController ? &_enemyController->links : nullptr;
   platform::GameObject* holder = Holder();
-  if (!drops || !_levelController || !holder) return TaskStatus::Failure;
+  if (!links || !links->DropExtraCurrency || !_levelController || !holder) return TaskStatus::Failure;
   bool badIncrement = false;
   const float amount = tasks::CoinDropAmount(_levelController->currentLevel, baseCoinDrop.Value(),
                                              levelIncrement.Value(), coinDropMultiplier.Value(), &badIncrement);
@@ -172,22 +171,21 @@ TaskStatus DropCurrency::OnUpdate() {
     DevLog::LogWarning(holder, "[DropCurrency] levelIncrement " + std::to_string(levelIncrement.Value()) +
                                    " is not positive; the drop does not grow with the floor");
   }
-  drops->SpawnExtraCurrency(BigValue(static_cast<double>(amount)), holder->transform().position());
-  return TaskStatus::Success;
+  return links->DropExtraCurrency(BigValue(static_cast<double>(amount)), holder->transform().position())
+             ? TaskStatus::Success
+             : TaskStatus::Failure;
 }
 
 void DropHealth::OnAwake() {
   GameAction::OnAwake();
-  _levelController.Reset(GetLevelController());
-  _dropController.Reset(_levelController ? _levelController->dropController.get() : nullptr);
+  _enemyController.Reset(GetEnemyController());
 }
 
 TaskStatus DropHealth::OnUpdate() {
-  DropController* drops = _dropController.get();
+  const EnemyLinks* links = _enemyController ? &_enemyController->links : nullptr;
   platform::GameObject* holder = Holder();
-  if (!drops || !holder) return TaskStatus::Failure;
-  drops->SpawnHealthPack(holder->transform().position());
-  return TaskStatus::Success;
+  if (!links || !links->DropHealthPack || !holder) return TaskStatus::Failure;
+  return links->DropHealthPack(holder->transform().position()) ? TaskStatus::Success : TaskStatus::Failure;
 }
 
 TaskStatus DropProps::OnUpdate() {

@@ -16,7 +16,6 @@ namespace qv {
 
 namespace bt = platform::bt;
 
-class DropController;
 
 // One hit of the scaled base damage on the target's own damageable.
 class DealDamage : public GameAction {
@@ -156,7 +155,8 @@ class DropCurrency : public GameAction {
  public:
   bt::Var<bt::SharedInt> baseCoinDrop, levelIncrement;
   bt::Var<bt::SharedFloat> coinDropMultiplier;
-  platform::Ref<qv::DropController> _dropController;
+  // The floor registry, whose links reach the drops.
+  platform::Ref<qv::EnemyController> _enemyController;
   platform::Ref<qv::LevelController> _levelController;
   void OnAwake() override;
   bt::TaskStatus OnUpdate() override;
@@ -173,8 +173,7 @@ class DropCurrency : public GameAction {
 
 class DropHealth : public GameAction {
  public:
-  platform::Ref<qv::DropController> _dropController;
-  platform::Ref<qv::LevelController> _levelController;
+  platform::Ref<qv::EnemyController> _enemyController;
   void OnAwake() override;
   bt::TaskStatus OnUpdate() override;
   template <class V>

@@ -9,10 +9,6 @@
 #include "platform/math/Quaternion.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "screens/BossHealthBar.h"
-#include "screens/InGameUI.h"
-#include "screens/UIController.h"
-#include "screens/WorldTextController.h"
 #include "toolkit/DevLog.h"
 
 namespace qv {
@@ -21,16 +17,15 @@ using bt::TaskStatus;
 
 namespace {
 
-InGameUI* InGame(GameController* hub) {
-  UIController* ui = hub ? hub->uiController.Get() : nullptr;
-  return ui ? ui->inGameUI.get() : nullptr;
+// The links of the registry the task's enemy is on, else the floor's.
+const EnemyLinks* Links(const GameAction& task) {
+  if (EnemyBase* self = task.Self(); self && self->registry) return &self->registry->links;
+  EnemyController* registry = task.GetEnemyController();
+  return registry ? &registry->links : nullptr;
 }
 
-// The in-game screen's bar service; the registry's link where the screen
-// has none (scene tests wire only the registry).
+// The in-game screen's bar service, through the floor's registry.
 EnemyHealthBarController* Bars(const GameAction& task) {
-  if (InGameUI* in = InGame(task.gameController))
-    if (auto* bars = dynamic_cast<EnemyHealthBarController*>(in->enemyHealthBarController.get())) return bars;
   EnemyController* registry = task.GetEnemyController();
   const EnemyLinks* links = registry ? &registry->links : nullptr;
   return links && links->HealthBars ? links->HealthBars() : nullptr;
@@ -40,21 +35,16 @@ EnemyHealthBarController* Bars(const GameAction& task) {
 
 // --- damage numbers ---
 
-void ShowDamagePopup::OnStart() {
-  InGameUI* in = InGame(gameController);
-  worldTextController.Reset(in ? dynamic_cast<WorldTextController*>(in->worldTextController.get()) : nullptr);
-}
-
 TaskStatus ShowDamagePopup::OnUpdate() {
   if (!healthbar.IsValid()) return TaskStatus::Failure;
   HealthBar* bar = healthbar.Value().get();
   healthbarRect.Reset(bar ? bar->rect.get() : nullptr);
-  WorldTextController* texts = worldTextController.get();
-  if (!texts || !healthbarRect) return TaskStatus::Failure;
-  WorldTextPopup* popup = isCritical.Value() ? texts->GetCriticalTextPopup() : texts->GetBasicTextPopup();
-  if (!popup) return TaskStatus::Failure;
-  popup->SetTextHealthbar("-" + std::to_string(damage.Value()), texts, healthbarRect.get(), textColor.Value());
-  return TaskStatus::Success;
+  const EnemyLinks* links = Links(*this);
+  if (!links || !links->ShowColouredDamageText || !healthbarRect) return TaskStatus::Failure;
+  return links->ShowColouredDamageText("-" + std::to_string(damage.Value()), isCritical.Value(), healthbarRect.get(),
+                                       textColor.Value())
+             ? TaskStatus::Success
+             : TaskStatus::Failure;
 }
 
 void GetDamagePopupColor::OnStart() {
@@ -199,14 +189,9 @@ TaskStatus UpdateHealtbar::OnUpdate() {
 
 TaskStatus SetupBossHealthbar::OnUpdate() {
   // Through the registry's link, as the coded bosses reach the shared bar.
-  if (EnemyBase* self = Self(); self && self->registry && self->registry->links.AddBossHealth) {
-    self->registry->links.AddBossHealth(maxHealth.Value());
-    return TaskStatus::Success;
-  }
-  InGameUI* in = InGame(gameController);
-  auto* boss = in ? dynamic_cast<BossHealthBar*>(in->bossHealthBar.get()) : nullptr;
-  if (!boss) return TaskStatus::Failure;
-  boss->SetupAdditiveHealth(maxHealth.Value());
+  const EnemyLinks* links = Links(*this);
+  if (!links || !links->AddBossHealth) return TaskStatus::Failure;
+  links->AddBossHealth(maxHealth.Value());
   return TaskStatus::Success;
 }
 

@@ -3,10 +3,10 @@
 // ground markers where a grenade, missile, jump or slam lands (a small pool
 // per enemy), the damage number over a health bar, and the health bars of
 // tree enemies and bosses.
+#include "core/ArtSettings.h"
 #include "enemies/tasks/GameAction.h"
 #include "platform/bt/Task.h"
 #include "platform/bt/Variable.h"
-#include "core/ArtSettings.h"
 #include "platform/math/Color.h"
 
 namespace platform::bt {
@@ -17,9 +17,6 @@ namespace qv {
 
 namespace bt = platform::bt;
 
-class WorldTextController;
-class InGameUI;
-
 // The bar's rectangle is read from the bar the variable holds at each tick,
 // so a bar handed back and replaced never anchors a number to the old one.
 class ShowDamagePopup : public GameAction {
@@ -28,9 +25,7 @@ class ShowDamagePopup : public GameAction {
   bt::Var<bt::SharedBool> isCritical;
   bt::Var<SharedHealthbar> healthbar;
   bt::Var<bt::SharedColor> textColor{platform::Color::white()};
-  platform::Ref<WorldTextController> worldTextController;
   platform::Ref<platform::RectTransform> healthbarRect;
-  void OnStart() override;
   bt::TaskStatus OnUpdate() override;
   template <class V>
   void Fields(V& v) {

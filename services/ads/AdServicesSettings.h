@@ -4,7 +4,7 @@
 // of the waiting overlay, the network's video panel and the rate-us dialog.
 #include <string>
 
-#include "services/ads/AdTypes.h"
+#include "core/AdTypes.h"
 #include "services/ads/LocalAdNetwork.h"
 
 namespace qv {

@@ -45,9 +45,13 @@ void AdState::IncreaseSmartInterstitialTimer(float increase, float maxSeconds) {
 
 IAdController::~IAdController() {
   if (Instance == this) Instance = nullptr;
+  if (RewardedVideo::Instance == this) RewardedVideo::Instance = nullptr;
 }
 
-void IAdController::Awake() { Instance = this; }
+void IAdController::Awake() {
+  Instance = this;
+  RewardedVideo::Instance = this;
+}
 
 const AdData& IAdController::Data() const {
   if (gameController && gameController->gameSettings) return gameController->gameSettings->adsController;

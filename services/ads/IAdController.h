@@ -7,11 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "core/AdTypes.h"
 #include "core/PersistedGameBehaviour.h"
+#include "core/RewardedVideo.h"
 #include "core/SerializableDictionary.h"
 #include "platform/scene/Ref.h"
 #include "services/ads/AdSettings.h"
-#include "services/ads/AdTypes.h"
 #include "services/analytics/AnalyticPlatforms.h"
 #include "toolkit/TypedEvents.h"
 
@@ -59,7 +60,7 @@ struct AdState {
 
 class AdPlacementEvent : public Event<AdType, AdPlacement> {};
 
-class IAdController : public PersistedGameBehaviour<AdState> {
+class IAdController : public PersistedGameBehaviour<AdState>, public RewardedVideo {
  public:
   static constexpr const char* kPersistedFieldName = "AD_Controller";
   // The active controller, set when it wakes.
@@ -103,8 +104,8 @@ class IAdController : public PersistedGameBehaviour<AdState> {
   // placement is current and the start is counted. `callback` runs once the
   // video closed (true only with the reward), `failback` with false when it
   // failed to show.
-  virtual bool ShowIncentivized(AdPlacement placement, std::function<void(bool)> callback,
-                                std::function<void(bool)> failback);
+  bool ShowIncentivized(AdPlacement placement, std::function<void(bool)> callback,
+                        std::function<void(bool)> failback) override;
 
   void TrackAdOffered(AdType type, AdPlacement placement);
   bool ShouldInterstitial();

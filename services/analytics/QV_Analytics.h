@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "services/ads/AdTypes.h"
+#include "core/AdTypes.h"
 #include "player/UpgradeRarity.h"
 #include "services/analytics/BaseAnalytics.h"
 

@@ -35,7 +35,7 @@ DebugOptions& DebugOptions::Instance() {
 void DebugOptions::LevelUp() {
   GameController* hub = Hub();
   PlayerController* player = hub ? hub->playerController.Get() : nullptr;
-  PlayerLevelController* level = player ? player->playerLevelController.get() : nullptr;
+  PlayerLevelController* level = player ? player->playerLevelController.Get() : nullptr;
   if (!level) {
     DevLog::LogWarning(nullptr, "[Debug] LevelUp: no level controller");
     return;

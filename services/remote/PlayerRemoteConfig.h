@@ -2,7 +2,7 @@
 // The hero's three payloads: "player_config", "joystick_config" and
 // "stop_to_shoot_config" (their fields and checks live with the settings).
 #include "core/BaseRemoteConfig.h"
-#include "player/PlayerInstanceSettings.h"
+#include "player/PlayerRemoteConfig.h"
 
 namespace qv {
 

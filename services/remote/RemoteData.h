@@ -8,7 +8,7 @@
 #include "items/ItemSettings.h"
 #include "items/LootboxSettings.h"
 #include "player/UpgradeSettings.h"
-#include "progression/EnergySettings.h"
+#include "progression/EnergyRemoteConfig.h"
 #include "progression/EventRemoteConfig.h"
 #include "progression/LevelingRewardSettings.h"
 #include "progression/MilestoneController.h"

@@ -18,6 +18,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "services/ads/IAdController.h"
 #include "services/ads/LocalAdNetwork.h"
 #include "support/GameBoot.h"
@@ -59,7 +60,7 @@ TEST_F(AdOutcome, WatchedClosedEarlyOrNeverFilledEachVideoGivesTheGameBack) {
     int energyGained;
   };
   const Case cases[] = {
-      {"watched", End::Watched, energy->settings.costPerRun},
+      {"watched", End::Watched, energy->settings->costPerRun},
       {"closed early", End::ClosedEarly, 0},
       {"never filled", End::NeverFilled, 0},
   };

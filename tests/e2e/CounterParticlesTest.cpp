@@ -10,6 +10,7 @@
 #include "player/ParticleAttractor.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "screens/EnergyUICounter.h"
 #include "screens/GenericUICounter.h"
 #include "screens/MainMenuUI.h"
@@ -60,14 +61,14 @@ TEST_F(CounterParticles, ARefillOrAVideoSendsItsEnergyFromItsButtonToTheCounter)
     const char* button;
     int gained;
   } cases[] = {
-      {"gems buy a refill", "UIRoot/MainMenu/EnergyPopup/Panel/Buy", energy->settings.buyEnergyAmount},
-      {"a watched video", "UIRoot/MainMenu/EnergyPopup/Panel/Video", energy->settings.costPerRun},
+      {"gems buy a refill", "UIRoot/MainMenu/EnergyPopup/Panel/Buy", energy->settings->buyEnergyAmount},
+      {"a watched video", "UIRoot/MainMenu/EnergyPopup/Panel/Video", energy->settings->costPerRun},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     energy->CurrentEnergy(0);
     wallets->HardCurrency().Clear();
-    wallets->HardCurrency().AddHardCurrency(energy->settings.buyEnergyCost);
+    wallets->HardCurrency().AddHardCurrency(energy->settings->buyEnergyCost);
     ASSERT_TRUE(StepUntil([] { return qv::IAdController::Instance->IsIncentivizedAvailable(); }, 5 * 60));
     const int before = *arrived;
     ASSERT_TRUE(TapPlayOnWorldZero());

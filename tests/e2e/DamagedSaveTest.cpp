@@ -127,7 +127,7 @@ TEST_F(DamagedSave, BootsOnDamagedRecordsKeepsWhatIsIntactRepairsTheRestAndPlays
   qv::WorldController* world = hub->worldController.Get();
   EXPECT_EQ(world->UnlockedWorld(), world->WorldCount()) << "every world cleared";
   EXPECT_EQ(world->CurrentWorld(), world->WorldCount() - 1);
-  qv::PlayerLevelController* level = hub->playerController.Get()->playerLevelController.get();
+  qv::PlayerLevelController* level = hub->playerController.Get()->playerLevelController.Get();
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->CurrentLevel(), 1);
   EXPECT_TRUE(SaveLogged("entry \"equipment[Body]\""));

@@ -20,6 +20,7 @@
 #include "platform/ui/EventSystem.h"
 #include "player/UpgradeController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "run/FTUESettings.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
@@ -133,7 +134,7 @@ TEST_F(FirstRun, AFreshInstallPlaysTheTutorialRunToTheMenuAndTheNextLaunchDoesNo
   EXPECT_EQ(pauseShownInTutorial, 0);
   EXPECT_GT(pauseShownAfter, 0);
   // The run's energy is paid as the tutorial ends (it refills over the run).
-  EXPECT_EQ(energyAtTutorialEnd, energyAtStart - energy->settings.costPerRun);
+  EXPECT_EQ(energyAtTutorialEnd, energyAtStart - energy->settings->costPerRun);
   EXPECT_EQ(cards, 3);  // the upgrade floors 3, 6 and 9
   // Every upgrade floor offered the cards scripted for it, so all three scripts showed.
   const auto& script = hub->gameSettings->FTUESettings->firstTimeUpgrades;

@@ -100,6 +100,9 @@ void ForEachLink(qv::EnemyLinks& s, V&& v) {
   v("HealthBars", s.HealthBars);
   v("AddBossHealth", s.AddBossHealth);
   v("ShowDamageText", s.ShowDamageText);
+  v("ShowColouredDamageText", s.ShowColouredDamageText);
+  v("DropExtraCurrency", s.DropExtraCurrency);
+  v("DropHealthPack", s.DropHealthPack);
 }
 template <class V>
 void ForEachLink(qv::ItemController::Links& s, V&& v) {

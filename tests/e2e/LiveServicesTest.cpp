@@ -11,6 +11,7 @@
 
 #include "core/GameController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "progression/RunStart.h"
 #include "run/RunController.h"
 #include "services/ads/IAdController.h"
@@ -39,10 +40,10 @@ TEST_F(LiveServices, AFreeEnergyVideoPaysAndTheOutboxHoldsTheRunsReports) {
   EXPECT_TRUE(hub->IsPaused()) << "the game waits while the video plays";
   EXPECT_TRUE(qv::LocalAdNetwork::Agent().VideoPlaying());
   ASSERT_TRUE(StepUntil([&] { return !granted.empty(); }, 10 * 60));
-  EXPECT_EQ(granted, (std::vector<int>{energy->settings.costPerRun}));
+  EXPECT_EQ(granted, (std::vector<int>{energy->settings->costPerRun}));
   EXPECT_FALSE(hub->IsPaused());
   ASSERT_TRUE(StepUntil([&] { return energy->CurrentEnergy() != before; }, 3 * 60));
-  EXPECT_EQ(energy->CurrentEnergy(), before + energy->settings.costPerRun);
+  EXPECT_EQ(energy->CurrentEnergy(), before + energy->settings->costPerRun);
 
   // The player leaves the run from the pause menu.
   hub->runController->CancelRun();

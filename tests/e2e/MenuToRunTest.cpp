@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "run/RunController.h"
 #include "screens/UIController.h"
 #include "screens/WorldSelect.h"
@@ -43,7 +44,7 @@ TEST_F(MenuToRun, ThePlayButtonOfWorldZeroSpendsARunsEnergyOrOpensTheEnergyPopup
   EXPECT_FALSE(Shown("UIRoot/MainMenu/EnergyPopup"));
 
   // Too little energy: the popup opens, nothing is spent, no run starts.
-  const int cost = energy->settings.costPerRun;
+  const int cost = energy->settings->costPerRun;
   energy->CurrentEnergy(cost - 1);
   ASSERT_TRUE(platform::EventSystem::ClickByName(kWorldZeroPlay));
   Step(1);
@@ -98,7 +99,7 @@ TEST_F(MenuToRun, TheEnergyPopupsTitleFitsWhyItOpenedAndARefillWithoutGemsSaysSo
   qv::CurrencyController* wallets = hub->currencies.Get();
   ASSERT_TRUE(energy && wallets);
   ASSERT_TRUE(ShowWorldZero());
-  const int price = energy->settings.buyEnergyCost;
+  const int price = energy->settings->buyEnergyCost;
 
   struct Case {
     const char* why;
@@ -117,7 +118,7 @@ TEST_F(MenuToRun, TheEnergyPopupsTitleFitsWhyItOpenedAndARefillWithoutGemsSaysSo
     SCOPED_TRACE(c.why);
     wallets->HardCurrency().RemoveHardCurrency(wallets->HardCurrency().Current());
     wallets->HardCurrency().AddHardCurrency(c.gems);
-    energy->CurrentEnergy(c.fromPlay ? energy->settings.costPerRun - 1 : 20);
+    energy->CurrentEnergy(c.fromPlay ? energy->settings->costPerRun - 1 : 20);
     ASSERT_TRUE(TapWhenShown(c.fromPlay ? testsupport::kWorldZeroPlay : "UIRoot/MainMenu/TopBar/EnergyCounter", 60));
     ASSERT_TRUE(StepUntil([] { return Shown(kEnergyPopup); }, 30));
     EXPECT_EQ(TextAt(kEnergyTitle), c.title);

@@ -18,6 +18,7 @@
 #include "player/PlayerInstance.h"
 #include "progression/CurrencyController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "run/LevelController.h"
 #include "run/RunController.h"
 #include "screens/EnergyPopupUI.h"
@@ -114,7 +115,7 @@ TEST_F(PilotEnergyVideo, AVideoComingInRefreshesTheEnergyPopup) {
   ASSERT_TRUE(StepUntil([] { return testsupport::Shown("UIRoot/MainMenu/EnergyPopup/Panel/Video"); }, 120));
   EXPECT_FALSE(popup->buyEnergyBtn->interactable());
 
-  ASSERT_TRUE(wallets->HardCurrency().AddHardCurrency(energy->settings.buyEnergyCost));
+  ASSERT_TRUE(wallets->HardCurrency().AddHardCurrency(energy->settings->buyEnergyCost));
   Step(2);
   EXPECT_FALSE(popup->buyEnergyBtn->interactable()) << "nothing has refreshed the popup yet";
   const unsigned offers = qv::IAdController::Instance->GetCount(qv::AdType::Incentivized, qv::EventState::Offered);

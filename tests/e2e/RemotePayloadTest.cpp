@@ -17,6 +17,7 @@
 #include "core/GameController.h"
 #include "core/GameSettings.h"
 #include "enemies/EnemySettings.h"
+#include "items/DropTableSettings.h"
 #include "items/ItemSettings.h"
 #include "items/LootboxSettings.h"
 #include "platform/serial/Json.h"
@@ -26,6 +27,7 @@
 #include "player/PlayerInstanceSettings.h"
 #include "player/UpgradeSettings.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "progression/EventSettingsController.h"
 #include "progression/KeyController.h"
 #include "progression/PermanentUpgradeController.h"
@@ -76,10 +78,10 @@ const std::vector<Row>& Rows() {
        "[RemoteSettings] Read energy_config did not pass sanity check",
        [](qv::GameController& hub) {
          qv::EnergyController* e = hub.energyController.Get();
-         return "max " + std::to_string(e->settings.maxPassiveEnergy) + " step " +
-                std::to_string(e->settings.PeriodSeconds()) + "s cost " +
-                std::to_string(e->settings.costPerRun) + " recover " +
-                std::to_string(e->settings.recoverEnergy) + " now " +
+         return "max " + std::to_string(e->settings->maxPassiveEnergy) + " step " +
+                std::to_string(e->settings->PeriodSeconds()) + "s cost " +
+                std::to_string(e->settings->costPerRun) + " recover " +
+                std::to_string(e->settings->recoverEnergy) + " now " +
                 std::to_string(e->CurrentEnergy());
        },
        "max 30 step 1800s cost 4 recover 2 now 30"},

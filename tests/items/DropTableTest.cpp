@@ -45,9 +45,9 @@ TEST(DropTables, ThePayloadIsCheckedWholeAndNamesWorldsInAnyCase) {
     qv::WorldCollection worlds;
     worlds.worlds.resize(2);
     worlds.worlds[0].worldName = "Greenhold";
-    worlds.worlds[0].dropTableSettings.dropRateForEnemies = 0.1f;
+    worlds.worlds[0].dropTableSettings->dropRateForEnemies = 0.1f;
     worlds.worlds[1].worldName = "Dunereach";
-    worlds.worlds[1].dropTableSettings.dropRateForEnemies = 0.2f;
+    worlds.worlds[1].dropTableSettings->dropRateForEnemies = 0.2f;
     progressiontest::FakeRemote remote;
     remote.texts["world_droptable_config"] = R"({"droptableRemoteSettings": [)" + c.entry + "]}";
     qv::WorldDropTableRemoteConfigSettings holder;
@@ -55,11 +55,11 @@ TEST(DropTables, ThePayloadIsCheckedWholeAndNamesWorldsInAnyCase) {
     worlds.HandleDroptableRemoteConfigs(&holder, remote.get());
     EXPECT_EQ(log.Contains("[Remote Config] Using default settings for world_droptable_config."), !c.accepted);
     const bool changes = c.accepted && c.entry.find("GREENHOLD") != std::string::npos;
-    EXPECT_FLOAT_EQ(worlds.worlds[0].dropTableSettings.dropRateForEnemies, changes ? 0.25f : 0.1f);
-    EXPECT_FLOAT_EQ(worlds.worlds[1].dropTableSettings.dropRateForEnemies, 0.2f);
+    EXPECT_FLOAT_EQ(worlds.worlds[0].dropTableSettings->dropRateForEnemies, changes ? 0.25f : 0.1f);
+    EXPECT_FLOAT_EQ(worlds.worlds[1].dropTableSettings->dropRateForEnemies, 0.2f);
     if (changes) {
-      EXPECT_FLOAT_EQ(worlds.worlds[0].dropTableSettings.dropRateForBoss, 0.8f);
-      EXPECT_EQ(worlds.worlds[0].dropTableSettings.enemyExemptList.size(), 2u);
+      EXPECT_FLOAT_EQ(worlds.worlds[0].dropTableSettings->dropRateForBoss, 0.8f);
+      EXPECT_EQ(worlds.worlds[0].dropTableSettings->enemyExemptList.size(), 2u);
     }
   }
 }

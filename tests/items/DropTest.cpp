@@ -195,7 +195,7 @@ TEST_F(Drops, ChestsComeFromTheWorldsTableButNotFromTheTreasureEnemy) {
   drops_->EnemyDied(Death(qv::EnemyType::Enemy));
   EXPECT_EQ(drops_->curFloorLoot.size(), 1u);
   // Bosses use the boss weights; a splitter part is a regular enemy.
-  collection_->worlds[0].dropTableSettings.overrideRarityChances = {{ItemRarity::Legendary, 1}};
+  collection_->worlds[0].dropTableSettings->overrideRarityChances = {{ItemRarity::Legendary, 1}};
   drops_->EnemyDied(Death(qv::EnemyType::TitanBoss, true));
   EXPECT_EQ(drops_->curFloorLoot.back()->rarity, ItemRarity::Legendary);
   drops_->EnemyDied(Death(qv::EnemyType::SplitterVariant, true));

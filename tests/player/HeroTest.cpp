@@ -20,6 +20,7 @@
 #include "player/JoyStick.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInstance.h"
+#include "player/PlayerInstanceSettings.h"
 #include "run/CameraController.h"
 #include "run/CrowdMember.h"
 #include "run/LevelLoader.h"

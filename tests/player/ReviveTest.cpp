@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/ArtSettings.h"
+#include "enemies/EnemyBase.h"
 #include "platform/assets/Resources.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/random/Random.h"
@@ -20,11 +21,10 @@
 #include "progression/PlayerLevelController.h"
 #include "progression/ProgressionFixtures.h"
 #include "run/LevelController.h"
-#include "run/LevelLoader.h"
-#include "run/NewWorldSettings.h"
 #include "run/LevelEntity.h"
+#include "run/LevelLoader.h"
 #include "run/LevelMetadata.h"
-#include "enemies/EnemyBase.h"
+#include "run/NewWorldSettings.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class HeroRevive : public progressiontest::HubTest {
     wallets_->Initialize(hub_);
     playerLevel_ = Add<qv::PlayerLevelController>("PlayerLevel");
     players_ = Add<qv::PlayerController>("Players");
-    players_->playerLevelController.Reset(playerLevel_);
+    players_->playerLevelController.Set(playerLevel_);
     players_->prefab.Reset(platform::Resources::LoadTemplate("Player/Hero"));
     players_->links.ForcePermanentUpgrades = [this] {
       if (players_->Player()) players_->Player()->SetHealth(100, 100);

@@ -12,7 +12,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
-#include "progression/WorldKey.h"
 #include "run/FileHelper.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
@@ -20,6 +19,7 @@
 #include "run/RunController.h"
 #include "run/ShortRunSettings.h"
 #include "run/WorldController.h"
+#include "run/WorldKey.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "core/CoreFixtures.h"
 #include "core/GameController.h"
 #include "core/GameSettings.h"
+#include "items/EquipableItemData.h"
 #include "platform/assets/Resources.h"
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
@@ -495,8 +496,8 @@ TEST_F(RunScene, TheProgressRecordIsEmptiedAtEveryStart) {
   ASSERT_TRUE(store_->SetObject("PlayerProgress", filled));
   const auto older = store_->GetObject<qv::PlayerProgress>("PlayerProgress");
   ASSERT_TRUE(older && older->worldProgress);
-  ASSERT_EQ(older->worldProgress->savedRunItems.size(), 1u) << "the run's items are part of the record";
-  EXPECT_EQ(older->worldProgress->savedRunItems[0].name, "Hale Helmet");
+  ASSERT_EQ(older->worldProgress->savedRunItems->size(), 1u) << "the run's items are part of the record";
+  EXPECT_EQ((*older->worldProgress->savedRunItems)[0].name, "Hale Helmet");
   auto* progress = scene().CreateGameObject("Progress")->AddComponent<qv::ProgressController>();
   hub_->progressController.Set(progress);
   hub_->callSaveData.emplace_back(progress);

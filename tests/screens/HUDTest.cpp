@@ -236,11 +236,13 @@ TEST_F(HudTest, TheHudMakesFiveBannersAndTheSixthPickupReusesTheOldestOnTop) {
 
 TEST_F(HudTest, ABossIntroHoldsThePauseButtonUntilItEndsOrIsTornDown) {
   HUDUI* hud = Hud();
-  auto* ui = Add<UIController>("UI");
-  auto* inGame = Add<InGameUI>("InGame");
-  ui->inGameUI.Reset(inGame);
-  inGame->hud.Reset(hud);
-  hub_->uiController.Set(ui);
+  // The registry relays the block to the HUD, as the scene assembly wires it.
+  enemies_->links.BlockPauseMenu = [hud](bool block) {
+    if (block)
+      hud->BlockPauseMenu();
+    else
+      hud->UnblockPauseMenu();
+  };
   Add<Boss>("Boss");
   for (bool finish : {true, false}) {
     auto* intro = Add<BossSequence>("Intro");

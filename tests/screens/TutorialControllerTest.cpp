@@ -9,6 +9,7 @@
 
 #include "core/GameController.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "progression/ProgressionFixtures.h"
 #include "run/FTUESettings.h"
 #include "run/LevelController.h"
@@ -328,7 +329,7 @@ TEST_F(FirstRunTest, PlaysTheTutorialFloorsFrozenThenSpendsARunsEnergyAndIsStore
   EXPECT_FALSE(hub_->IsTutorial());
   EXPECT_EQ(pauseButton_, (std::vector<bool>{false, true}));
   EXPECT_EQ(controller_->FTUETutorial(), TutorialState::Completed);
-  EXPECT_EQ(energy_->CurrentEnergy(), energy - energy_->settings.costPerRun);
+  EXPECT_EQ(energy_->CurrentEnergy(), energy - energy_->settings->costPerRun);
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(events_.sent, (std::vector<std::string>{
                               "tutorial_step_started:Tutorial01", "tutorial_step_completed:Tutorial01",
@@ -336,7 +337,7 @@ TEST_F(FirstRunTest, PlaysTheTutorialFloorsFrozenThenSpendsARunsEnergyAndIsStore
   // Only a second save after the end could pay or report twice.
   firstRun_->Save();
   EXPECT_EQ(completions, 1);
-  EXPECT_EQ(energy_->CurrentEnergy(), energy - energy_->settings.costPerRun);
+  EXPECT_EQ(energy_->CurrentEnergy(), energy - energy_->settings->costPerRun);
   Step(2);
   EXPECT_GT(hub_->GameTime(), frozen);
 

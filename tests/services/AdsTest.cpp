@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/time/Time.h"
 #include "progression/EnergyController.h"
+#include "progression/EnergySettings.h"
 #include "progression/ProgressionFixtures.h"
 #include "services/ads/FreeEnergyVideo.h"
 #include "services/ads/IronSourceController.h"
@@ -369,10 +370,10 @@ TEST_F(Ads, TheFreeEnergyVideoAddsTheRunCostAfterItsDelay) {
   UntilAvailable();
   energy->TryShowEnergyAd([&](int amount) { granted.push_back(amount); });
   for (int i = 0; i < 6 * 60 && granted.empty(); ++i) Step();
-  EXPECT_EQ(granted, (std::vector<int>{energy->settings.costPerRun}));
+  EXPECT_EQ(granted, (std::vector<int>{energy->settings->costPerRun}));
   EXPECT_EQ(energy->CurrentEnergy(), before) << "the refill lands after its delay";
-  Step(static_cast<int>(energy->settings.buyEnergyUIDelay * 60) + 2);
-  EXPECT_EQ(energy->CurrentEnergy(), before + energy->settings.costPerRun);
+  Step(static_cast<int>(energy->settings->buyEnergyUIDelay * 60) + 2);
+  EXPECT_EQ(energy->CurrentEnergy(), before + energy->settings->costPerRun);
 
   // A video that fails to show answers 0.
   UntilAvailable();

@@ -163,7 +163,7 @@ TEST_F(DebugOptionsTest, LevelUpCountsOnlyWhenTheRunExperienceIsGranted) {
   auto* level = Add<qv::PlayerLevelController>("PlayerLevel");
   level->Initialize(hub_);
   auto* player = Add<qv::PlayerController>("Player");
-  player->playerLevelController.Reset(level);
+  player->playerLevelController.Set(level);
   hub_->playerController.Set(player);
   const int startLevel = level->CurrentLevel();
 

@@ -2,16 +2,14 @@
 // tree holds now, bars handed back twice, and the enemy's pool of markers.
 #include <filesystem>
 
+#include "TaskFixture.h"
 #include "enemies/EnemyHealthBarController.h"
 #include "enemies/tasks/IndicatorTasks.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "screens/InGameUI.h"
-#include "screens/UIController.h"
 #include "screens/WorldTextController.h"
-#include "TaskFixture.h"
 
 namespace qv::tasktest {
 namespace {
@@ -37,14 +35,10 @@ class IndicatorTasksTest : public TaskTest {
   }
   void TearDown() override { platform::Resources::SetRoot({}); }
 
-  // The in-game screen with a floating-text controller whose popups are
-  // plain copies of one template.
+  // A floating-text controller whose popups are plain copies of one
+  // template, reached through the registry as the game wires it.
   WorldTextController* Texts() {
     platform::GameObject* ui = scene().CreateGameObject("UI");
-    auto* controller = ui->AddComponent<UIController>();
-    auto* inGame = scene().CreateGameObject("InGameUI", &ui->transform())->AddComponent<InGameUI>();
-    controller->inGameUI.Reset(inGame);
-    hub_->uiController.Set(controller);
     platform::GameObject* popup = scene().CreateGameObject("Popup");
     popup->AddComponent<WorldTextPopup>();
     popup->SetActive(false);
@@ -53,7 +47,13 @@ class IndicatorTasksTest : public TaskTest {
     auto* basic = textsObject->AddComponent<WorldTextPool>();
     basic->prefab.Reset(popup->GetComponent<WorldTextPopup>());
     texts->basicTextPool.Reset(basic);
-    inGame->worldTextController.Reset(texts);
+    registry_->links.ShowColouredDamageText = [texts](const std::string& text, bool critical,
+                                                      platform::RectTransform* bar, platform::Color colour) {
+      WorldTextPopup* popup = critical ? texts->GetCriticalTextPopup() : texts->GetBasicTextPopup();
+      if (!popup) return false;
+      popup->SetTextHealthbar(text, texts, bar, colour);
+      return true;
+    };
     return texts;
   }
 

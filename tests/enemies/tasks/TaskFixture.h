@@ -35,6 +35,17 @@ class TaskTest : public testsupport::SceneTest {
     drops_ = levelObject->AddComponent<DropController>();
     drops_->Initialize(hub_);
     level_->dropController.Reset(drops_);
+    // As the game wires them: the drop controller the level holds when asked.
+    registry_->links.DropExtraCurrency = [this](const BigValue& amount, platform::Vector3 at) {
+      DropController* drops = level_->dropController.get();
+      if (drops) drops->SpawnExtraCurrency(amount, at);
+      return drops != nullptr;
+    };
+    registry_->links.DropHealthPack = [this](platform::Vector3 at) {
+      DropController* drops = level_->dropController.get();
+      if (drops) drops->SpawnHealthPack(at);
+      return drops != nullptr;
+    };
   }
 
   // A new tree whose root is one task of type T, carried by `holder`.

@@ -1,4 +1,4 @@
-#include "progression/WorldKey.h"
+#include "run/WorldKey.h"
 
 #include "platform/physics/Collider.h"
 #include "platform/ui/TweenAnimation.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/scene/Object.h"
-#include "player/UpgradeType.h"
+#include "run/UpgradeType.h"
 
 namespace qv {
 
