@@ -8,4 +8,9 @@ BaseUIController* UIRoot(const BaseGameController* hub) {
   return hub ? dynamic_cast<BaseUIController*>(hub->uiController.Behaviour()) : nullptr;
 }
 
+MessageBarBase* UIMessageBar(const BaseGameController* hub) {
+  BaseUIController* ui = UIRoot(hub);
+  return ui ? ui->MessageBar() : nullptr;
+}
+
 }  // namespace qv

@@ -49,5 +49,7 @@ class BaseUIController : public GameBehaviour {
 
 // The UI root of the hub; none while the hub has none.
 BaseUIController* UIRoot(const BaseGameController* hub);
+// The UI root's waiting message bar; none without a UI root.
+MessageBarBase* UIMessageBar(const BaseGameController* hub);
 
 }  // namespace qv

@@ -14,15 +14,6 @@
 
 namespace qv {
 
-namespace {
-
-MessageBarBase* MessageBar(GameController* hub) {
-  BaseUIController* ui = UIRoot(hub);
-  return ui ? ui->MessageBar() : nullptr;
-}
-
-}  // namespace
-
 int CoinItemUI::ParticleCoins(int cost) {
   return cost > 0 ? static_cast<int>(std::sqrt(static_cast<double>(cost))) : 0;
 }
@@ -43,7 +34,7 @@ void CoinItemUI::OnClickPurchaseItem() {
   if (purchasing_) return;
   purchasing_ = true;
   const platform::Ref<CoinItemUI> self(this);
-  if (MessageBarBase* bar = MessageBar(gameController))
+  if (MessageBarBase* bar = UIMessageBar(gameController))
     bar->ShowPanel("Purchasing...", [self] {
       if (self) self->Exchange();
     });
@@ -54,7 +45,7 @@ void CoinItemUI::OnClickPurchaseItem() {
 void CoinItemUI::Exchange() {
   GameController* hub = gameController;
   CurrencyController* wallets = hub ? hub->currencies.Get() : nullptr;
-  MessageBarBase* bar = MessageBar(hub);
+  MessageBarBase* bar = UIMessageBar(hub);
   const int cost = storedItem_.cost;
   if (wallets && cost >= 0 && wallets->HardCurrency().CanAfford(cost)) {
     if (bar) bar->HidePanel(0);

@@ -21,11 +21,6 @@ namespace qv {
 
 namespace {
 
-MessageBarBase* MessageBar(GameController* hub) {
-  BaseUIController* ui = UIRoot(hub);
-  return ui ? ui->MessageBar() : nullptr;
-}
-
 LootboxController* Lootboxes(GameController* hub) {
   ItemController* items = hub ? hub->itemController.Get() : nullptr;
   return items ? items->lootboxes.get() : nullptr;
@@ -130,7 +125,7 @@ bool LootboxItemUI::CheckPendingLootbox() {
     self->purchasing_ = false;
     if (LootboxOpeningUI* opening = LootboxOpeningUI::Shared(self->gameController)) opening->OpenLootbox(box);
   };
-  if (MessageBarBase* bar = MessageBar(gameController)) {
+  if (MessageBarBase* bar = UIMessageBar(gameController)) {
     const platform::Ref<MessageBarBase> barRef(bar);
     bar->ShowPanel("Opening pending loot...", [barRef, open] {
       if (barRef) barRef->HidePanel(0.5f, open);
@@ -147,7 +142,7 @@ void LootboxItemUI::OnClickPurchaseItem() {
   if (CheckPendingLootbox()) return;
   purchasing_ = true;
   const platform::Ref<LootboxItemUI> self(this);
-  MessageBarBase* bar = MessageBar(gameController);
+  MessageBarBase* bar = UIMessageBar(gameController);
   const platform::Ref<MessageBarBase> barRef(bar);
   auto buy = [self, barRef] {
     if (!self) return;
