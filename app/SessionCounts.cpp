@@ -1,12 +1,17 @@
 #include "app/SessionCounts.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
+#include "platform/nav/NavWorld.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Object.h"
 #include "platform/tween/TweenSystem.h"
+#include "run/LevelDataCache.h"
 #include "toolkit/Event.h"
 
 namespace qv::app {
@@ -18,6 +23,14 @@ SessionCounts CountSession(platform::Engine& engine) {
   if (const auto* tweens = engine.GetSystem<platform::TweenSystem>()) counts.tweens = tweens->tweenCount();
   counts.listeners = HeldListenerCount();
   counts.residentKb = ResidentKilobytes();
+  counts.anonymousKb = AnonymousKilobytes();
+  counts.heapKb = static_cast<long>(mallinfo2().uordblks / 1024);
+  if (const auto* nav = engine.GetSystem<platform::NavWorld>()) {
+    const platform::NavWorld::TileCacheStats kept = nav->tileCacheStats();
+    counts.navTiles = kept.entries;
+    counts.navKb = kept.bytes / 1024;
+  }
+  counts.levelsKept = LevelDataCache::stats().entries;
   return counts;
 }
 
@@ -29,19 +42,28 @@ std::string FormatSessionCounts(const SessionCounts& counts) {
     out << counts.residentKb << " kB";
   else
     out << "unknown";
+  if (counts.anonymousKb >= 0) out << " (" << counts.anonymousKb << " kB anonymous)";
+  if (counts.heapKb >= 0) out << ", heap " << counts.heapKb << " kB";
+  out << ", nav cache " << counts.navTiles << " entries " << counts.navKb << " kB, levels kept "
+      << counts.levelsKept;
   return out.str();
 }
 
-long ResidentKilobytes() {
+namespace {
+long StatusKilobytes(std::string_view field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) != 0) continue;
-    std::istringstream fields(line.substr(6));
+    if (line.rfind(field, 0) != 0) continue;
+    std::istringstream fields(line.substr(field.size()));
     long kb = -1;
     fields >> kb;
     return kb;
   }
   return -1;
 }
+}  // namespace
+
+long ResidentKilobytes() { return StatusKilobytes("VmRSS:"); }
+long AnonymousKilobytes() { return StatusKilobytes("RssAnon:"); }
 
 }  // namespace qv::app

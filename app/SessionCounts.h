@@ -1,7 +1,9 @@
 #pragma once
 // What a long headless session holds at one moment: live objects, running
-// routines, live tweens, event listeners and the process's resident memory.
-// Compared between early and late runs, a count that keeps rising is a leak.
+// routines, live tweens, event listeners, the process's resident memory, the
+// heap the allocator hands out, and what the kept navigation tiles and parsed
+// levels hold. Compared between early and late runs, a count that keeps
+// rising is a leak.
 #include <cstddef>
 #include <string>
 
@@ -17,12 +19,18 @@ struct SessionCounts {
   int tweens = 0;
   long listeners = 0;
   long residentKb = -1;  // -1: unknown
+  long anonymousKb = -1;  // of it, not backed by a file (the code's pages are)
+  long heapKb = -1;      // in use by the allocator; -1: unknown
+  size_t navTiles = 0, navKb = 0;
+  size_t levelsKept = 0;
 };
 
 SessionCounts CountSession(platform::Engine& engine);
-// "objects N, routines N, tweens N, listeners N, rss N kB"
+// "objects N, routines N, tweens N, listeners N, rss N kB (N kB anonymous), heap N kB,
+// nav cache N entries N kB, levels kept N"
 std::string FormatSessionCounts(const SessionCounts& counts);
 // VmRSS of this process from /proc, or -1 where it cannot be read.
 long ResidentKilobytes();
+long AnonymousKilobytes();
 
 }  // namespace qv::app
