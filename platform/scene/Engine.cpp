@@ -1,10 +1,13 @@
 #include "platform/scene/Engine.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "platform/device/Application.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Guarded.h"
+#include "platform/scene/Object.h"
 
 namespace platform {
 
@@ -12,6 +15,14 @@ using detail::Guarded;
 
 namespace {
 Engine* gCurrent = nullptr;
+
+// Objects torn down free memory the allocator keeps resident in the holes
+// between live blocks, so a long session of floors built and cleared would
+// hold every page it ever touched. After this many objects have gone, the
+// free pages go back to the system (a couple of times a run; well under a
+// millisecond each).
+constexpr size_t kObjectsGoneBetweenTrims = 20000;
+size_t gObjectsGoneSinceTrim = 0;
 
 // Puts a counter or flag back however the scope is left.
 template <class T>
@@ -171,8 +182,14 @@ void Engine::StepFrame(double unscaledDelta) {
   routines_.RunEndOfFrame();
   ForEachSystem([](EngineSystem* sys) { sys->EndOfFrame(); });
 
+  const size_t live = Object::LiveObjectCount();
   persistent_->FlushDestroyed();
   active_->FlushDestroyed();
+  if (const size_t left = Object::LiveObjectCount(); left < live) gObjectsGoneSinceTrim += live - left;
+  if (gObjectsGoneSinceTrim >= kObjectsGoneBetweenTrims) {
+    gObjectsGoneSinceTrim = 0;
+    malloc_trim(0);
+  }
   CompactLists();
   AdvanceSceneLoads();
   if (pendingScene_) DoSceneLoad();
