@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "core/GameController.h"
@@ -34,6 +35,7 @@
 #include "run/SpikeTile.h"
 #include "run/WorldKey.h"
 #include "screens/UpgradeArrow.h"
+#include "toolkit/DevLog.h"
 
 namespace qv::app {
 
@@ -288,6 +290,40 @@ void RunPilot::FollowMesh(Vector2& direction, Vector3 hero, Vector3 aim) {
   }
 }
 
+float RunPilot::WayLeft(Vector3 hero, Vector3 aim) const {
+  if (nextCorner_ >= corners_.size()) {
+    const Vector2 to = Flat(hero, aim);
+    return std::sqrt(to.x * to.x + to.y * to.y);
+  }
+  float left = Vector3::Distance(hero, corners_[nextCorner_]);
+  for (size_t i = nextCorner_ + 1; i < corners_.size(); ++i) left += Vector3::Distance(corners_[i - 1], corners_[i]);
+  return left;
+}
+
+void RunPilot::WatchWay(bool aimed, Vector3 hero, Vector3 aim) {
+  if (!aimed) {
+    wayFrames_ = 0;
+    wayBest_ = std::numeric_limits<float>::max();
+    return;
+  }
+  // Bending round a hazard can keep the hero turning where the only way
+  // leads over it, so the bends last no longer than the way keeps getting
+  // shorter: once it has not for a while, the hazards are crossed.
+  const float left = WayLeft(hero, aim);
+  const Vector2 moved = Flat(wayAim_, aim);
+  if (left < wayBest_ - 0.5f || moved.x * moved.x + moved.y * moved.y > 1.0f) {
+    wayAim_ = aim;
+    wayBest_ = left;
+    wayFrames_ = 0;
+    return;
+  }
+  if (++wayFrames_ <= kHazardPatience || hazards_.empty()) return;
+  wayFrames_ = 0;
+  wayBest_ = left;
+  hazards_.clear();
+  hazardAge_ = kHazardRest;
+}
+
 void RunPilot::FindLoot(PilotView& view, LevelController& level, const PlayerInstance& hero) {
   DropController* drops = level.dropController.get();
   if (!drops) return;
@@ -385,7 +421,155 @@ void RunPilot::FindHazards(GameController& hub) {
     SeenHazards(*scene, hazards_);
 }
 
+namespace {
+
+const char* ReasonName(SteerChoice::Reason reason) {
+  switch (reason) {
+    case SteerChoice::Reason::Idle: return "idle";
+    case SteerChoice::Reason::Approach: return "approaching an enemy";
+    case SteerChoice::Reason::Retreat: return "backing off an enemy";
+    case SteerChoice::Reason::Hold: return "holding at an enemy";
+    case SteerChoice::Reason::Loot: return "walking to a pickup";
+    case SteerChoice::Reason::Key: return "walking to the key";
+    case SteerChoice::Reason::Gateway: return "walking to the gateway";
+    case SteerChoice::Reason::Dodge: return "dodging";
+  }
+  return "?";
+}
+
+std::string At(Vector3 p) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+  return buf;
+}
+
+}  // namespace
+
+std::string DescribeStall(GameController& hub, const std::string& pilot, float seconds) {
+  LevelController* level = hub.levelController.Get();
+  const RunController* run = hub.runController.Get();
+  PlayerController* players = hub.playerController.Get();
+  const PlayerInstance* hero = players ? players->Player() : nullptr;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f", seconds);
+  std::string line = "autoplay: floor ";
+  line += level ? level->CurrentLevelName() : std::string("?");
+  if (level) line += " (floor " + std::to_string(level->currentLevel) + ")";
+  line += std::string(" made no progress for ") + buf + " s; ";
+  if (hero)
+    line += "hero at " + At(hero->transform()->position()) + " health " + std::to_string(hero->health) +
+            (hero->isAlive ? "" : " dead") + (hero->canMove ? "" : " held");
+  else
+    line += "no hero";
+  if (run) line += run->canPause ? "; run on" : "; run over";
+  if (level) {
+    line += level->completedCurrentLevel ? "; cleared" : "; not cleared";
+    if (const platform::GameObject* arrowObject = level->upgradeArrow.get())
+      if (const auto* arrow = arrowObject->GetComponent<UpgradeArrow>(); arrow && arrow->IsWaitingForChoice())
+        line += "; upgrade pickup waiting at " + At(arrow->transform()->position()) +
+                (arrowObject->activeInHierarchy() ? "" : " hidden") +
+                (arrow->collider && arrow->collider->enabled() ? " touchable" : " untouchable");
+    if (const Gateway* gateway = level->currentGateway.get()) {
+      const LevelEnd* exit = gateway->levelEnd.get();
+      line += "; gateway at " + At(gateway->transform()->position()) +
+              (exit && exit->gameObject()->activeInHierarchy() ? " open" : " shut") +
+              (exit && exit->done ? " passed" : "");
+    } else {
+      line += "; no gateway";
+    }
+    const EnemyController* enemies = level->enemyController.get();
+    const size_t listed = enemies ? enemies->activeEnemies.size() : 0;
+    line += "; enemies " + std::to_string(enemies ? enemies->ActiveEnemyCount() : 0) + " counted of " +
+            std::to_string(listed) + " listed:";
+    if (enemies)
+      for (const platform::Ref<EnemyBase>& ref : enemies->activeEnemies) {
+        const EnemyBase* enemy = ref.get();
+        if (!enemy) {
+          line += " [gone]";
+          continue;
+        }
+        const std::string_view kind = platform::serial::EnumToName(enemy->type);
+        line += " [" + std::string(kind.empty() ? "?" : kind) + " " + enemy->gameObject()->name() + " at " +
+                At(enemy->transform()->position()) + " health " + std::to_string(enemy->health) +
+                (enemy->IsAlive() ? " alive" : " dead") + (enemy->isActive ? " active" : " inactive") +
+                (enemy->gameObject()->activeInHierarchy() ? "" : " switched off") +
+                (enemy->isIgnorable ? " ignorable" : "") + "]";
+      }
+  }
+  return line + "; pilot " + pilot;
+}
+
+std::string RunPilot::DescribeSelf() const {
+  const SteerChoice::Reason reason = lastChoice_.reason;
+  std::string text = ReasonName(reason);
+  if (reason == SteerChoice::Reason::Approach || reason == SteerChoice::Reason::Loot ||
+      reason == SteerChoice::Reason::Key || reason == SteerChoice::Reason::Gateway)
+    text += " toward " + At(lastChoice_.aim);
+  text += held_ ? ", finger down" : ", finger up";
+  if (!corners_.empty())
+    text += ", path corner " + std::to_string(nextCorner_) + " of " + std::to_string(corners_.size()) +
+            (nextCorner_ < corners_.size() ? " at " + At(corners_[nextCorner_]) : std::string());
+  if (sidestepFrames_ > 0) text += ", stepping aside";
+  if (!hazards_.empty()) text += ", " + std::to_string(hazards_.size()) + " hazards seen";
+  if (!lootGivenUp_.empty()) text += ", " + std::to_string(lootGivenUp_.size()) + " pickups left lying";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "; the hero walked %.1f m meanwhile", walked_);
+  return text + buf;
+}
+
+void RunPilot::WatchProgress(GameController& hub) {
+  // Whatever a floor moving on changes: its number, its clearing, the
+  // pickup, the gateway, and the enemies counted and their health.
+  std::vector<long long> now;
+  if (const LevelController* level = hub.levelController.Get()) {
+    now.push_back(level->currentLevel);
+    now.push_back(level->completedCurrentLevel);
+    if (const platform::GameObject* arrowObject = level->upgradeArrow.get())
+      if (const auto* arrow = arrowObject->GetComponent<UpgradeArrow>()) now.push_back(arrow->IsWaitingForChoice());
+    if (const Gateway* gateway = level->currentGateway.get()) {
+      now.push_back(reinterpret_cast<std::uintptr_t>(gateway));
+      if (const LevelEnd* exit = gateway->levelEnd.get())
+        now.push_back(exit->done * 2 + exit->gameObject()->activeInHierarchy());
+    }
+    if (const EnemyController* enemies = level->enemyController.get()) {
+      long long health = 0;
+      for (const platform::Ref<EnemyBase>& ref : enemies->activeEnemies)
+        if (const EnemyBase* enemy = ref.get()) health += enemy->health;
+      now.push_back(enemies->ActiveEnemyCount());
+      now.push_back(static_cast<long long>(enemies->activeEnemies.size()));
+      now.push_back(health);
+    }
+  }
+  if (now != progress_) {
+    progress_ = std::move(now);
+    stillSeconds_ = 0;
+    nextTold_ = kStallSeconds;
+    walked_ = 0;
+    if (const PlayerController* players = hub.playerController.Get())
+      if (const PlayerInstance* hero = players->Player()) watchedHero_ = hero->transform()->position();
+    return;
+  }
+  stillSeconds_ += platform::Time::unscaledDeltaTime();
+  if (const PlayerController* players = hub.playerController.Get())
+    if (const PlayerInstance* hero = players->Player()) {
+      const Vector3 at = hero->transform()->position();
+      walked_ += Vector3::Distance(at, watchedHero_);
+      watchedHero_ = at;
+    }
+  if (stillSeconds_ < nextTold_) return;
+  // Said again now and then while it lasts, so a log shows whether anything moves.
+  nextTold_ += kStallSeconds;
+  DevLog::LogWarning(nullptr, DescribeStall(hub, DescribeSelf(), stillSeconds_));
+}
+
 void RunPilot::Step(GameController* hub) {
+  if (hub) {
+    WatchProgress(*hub);
+  } else {
+    progress_.clear();
+    stillSeconds_ = 0;
+    nextTold_ = kStallSeconds;
+  }
   PlayerController* players = hub ? hub->playerController.Get() : nullptr;
   PlayerInstance* hero = players ? players->Player() : nullptr;
   LevelController* level = hub ? hub->levelController.Get() : nullptr;
@@ -395,6 +579,7 @@ void RunPilot::Step(GameController* hub) {
   if (!hero || !hero->isAlive || !hero->canMove || !level || runOver) {
     Release();
     stuckFrames_ = sidestepFrames_ = dodgeFrames_ = 0;
+    lastChoice_ = {};
     return;
   }
   PilotView view;
@@ -464,9 +649,10 @@ void RunPilot::Step(GameController* hub) {
       choice.direction = {-to.y, to.x};
     }
   }
-  if (choice.reason == SteerChoice::Reason::Approach || choice.reason == SteerChoice::Reason::Loot ||
-      choice.reason == SteerChoice::Reason::Key || choice.reason == SteerChoice::Reason::Gateway)
-    FollowMesh(choice.direction, view.hero, choice.aim);
+  const bool aimed = choice.reason == SteerChoice::Reason::Approach || choice.reason == SteerChoice::Reason::Loot ||
+                     choice.reason == SteerChoice::Reason::Key || choice.reason == SteerChoice::Reason::Gateway;
+  if (aimed) FollowMesh(choice.direction, view.hero, choice.aim);
+  WatchWay(aimed, view.hero, choice.aim);
   if (choice.direction.x == 0 && choice.direction.y == 0 && choice.reason != SteerChoice::Reason::Dodge)
     choice.direction = SteerClear(view.hero, choice.direction, hazards_);  // standing on one: off it
   if (choice.direction.x == 0 && choice.direction.y == 0) {
@@ -491,6 +677,7 @@ void RunPilot::Step(GameController* hub) {
     const JoyStick* stick = hero->joystick.get();
     Drag(choice.direction, !stick || stick->joystickActive);
   }
+  lastChoice_ = choice;
   lastHero_ = view.hero;
 }
 

@@ -4,6 +4,7 @@
 // stick turns into the hero's direction. It looks at what a player sees (the
 // hero, the enemies, the open gateway) to choose where to drag; it never
 // changes game state itself.
+#include <string>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -84,8 +85,20 @@ struct PilotView {
 };
 SteerChoice ChooseSteer(const PilotView& view, float nearDistance, float farDistance);
 
+// What a floor that stands still looks like, for the line the pilot writes
+// when nothing has moved on it for a long while: the floor, the hero, every
+// enemy still counted with its kind, place and state, the upgrade pickup, the
+// gateway, and what the pilot was doing.
+// `pilot` says what the pilot was doing.
+std::string DescribeStall(GameController& hub, const std::string& pilot, float seconds);
+
 class RunPilot {
  public:
+  // Game seconds of play on one floor with nothing moving on (no enemy hurt
+  // or gone, the floor not cleared, the pickup not taken, no new floor)
+  // before the pilot says so; said once until something moves again.
+  static constexpr float kStallSeconds = 120;
+
   // Once per frame, before the frame runs, while autoplay is on. Feeds the
   // pointer; it needs the input's frame edges cleared (Input::NewFrame) first.
   void Step(GameController* hub);
@@ -103,10 +116,17 @@ class RunPilot {
   // navigation mesh, found again every few frames; `direction` is kept where
   // the mesh has no path.
   void FollowMesh(platform::Vector2& direction, platform::Vector3 hero, platform::Vector3 aim);
+  // The length of the way to `aim` still to walk: along the path when there is one.
+  float WayLeft(platform::Vector3 hero, platform::Vector3 aim) const;
+  // Gives up on the hazards when walking round them no longer shortens the way to `aim`.
+  void WatchWay(bool aimed, platform::Vector3 hero, platform::Vector3 aim);
   // The enemy shots in flight and the markers on the floor, into `view`.
   void FindThreats(PilotView& view, GameController& hub);
   // The live mines and the spike tiles of the floor, into `hazards_`.
   void FindHazards(GameController& hub);
+  // Keeps time since the floor last moved on and writes the stall line.
+  void WatchProgress(GameController& hub);
+  std::string DescribeSelf() const;
 
   bool held_ = false;
   platform::Vector2 anchor_{0, 0};
@@ -133,6 +153,17 @@ class RunPilot {
   std::vector<PilotHazard> hazards_;
   int hazardAge_ = 0;
   int bentFrames_ = 0;
+  // The shortest way left to the aim so far, and frames since it last shrank.
+  platform::Vector3 wayAim_{0, 0, 0};
+  float wayBest_ = 1e30f;
+  int wayFrames_ = 0;
+  // What the floor looked like when it last moved on, and since when.
+  SteerChoice lastChoice_;
+  std::vector<long long> progress_;
+  float stillSeconds_ = 0;
+  float nextTold_ = kStallSeconds;
+  float walked_ = 0;  // metres the hero covered meanwhile
+  platform::Vector3 watchedHero_{0, 0, 0};
 };
 
 }  // namespace qv::app

@@ -16,8 +16,11 @@
 #include "player/PlayerInstance.h"
 #include "run/Gateway.h"
 #include "run/LevelController.h"
+#include "run/NewWorldSettings.h"
 #include "run/ProximityMineTrap.h"
 #include "run/RunController.h"
+#include "run/WorldCollection.h"
+#include "run/WorldController.h"
 #include "support/GameBoot.h"
 
 namespace {
@@ -48,6 +51,28 @@ class GatewayWalk : public testsupport::GameTest {
       if (enemy) enemy->DoDamage(enemy->health * 100 + 1000, nullptr, false);
     if (!StepUntil([&] { return level_->completedCurrentLevel; }, 300)) return nullptr;
     return level_->currentGateway.get();
+  }
+
+  // The current floor built again as the authored level `name` of world
+  // `world` (0 based), its enemies killed at once: the floor cleared.
+  bool ClearAuthoredFloor(int world, const std::string& name) {
+    qv::WorldCollection* worlds = hub_->worldController.Get()->worldCollection.get();
+    if (!worlds || world >= static_cast<int>(worlds->worlds.size())) return false;
+    const qv::WorldData* data = worlds->worlds[static_cast<size_t>(world)].worldData.get();
+    if (!data || !data->worldSettings) return false;
+    std::shared_ptr<qv::LevelMetadata> floor;
+    for (const auto& entry : data->worldSettings->GetAllLevelMetaData())
+      if (entry && entry->name == name) floor = qv::NewWorldSettings::ProcessLevelData(entry);
+    qv::RunController* run = hub_->runController.Get();
+    if (!floor || !run->currentRun) return false;
+    run->currentRun->runLevels[static_cast<size_t>(level_->currentLevel - 1)] = floor;
+    level_->CreateLevel();
+    hero_ = hub_->playerController->Player();
+    if (level_->CurrentLevelName() != name || !hero_) return false;
+    Step(60);
+    for (auto& enemy : level_->enemyController->activeEnemies)
+      if (enemy) enemy->DoDamage(enemy->health * 100 + 1000, nullptr, false);
+    return StepUntil([&] { return level_->completedCurrentLevel; }, 300);
   }
 
   void PlaceHero(Vector3 at) {
@@ -136,6 +161,26 @@ TEST_F(GatewayWalk, ALiveMineOnTheWayToTheDoorIsWalkedRound) {
   EXPECT_GT(nearest, mine->explosionRadius);
   EXPECT_EQ(hero_->health, health);
   EXPECT_EQ(level_->currentLevel, floor + 1) << "the hero did not get round to the gateway";
+}
+
+// A cleared floor whose short way to the door leads over a spike tile
+// between two walls, the hero in the corner below it (world 4's Hard07, as a
+// seeded session stood there for good): bending round the spikes gets the
+// hero no nearer the door, so in the end the pilot crosses them and leaves.
+TEST_F(GatewayWalk, SpikesOnTheOnlyShortWayToTheDoorAreCrossedInTheEnd) {
+  ASSERT_TRUE(ClearFirstFloor());
+  ASSERT_TRUE(ClearAuthoredFloor(3, "Hard07"));
+  const int floor = level_->currentLevel;
+  PlaceHero({-8.6f, 0, 4.4f});
+  qv::app::RunPilot pilot;
+  for (int i = 0; i < 60 * 30 && level_->currentLevel == floor; ++i) {
+    Input::NewFrame();
+    pilot.Step(hub_);
+    engine().Frame();
+  }
+  EXPECT_EQ(level_->currentLevel, floor + 1)
+      << "the hero did not get to the gateway; it stands at " << hero_->transform()->position().x << ", "
+      << hero_->transform()->position().z;
 }
 
 }  // namespace
