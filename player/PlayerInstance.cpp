@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/ArtSettings.h"
 #include "core/GameController.h"
@@ -26,10 +27,12 @@
 #include "player/ReviveSequence.h"
 #include "run/CameraController.h"
 #include "run/DamageTileBase.h"
+#include "run/Gateway.h"
 #include "run/LevelController.h"
 #include "run/LevelLoader.h"
 #include "run/RunController.h"
 #include "toolkit/AnimationEvent.h"
+#include "toolkit/DevLog.h"
 
 namespace qv {
 
@@ -155,8 +158,49 @@ void PlayerInstance::Update() {
   }
 }
 
+namespace {
+
+// Round an open gateway the hero walks out of the floor on purpose.
+constexpr float kGatewayReach = 4.0f;
+
+float FlatDistance(platform::Vector3 a, platform::Vector3 b) {
+  const float x = a.x - b.x, z = a.z - b.z;
+  return std::sqrt(x * x + z * z);
+}
+
+}  // namespace
+
+void PlayerInstance::KeepOnFloor() {
+  LevelController* level = gameController ? gameController->levelController.Get() : nullptr;
+  if (!level || !level->levelLoader || !level->levelLoader->CurrentLevelData()) return;
+  // The bounds run through the middle of the border walls: a hero whose
+  // middle lies beyond them is deep in a wall or behind it, where no step of
+  // its own can take it.
+  const platform::Bounds& bounds = level->levelLoader->CurrentLevelBounds();
+  const platform::Vector3 at = transform()->position();
+  if (at.x >= bounds.min().x && at.x <= bounds.max().x && at.z >= bounds.min().z && at.z <= bounds.max().z) return;
+  if (const Gateway* gateway = level->currentGateway.get()) {
+    const LevelEnd* exit = gateway->levelEnd.get();
+    const bool open = exit && exit->gameObject()->activeInHierarchy();
+    if ((open || level->completedCurrentLevel) && FlatDistance(at, gateway->transform()->position()) < kGatewayReach)
+      return;
+  }
+  platform::NavMeshHit hit;
+  if (!platform::NavMesh::SamplePosition(at, hit, 1000.0f, platform::NavMesh::AllAreas)) return;
+  const platform::Vector3 back{hit.position.x, at.y, hit.position.z};
+  char line[160];
+  std::snprintf(line, sizeof line, "[Player] The hero was pushed off the floor to (%.1f, %.1f); it is put back at (%.1f, %.1f)",
+                at.x, at.z, back.x, back.z);
+  DevLog::LogWarning(this, line);
+  transform()->SetPosition(back);
+  body->SetPosition(back);
+}
+
 void PlayerInstance::FixedUpdate() {
   if (!isAlive || !canMove || !body) return;
+  // Squeezed between enemies and a wall, the body can be pushed through the
+  // wall, out of reach of every enemy and of every shot: it goes back.
+  KeepOnFloor();
   if (StickActive()) {
     const platform::Vector2 d = StickDirection();
     body->SetVelocity(platform::Vector3{d.x, 0, d.y} * movementSpeed);

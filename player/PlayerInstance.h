@@ -234,6 +234,8 @@ class PlayerInstance : public GameBehaviour, public IDamageable {
   platform::Vector3 armatureLocalPosition_{0, 0, 0};
   platform::Quaternion armatureLocalRotation_ = platform::Quaternion::identity();
   void HideDirectionDot();
+  // A hero found off the floor's walkable area is put back on its nearest point.
+  void KeepOnFloor();
   bool StickActive() const;
   platform::Vector2 StickDirection() const;
   bool listening_ = false;
