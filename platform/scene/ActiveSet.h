@@ -2,11 +2,14 @@
 // The components of one kind that are enabled on active objects, kept by the
 // components themselves as they enable and disable, so finding them never
 // scans a scene. Enable order. Entries are handles, so a member that died
-// without leaving reads as gone rather than as freed memory.
+// without leaving reads as gone rather than as freed memory. Members come and
+// go every frame (a bullet's renderers), so the index is an open table and the
+// gaps they leave are closed in bulk: once warm, nothing here allocates.
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
+#include "platform/scene/AddressIndex.h"
 #include "platform/scene/Ref.h"
 
 namespace platform {
@@ -21,25 +24,27 @@ class ActiveSet : public ActiveSetBase {
  public:
   void Add(T* item) {
     if (!item) return;
-    auto it = index_.find(item);
-    if (it != index_.end()) {
-      if (items_[it->second] == item) return;
-      items_[it->second] = nullptr;  // a dead member's address, reused
+    if (const std::uint32_t* at = index_.Find(item)) {
+      if (items_[*at] == item) return;
+      items_[*at] = nullptr;  // a dead member's address, reused
       ++holes_;
     }
-    index_[item] = items_.size();
+    // Nobody may read the set for a long time (the renderers, headless): the
+    // gaps are closed here too, once they are half of it.
+    if (holes_ >= kFewHoles && holes_ * 2 >= items_.size()) Close();
+    index_.Set(item, static_cast<std::uint32_t>(items_.size()));
     items_.emplace_back(item);
   }
   void Remove(T* item) {
-    auto it = index_.find(item);
-    if (it == index_.end()) return;
-    items_[it->second] = nullptr;
-    index_.erase(it);
+    const std::uint32_t* at = index_.Find(item);
+    if (!at) return;
+    items_[*at] = nullptr;
+    index_.Erase(item);
     ++holes_;
   }
   bool Contains(const T* item) const {
-    auto it = index_.find(const_cast<T*>(item));
-    return it != index_.end() && items_[it->second] == item;
+    const std::uint32_t* at = index_.Find(item);
+    return at && items_[*at] == item;
   }
   // A copy: callers often enable or disable members while they walk it.
   std::vector<T*> Items() {
@@ -57,21 +62,22 @@ class ActiveSet : public ActiveSetBase {
   }
 
  private:
+  static constexpr std::size_t kFewHoles = 32;
   void Close() {
-    size_t w = 0;
-    index_.clear();
-    for (size_t r = 0; r < items_.size(); ++r) {
+    std::size_t w = 0;
+    index_.Clear();
+    for (std::size_t r = 0; r < items_.size(); ++r) {
       T* t = items_[r].get();
       if (!t) continue;
-      index_[t] = w;
+      index_.Set(t, static_cast<std::uint32_t>(w));
       items_[w++] = items_[r];
     }
     items_.resize(w);
     holes_ = 0;
   }
   std::vector<Ref<T>> items_;
-  std::unordered_map<T*, size_t> index_;
-  size_t holes_ = 0;
+  AddressIndex index_;
+  std::size_t holes_ = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // Deferred destruction runs once per frame over everything destroyed in it, and
 // the engine's active sets follow components as they enable and disable.
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,43 @@ TEST_F(DestroyPass, ActiveSetsFollowEnablingAndObjectsGoingAway) {
   Step();
   scene().Destroy(canvas, true);
   EXPECT_TRUE(Canvas::AllCanvases().empty());
+}
+
+TEST_F(DestroyPass, ActiveSetsKeepEnableOrderThroughManyComingsAndGoings) {
+  // Renderers switched on and off in a seeded mix, many more times than there
+  // are renderers, with the set read only now and then (headless, nobody reads
+  // it): it always lists the switched-on ones in the order they came on.
+  std::vector<MeshRenderer*> all;
+  for (int i = 0; i < 60; ++i) all.push_back(scene().CreateGameObject("r")->AddComponent<MeshRenderer>());
+  std::vector<Renderer*> model(all.begin(), all.end());
+  std::mt19937 draw(47);
+  for (int step = 0; step < 20000; ++step) {
+    MeshRenderer* r = all[draw() % all.size()];
+    auto at = std::find(model.begin(), model.end(), r);
+    if (at != model.end()) {
+      if (draw() % 2)
+        r->SetEnabled(false);
+      else
+        r->gameObject()->SetActive(false);
+      model.erase(at);
+    } else {
+      r->SetEnabled(true);
+      r->gameObject()->SetActive(true);
+      model.push_back(r);
+    }
+    if (step % 997 == 0) {
+      ASSERT_EQ(Renderer::AllActive(), model) << "step " << step;
+    }
+  }
+  EXPECT_EQ(Renderer::AllActive(), model);
+  // A destroyed one leaves at once; one made after joins at the end.
+  Renderer* gone = model.front();
+  scene().Destroy(gone->gameObject());
+  model.erase(model.begin());
+  EXPECT_EQ(Renderer::AllActive(), model);
+  Step();
+  model.push_back(scene().CreateGameObject("late")->AddComponent<MeshRenderer>());
+  EXPECT_EQ(Renderer::AllActive(), model);
 }
 
 }  // namespace
