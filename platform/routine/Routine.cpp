@@ -68,6 +68,32 @@ struct StateAllocator {
   }
 };
 
+// Coroutine frames, in size classes of 64 bytes up to 2 KiB (a larger frame
+// goes straight to the heap). A finished routine's frame waits for the next
+// routine of its class; each class keeps at most a few thousand, so a burst
+// does not stay held. One set of lists per thread, given back when it ends.
+struct FrameBlocks {
+  static constexpr std::size_t kStep = 64;
+  static constexpr std::size_t kClasses = 32;
+  static constexpr std::size_t kKeep = 4096;
+  struct Free {
+    Free* next;
+  };
+  Free* heads[kClasses] = {};
+  std::size_t counts[kClasses] = {};
+  bool gone = false;
+  ~FrameBlocks() {
+    for (Free*& head : heads)
+      while (Free* b = head) {
+        head = b->next;
+        ::operator delete(b);
+      }
+    gone = true;
+  }
+  static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
+};
+thread_local FrameBlocks tFrameBlocks;
+
 // One line per routine that throws, naming its owner; the routine ends.
 void LogRoutineError(std::exception_ptr e, const Object* owner) {
   try {
@@ -77,6 +103,31 @@ void LogRoutineError(std::exception_ptr e, const Object* owner) {
   }
 }
 }  // namespace
+
+void* RoutinePromise::operator new(std::size_t size) {
+  FrameBlocks& b = tFrameBlocks;
+  const std::size_t c = FrameBlocks::ClassOf(size);
+  if (b.gone || c >= FrameBlocks::kClasses) return ::operator new(size);
+  if (FrameBlocks::Free* f = b.heads[c]) {
+    b.heads[c] = f->next;
+    --b.counts[c];
+    return f;
+  }
+  return ::operator new((c + 1) * FrameBlocks::kStep);
+}
+
+void RoutinePromise::operator delete(void* frame, std::size_t size) noexcept {
+  FrameBlocks& b = tFrameBlocks;
+  const std::size_t c = FrameBlocks::ClassOf(size);
+  if (b.gone || c >= FrameBlocks::kClasses || b.counts[c] >= FrameBlocks::kKeep) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FrameBlocks::Free*>(frame);
+  f->next = b.heads[c];
+  b.heads[c] = f;
+  ++b.counts[c];
+}
 
 Routine RoutinePromise::get_return_object() {
   return Routine(Routine::Handle::from_promise(*this));

@@ -17,6 +17,7 @@
 // A routine that was never started can be stepped by hand with MoveNext(), which
 // runs it to its next wait whatever the wait is.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -93,6 +94,11 @@ struct RoutinePromise {
   bool setInFixedStep = false;
   RoutineState* state = nullptr;  // set once scheduled
   std::exception_ptr error;
+
+  // Frames come from per-thread free lists by size, so the short routines
+  // started on every hit or landed bullet reuse the frames of finished ones.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
 
   Routine get_return_object();
   std::suspend_always initial_suspend() noexcept { return {}; }

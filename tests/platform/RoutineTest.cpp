@@ -314,6 +314,33 @@ struct TimerCase {
   int expectedCalls;
 };
 
+TEST_F(Routines, AFinishedRoutinesFrameIsReusedByTheNextOfItsSize) {
+  auto h = Make();
+  // Stepped by hand and dropped.
+  Routine first = h.runner->WaitScaled(1);
+  Routine::Handle firstHandle = first.release();
+  void* frame = firstHandle.address();
+  firstHandle.destroy();
+  Routine second = h.runner->WaitScaled(1);
+  Routine::Handle secondHandle = second.release();
+  EXPECT_EQ(secondHandle.address(), frame);
+  secondHandle.destroy();
+
+  // Started, run to its end by the scheduler, and started again.
+  RoutineHandle started = h.runner->StartCoroutine(h.runner->WaitScaled(0.01f));
+  ASSERT_TRUE(started.IsRunning());
+  frame = started.state()->handle.address();
+  Step(3);
+  ASSERT_TRUE(h.runner->finished);
+  ASSERT_FALSE(started.IsRunning());
+  h.runner->finished = false;
+  RoutineHandle again = h.runner->StartCoroutine(h.runner->WaitScaled(0.01f));
+  ASSERT_TRUE(again.IsRunning());
+  EXPECT_EQ(again.state()->handle.address(), frame);
+  Step(3);
+  EXPECT_TRUE(h.runner->finished);
+}
+
 TEST_F(Routines, DelayedCallsRunOnTheirClockOnce) {
   const TimerCase cases[] = {
       {"scaled, on time", TimeKind::Scaled, 1, 30, 1},
