@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/GameBehaviour.h"
+#include "core/InUseList.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Scene.h"
@@ -63,7 +64,7 @@ class PrefabPool : public GameBehaviour {
  public:
   platform::Ref<T> prefab;  // the template
   platform::Ref<platform::Transform> spawnNode;
-  std::vector<platform::Ref<T>> active;
+  InUseList<T> active;
   ReuseQueue<platform::Ref<T>> inactive;
 
   // The caller positions and shows the item.
@@ -81,12 +82,7 @@ class PrefabPool : public GameBehaviour {
   void Deactivate(T* item, bool hide) {
     if (!item) return;
     if (hide && item->gameObject()) item->gameObject()->SetActive(false);
-    for (auto it = active.begin(); it != active.end(); ++it) {
-      if (it->get() != item) continue;
-      active.erase(it);
-      inactive.emplace_back(item);
-      return;
-    }
+    if (active.Remove(item)) inactive.emplace_back(item);
   }
 
   void ClearActive() {

@@ -116,7 +116,7 @@ class ItemSlotPool : public PrefabPool<ItemSlotUI> {
     v("prefab", prefab);
   }
 
-  const std::vector<platform::Ref<ItemSlotUI>>& Active() const { return active; }
+  const std::vector<platform::Ref<ItemSlotUI>>& Active() const { return active.items(); }
   ItemSlotUI* Activate() override;
   void ClearAll();
   void ResetPool();

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <limits>
+#include <random>
+#include <vector>
 
 #include <filesystem>
 #include <fstream>
@@ -110,6 +112,70 @@ TEST_F(PoolTest, ASteadyCycleReusesItsCopiesFirstReturnedFirst) {
     ASSERT_TRUE(pool_->inactive.empty());
   }
   EXPECT_EQ(scene().FindObjectsOfType<Bullet>(true).size(), static_cast<size_t>(kInUse));
+}
+
+TEST_F(PoolTest, ReturnsInAnyOrderLeaveTheOthersInTheOrderHandedOut) {
+  // A seeded mix of copies handed out and returned (from the front, the back
+  // and the middle), checked against plain lists after each change.
+  std::vector<Bullet*> out;
+  std::vector<Bullet*> queued;
+  std::mt19937 draw(47);
+  auto same = [&](int step) {
+    std::vector<Bullet*> seen;
+    for (const auto& ref : pool_->active) seen.push_back(ref.get());
+    ASSERT_EQ(seen, out) << "step " << step;
+    ASSERT_EQ(pool_->ActiveCount(), static_cast<int>(out.size()));
+    std::vector<Bullet*> waiting;
+    for (const auto& ref : pool_->inactive) waiting.push_back(ref.get());
+    ASSERT_EQ(waiting, queued) << "step " << step;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    if (!out.empty() && draw() % 2 == 0) {
+      const size_t at = draw() % 3 == 0 ? 0 : draw() % out.size();
+      pool_->Deactivate(out[at], true);
+      queued.push_back(out[at]);
+      out.erase(out.begin() + static_cast<std::ptrdiff_t>(at));
+      if (draw() % 4 == 0) pool_->Deactivate(queued.back(), true);  // returned twice: once only
+    } else {
+      Bullet* next = pool_->Activate();
+      ASSERT_TRUE(next);
+      if (!queued.empty()) {
+        ASSERT_EQ(next, queued.front()) << "step " << step;
+        queued.erase(queued.begin());
+      }
+      out.push_back(next);
+    }
+    if (draw() % 3 == 0) same(step);
+  }
+  same(-1);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(pool_->active.front().get(), out.front());
+  EXPECT_EQ(pool_->active.back().get(), out.back());
+  EXPECT_EQ(pool_->active.at(out.size() / 2).get(), out[out.size() / 2]);
+}
+
+TEST_F(PoolTest, ACopyListedTwiceOrDestroyedFromOutsideIsHandledAsAListWould) {
+  Bullet* a = pool_->Activate();
+  Bullet* b = pool_->Activate();
+  Bullet* c = pool_->Activate();
+  pool_->active.emplace_back(a);  // listed a second time by hand
+  pool_->Deactivate(a, true);     // the first entry goes
+  std::vector<Bullet*> seen;
+  for (const auto& ref : pool_->active) seen.push_back(ref.get());
+  EXPECT_EQ(seen, (std::vector<Bullet*>{b, c, a}));
+  pool_->Deactivate(a, true);  // then the second
+  EXPECT_EQ(pool_->ActiveCount(), 2);
+
+  scene().Destroy(b->gameObject());
+  Step();
+  // A copy destroyed from outside stays listed, reading as gone, until cleared.
+  EXPECT_EQ(pool_->ActiveCount(), 2);
+  EXPECT_EQ(pool_->active.front().get(), nullptr);
+  pool_->Deactivate(c, true);
+  ASSERT_EQ(pool_->ActiveCount(), 1);
+  EXPECT_EQ(pool_->active.front().get(), nullptr);
+  pool_->ClearActive();
+  EXPECT_TRUE(pool_->active.empty());
 }
 
 TEST_F(PoolTest, WithoutASpawnNodeCopiesGoToTheSceneRoot) {
