@@ -205,7 +205,12 @@ bool LevelLoader::IsGatewayType(LevelEntityType type) const {
 
 Vector3 LevelLoader::ClampPositionToLevelBounds(Vector3 input, Vector3 margin) const {
   const Vector3 mn = currentLevelBounds.min(), mx = currentLevelBounds.max();
-  const auto clamp = [](float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); };
+  // A margin wider than the floor crosses the range: its centre is the one
+  // point that keeps the margin on both sides alike, and it stays on the floor.
+  const auto clamp = [](float v, float lo, float hi) {
+    if (lo > hi) return (lo + hi) * 0.5f;
+    return v < lo ? lo : (v > hi ? hi : v);
+  };
   input.x = clamp(input.x, mn.x + margin.x, mx.x - margin.x);
   input.z = clamp(input.z, mn.z + margin.z, mx.z - margin.z);
   return input;

@@ -366,4 +366,26 @@ TEST_F(FloorBuild, ASpawnerCopiesATemplateOfAKindAtItsPose) {
   EXPECT_TRUE(log_.Contains("Could not spawn entity of type E_Crab: No entity found in TestWorld"));
 }
 
+TEST_F(FloorBuild, ClampIntoTheFloorLessAMarginAndTheCentreWhenTheMarginCrossesIt) {
+  loader_->currentLevelBounds = platform::Bounds({0, 0, 10}, {10, 4, 20});  // x -5..5, z 0..20
+  struct Case {
+    Vector3 in, margin, out;
+  };
+  const Case cases[] = {
+      {{1, 7, 3}, {1, 0, 1}, {1, 7, 3}},        // inside: kept, y untouched
+      {{-9, 0, 30}, {1, 0, 2}, {-4, 0, 18}},    // past both ends
+      {{9, 2, -4}, {0, 0, 0}, {5, 2, 0}},       // no margin: the bounds' edge
+      {{-4, 0, 5}, {6, 0, 1}, {0, 0, 5}},       // wider than the floor in x: its centre
+      {{4, 0, -5}, {1, 0, 15}, {4, 0, 10}},     // wider in z, from below
+      {{4, 0, 25}, {1, 0, 15}, {4, 0, 10}},     // and from above
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Vector3 got = loader_->ClampPositionToLevelBounds(c.in, c.margin);
+    EXPECT_FLOAT_EQ(got.x, c.out.x) << "case " << i;
+    EXPECT_FLOAT_EQ(got.y, c.out.y) << "case " << i;
+    EXPECT_FLOAT_EQ(got.z, c.out.z) << "case " << i;
+  }
+}
+
 }  // namespace
