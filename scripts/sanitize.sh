@@ -18,9 +18,12 @@ fi
 # build keeps that warning as an error.
 flags="-O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 flags+=" -Wno-maybe-uninitialized"
+# Each test executable holds the whole game with its debug information: the
+# linker compresses it (about a gigabyte an executable otherwise, twenty of them).
+ldflags="-fsanitize=address,undefined -no-pie -Wl,--compress-debug-sections=zlib"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGATERUN_BUILD_BENCH=OFF \
   "${launcher[@]}" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 if [ -n "$labels" ]; then
   # Only the executables of the chosen suites (and what they need).
   targets=()
