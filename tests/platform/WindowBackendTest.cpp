@@ -30,7 +30,9 @@ TEST(WindowBackend, AHeadlessGameLoadsNoWindowSoundOrGlLibrary) {
   fs::create_directories(dir);
   const fs::path log = dir / "ld.log";
   // The loader names every library it maps, those opened at run time included.
-  const std::string cmd = "LD_DEBUG=libs '" + exe.string() + "' --headless --autoplay --frames 120 --seed 1" +
+  // A preload the test runner adds (the sanitizer run keeps the GL driver
+  // loaded for its window tests) is the runner's, not the game's.
+  const std::string cmd = "env -u LD_PRELOAD LD_DEBUG=libs '" + exe.string() + "' --headless --autoplay --frames 120 --seed 1" +
                           " --save-dir '" + (dir / "saves").string() + "' > /dev/null 2> '" +
                           log.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(log);
