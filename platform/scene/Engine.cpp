@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Guarded.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/RegisterWatch.h"
 
 namespace platform {
 
@@ -209,6 +210,7 @@ void Engine::Register(Component* c) {
                                 FrameCallbacks::kEveryComponent));
   AddToCallLists(registered_.size() - 1);
   if (!c->started_) pendingStart_.push_back(Ref<Component>(c));
+  register_watch::Notify(c, true);
 }
 
 void Engine::Unregister(Component* c) {
@@ -219,6 +221,7 @@ void Engine::Unregister(Component* c) {
   }
   c->registered_ = false;
   c->updateIndex_ = -1;
+  register_watch::Notify(c, false);
 }
 
 void Engine::CompactLists() {

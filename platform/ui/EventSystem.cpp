@@ -9,7 +9,9 @@
 
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/RegisterWatch.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneStructure.h"
 #include "platform/scene/UiChanges.h"
@@ -38,6 +40,59 @@ void Collect(const GameObject& go, std::vector<Graphic*>& out) {
     if (auto* g = ComponentCast<Graphic>(c.get()); g && g->enabled() && !g->isDestroying())
       out.push_back(g);
   for (Transform* child : go.transform().children()) Collect(*child->gameObject(), out);
+}
+
+// The hover handlers that take part in frames (enabled, in active objects),
+// kept as the engine registers components; per thread, as the scenes are.
+struct HoverHandlers {
+  std::vector<Component*> list;
+  uint64_t version = 1;  // moves on whenever the list changes
+};
+thread_local HoverHandlers gHover;
+
+void WatchHover(Component* c, bool registered) {
+  if (registered) {
+    if (!ComponentCast<IPointerEnterHandler>(c) && !ComponentCast<IPointerExitHandler>(c)) return;
+    gHover.list.push_back(c);
+    ++gHover.version;
+    return;
+  }
+  // A leaving component may be half destroyed already: it is only compared.
+  auto it = std::find(gHover.list.begin(), gHover.list.end(), c);
+  if (it == gHover.list.end()) return;
+  *it = gHover.list.back();
+  gHover.list.pop_back();
+  ++gHover.version;
+}
+[[maybe_unused]] const bool gHoverWatched = (register_watch::Add(&WatchHover), true);
+
+bool HoldsCollider(const Transform& t) {
+  for (auto& c : t.gameObject()->components())
+    if (ComponentCast<Collider>(c.get())) return true;
+  for (const Transform* child : t.children())
+    if (HoldsCollider(*child)) return true;
+  return false;
+}
+
+// Whether the object the world cast finds could matter to hover: only when a
+// hover handler sits on a collider's object or above it. Colliders switched
+// off count too, so the answer moves only with the scenes' structure and the
+// handlers' list.
+bool WorldHoverMatters() {
+  struct Answer {
+    uint64_t structure = 0, hover = 0;
+    bool matters = false;
+  };
+  static thread_local Answer kept;
+  const uint64_t structure = SceneStructure::version();
+  if (kept.structure == structure && kept.hover == gHover.version) return kept.matters;
+  kept = {structure, gHover.version, false};
+  for (Component* c : gHover.list)
+    if (c->transform() && HoldsCollider(*c->transform())) {
+      kept.matters = true;
+      break;
+    }
+  return kept.matters;
 }
 
 // Whether a component is a Graphic, remembered per class. ComponentCast's small
@@ -242,7 +297,8 @@ GameObject* EventSystem::CurrentHit(int pointerId) const {
 bool EventSystem::MouseStill(Vector2 screen) const {
   const MouseStamp& s = mouseStamp_;
   return s.valid && std::memcmp(&s.position, &screen, sizeof screen) == 0 &&
-         s.ui == UiChanges::version() && s.world == PhysicsRaycaster::WorldStamp();
+         s.ui == UiChanges::version() &&
+         (!WorldHoverMatters() || s.world == PhysicsRaycaster::WorldStamp());
 }
 
 void EventSystem::ProcessInput() {
@@ -290,8 +346,13 @@ void EventSystem::ProcessPointer(int pointerId, Vector2 screen, bool pressed, bo
   auto hits = RaycastAll(screen);
   GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject;
   lastHit_[pointerId] = hit;  // UI only: the over-UI test ignores 3D objects
-  // No UI under the pointer: the 3D object under it, when a camera casts for it.
-  if (!hit) hit = PhysicsRaycaster::RaycastWorld(screen);
+  // No UI under the pointer: the 3D object under it, when a camera casts for
+  // it. Between a press and a release only hover reads that object, and over
+  // the world hover reaches no handler unless one sits on or above a collider.
+  // Without one the world is not cast: over nothing sends the same events as
+  // over an object without handlers.
+  if (!hit && (pressed || released || WorldHoverMatters()))
+    hit = PhysicsRaycaster::RaycastWorld(screen);
   PointerEventData& data = pointers_[pointerId];
   data.pointerId = pointerId;
   data.delta = screen - data.position;
