@@ -1,8 +1,10 @@
 #include "run/LevelLoader.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "run/DecorationSpawner.h"
@@ -14,6 +16,13 @@ namespace qv {
 
 using platform::Quaternion;
 using platform::Vector3;
+
+namespace {
+bool gReuseBorderTiles = true;
+}  // namespace
+
+void LevelLoader::SetReuseBorderTiles(bool reuse) { gReuseBorderTiles = reuse; }
+bool LevelLoader::ReusesBorderTiles() { return gReuseBorderTiles; }
 
 std::shared_ptr<LevelMetadata> LevelLoader::LoadNewLevel(const ShortRun& run,
                                                          NewWorldSettings& worldSettings,
@@ -53,6 +62,7 @@ std::shared_ptr<LevelMetadata> LevelLoader::LoadNewLevel(NewWorldSettings& world
 void LevelLoader::Build(const LevelLoadSettings& settings) {
   currentLevelName = currentLevelData->name;
   DevLog::Log(this, "Loading level " + currentLevelName + "...");
+  std::vector<LaidTile> standing = TakeStandingTiles();
   ClearSpawnedEntities();
   LevelData& level = *currentLevelData->loadedLevelData;
   for (const LevelEntityReplacement& r : entityReplacements)
@@ -64,8 +74,12 @@ void LevelLoader::Build(const LevelLoadSettings& settings) {
     LevelEntityType tile = LevelEntityType::G_Tile;
     if (level.levelType == LevelType::Treasure) tile = LevelEntityType::G_T_Tile;
     if (level.levelType == LevelType::Boss) tile = LevelEntityType::G_Boss_Tile;
-    LayBorderTiles(tile);
+    LayBorderTiles(tile, standing);
   }
+  // The old tiles the new floor has no place for go as the rest of the old floor went.
+  for (LaidTile& t : standing)
+    if (LevelEntity* copy = t.copy.get()) copy->gameObject()->scene()->Destroy(copy->gameObject());
+  standing.clear();
   if (!settings.skipDarkGradient) {
     const Vector3 c = currentLevelBounds.center, e = currentLevelBounds.extents;
     SpawnLevelEntity(LevelEntityType::U_DarkGradient,
@@ -89,17 +103,76 @@ void LevelLoader::Build(const LevelLoadSettings& settings) {
   DevLog::Log(this, "Finished level " + currentLevelName + ".");
 }
 
-void LevelLoader::LayBorderTiles(LevelEntityType tile) {
+std::vector<LevelLoader::LaidTile> LevelLoader::TakeStandingTiles() {
+  std::vector<LaidTile> laid = std::move(laidTiles_);
+  laidTiles_.clear();
+  std::vector<LaidTile> standing;
+  if (!gReuseBorderTiles || laid.empty() || !container) return standing;
+  // Only a tile that is still this loader's, still under the container and as
+  // its template left it stands for a fresh copy.
+  std::unordered_map<const LevelEntity*, LevelEntity*> originals;
+  for (const LaidTile& t : laid) {
+    LevelEntity* copy = t.copy.get();
+    LevelEntity* original = t.original.get();
+    if (!copy || !original) continue;
+    const platform::GameObject* go = copy->gameObject();
+    if (go->isDestroying() || go->transform().parent() != &container->transform() ||
+        go->activeSelf() != original->gameObject()->activeSelf())
+      continue;
+    originals.emplace(copy, original);
+  }
+  std::erase_if(spawnedEntities, [&](const platform::Ref<LevelEntity>& entity) {
+    auto it = originals.find(entity.get());
+    if (it == originals.end()) return false;
+    standing.push_back({entity, platform::Ref<LevelEntity>(it->second)});
+    originals.erase(it);  // listed twice: kept once, cleared as well
+    return true;
+  });
+  return standing;
+}
+
+// Each tile draws its template as a fresh one would; a standing tile copied
+// from the same template moves into place instead of a new copy, which saves
+// making and destroying a few hundred objects a floor.
+void LevelLoader::LayBorderTiles(LevelEntityType tile, std::vector<LaidTile>& standing) {
   const Vector3 c = currentLevelBounds.center, e = currentLevelBounds.extents;
   const Vector3 s = currentLevelBounds.size();
   const float t = gridSize * 10;
   if (t <= 0) return;
+  // The catalogue's templates of the kind, found once for every tile; each
+  // tile's draw is the one GetRandomEntityOfType makes.
+  std::vector<LevelEntity*> templates;
+  if (currentWorldSettings)
+    for (const auto& entity : currentWorldSettings->entities)
+      if (LevelEntity* e = entity.get(); e && e->type == tile) templates.push_back(e);
+  size_t firstStanding = 0;  // every entry before it is taken
+  const auto place = [&](Vector3 position) {
+    LevelEntity* original =
+        templates.empty() ? nullptr
+                          : templates[static_cast<size_t>(
+                                platform::Random::Range(0, static_cast<int>(templates.size())))];
+    LevelEntity* copy = nullptr;
+    if (original) {
+      for (size_t k = firstStanding; k < standing.size(); ++k) {
+        if (!standing[k].copy || standing[k].original.get() != original) continue;
+        copy = standing[k].copy.get();
+        standing[k].copy.Reset();
+        break;
+      }
+      while (firstStanding < standing.size() && !standing[firstStanding].copy) ++firstStanding;
+    }
+    if (copy) {
+      copy->transform()->SetPosition(position);
+      copy->transform()->SetRotation(Quaternion::identity());
+      spawnedEntities.emplace_back(copy);
+    } else {
+      copy = SpawnCopy(original, tile, position, Quaternion::identity());
+    }
+    if (copy) laidTiles_.push_back({platform::Ref<LevelEntity>(copy), platform::Ref<LevelEntity>(original)});
+  };
   const auto block = [&](float x0, float z0, float direction, int columns, int rows) {
     for (int a = 0; a < columns; ++a) {
-      for (int i = 0; i < rows; ++i) {
-        SpawnLevelEntity(tile, Vector3{x0 + direction * a * t, floorHeight, z0 - i * t},
-                         Quaternion::identity(), nullptr);
-      }
+      for (int i = 0; i < rows; ++i) place(Vector3{x0 + direction * a * t, floorHeight, z0 - i * t});
     }
   };
   const int sideRows = static_cast<int>(std::ceil(s.z / t)) + downTileHeight;
@@ -169,6 +242,11 @@ LevelEntity* LevelLoader::SpawnLevelEntity(LevelEntityType type, Vector3 positio
                                            Quaternion rotation, LevelEntity* overrideLevelEntity) {
   LevelEntity* original = overrideLevelEntity;
   if (!original && currentWorldSettings) original = currentWorldSettings->GetRandomEntityOfType(type);
+  return SpawnCopy(original, type, position, rotation);
+}
+
+LevelEntity* LevelLoader::SpawnCopy(LevelEntity* original, LevelEntityType type, Vector3 position,
+                                    Quaternion rotation) {
   if (!original) {
     DevLog::LogWarning(this, "Could not find a suitable prefab for type {0} in {1}",
                        std::string(platform::serial::EnumToName(type)),
@@ -196,6 +274,7 @@ void LevelLoader::ClearSpawnedEntities() {
     if (entity && entity->gameObject()) entity->gameObject()->scene()->Destroy(entity->gameObject());
   }
   spawnedEntities.clear();
+  laidTiles_.clear();
 }
 
 bool LevelLoader::IsGatewayType(LevelEntityType type) const {

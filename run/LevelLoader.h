@@ -102,6 +102,11 @@ class LevelLoader : public platform::Component {
   // False when a gateway's next floor type is out of range (the build stopped).
   bool lastBuildComplete = true;
 
+  // Off: every floor makes its border tiles afresh instead of moving the last
+  // floor's (for the replay tests).
+  static void SetReuseBorderTiles(bool reuse);
+  static bool ReusesBorderTiles();
+
   template <class V>
   void Fields(V& v) {
     v("normalGatewayType", normalGatewayType);
@@ -119,9 +124,21 @@ class LevelLoader : public platform::Component {
 
  private:
   void Build(const LevelLoadSettings& settings);
-  void LayBorderTiles(LevelEntityType tile);
+  // A border tile and the template it was copied from.
+  struct LaidTile {
+    platform::Ref<LevelEntity> copy;
+    platform::Ref<LevelEntity> original;
+  };
+  // The last floor's border tiles that still stand, taken out of
+  // spawnedEntities so the clear leaves them.
+  std::vector<LaidTile> TakeStandingTiles();
+  void LayBorderTiles(LevelEntityType tile, std::vector<LaidTile>& standing);
+  LevelEntity* SpawnCopy(LevelEntity* original, LevelEntityType type, platform::Vector3 position,
+                         platform::Quaternion rotation);
   void SpawnGround();
   bool SpawnEntities();
+
+  std::vector<LaidTile> laidTiles_;
 };
 
 }  // namespace qv

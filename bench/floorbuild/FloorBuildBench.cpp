@@ -83,11 +83,16 @@ void BM_BuildAuthoredFloor(benchmark::State& state, const char* reference) {
 BENCHMARK_CAPTURE(BM_BuildAuthoredFloor, start, "world0/Start01")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildAuthoredFloor, hard, "world0/Hard03")->Unit(benchmark::kMillisecond);
 
-// Every floor of the world in turn, as a session of runs meets them; the
-// time is of all of them, median_ms and max_ms of one floor's build (its
-// frame included).
+// Every floor of the world in turn; the time is of all of them, median_ms
+// and max_ms of one floor's build (its frame included). cleared:1 clears each
+// floor and ends its frame before the next is built; cleared:0 builds each
+// on the last, as a run does (the build removes the old floor, and its frame
+// destroys it), with the last floor's border tiles moved into place, or,
+// with reuse:0, made anew.
 void BM_BuildEveryFloor(benchmark::State& state) {
   const int world = static_cast<int>(state.range(0));
+  const bool cleared = state.range(1) != 0;
+  const bool reuse = state.range(2) != 0;
   Prepare();
   platform::Engine engine(platform::EngineConfig{1.0 / 60.0, nullptr, 0.02f});
   platform::StartEngineSystems(engine);
@@ -112,23 +117,30 @@ void BM_BuildEveryFloor(benchmark::State& state) {
   loader->OverrideContainer(scene.CreateGameObject("Level"));
   const int floors = static_cast<int>(catalogue.taggedLevels.size());
   std::vector<double> seconds(catalogue.taggedLevels.size(), 0.0);
+  const bool reused = qv::LevelLoader::ReusesBorderTiles();
+  qv::LevelLoader::SetReuseBorderTiles(reuse);
   for (auto _ : state) {
     for (int i = 0; i < floors; ++i) {
       const auto start = std::chrono::steady_clock::now();
       loader->LoadNewLevel(catalogue, i, {});
-      loader->ClearSpawnedEntities();
+      if (cleared) loader->ClearSpawnedEntities();
       engine.Frame();
       seconds[static_cast<std::size_t>(i)] +=
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
   }
+  qv::LevelLoader::SetReuseBorderTiles(reused);
   std::sort(seconds.begin(), seconds.end());
   const double perIteration = 1000.0 / static_cast<double>(state.iterations());
   state.counters["floors"] = floors;
   state.counters["median_ms"] = seconds[seconds.size() / 2] * perIteration;
   state.counters["max_ms"] = seconds.back() * perIteration;
 }
-BENCHMARK(BM_BuildEveryFloor)->DenseRange(0, 4)->ArgName("world")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildEveryFloor)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {1}, {1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {0}, {0, 1}})
+    ->ArgNames({"world", "cleared", "reuse"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
-// Floors built from kept level parses play exactly like floors parsed afresh:
-// the autoplay pilot's seeded session, from a new player's save folder, prints
-// the same run lines with the kept parses off, filling, and warm.
+// Floors built from kept level parses play exactly like floors parsed afresh,
+// and floors whose border tiles are the last floor's, moved, exactly like
+// floors that make them anew: the autoplay pilot's seeded session, from a new
+// player's save folder, prints the same run lines either way.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/AutoplaySession.h"
 #include "platform/random/Random.h"
 #include "run/LevelDataCache.h"
+#include "run/LevelLoader.h"
 #include "support/GameBoot.h"
 
 namespace {
@@ -22,6 +24,7 @@ class KeptLevelsReplay : public testsupport::GameTest {
  protected:
   void TearDown() override {
     qv::LevelDataCache::SetEnabled(true);
+    qv::LevelLoader::SetReuseBorderTiles(true);
     GameTest::TearDown();
   }
 
@@ -71,6 +74,15 @@ TEST_F(KeptLevelsReplay, ASeededSessionPlaysAlikeWithKeptParsesOffFillingAndWarm
   EXPECT_EQ(qv::LevelDataCache::stats().misses, filledMisses);
   EXPECT_GT(qv::LevelDataCache::stats().hits, hitsBefore);
   qv::LevelDataCache::Clear();
+}
+
+TEST_F(KeptLevelsReplay, ASeededSessionPlaysAlikeWithBorderTilesMadeAnewOrMoved) {
+  ASSERT_EQ(Session().size(), static_cast<std::size_t>(kRuns));
+  qv::LevelLoader::SetReuseBorderTiles(false);
+  const auto fresh = Session();
+  qv::LevelLoader::SetReuseBorderTiles(true);
+  ASSERT_EQ(fresh.size(), static_cast<std::size_t>(kRuns));
+  EXPECT_EQ(Session(), fresh);
 }
 
 }  // namespace

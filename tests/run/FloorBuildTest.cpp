@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "run/FileHelper.h"
 #include "platform/assets/Resources.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
 #include "run/DecorationSpawner.h"
 #include "run/LevelDataCache.h"
@@ -108,6 +110,81 @@ TEST_F(FloorBuild, BorderTilesOfA12By20FloorAndTheirKindByFloorType) {
     EXPECT_EQ(counts.size(), 1u);
     EXPECT_GT(counts.at(tile), 0);
   }
+}
+
+// The next floor's border tiles move the last floor's into place instead of
+// making new copies; a floor built that way holds what a fresh build holds,
+// in the same order, and draws the same random numbers.
+TEST_F(FloorBuild, BorderTilesMovedFromTheLastFloorMatchFreshOnes) {
+  // Two templates of the normal tile, so each tile draws which one it copies.
+  for (const char* name : {"TileA", "TileB"}) Template(LevelEntityType::G_Tile)->gameObject()->SetName(name);
+  Template(LevelEntityType::G_T_Tile);
+  Template(LevelEntityType::G_Wall1);
+  const auto floor = [](qv::LevelType type, float x, float z) {
+    return Entry(type, {{LevelEntityType::G_Wall1, {-x, 0, 0}, {}}, {LevelEntityType::G_Wall1, {x, 0, z}, {}}});
+  };
+  // Larger, smaller, of another tile kind, then larger again.
+  const std::shared_ptr<qv::LevelMetadata> floors[] = {
+      floor(qv::LevelType::Normal, 6, 20), floor(qv::LevelType::Normal, 4, 10),
+      floor(qv::LevelType::Treasure, 4, 12), floor(qv::LevelType::Normal, 8, 24)};
+  qv::LevelLoadSettings settings;
+  settings.skipDarkGradient = true;
+  settings.skipFloor = true;
+  struct Spawn {
+    std::string name;
+    Vector3 position;
+    std::uint32_t slot, generation;  // which object
+    bool operator==(const Spawn& o) const { return name == o.name && position == o.position; }
+  };
+  struct Built {
+    std::vector<Spawn> spawns;
+    int draw;  // the next random number after the build
+    int standing;  // objects under the container once the frame ended
+  };
+  const auto session = [&](bool reuse) {
+    qv::LevelLoader::SetReuseBorderTiles(reuse);
+    platform::Random::InitState(11);
+    std::vector<Built> built;
+    for (const auto& entry : floors) {
+      Build(entry, nullptr, 0, settings);
+      Built b;
+      for (const auto& e : loader_->spawnedEntities)
+        b.spawns.push_back({e->gameObject()->name(), e->transform()->position(), e.slot(), e.generation()});
+      b.draw = platform::Random::Range(0, 1 << 30);
+      Step();
+      b.standing = container_->transform().childCount();
+      built.push_back(std::move(b));
+    }
+    loader_->ClearSpawnedEntities();
+    Step();
+    qv::LevelLoader::SetReuseBorderTiles(true);
+    return built;
+  };
+  const std::vector<Built> fresh = session(false);
+  const std::vector<Built> moved = session(true);
+  ASSERT_EQ(moved.size(), fresh.size());
+  for (size_t f = 0; f < fresh.size(); ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(moved[f].spawns, fresh[f].spawns);
+    EXPECT_EQ(moved[f].draw, fresh[f].draw);
+    // Old tiles with no place on the new floor are gone with the old floor.
+    EXPECT_EQ(moved[f].standing, static_cast<int>(moved[f].spawns.size()));
+    EXPECT_EQ(fresh[f].standing, static_cast<int>(fresh[f].spawns.size()));
+  }
+  // Both templates were drawn, and tiles of the smaller floor were the
+  // larger one's own objects; none of the treasure floor's were.
+  const auto kept = [&](const Built& before, const Built& after) {
+    int n = 0;
+    for (const Spawn& a : after.spawns)
+      for (const Spawn& b : before.spawns) n += a.slot == b.slot && a.generation == b.generation;
+    return n;
+  };
+  std::set<std::string> names;
+  for (const Spawn& s : fresh[0].spawns) names.insert(s.name);
+  EXPECT_EQ(names.count("TileA") + names.count("TileB"), 2u);
+  EXPECT_GT(kept(moved[0], moved[1]), 0);
+  EXPECT_EQ(kept(moved[1], moved[2]), 0);
+  EXPECT_EQ(kept(fresh[0], fresh[1]), 0);
 }
 
 TEST_F(FloorBuild, GatewayKindFollowsTheNextFloor) {
