@@ -6,7 +6,10 @@
 // A second benchmark holds a set number of bullets in flight (half the hero's,
 // half the enemies') on one floor with 200 enemies, topping the count up every
 // step, and reports the wall time per bullet per step and the allocations per
-// shot once the pools are warm (every operator new of this program counts).
+// shot once the pools are warm: every operator new of this program counts,
+// and so does every allocation Bullet makes through its own allocator (its
+// shapes, bodies, pair and manifold storage), which bypasses operator new.
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,6 +50,17 @@
 
 namespace {
 std::atomic<long> gAllocations{0};
+std::atomic<long> gBulletAllocations{0};
+
+void* BulletAlloc(size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+void BulletFree(void* p) { std::free(p); }
+// Set before main, ahead of the first Bullet object; Bullet's default frees
+// with free too, so a block from before is still freed rightly.
+[[maybe_unused]] const bool gBulletCounted = (btAlignedAllocSetCustom(BulletAlloc, BulletFree), true);
 }  // namespace
 
 // GCC sees the malloc inside this replacement and the free inside the matching
@@ -278,16 +292,20 @@ void BM_BulletsInFlight(benchmark::State& state) {
   }
   shots = 0;
   const long allocationsBefore = gAllocations.load();
+  const long bulletAllocationsBefore = gBulletAllocations.load();
   for (auto _ : state) {
     topUp();
     floor.engine.Frame();
   }
   const long allocations = gAllocations.load() - allocationsBefore;
+  const long bulletAllocations = gBulletAllocations.load() - bulletAllocationsBefore;
   const double bulletSteps = static_cast<double>(state.iterations()) * live;
   state.counters["bullet_step_ns"] =
       benchmark::Counter(bulletSteps * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["shots"] = benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate);
   state.counters["allocs_per_shot"] = shots > 0 ? static_cast<double>(allocations) / static_cast<double>(shots) : 0;
+  state.counters["bullet_allocs_per_shot"] =
+      shots > 0 ? static_cast<double>(bulletAllocations) / static_cast<double>(shots) : 0;
   state.counters["allocs_per_step"] =
       static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["pooled_bullets"] =
