@@ -170,18 +170,24 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
 
 void GridBroadphase::MarkOutside(Proxy* p) {
   if (p->outsideSlot != kNone) return;
-  p->outsideSlot = outside_.size();
-  outside_.push_back(p);
+  size_t list = 0;
+  while (list < outside_.size() && outside_[list].group != p->m_collisionFilterGroup) ++list;
+  if (list == outside_.size()) outside_.push_back({p->m_collisionFilterGroup, {}});
+  std::vector<Proxy*>& proxies = outside_[list].proxies;
+  p->outsideList = list;
+  p->outsideSlot = proxies.size();
+  proxies.push_back(p);
 }
 
 void GridBroadphase::Unlist(Proxy* p) {
   if (p->gridSlot < snapshot_.size() && snapshot_[p->gridSlot] == p) snapshot_[p->gridSlot] = nullptr;
   if (p->outsideSlot != kNone) {
-    Proxy* last = outside_.back();
-    outside_[p->outsideSlot] = last;
+    std::vector<Proxy*>& proxies = outside_[p->outsideList].proxies;
+    Proxy* last = proxies.back();
+    proxies[p->outsideSlot] = last;
     last->outsideSlot = p->outsideSlot;
-    outside_.pop_back();
-    p->outsideSlot = kNone;
+    proxies.pop_back();
+    p->outsideSlot = p->outsideList = kNone;
   }
 }
 
@@ -267,11 +273,14 @@ bool GridBroadphase::GatherAlong(const btVector3& from, const btVector3& to,
         candidates_.push_back(p);
       }
   }
-  for (Proxy* p : outside_)
-    if (p->rayStamp != rayStamp_) {
-      p->rayStamp = rayStamp_;
-      candidates_.push_back(p);
-    }
+  for (const OutsideList& list : outside_) {
+    if (filtered_ && (list.group & filterMask_) == 0) continue;
+    for (Proxy* p : list.proxies)
+      if (p->rayStamp != rayStamp_ && !Filtered(p)) {
+        p->rayStamp = rayStamp_;
+        candidates_.push_back(p);
+      }
+  }
   // In the order a test of every box would meet them.
   std::sort(candidates_.begin(), candidates_.end(),
             [](const Proxy* a, const Proxy* b) { return a->index < b->index; });
@@ -309,6 +318,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 
   entries_.clear();
   large_.clear();
+  moving_.clear();
   int loX = 0, hiX = -1, loZ = 0, hiZ = -1;
   for (size_t i = 0; i < proxies_.size(); ++i) {
     Proxy* p = proxies_[i];
@@ -324,6 +334,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       p->cellsStale = false;
     }
     p->fixed = IsStatic(p);
+    if (!p->fixed) moving_.push_back(p);
     if (p->large) {
       large_.push_back(p);
       continue;
@@ -340,7 +351,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   denseWidth_ = static_cast<int>(width);
   // Ray tests until the next build read these cells.
   cellsValid_ = dense_;
-  outside_.clear();
+  for (OutsideList& list : outside_) list.proxies.clear();
   if (dense_)
     snapshot_ = proxies_;
   else
@@ -348,7 +359,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   for (size_t i = 0; i < proxies_.size(); ++i) {
     Proxy* p = proxies_[i];
     p->gridSlot = dense_ ? i : kNone;
-    p->outsideSlot = kNone;
+    p->outsideSlot = p->outsideList = kNone;
     if (dense_ && (p->large || !p->finite)) MarkOutside(p);
   }
   if (dense_) {
@@ -404,13 +415,22 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       return a.proxy < b.proxy;
     });
   }
+  runEnd_.resize(entries_.size());
+  nextMoving_.resize(entries_.size());
   for (size_t i = 0; i < entries_.size();) {
     size_t j = i;
     while (j < entries_.size() && entries_[j].cell == entries_[i].cell) ++j;
-    // Where each entry's group run in this cell ends.
-    runEnd_.resize(entries_.size());
-    for (size_t k = j; k-- > i;)
+    // Where each entry's group run in this cell ends, and where the first
+    // box that is not a static sits from each entry on.
+    for (size_t k = j; k-- > i;) {
       runEnd_[k] = k + 1 < j && entries_[k + 1].group == entries_[k].group ? runEnd_[k + 1] : k + 1;
+      nextMoving_[k] = !entries_[k].fixed ? k : k + 1 < j ? nextMoving_[k + 1] : j;
+    }
+    // Most cells of a floor hold statics alone, and two statics never pair.
+    if (nextMoving_[i] == j) {
+      i = j;
+      continue;
+    }
     for (size_t a = i; a < j; ++a) {
       const size_t groupEnd = runEnd_[a];  // end of the run of a's group in this cell
       const Entry& ea = entries_[a];
@@ -419,8 +439,9 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       // itself skips the rest of its run at once, and so does a run of a
       // group that a's layers never meet (the other side's bullets).
       for (size_t b = ea.selfIgnoring ? groupEnd : a + 1; b < j; ++b) {
+        // Two statics never pair: a static passes the statics after it at once.
+        if (ea.fixed && (b = nextMoving_[b]) >= j) break;
         const Entry& eb = entries_[b];
-        if (ea.fixed && eb.fixed) continue;  // two statics never pair
         if (!pa) pa = proxies_[ea.proxy];
         if ((eb.group & pa->m_collisionFilterMask) == 0) {
           b = runEnd_[b] - 1;
@@ -436,7 +457,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     i = j;
   }
   for (Proxy* big : large_)
-    for (Proxy* p : proxies_)
+    for (Proxy* p : big->fixed ? moving_ : proxies_)
       if (p != big && !(big->fixed && p->fixed) && (!p->large || p->index > big->index))
         Consider(big, p);
 }

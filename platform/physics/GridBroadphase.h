@@ -55,7 +55,8 @@ class GridBroadphase : public btBroadphaseInterface {
     bool cellsStale = true;      // the box was set since its cells were worked out
     bool fixed = false;          // a static object, as of the last build
     size_t gridSlot = kNone;     // place in the last build's snapshot
-    size_t outsideSlot = kNone;  // place among the boxes the cells do not hold
+    size_t outsideSlot = kNone;  // place in its outside list
+    size_t outsideList = kNone;  // which outside list holds it
     uint32_t rayStamp = 0;
     // The proxies this one has a pair with, so that its pairs are found
     // without a walk over every pair.
@@ -88,19 +89,26 @@ class GridBroadphase : public btBroadphaseInterface {
   PairCache* cache_;
   std::vector<Proxy*> proxies_;
   std::vector<Entry> entries_;
-  std::vector<size_t> counts_, fill_, runEnd_;
+  std::vector<size_t> counts_, fill_, runEnd_, nextMoving_;
   std::vector<uint32_t> byGroup_;
   std::vector<int> byGroupKeys_;  // each proxy's group when byGroup_ was sorted
   bool dense_ = false;
   int denseLoX_ = 0, denseLoZ_ = 0, denseDepth_ = 1, denseWidth_ = 1;
   std::vector<Proxy*> large_;
+  std::vector<Proxy*> moving_;  // the boxes that are not statics, in index order
   std::vector<Proxy*> spare_;  // destroyed proxies, kept for the next ones made
   // Ray tests between two builds: the cells of the last build hold each box
   // that stayed inside the cells it had then; new, large and strayed boxes
-  // are listed apart and tested one by one.
+  // are listed apart and tested one by one. They are listed by group, as the
+  // cells hold them, so that a sweep passes by a whole crowd of bullets that
+  // left their cells (a tenth of them every step) without reading each.
+  struct OutsideList {
+    int group;
+    std::vector<Proxy*> proxies;
+  };
   bool cellsValid_ = false;
   std::vector<Proxy*> snapshot_;  // proxies_ at the build; null once destroyed
-  std::vector<Proxy*> outside_;
+  std::vector<OutsideList> outside_;
   std::vector<Proxy*> candidates_;
   uint32_t rayStamp_ = 0;
   bool filtered_ = false;
