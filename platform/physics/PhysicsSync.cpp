@@ -53,8 +53,14 @@ void Unlist(ColliderRec* r) {
 // A record as new, keeping the room of its lists (and a body's Bullet
 // storage) for the next one that joins.
 void Renew(ColliderRec* r) {
+  std::unique_ptr<btCollisionShape> shape = std::move(r->shape);
+  const Collider::Shape kind = r->shapeKind;
+  const Vector3 size = r->shapeSize;
   r->~ColliderRec();
   ::new (r) ColliderRec();
+  r->shape = std::move(shape);
+  r->shapeKind = kind;
+  r->shapeSize = size;
 }
 
 void Renew(BodyRec* b) {
@@ -163,6 +169,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   }
   BodyRec* b = rec.get();
   b->rb = rb;
+  b->t = rb->transform();
   b->ref.Reset(rb);
   b->info.body = b;
   b->info.isBodyObject = true;
@@ -469,6 +476,8 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
   ConfigureSweep(*body, *rb, shape != &b->empty);
   b->info.collideMask = 0;
   for (ColliderRec* r : b->solids) b->info.collideMask |= static_cast<uint32_t>(masks[r->layer]);
+  b->info.motion = b->motion();
+  b->info.detects = rb->detectCollisions();
   b->structureDirty = false;
   if (!b->solids.empty()) {
     // Group and mask only let the broadphase skip pairs early; PairFilter decides.
@@ -504,7 +513,7 @@ void ReadPose(ColliderRec* r) {
 }
 
 void ReadPose(BodyRec* b) {
-  const Transform* t = b->rb->transform();
+  const Transform* t = b->t;
   const uint32_t changes = t->worldChangeCount();
   if (b->seen && changes == b->seenChanges) return;
   b->seenPos = t->position();
@@ -539,8 +548,15 @@ void PhysicsWorld::Sync() {
   // the change count it was read at would compare equal throughout.
   const bool onlyMoved = reuseSync && im.posesOnly && !refilterAll &&
                          inputs - im.posesOnlyInputs == poses - im.posesOnlyPoses;
-  for (auto& up : im.colliders) {
-    ColliderRec* r = up.get();
+  const size_t colliders = im.colliders.size();
+  for (size_t i = 0; i < colliders; ++i) {
+    if (i + 2 * kAhead < colliders) Prefetch(im.colliders[i + 2 * kAhead].get());
+    if (i + kAhead < colliders) {
+      const ColliderRec* ahead = im.colliders[i + kAhead].get();
+      Prefetch(ahead->t);
+      if (!onlyMoved) Prefetch(ahead->c);
+    }
+    ColliderRec* r = im.colliders[i].get();
     if (onlyMoved && r->t->worldChangeCount() == r->seenChanges) continue;
     Collider* c = r->c;
     GameObject* go = c->gameObject();
@@ -571,7 +587,13 @@ void PhysicsWorld::Sync() {
         r->body->compound.reset();
         r->body->bt->setCollisionShape(&r->body->empty);
       }
-      r->shape.reset(c->CreateShape());
+      const Collider::Shape kind = c->shape();
+      const Vector3 size = c->WorldShapeSize();
+      if (!r->shape || kind != r->shapeKind || !SameBits(size, r->shapeSize)) {
+        r->shape.reset(c->CreateShape());
+        r->shapeKind = kind;
+        r->shapeSize = size;
+      }
       if (r->body) r->body->structureDirty = true;
       r->shapeDirty = false;
       readd = true;
@@ -598,6 +620,8 @@ void PhysicsWorld::Sync() {
     r->info.trigger = r->trigger;
     r->info.layerBits = 1u << r->layer;
     r->info.collideMask = static_cast<uint32_t>(collisionMask_[r->layer]);
+    r->info.motion = r->body ? r->body->motion() : Static;
+    r->info.detects = !r->body || r->body->rb->detectCollisions();
     settled = settled && Same(pos, pos) && Same(rot, rot);
     if (moved) {
       r->pos = pos;
@@ -623,12 +647,15 @@ void PhysicsWorld::Sync() {
   }
 
   // 2. Bodies: structure, transforms moved by game code, pushes and drag.
-  for (auto& up : im.bodies) {
-    BodyRec* b = up.get();
+  const size_t bodies = im.bodies.size();
+  for (size_t i = 0; i < bodies; ++i) {
+    if (i + 2 * kAhead < bodies) PrefetchLines(im.bodies[i + 2 * kAhead].get(), 128);
+    if (i + kAhead < bodies) Prefetch(im.bodies[i + kAhead]->t);
+    BodyRec* b = im.bodies[i].get();
     Rigidbody* rb = b->rb;
     if (b->structureDirty || refilterAll) RebuildBody(im, b, gravity_, collisionMask_);
     btRigidBody* body = b->bt.get();
-    Transform* t = rb->transform();
+    Transform* t = b->t;
     ReadPose(b);
     Vector3 tp = b->seenPos;
     Quaternion tr = b->seenRot;
@@ -655,8 +682,9 @@ void PhysicsWorld::Sync() {
   }
 
   // Triggers riding on bodies follow them.
-  for (auto& up : im.colliders) {
-    ColliderRec* r = up.get();
+  for (size_t i = 0; i < colliders; ++i) {
+    if (i + kAhead < colliders) PrefetchLines(im.colliders[i + kAhead].get(), 64);
+    ColliderRec* r = im.colliders[i].get();
     if (!r->body || !r->obj) continue;
     ReadPose(r);
     const btBroadphaseProxy* proxy = r->obj->getBroadphaseHandle();

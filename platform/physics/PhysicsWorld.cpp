@@ -53,7 +53,9 @@ void GameDynamicsWorld::SweepEach(btAlignedObjectArray<btRigidBody*>& bodies, Ha
 }
 
 void GameDynamicsWorld::predictUnconstraintMotion(btScalar dt) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+  const int n = m_nonStaticRigidBodies.size();
+  for (int i = 0; i < n; ++i) {
+    if (i + static_cast<int>(kAhead) < n) PrefetchBody(m_nonStaticRigidBodies[i + static_cast<int>(kAhead)]);
     btRigidBody* b = m_nonStaticRigidBodies[i];
     if (b->isStaticOrKinematicObject()) continue;
     if (b->getLinearDamping() != 0 || b->getAngularDamping() != 0) b->applyDamping(dt);
@@ -69,7 +71,9 @@ void GameDynamicsWorld::predictUnconstraintMotion(btScalar dt) {
 
 void GameDynamicsWorld::integrateTransforms(btScalar dt) {
   general_.resize(0);
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+  const int n = m_nonStaticRigidBodies.size();
+  for (int i = 0; i < n; ++i) {
+    if (i + static_cast<int>(kAhead) < n) PrefetchBody(m_nonStaticRigidBodies[i + static_cast<int>(kAhead)]);
     btRigidBody* b = m_nonStaticRigidBodies[i];
     if (!b->isActive() || b->isStaticOrKinematicObject()) {
       b->setHitFraction(1);
@@ -92,7 +96,10 @@ void GameDynamicsWorld::integrateTransforms(btScalar dt) {
 }
 
 void GameDynamicsWorld::createPredictiveContacts(btScalar dt) {
-  releasePredictiveContacts();
+  // As Bullet's releasePredictiveContacts, but the list keeps its room: Bullet
+  // frees it and grows it again every step that has a fast body near a wall.
+  for (int i = 0; i < m_predictiveManifolds.size(); ++i) m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
+  m_predictiveManifolds.resize(0);
   general_.resize(0);
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
     if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0)
@@ -215,8 +222,15 @@ void PhysicsWorld::Simulate(float dt) {
   im.stepping = true;
   btDiscreteDynamicsWorld& w = im.world;
   Sync();
-  for (auto& up : im.bodies) {
-    BodyRec* b = up.get();
+  const size_t bodies = im.bodies.size();
+  for (size_t i = 0; i < bodies; ++i) {
+    if (i + 2 * kAhead < bodies) PrefetchLines(im.bodies[i + 2 * kAhead].get(), 128);
+    if (i + kAhead < bodies) {
+      const BodyRec* ahead = im.bodies[i + kAhead].get();
+      Prefetch(ahead->rb);
+      PrefetchBody(ahead->bt.get());
+    }
+    BodyRec* b = im.bodies[i].get();
     Rigidbody* rb = b->rb;
     btRigidBody* body = b->bt.get();
     b->moved = false;
@@ -261,8 +275,15 @@ void PhysicsWorld::Simulate(float dt) {
   w.stepSimulation(dt, 0, dt);
 
   // 4. Poses back to the transforms.
-  for (auto& up : im.bodies) {
-    BodyRec* b = up.get();
+  for (size_t i = 0; i < bodies; ++i) {
+    if (i + 2 * kAhead < bodies) PrefetchLines(im.bodies[i + 2 * kAhead].get(), 128);
+    if (i + kAhead < bodies) {
+      const BodyRec* ahead = im.bodies[i + kAhead].get();
+      Prefetch(ahead->rb);
+      Prefetch(ahead->t);
+      __builtin_prefetch(&ahead->bt->getWorldTransform());
+    }
+    BodyRec* b = im.bodies[i].get();
     // A body of triggers alone is not simulated, yet a move still places it.
     if (!b->inWorld && !b->moved) continue;
     Rigidbody* rb = b->rb;
@@ -270,7 +291,7 @@ void PhysicsWorld::Simulate(float dt) {
     btRigidBody* body = b->bt.get();
     if (!rb->isKinematic() && !body->isActive()) continue;
     const btTransform& pose = body->getWorldTransform();
-    Transform* t = rb->transform();
+    Transform* t = b->t;
     t->SetPosition(Pv(pose.getOrigin()));
     if (!rb->freezeRotation() || b->moved) t->SetRotation(Pq(pose.getRotation()));
     b->writtenPos = t->position();

@@ -32,6 +32,10 @@ struct ObjInfo {
   bool trigger = false;
   uint32_t layerBits = 0;
   uint32_t collideMask = 0;
+  // The body's motion and detectCollisions as of the last sync, so that the
+  // pair filter reads no Rigidbody (a body's change marks it for the sync).
+  Motion motion = Static;
+  bool detects = true;
   // The box of an object that is not a body (a static, or a trigger carried by
   // a body) as the step last computed it, and what it came from; while all of
   // it still holds, computing it again would change nothing.
@@ -42,16 +46,26 @@ struct ObjInfo {
 };
 
 struct ColliderRec {
+  // What every sync reads of every collider comes first, on one cache line.
   Collider* c = nullptr;
+  const Transform* t = nullptr;  // c's, kept here so a skipped collider is not read
+  BodyRec* body = nullptr;
+  std::unique_ptr<btCollisionObject> obj;  // own object: static or trigger
+  // The world pose and scale as last read, and what they were read from: the
+  // transform's change count and the centre. Equal readings need no new read.
+  bool seen = false;
+  uint32_t seenChanges = 0;
   size_t slot = 0;                 // place in the world's join-ordered list
   BodyRec* listedIn = nullptr;     // the body whose solids or triggers hold it
-  const Transform* t = nullptr;  // c's, kept here so a skipped collider is not read
   Ref<Collider> ref;
   uint32_t id = 0;
-  BodyRec* body = nullptr;
   int childIndex = -1;
+  // The shape, and the kind and world size it was made for; a record keeps
+  // it when its collider leaves, since a pooled object's collider comes back
+  // with the size it left with.
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> obj;  // own object: static or trigger
+  Collider::Shape shapeKind = Collider::Shape::Box;
+  Vector3 shapeSize;
   ObjInfo info;
   int layer = 0;
   bool trigger = false;
@@ -60,10 +74,6 @@ struct ColliderRec {
   Quaternion rot;
   PhysicMaterialCombine bounce = PhysicMaterialCombine::Average;
   PhysicMaterialCombine friction = PhysicMaterialCombine::Average;
-  // The world pose and scale as last read, and what they were read from: the
-  // transform's change count and the centre. Equal readings need no new read.
-  bool seen = false;
-  uint32_t seenChanges = 0;
   Vector3 seenCenter, seenPos, seenScale;
   Quaternion seenRot;
   // A trigger riding on a body: the proxy and pose its box was last worked
@@ -74,9 +84,22 @@ struct ColliderRec {
 };
 
 struct BodyRec {
+  // What every sync and step reads of every body comes first, on two cache lines.
   Rigidbody* rb = nullptr;
-  Ref<Rigidbody> ref;
+  Transform* t = nullptr;  // rb's
   std::unique_ptr<btRigidBody> bt;
+  bool structureDirty = true;
+  bool inWorld = false;
+  bool hasPush = false;
+  bool hasMovePos = false, hasMoveRot = false, moved = false;
+  // The transform's world pose as last read and its change count then.
+  bool seen = false;
+  uint32_t seenChanges = 0;
+  Vector3 seenPos;
+  Quaternion seenRot;
+  Vector3 writtenPos;
+  Quaternion writtenRot;
+  Ref<Rigidbody> ref;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
   std::vector<ColliderRec*> solids;
@@ -85,25 +108,38 @@ struct BodyRec {
   std::vector<ColliderRec*> members;
   size_t slot = 0;  // place in the world's join-ordered list
   ObjInfo info;
-  bool structureDirty = true;
-  bool inWorld = false;
-  Vector3 writtenPos;
-  Quaternion writtenRot;
   // Pending pushes, applied at the start of the next step.
   Vector3 force, impulse, torque, angImpulse, angAccel, angVelChange;
-  bool hasPush = false;
   bool warnedBadPose = false;
-  bool hasMovePos = false, hasMoveRot = false, moved = false;
   Vector3 movePos;
   Quaternion moveRot;
-  // The transform's world pose as last read and its change count then.
-  bool seen = false;
-  uint32_t seenChanges = 0;
-  Vector3 seenPos;
-  Quaternion seenRot;
   Motion motion() const { return rb->isKinematic() ? Kinematic : Dynamic; }
 };
 
+
+// Records, components, transforms and Bullet's bodies sit all over the heap,
+// and a pass over hundreds of them waits on memory more than it computes. A
+// pass asks for the objects a few places ahead of the one it works on, one
+// link of the pointer chain per distance, so that their loads overlap.
+constexpr size_t kAhead = 4;
+inline void PrefetchLines(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(c + off);
+}
+template <class T>
+inline void Prefetch(const T* p) {
+  if (p) PrefetchLines(p, sizeof(T) < 256 ? sizeof(T) : 256);
+}
+
+// The parts of a Bullet body a step reads.
+inline void PrefetchBody(const btRigidBody* b) {
+  if (!b) return;
+  __builtin_prefetch(&b->getWorldTransform());
+  __builtin_prefetch(&b->getLinearVelocity());
+  __builtin_prefetch(&b->getAngularVelocity());
+  __builtin_prefetch(&b->getLinearFactor());
+  __builtin_prefetch(&b->getInvInertiaTensorWorld());
+}
 
 inline btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
 inline Vector3 Pv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -116,7 +152,6 @@ inline bool Same(Quaternion a, Quaternion b) {
 
 inline ObjInfo* InfoOf(const btCollisionObject* o) { return static_cast<ObjInfo*>(o->getUserPointer()); }
 
-inline Motion MotionOf(const ObjInfo* i) { return i->body ? i->body->motion() : Static; }
 
 // The collider of `info` that a contact or hit with child `index` belongs to.
 inline ColliderRec* Resolve(const ObjInfo* info, int index) {
@@ -155,10 +190,9 @@ struct PairFilter : btOverlapFilterCallback {
     ObjInfo *a = InfoOf(o0), *b = InfoOf(o1);
     if (!a || !b) return false;
     if (a->body && a->body == b->body) return false;
-    if (a->body && !a->body->rb->detectCollisions()) return false;
-    if (b->body && !b->body->rb->detectCollisions()) return false;
+    if (!a->detects || !b->detects) return false;
     if ((a->layerBits & b->collideMask) == 0) return false;
-    Motion ma = MotionOf(a), mb = MotionOf(b);
+    const Motion ma = a->motion, mb = b->motion;
     if (ma != Dynamic && mb != Dynamic) {
       if (!a->trigger && !b->trigger) return false;
       if (ma == Static && mb == Static) return false;

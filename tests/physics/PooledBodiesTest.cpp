@@ -4,6 +4,10 @@
 // its lists later; none of that may show: a world that recycles behaves bit
 // for bit like one that never had anything to recycle, and the lists keep
 // join order.
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -241,6 +245,67 @@ TEST_F(PooledBodiesTest, CollidersMoveBetweenBodiesAsBodiesLeaveAndJoin) {
   EXPECT_EQ(hit.collider->attachedRigidbody(), nullptr);
   EXPECT_EQ(bodyHitAt(2), rightBody);
   EXPECT_EQ(rightBox->attachedRigidbody(), rightBody);
+}
+
+// Counts what Bullet allocates through its own allocator while it lives.
+std::atomic<long> gBulletAllocations{0};
+struct BulletAllocationCount {
+  BulletAllocationCount() {
+    btAlignedAllocSetCustom(
+        [](size_t size) {
+          gBulletAllocations.fetch_add(1);
+          return std::malloc(size);
+        },
+        [](void* p) { std::free(p); });
+  }
+  ~BulletAllocationCount() { btAlignedAllocSetCustom(nullptr, nullptr); }
+  long Since(long start) const { return gBulletAllocations.load() - start; }
+};
+
+TEST_F(PooledBodiesTest, APooledColliderKeepsItsShapeOnlyWhileItComesBackAtTheSameSize) {
+  Rigidbody* shot = Ball("shot", {0, 0, 0}, {}, 0.25f);
+  GameObject* go = shot->gameObject();
+  auto* sphere = go->GetComponent<SphereCollider>();
+  auto reaches = [](float x) { return Physics::CheckSphere({x, 0, 0}, 0.01f); };
+  auto cycle = [&] {
+    go->SetActive(false);
+    FixedSteps(1);
+    go->SetActive(true);
+    FixedSteps(1);
+  };
+  FixedSteps(1);
+  ASSERT_TRUE(reaches(0.2f));
+  ASSERT_FALSE(reaches(0.4f));
+  for (int i = 0; i < 3; ++i) cycle();  // the world's spare records and pairs have their room
+
+  BulletAllocationCount count;
+  const long start = gBulletAllocations.load();
+  for (int i = 0; i < 20; ++i) cycle();
+  EXPECT_EQ(count.Since(start), 0) << "switched off and on again at the same size";
+  EXPECT_TRUE(reaches(0.2f));
+
+  // Grown while switched off, by its radius and then by its object's scale:
+  // it comes back with a shape of the new size.
+  go->SetActive(false);
+  sphere->SetRadius(0.5f);
+  FixedSteps(1);
+  go->SetActive(true);
+  FixedSteps(1);
+  EXPECT_TRUE(reaches(0.45f));
+  EXPECT_FALSE(reaches(0.6f));
+  go->SetActive(false);
+  go->transform().SetLocalScale({2, 2, 2});
+  go->SetActive(true);
+  FixedSteps(1);
+  EXPECT_TRUE(reaches(0.9f));
+  // Back to the first size: the record's shape no longer fits and is made again.
+  go->SetActive(false);
+  go->transform().SetLocalScale({1, 1, 1});
+  sphere->SetRadius(0.25f);
+  go->SetActive(true);
+  FixedSteps(1);
+  EXPECT_TRUE(reaches(0.2f));
+  EXPECT_FALSE(reaches(0.4f));
 }
 
 }  // namespace
