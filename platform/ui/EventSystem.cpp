@@ -130,10 +130,19 @@ struct CanvasWalk {
     RectTransform* rt;
     int parent;  // the parent's node; -1 for the canvas object
     int end;     // one past this object's subtree
-    int firstGraphic, graphicCount;
+  };
+  // An element's world-to-local matrix, and its origin's depth, as of one
+  // reading of its transform's change count.
+  struct Inverse {
+    uint32_t changes = 0;
+    bool known = false;
+    float originZ = 0;
+    Matrix4x4 matrix;
   };
   std::vector<Node> nodes;
-  std::vector<Graphic*> graphics;  // each object's, in component order
+  std::vector<Graphic*> graphics;  // each object's, in component order, objects in walk order
+  std::vector<int> graphicNode;    // the node each graphic sits on
+  std::vector<Inverse> inverses;   // per node, filled as the pointer needs them
   // Objects that were off when this was built, kept without their components
   // and children (hidden screens hold most of the UI); once one of them is
   // on, the walk is built again.
@@ -143,17 +152,34 @@ struct CanvasWalk {
     if (go.isDestroying()) return;
     const int index = static_cast<int>(nodes.size());
     if (!go.activeInHierarchy()) {
-      nodes.push_back({&go, nullptr, parent, index + 1, 0, 0});
+      nodes.push_back({&go, nullptr, parent, index + 1});
       dormant.push_back(index);
       return;
     }
-    nodes.push_back({&go, go.GetComponent<RectTransform>(), parent, 0,
-                     static_cast<int>(graphics.size()), 0});
+    nodes.push_back({&go, go.GetComponent<RectTransform>(), parent, 0});
     for (auto& c : go.components())
-      if (Graphic* g = AsGraphic(c.get()); g && !g->isDestroying()) graphics.push_back(g);
-    nodes[index].graphicCount = static_cast<int>(graphics.size()) - nodes[index].firstGraphic;
+      if (Graphic* g = AsGraphic(c.get()); g && !g->isDestroying()) {
+        graphics.push_back(g);
+        graphicNode.push_back(index);
+      }
     for (Transform* child : go.transform().children()) Add(*child->gameObject(), index);
     nodes[index].end = static_cast<int>(nodes.size());
+  }
+
+  // The same matrix Transform::worldToLocalMatrix() computes, kept while the
+  // transform's world pose stands.
+  const Inverse& InverseOf(int node) {
+    if (inverses.size() != nodes.size()) inverses.assign(nodes.size(), Inverse{});
+    Inverse& inv = inverses[static_cast<size_t>(node)];
+    const Transform& t = *nodes[static_cast<size_t>(node)].rt->transform();
+    const uint32_t changes = t.worldChangeCount();
+    if (!inv.known || inv.changes != changes) {
+      inv.matrix = t.worldToLocalMatrix();
+      inv.originZ = t.position().z;
+      inv.changes = changes;
+      inv.known = true;
+    }
+    return inv;
   }
 };
 
@@ -180,9 +206,10 @@ CanvasWalk& WalkOf(GameObject& canvas) {
   return walk;
 }
 
-// One canvas's share of RaycastAll. Each object's rectangle comes from its
-// parent's, handed down, and the pointer is tested against an element's
-// rectangle before its canvas groups and masks are walked.
+// One canvas's share of RaycastAll. The graphics are visited in drawing
+// order; only a raycast target's rectangle is worked out, from its parents'
+// rectangles handed down (each found once per cast), and the pointer is
+// tested against it before its canvas groups and masks are walked.
 struct CanvasCast {
   Vector2 screen;
   Vector3 onPlane;
@@ -190,36 +217,58 @@ struct CanvasCast {
   int sortingOrder;
   float distance;
   std::vector<RaycastResult>& hits;
-  int depth = 0;  // graphics met so far: each one's place in CollectGraphics' list
 
-  void Walk(const CanvasWalk& walk) {
+  // An object's rectangle as its parents' rectangles place it; an object
+  // without a RectTransform has the empty one rect() takes for such a parent.
+  const UIRect& RectOf(const CanvasWalk& walk, int node, std::vector<UIRect>& rects,
+                       std::vector<uint32_t>& found, uint32_t cast) {
+    const size_t i = static_cast<size_t>(node);
+    if (found[i] == cast) return rects[i];
+    const CanvasWalk::Node& n = walk.nodes[i];
+    UIRect rect;
+    if (n.rt) rect = n.parent >= 0 ? n.rt->RectWithin(RectOf(walk, n.parent, rects, found, cast)) : n.rt->rect();
+    rects[i] = rect;
+    found[i] = cast;
+    return rects[i];
+  }
+
+  void Walk(CanvasWalk& walk) {
     static thread_local std::vector<UIRect> rects;
-    rects.resize(walk.nodes.size());
-    for (size_t i = 0; i < walk.nodes.size();) {
-      const CanvasWalk::Node& n = walk.nodes[i];
+    static thread_local std::vector<uint32_t> found;  // the cast each rectangle was found in
+    static thread_local uint32_t cast = 0;
+    bool started = false;
+    int depth = 0;  // graphics met so far: each one's place in CollectGraphics' list
+    for (size_t k = 0; k < walk.graphics.size(); ++k) {
+      Graphic* g = walk.graphics[k];
+      if (!g->enabled()) continue;
+      const int node = walk.graphicNode[k];
+      const CanvasWalk::Node& n = walk.nodes[static_cast<size_t>(node)];
       GameObject& go = *n.go;
-      if (!go.activeInHierarchy()) {
-        i = static_cast<size_t>(n.end);
-        continue;
+      // An object switched off hides its subtree: its graphics are not drawn.
+      if (!go.activeInHierarchy()) continue;
+      const int index = depth++;
+      if (!g->raycastTarget || !n.rt) continue;
+      if (!started) {
+        started = true;
+        if (++cast == 0) {  // wrapped: forget every earlier cast's marks
+          std::fill(found.begin(), found.end(), 0u);
+          cast = 1;
+        }
+        if (rects.size() < walk.nodes.size()) {
+          rects.resize(walk.nodes.size());
+          found.resize(walk.nodes.size(), 0u);
+        }
       }
-      RectTransform* rt = n.rt;
-      // Without a RectTransform, rect stays the empty one rect() takes for such a parent.
-      UIRect rect;
-      if (rt) rect = n.parent >= 0 ? rt->RectWithin(rects[static_cast<size_t>(n.parent)]) : rt->rect();
-      rects[i] = rect;
-      for (int k = 0; k < n.graphicCount; ++k) {
-        Graphic* g = walk.graphics[static_cast<size_t>(n.firstGraphic + k)];
-        if (!g->enabled()) continue;
-        const int index = depth++;
-        if (!g->raycastTarget || !rt) continue;
-        Vector2 local = overlay ? rt->WorldToLocal(screen) : rt->WorldToLocal3D(onPlane);
-        if (!rect.Contains(local) || !CanvasGroup::BlocksRaycasts(&go)) continue;
-        bool masked = overlay ? RectMask2D::PassesMasks(&go, screen)
-                              : RectMask2D::PassesMasks3D(&go, onPlane);
-        if (!masked || !g->HitTest(local)) continue;
-        hits.push_back({&go, g, sortingOrder, index, overlay, distance});
-      }
-      ++i;
+      const UIRect& rect = RectOf(walk, node, rects, found, cast);
+      const CanvasWalk::Inverse& inv = walk.InverseOf(node);
+      const Vector3 at = overlay ? inv.matrix.MultiplyPoint3x4({screen.x, screen.y, inv.originZ})
+                                 : inv.matrix.MultiplyPoint3x4(onPlane);
+      const Vector2 local{at.x, at.y};
+      if (!rect.Contains(local) || !CanvasGroup::BlocksRaycasts(&go)) continue;
+      bool masked = overlay ? RectMask2D::PassesMasks(&go, screen)
+                            : RectMask2D::PassesMasks3D(&go, onPlane);
+      if (!masked || !g->HitTest(local)) continue;
+      hits.push_back({&go, g, sortingOrder, index, overlay, distance});
     }
   }
 };

@@ -1,7 +1,8 @@
 // The pointer's UI hit list: walking each canvas once from its kept walk order,
-// handing rectangles down, must answer exactly as asking every graphic up its
-// parents does, over overlay, camera, world and nested canvases while the UI
-// changes between frames.
+// handing rectangles down and keeping each element's inverse matrix while its
+// transform stands, must answer exactly as asking every graphic up its parents
+// does, over overlay, camera, world and nested canvases while the UI changes
+// between frames and elements turn between casts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,12 +107,19 @@ class RaycastAllTest : public uitest::CanvasTest {
   // What changes between frames: switched objects, images and groups, group
   // settings, moves to another parent or place among siblings, sizes, images
   // added, and destroys.
-  // Without structure: only switches and settings, which the kept walk order
-  // must read live.
+  // Without structure: only switches, settings and turns, which the kept walk
+  // order must read live.
   void Change(bool structure = true) {
-    if (!structure)
+    if (!structure) {
       for (GameObject* go : elements_)
         if (!go->activeSelf() && Chance(0.5)) go->SetActive(true);
+      // Turned and shifted by their transforms, with no layout pass after.
+      for (int i = 0; i < 6; ++i) {
+        Transform& t = Pick(elements_)->transform();
+        t.SetLocalEulerAngles({0, 0, Uniform(-40, 40)});
+        t.SetLocalPosition(t.localPosition() + Vector3{Uniform(-20, 20), Uniform(-20, 20), 0});
+      }
+    }
     for (int i = 0; i < 12; ++i) {
       switch (std::uniform_int_distribution<int>(0, structure ? 10 : 3)(rng_)) {
         case 0: {
