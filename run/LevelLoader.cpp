@@ -1,7 +1,6 @@
 #include "run/LevelLoader.h"
 
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/random/Random.h"
@@ -108,27 +107,22 @@ std::vector<LevelLoader::LaidTile> LevelLoader::TakeStandingTiles() {
   laidTiles_.clear();
   std::vector<LaidTile> standing;
   if (!gReuseBorderTiles || laid.empty() || !container) return standing;
-  // Only a tile that is still this loader's, still under the container and as
-  // its template left it stands for a fresh copy.
-  std::unordered_map<const LevelEntity*, LevelEntity*> originals;
-  for (const LaidTile& t : laid) {
-    LevelEntity* copy = t.copy.get();
-    LevelEntity* original = t.original.get();
-    if (!copy || !original) continue;
+  // The tiles are the first spawns of a build. Only when they still are, each
+  // still under the container and as its template left it, do they stand
+  // for fresh copies; otherwise the floor is made anew.
+  if (spawnedEntities.size() < laid.size()) return standing;
+  for (size_t i = 0; i < laid.size(); ++i) {
+    LevelEntity* copy = laid[i].copy.get();
+    LevelEntity* original = laid[i].original.get();
+    if (!copy || !original || spawnedEntities[i].get() != copy) return standing;
     const platform::GameObject* go = copy->gameObject();
     if (go->isDestroying() || go->transform().parent() != &container->transform() ||
         go->activeSelf() != original->gameObject()->activeSelf())
-      continue;
-    originals.emplace(copy, original);
+      return standing;
   }
-  std::erase_if(spawnedEntities, [&](const platform::Ref<LevelEntity>& entity) {
-    auto it = originals.find(entity.get());
-    if (it == originals.end()) return false;
-    standing.push_back({entity, platform::Ref<LevelEntity>(it->second)});
-    originals.erase(it);  // listed twice: kept once, cleared as well
-    return true;
-  });
-  return standing;
+  spawnedEntities.erase(spawnedEntities.begin(),
+                        spawnedEntities.begin() + static_cast<std::ptrdiff_t>(laid.size()));
+  return laid;
 }
 
 // Each tile draws its template as a fresh one would; a standing tile copied

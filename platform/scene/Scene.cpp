@@ -57,6 +57,9 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent, Reference
   remap.Add(&src, copy);
   remap.Add(&src.transform_, &t);
   created.push_back(copy);
+  // A floor copies hundreds of small trees: one allocation per list, not one per growth.
+  copy->components_.reserve(src.components_.size());
+  t.children_.reserve(src.transform_.children_.size());
   for (const auto& c : src.components_) {
     std::unique_ptr<Component> cc = c->Clone();
     if (!cc) continue;  // logged by Clone
