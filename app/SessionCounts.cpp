@@ -24,7 +24,10 @@ SessionCounts CountSession(platform::Engine& engine) {
   counts.listeners = HeldListenerCount();
   counts.residentKb = ResidentKilobytes();
   counts.anonymousKb = AnonymousKilobytes();
-  counts.heapKb = static_cast<long>(mallinfo2().uordblks / 1024);
+  const struct mallinfo2 heap = mallinfo2();
+  counts.mappedKb = static_cast<long>(heap.hblkhd / 1024);
+  counts.heapKb = static_cast<long>(heap.uordblks / 1024);
+  counts.heapFreeKb = static_cast<long>(heap.fordblks / 1024);
   if (const auto* nav = engine.GetSystem<platform::NavWorld>()) {
     const platform::NavWorld::TileCacheStats kept = nav->tileCacheStats();
     counts.navTiles = kept.entries;
@@ -43,7 +46,11 @@ std::string FormatSessionCounts(const SessionCounts& counts) {
   else
     out << "unknown";
   if (counts.anonymousKb >= 0) out << " (" << counts.anonymousKb << " kB anonymous)";
-  if (counts.heapKb >= 0) out << ", heap " << counts.heapKb << " kB";
+  if (counts.heapKb >= 0) {
+    out << ", heap " << counts.heapKb << " kB";
+    if (counts.mappedKb >= 0 && counts.heapFreeKb >= 0)
+      out << " (" << counts.heapFreeKb << " kB free) and " << counts.mappedKb << " kB mapped";
+  }
   out << ", nav cache " << counts.navTiles << " entries " << counts.navKb << " kB, levels kept "
       << counts.levelsKept;
   return out.str();

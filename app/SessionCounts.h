@@ -21,13 +21,15 @@ struct SessionCounts {
   long residentKb = -1;  // -1: unknown
   long anonymousKb = -1;  // of it, not backed by a file (the code's pages are)
   long heapKb = -1;      // in use by the allocator; -1: unknown
+  long heapFreeKb = -1;  // held by the allocator's heap but free (pages given back count)
+  long mappedKb = -1;    // large blocks the allocator mapped on their own, beside the heap
   size_t navTiles = 0, navKb = 0;
   size_t levelsKept = 0;
 };
 
 SessionCounts CountSession(platform::Engine& engine);
-// "objects N, routines N, tweens N, listeners N, rss N kB (N kB anonymous), heap N kB,
-// nav cache N entries N kB, levels kept N"
+// "objects N, routines N, tweens N, listeners N, rss N kB (N kB anonymous), heap N kB
+// (N kB free) and N kB mapped, nav cache N entries N kB, levels kept N"
 std::string FormatSessionCounts(const SessionCounts& counts);
 // VmRSS of this process from /proc, or -1 where it cannot be read.
 long ResidentKilobytes();

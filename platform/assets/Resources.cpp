@@ -7,6 +7,7 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/TemplateLoader.h"
 #include "platform/log/Log.h"
+#include "platform/scene/FreeMemory.h"
 
 namespace platform {
 
@@ -152,6 +153,9 @@ void Resources::UnloadUnusedAssets() {
       ++it;
     }
   }
+  // Called when a game has let go of a lot (a run's floor): the pages it used
+  // go back to the system, not only the next time enough objects have gone.
+  ReturnFreeMemoryAfterFrame();
 }
 
 void Resources::Clear() {

@@ -1,4 +1,5 @@
 #include "platform/scene/Engine.h"
+#include "platform/scene/FreeMemory.h"
 
 #include <malloc.h>
 
@@ -24,6 +25,7 @@ Engine* gCurrent = nullptr;
 // millisecond each).
 constexpr size_t kObjectsGoneBetweenTrims = 20000;
 size_t gObjectsGoneSinceTrim = 0;
+bool gTrimAfterFrame = false;
 
 // Puts a counter or flag back however the scope is left.
 template <class T>
@@ -36,6 +38,8 @@ struct Restore {
   ~Restore() { value = saved; }
 };
 }  // namespace
+
+void ReturnFreeMemoryAfterFrame() { gTrimAfterFrame = true; }
 
 Engine* Engine::Current() { return gCurrent; }
 
@@ -187,8 +191,9 @@ void Engine::StepFrame(double unscaledDelta) {
   persistent_->FlushDestroyed();
   active_->FlushDestroyed();
   if (const size_t left = Object::LiveObjectCount(); left < live) gObjectsGoneSinceTrim += live - left;
-  if (gObjectsGoneSinceTrim >= kObjectsGoneBetweenTrims) {
+  if (gObjectsGoneSinceTrim >= kObjectsGoneBetweenTrims || gTrimAfterFrame) {
     gObjectsGoneSinceTrim = 0;
+    gTrimAfterFrame = false;
     malloc_trim(0);
   }
   CompactLists();
