@@ -55,11 +55,19 @@ void TweenSystem::Step(float scaledDt, float unscaledDt) {
   ++stepping_;
   size_t count = tweens_.size();  // tweens made by callbacks start next frame
   for (size_t i = 0; i < count; ++i) {
-    std::shared_ptr<Tween> tw = tweens_[i];  // a callback may kill or add tweens
+    // A callback may kill or add tweens, but nothing leaves the list before
+    // Compact, which waits for the step to end: the list keeps each one alive
+    // without a count of its own here.
+    Tween* tw = tweens_[i].get();
     if (!tw->IsActive() || tw->IsInSequence()) continue;
     // A tween whose value setter throws is logged and ends; the others go on.
-    if (!detail::Guarded(tw->target(), "A tween's step", [&] { tw->Step(tw->isUnscaled() ? unscaledDt : scaledDt); }))
+    // Its target is looked up only then.
+    try {
+      tw->Step(tw->isUnscaled() ? unscaledDt : scaledDt);
+    } catch (...) {
+      LogCallbackThrow("A tween's step", tw->target());
       detail::Guarded(tw->target(), "A tween's kill", [&] { tw->Kill(); });
+    }
   }
   --stepping_;
   Compact();

@@ -90,6 +90,13 @@ const std::vector<Case>& Cases() {
            tw->SetTarget(self.gameObject()).OnComplete([] { throw std::runtime_error("boom"); });
          };
        }},
+      {"tween value setter", "A tween's step on 'Thrower'",
+       [](Trigger& t, Engine&) {
+         t.action = [](Trigger& self) {
+           auto tw = Tweens::To([] { return 0.0f; }, [](float) { throw std::runtime_error("boom"); }, 1, 1);
+           tw->SetTarget(self.gameObject());
+         };
+       }},
       {"sequence callback", "A sequence's callback on 'Thrower'",
        [](Trigger& t, Engine&) {
          t.action = [](Trigger& self) {
