@@ -21,9 +21,17 @@ flags+=" -Wno-maybe-uninitialized"
 # Each test executable holds the whole game with its debug information: the
 # linker compresses it (about a gigabyte an executable otherwise, twenty of them).
 ldflags="-fsanitize=address,undefined -no-pie -Wl,--compress-debug-sections=zlib"
+# A sanitizer link of a test executable holds about 2.5 GB; as many links as
+# compiles at once ran the machine out of memory and the kernel killed the
+# linker. Links get their own pool, sized to the memory there is (with room
+# for whatever else the machine runs).
+avail_kb="$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)"
+links=$(( avail_kb / (4 * 1024 * 1024) ))
+if [ "$links" -lt 1 ]; then links=1; fi
+if [ "$links" -gt "$jobs" ]; then links=$jobs; fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGATERUN_BUILD_BENCH=OFF \
   "${launcher[@]}" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_JOB_POOLS="link=$links" -DCMAKE_JOB_POOL_LINK=link >/dev/null
 if [ -n "$labels" ]; then
   # Only the executables of the chosen suites (and what they need).
   targets=()
