@@ -65,12 +65,15 @@ void Renew(ColliderRec* r) {
 
 void Renew(BodyRec* b) {
   std::unique_ptr<btRigidBody> body = std::move(b->bt);
+  b->RetireCompound();
+  std::unique_ptr<btCompoundShape> compound = std::move(b->spareCompound);
   std::vector<ColliderRec*> solids = std::move(b->solids), triggers = std::move(b->triggers),
                             members = std::move(b->members);
   b->~BodyRec();
   ::new (b) BodyRec();
   solids.clear(), triggers.clear(), members.clear();
   b->bt = std::move(body);
+  b->spareCompound = std::move(compound);
   b->solids = std::move(solids), b->triggers = std::move(triggers), b->members = std::move(members);
 }
 
@@ -130,7 +133,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     BodyRec* b = r->body;
     if (b->inWorld) im.world.removeRigidBody(b->bt.get());
     b->inWorld = false;
-    b->compound.reset();
+    b->RetireCompound();
     b->bt->setCollisionShape(&b->empty);
   } else if (r->body && !r->body->compound && r->body->bt &&
              r->body->bt->getCollisionShape() == r->shape.get()) {
@@ -198,7 +201,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
       BodyRec* old = r->body;
       if (old->inWorld) im.world.removeRigidBody(old->bt.get());
       old->inWorld = false;
-      old->compound.reset();
+      old->RetireCompound();
       old->bt->setCollisionShape(&old->empty);
     }
     SetBody(r, b);
@@ -220,7 +223,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   im.synced = im.posesOnly = false;
   if (b->inWorld) im.world.removeRigidBody(b->bt.get());
   b->inWorld = false;
-  b->compound.reset();
+  b->RetireCompound();
   b->bt->setCollisionShape(&b->empty);
   rb->rec_.v = nullptr;
   for (std::vector<ColliderRec*>* list : {&b->solids, &b->triggers})
@@ -414,7 +417,7 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
   Vector3 bp = bt->position();
   Quaternion br = bt->rotation();
   Quaternion inv = Quaternion::Inverse(br);
-  b->compound.reset();
+  b->RetireCompound();
   btCollisionShape* shape = &b->empty;
   b->info.layerBits = 0;
   for (size_t i = 0; i < b->solids.size(); ++i) {
@@ -430,7 +433,10 @@ void RebuildBody(PhysicsWorld::Impl& im, BodyRec* b, const Vector3& gravity, con
       shape = r->shape.get();
   }
   if (shape == &b->empty && !b->solids.empty()) {
-    b->compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b->solids.size()));
+    if (b->spareCompound)
+      b->compound = std::move(b->spareCompound);
+    else
+      b->compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b->solids.size()));
     for (ColliderRec* r : b->solids) {
       Vector3 off = inv * (r->c->worldCenter() - bp);
       Quaternion rr = inv * r->c->worldRotation();
@@ -584,7 +590,7 @@ void PhysicsWorld::Sync() {
       if (r->body && r->body->inWorld) {
         w.removeRigidBody(r->body->bt.get());
         r->body->inWorld = false;
-        r->body->compound.reset();
+        r->body->RetireCompound();
         r->body->bt->setCollisionShape(&r->body->empty);
       }
       const Collider::Shape kind = c->shape();

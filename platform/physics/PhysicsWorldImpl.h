@@ -101,6 +101,9 @@ struct BodyRec {
   Quaternion writtenRot;
   Ref<Rigidbody> ref;
   std::unique_ptr<btCompoundShape> compound;
+  // A compound out of use, emptied, kept with its room for the next rebuild
+  // (a pooled bullet's body is rebuilt each time it is fired).
+  std::unique_ptr<btCompoundShape> spareCompound;
   btEmptyShape empty;
   std::vector<ColliderRec*> solids;
   std::vector<ColliderRec*> triggers;
@@ -114,6 +117,16 @@ struct BodyRec {
   Vector3 movePos;
   Quaternion moveRot;
   Motion motion() const { return rb->isKinematic() ? Kinematic : Dynamic; }
+  // Takes the compound out of use, emptied to the state a new one starts in
+  // (removing a child leaves the box of the children as it was, so that is
+  // worked out again: from no children, the box a new compound has).
+  void RetireCompound() {
+    if (!compound) return;
+    while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+    compound->recalculateLocalAabb();
+    if (!spareCompound) spareCompound = std::move(compound);
+    compound.reset();
+  }
 };
 
 

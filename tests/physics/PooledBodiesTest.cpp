@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/math/Mathf.h"
 
 namespace physicstest {
@@ -306,6 +307,39 @@ TEST_F(PooledBodiesTest, APooledColliderKeepsItsShapeOnlyWhileItComesBackAtTheSa
   FixedSteps(1);
   EXPECT_TRUE(reaches(0.2f));
   EXPECT_FALSE(reaches(0.4f));
+}
+
+// A body record keeps its emptied compound shape for the next body that
+// needs one. Taken over, it must be what a new compound is: a box left from
+// the wider body before would give the next body a wider broadphase box, and
+// with it other pairs, in another order, than a new compound gives.
+TEST(PooledBodies, AnEmptiedCompoundStartsOverAsANewOne) {
+  btSphereShape small(0.15f), wide(1.5f);
+  platform::physics_detail::BodyRec rec;
+  rec.compound = std::make_unique<btCompoundShape>(false, 2);
+  rec.compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0, 0)), &small);
+  rec.compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(2, 0, 0)), &wide);
+  rec.RetireCompound();
+  ASSERT_FALSE(rec.compound);
+  ASSERT_TRUE(rec.spareCompound);
+  btCompoundShape& reused = *rec.spareCompound;
+  EXPECT_EQ(reused.getNumChildShapes(), 0);
+  btCompoundShape fresh(false, 1);
+  const btTransform offCentre(btQuaternion::getIdentity(), btVector3(0, 0, 0.02f));
+  reused.addChildShape(offCentre, &small);
+  fresh.addChildShape(offCentre, &small);
+  const btTransform pose(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(3, 0, -4));
+  btVector3 lo, hi, freshLo, freshHi;
+  reused.getAabb(pose, lo, hi);
+  fresh.getAabb(pose, freshLo, freshHi);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(lo[k], freshLo[k]) << "axis " << k;
+    EXPECT_EQ(hi[k], freshHi[k]) << "axis " << k;
+  }
+  btVector3 inertia, freshInertia;
+  reused.calculateLocalInertia(0.1f, inertia);
+  fresh.calculateLocalInertia(0.1f, freshInertia);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(inertia[k], freshInertia[k]) << "inertia, axis " << k;
 }
 
 }  // namespace
