@@ -312,8 +312,12 @@ struct NavWorld::Impl {
   }
 };
 
+// A world's floors keep under 2 MB of finished tiles once built; their bare
+// grounds and carvings matter only while tiles are new. 8 MB holds the
+// finished tiles of a couple of worlds, so a long session that moves on to
+// new worlds stays level instead of keeping every world it passed.
 NavWorld::NavWorld() : impl_(std::make_unique<Impl>()) {
-  impl_->SetCacheLimit(size_t{64} << 20);
+  impl_->SetCacheLimit(size_t{8} << 20);
 }
 
 NavWorld::~NavWorld() = default;
