@@ -440,12 +440,20 @@ struct LayoutTree {
   // it was marked before this pass, and whether this pass changed its rectangle.
   std::vector<uint8_t> laidOut, marked, moved;
 
+  // Each element's components as the listing found them, one run per node:
+  // what its links were looked up from.
+  std::vector<const Component*> components;
+  std::vector<uint32_t> componentsEnd;
+
   void List(RectTransform& rt, uint32_t parent) {
     GameObject* go = rt.gameObject();
     const LayoutLinks& links = rt.layoutLinks();
     const auto at = static_cast<uint32_t>(nodes.size());
     bool open = go->activeInHierarchy() || !go->scene();
     nodes.push_back({&rt, go, links.fitter, links.group, parent, at + 1, open});
+    for (const auto& c : go->components())
+      if (!c->isDestroying()) components.push_back(c.get());
+    componentsEnd.push_back(static_cast<uint32_t>(components.size()));
     // Its place is read back from its transform: a move marks it from now on.
     rt.transform()->WatchForUi();
     Watch(links, at != parent && nodes[parent].group);
@@ -470,6 +478,36 @@ struct LayoutTree {
     }
     if (!w.element && !w.group && !w.fitter && !w.text && !w.image) return;
     settings.push_back(std::move(w));
+  }
+
+  // Whether listing the tree again would give this list: the same elements
+  // in the same order, each open or closed as then, with the same components.
+  // Only live objects are read; the kept pointers are only compared.
+  bool StillListed(RectTransform& root) const {
+    uint32_t at = 0;
+    return Same(root, at) && at == nodes.size();
+  }
+  bool Same(RectTransform& rt, uint32_t& at) const {
+    GameObject* go = rt.gameObject();
+    if (at >= nodes.size() || nodes[at].rect != &rt || nodes[at].object != go) return false;
+    const bool open = go->activeInHierarchy() || !go->scene();
+    if (open != nodes[at].listed) return false;
+    const uint32_t me = at++;
+    // Those not being destroyed, as GetComponent sees them.
+    uint32_t k = me == 0 ? 0 : componentsEnd[me - 1];
+    for (const auto& c : go->components()) {
+      if (c->isDestroying()) continue;
+      if (k == componentsEnd[me] || components[k++] != c.get()) return false;
+    }
+    if (k != componentsEnd[me]) return false;
+    if (open)
+      for (Transform* child : go->transform().children()) {
+        RectTransform* crt = nullptr;
+        for (const auto& c : child->gameObject()->components())
+          if (!c->isDestroying() && (crt = ComponentCast<RectTransform>(c.get()))) break;
+        if (crt && !Same(*crt, at)) return false;
+      }
+    return nodes[me].end == at;
   }
 
   // After a pass: what it read, to tell a later change by.
@@ -551,6 +589,8 @@ void LayoutRebuilder::Rebuild(RectTransform& root) {
   if (tree.version != SceneStructure::version()) {
     tree.nodes.clear();
     tree.settings.clear();
+    tree.components.clear();
+    tree.componentsEnd.clear();
     tree.List(root, 0);
     tree.rects.resize(tree.nodes.size());
     tree.laidOut.assign(tree.nodes.size(), 0);
@@ -567,6 +607,12 @@ bool LayoutRebuilder::RebuildIfChanged(RectTransform& root) {
   // an unmarked tree's settings are read: a mark may mean elements are gone.
   if (gKeepLookups && kept && kept->version != 0 && !t->uiChanged() && !kept->SettingsMoved())
     return false;
+  // A change of the scenes' structure elsewhere (a bullet made, a damage
+  // number gone) leaves this tree as it was listed: it is checked before its
+  // settings are read, which a changed tree may no longer hold.
+  if (gKeepLookups && kept && kept->version != 0 && kept->version != SceneStructure::version() &&
+      kept->laidOut.size() == kept->nodes.size() && kept->StillListed(root))
+    kept->version = SceneStructure::version();
   // A tree listed as the scene stands, with every setting as the last pass
   // read it, needs only its marked branches laid out again.
   const bool markedOnly = gKeepLookups && kept && kept->version != 0 &&

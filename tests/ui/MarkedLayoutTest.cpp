@@ -1,6 +1,7 @@
 // A pass after a change lays out only the branches the change can reach, and
 // leaves every element where a full pass would put it; a change below a
-// switched-off object lays out nothing until that object switches on.
+// switched-off object lays out nothing until that object switches on; a change
+// of structure elsewhere keeps the canvas's list, one inside it lists again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -133,6 +134,55 @@ TEST_F(MarkedLayoutTest, EachChangeLeavesTheCanvasAsAFullPassWould) {
     const std::vector<Placement> laidOut = PlacementsOf(*canvasGo_);
     LayoutRebuilder::Rebuild(*canvas_->rectTransform());
     ExpectSamePlacements(laidOut, PlacementsOf(*canvasGo_));
+    Settle();
+  }
+}
+
+TEST_F(MarkedLayoutTest, StructureChangedElsewhereOrInsideLeavesTheCanvasAsAFreshWalkWould) {
+  GameObject* elsewhere = scene().CreateGameObject("Elsewhere");
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Change> steps = {
+      {"an object made elsewhere, the bar wider", [&] {
+         scene().CreateGameObject("Bullet", &elsewhere->transform());
+         bar_->SetSizeDelta({330, 30});
+       }},
+      {"a component added elsewhere, a row's hint", [&] {
+         elsewhere->AddComponent<LayoutElement>();
+         rows_[0]->gameObject()->GetComponent<LayoutElement>()->preferredHeight = 70;
+       }},
+      {"a row added to the column", [&] { Element("Row3", {300, 50}, list_->transform()); }},
+      {"a row's hint taken off", [&] { scene().Destroy(rows_[1]->gameObject()->GetComponent<LayoutElement>()); }},
+      {"a hint put on the badge's place in the column", [&] {
+         badge_->transform()->SetParent(list_->transform(), false);
+         badge_->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 25;
+       }},
+      {"a row destroyed at once, objects made elsewhere", [&] {
+         scene().Destroy(rows_[2]->gameObject(), true);
+         scene().CreateGameObject("Spark", &elsewhere->transform());
+       }},
+      {"the rows reordered", [&] { rows_[0]->transform()->SetAsLastSibling(); }},
+      {"the column's group taken off, a row resized", [&] {
+         scene().Destroy(list_->gameObject()->GetComponent<VerticalLayoutGroup>());
+         rows_[0]->SetSizeDelta({200, 90});
+       }},
+      {"a group put on the menu", [&] {
+         menu_->gameObject()->AddComponent<HorizontalLayoutGroup>()->padding.left = 20;
+       }},
+  };
+  for (const Change& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    Layout();
+    const std::vector<Placement> laidOut = PlacementsOf(*canvasGo_);
+    // The reference walks the tree afresh, keeping nothing.
+    LayoutRebuilder::SetKeepLookups(false);
+    LayoutRebuilder::Rebuild(*canvas_->rectTransform());
+    LayoutRebuilder::SetKeepLookups(true);
+    ExpectSamePlacements(laidOut, PlacementsOf(*canvasGo_));
+    Step();
     Settle();
   }
 }
