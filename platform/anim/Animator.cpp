@@ -327,13 +327,16 @@ void Animator::Step(float dt) {
     if (to >= from) FireEvents(static_cast<int>(l), from, to, fresh);
     if (run_->built != keep.get() || run_->layers[l].entries != entries) continue;  // a handler moved it
 
+    // Every check before the triggers are consumed only reads, so the cheap
+    // ones and the conditions go first: most frames most transitions fail
+    // there, before their destination is looked up by name.
     auto take = [&](const AnimatorStateTransition& t, bool anyState) {
-      int dest = StateIndex(static_cast<int>(l), StringToHash(t.destination));
-      if (dest < 0) return false;
-      if (anyState && !t.canTransitionToSelf && dest == run.state) return false;
       if (t.conditions.empty() && !t.hasExitTime) return false;  // would fire every frame
       if (t.hasExitTime && run.normalized < t.exitTime) return false;
       if (!ConditionsHold(t.conditions)) return false;
+      int dest = StateIndex(static_cast<int>(l), StringToHash(t.destination));
+      if (dest < 0) return false;
+      if (anyState && !t.canTransitionToSelf && dest == run.state) return false;
       ConsumeTriggers(t.conditions);
       Enter(static_cast<int>(l), dest, 0.0f);
       return true;

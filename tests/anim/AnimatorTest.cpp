@@ -75,6 +75,40 @@ TEST_F(AnimatorTest, TriggerFiresOneTransitionAndResets) {
   EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Idle"));  // no second shot
 }
 
+// "Hit" from any state goes to Hurt, but not from Hurt itself; "Die" from any
+// state goes to a missing state; from Hurt, "Hit" also leads on to Stagger.
+const char* kHurt = R"({
+  "name": "hurt",
+  "parameters": [{"name": "Hit", "type": "Trigger"}, {"name": "Die", "type": "Trigger"}],
+  "layers": [{
+    "anyStateTransitions": [
+      {"destination": "Gone", "conditions": [{"mode": "If", "parameter": "Die"}]},
+      {"destination": "Hurt", "canTransitionToSelf": false, "conditions": [{"mode": "If", "parameter": "Hit"}]}],
+    "states": [
+      {"name": "Idle", "loop": true, "length": 1},
+      {"name": "Hurt", "loop": true, "length": 1, "transitions": [
+        {"destination": "Stagger", "conditions": [{"mode": "If", "parameter": "Hit"}]}]},
+      {"name": "Stagger", "loop": true, "length": 1}
+    ]
+  }]
+})";
+
+TEST_F(AnimatorTest, ATransitionThatDoesNotGoLeavesItsTriggerSet) {
+  Animator* a = Make(kHurt);
+  a->SetTrigger("Die");  // its state is missing: nothing moves, the trigger stays
+  a->SetTrigger("Hit");
+  Step();
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Hurt"));
+  EXPECT_FALSE(a->GetBool("Hit"));
+  EXPECT_TRUE(a->GetBool("Die"));
+  // In Hurt, the any-state "Hit" may not re-enter it: the state's own
+  // transition takes the trigger instead.
+  a->SetTrigger("Hit");
+  Step();
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Stagger"));
+  EXPECT_FALSE(a->GetBool("Hit"));
+}
+
 TEST_F(AnimatorTest, ResetTriggerCancelsAPendingTrigger) {
   Animator* a = Make(kDoor);
   a->SetTrigger(Animator::StringToHash("Fire"));
