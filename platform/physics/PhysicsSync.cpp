@@ -92,6 +92,46 @@ void PhysicsWorld::Impl::CloseGaps() {
   }
 }
 
+PhysicsWorld::Impl::Watch& PhysicsWorld::Impl::WatchOf(const Transform* t) {
+  if (const uint32_t* at = watchIndex.Find(t)) return watches[*at];
+  uint32_t slot;
+  if (!freeWatches.empty()) {
+    slot = freeWatches.back();
+    freeWatches.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(watches.size());
+    watches.emplace_back();
+  }
+  watchIndex.Set(t, slot);
+  return watches[slot];
+}
+
+void PhysicsWorld::Impl::Unwatch(const Transform* t) {
+  const uint32_t* at = watchIndex.Find(t);
+  if (!at) return;
+  const uint32_t slot = *at;
+  if (watches[slot].colliders || watches[slot].bodies) return;
+  watchIndex.Erase(t);
+  freeWatches.push_back(slot);
+}
+
+void PhysicsWorld::Impl::GatherMoved(uint64_t from, uint64_t to) {
+  movedColliders.clear();
+  movedBodies.clear();
+  for (uint64_t v = from; v < to; ++v) {
+    const uint32_t* at = watchIndex.Find(PhysicsPoses::At(v));
+    if (!at) continue;  // not read by this world, or gone
+    const Watch& w = watches[*at];
+    for (ColliderRec* r = w.colliders; r; r = r->nextOnTransform)
+      if (!r->queued) r->queued = true, movedColliders.push_back(r);
+    for (BodyRec* b = w.bodies; b; b = b->nextOnTransform)
+      if (!b->queued) b->queued = true, movedBodies.push_back(b);
+  }
+  // The same order a pass over every record would visit them in.
+  std::sort(movedColliders.begin(), movedColliders.end(),
+            [](const ColliderRec* a, const ColliderRec* b) { return a->slot < b->slot; });
+}
+
 void PhysicsWorld::AddCollider(Collider* c) {
   if (c->rec_.v) return;
   Impl& im = *impl_;
@@ -111,6 +151,9 @@ void PhysicsWorld::AddCollider(Collider* c) {
   rec->layer = c->gameObject()->layer();
   rec->slot = im.colliders.size();
   ColliderRec* r = rec.get();
+  Impl::Watch& watch = im.WatchOf(r->t);
+  r->nextOnTransform = watch.colliders;
+  watch.colliders = r;
   c->rec_.v = r;
   im.colliders.push_back(std::move(rec));
   Rigidbody* rb = NearestBody(c, nullptr);
@@ -143,6 +186,12 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     b->bt->setCollisionShape(&b->empty);
   }
   SetBody(r, nullptr);
+  if (const uint32_t* at = im.watchIndex.Find(r->t)) {
+    ColliderRec** link = &im.watches[*at].colliders;
+    while (*link && *link != r) link = &(*link)->nextOnTransform;
+    if (*link) *link = r->nextOnTransform;
+    im.Unwatch(r->t);
+  }
   c->rec_.v = nullptr;
   std::unique_ptr<ColliderRec> rec = std::move(im.colliders[r->slot]);
   ++im.emptyColliderSlots;
@@ -186,6 +235,9 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     b->bt = std::make_unique<btRigidBody>(ci);
   }
   b->bt->setUserPointer(&b->info);
+  Impl::Watch& watch = im.WatchOf(b->t);
+  b->nextOnTransform = watch.bodies;
+  watch.bodies = b;
   rb->rec_.v = b;
   b->slot = im.bodies.size();
   im.bodies.push_back(std::move(rec));
@@ -225,6 +277,12 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   b->inWorld = false;
   b->RetireCompound();
   b->bt->setCollisionShape(&b->empty);
+  if (const uint32_t* at = im.watchIndex.Find(b->t)) {
+    BodyRec** link = &im.watches[*at].bodies;
+    while (*link && *link != b) link = &(*link)->nextOnTransform;
+    if (*link) *link = b->nextOnTransform;
+    im.Unwatch(b->t);
+  }
   rb->rec_.v = nullptr;
   for (std::vector<ColliderRec*>* list : {&b->solids, &b->triggers})
     for (ColliderRec* r : *list)
@@ -555,15 +613,16 @@ void PhysicsWorld::Sync() {
   const bool onlyMoved = reuseSync && im.posesOnly && !refilterAll &&
                          inputs - im.posesOnlyInputs == poses - im.posesOnlyPoses;
   const size_t colliders = im.colliders.size();
-  for (size_t i = 0; i < colliders; ++i) {
-    if (i + 2 * kAhead < colliders) Prefetch(im.colliders[i + 2 * kAhead].get());
-    if (i + kAhead < colliders) {
-      const ColliderRec* ahead = im.colliders[i + kAhead].get();
-      Prefetch(ahead->t);
-      if (!onlyMoved) Prefetch(ahead->c);
-    }
-    ColliderRec* r = im.colliders[i].get();
-    if (onlyMoved && r->t->worldChangeCount() == r->seenChanges) continue;
+  const size_t bodies = im.bodies.size();
+  // Every watched transform was clean after that pass, so each one that moved
+  // since is in PhysicsPoses' log: while the log reaches back that far and
+  // names fewer transforms than a pass over every record would visit, only
+  // their records are visited. The others would compare equal throughout.
+  const uint64_t logged = poses - im.posesOnlyPoses;
+  const bool fromLog =
+      onlyMoved && logged <= PhysicsPoses::kLog && 2 * logged <= colliders + bodies;
+
+  auto syncCollider = [&](ColliderRec* r) {
     Collider* c = r->c;
     GameObject* go = c->gameObject();
     bool readd = refilterAll;
@@ -607,7 +666,7 @@ void PhysicsWorld::Sync() {
     const bool ownObject = !r->body || r->trigger;
     if (!ownObject) {
       RemoveOwnObject(w, r);
-      continue;
+      return;
     }
     Vector3 pos = r->seenPos;
     Quaternion rot = r->seenRot;
@@ -650,14 +709,10 @@ void PhysicsWorld::Sync() {
     } else if (moved) {
       w.updateSingleAabb(r->obj.get());
     }
-  }
+  };
 
   // 2. Bodies: structure, transforms moved by game code, pushes and drag.
-  const size_t bodies = im.bodies.size();
-  for (size_t i = 0; i < bodies; ++i) {
-    if (i + 2 * kAhead < bodies) PrefetchLines(im.bodies[i + 2 * kAhead].get(), 128);
-    if (i + kAhead < bodies) Prefetch(im.bodies[i + kAhead]->t);
-    BodyRec* b = im.bodies[i].get();
+  auto syncBody = [&](BodyRec* b) {
     Rigidbody* rb = b->rb;
     if (b->structureDirty || refilterAll) RebuildBody(im, b, gravity_, collisionMask_);
     btRigidBody* body = b->bt.get();
@@ -685,23 +740,58 @@ void PhysicsWorld::Sync() {
       body->activate(true);
     }
     settled = settled && Same(tp, b->writtenPos) && Same(tr, b->writtenRot);
-  }
+  };
 
   // Triggers riding on bodies follow them.
-  for (size_t i = 0; i < colliders; ++i) {
-    if (i + kAhead < colliders) PrefetchLines(im.colliders[i + kAhead].get(), 64);
-    ColliderRec* r = im.colliders[i].get();
-    if (!r->body || !r->obj) continue;
+  auto placeRider = [&](ColliderRec* r) {
+    if (!r->body || !r->obj) return;
     ReadPose(r);
     const btBroadphaseProxy* proxy = r->obj->getBroadphaseHandle();
     if (proxy && proxy->m_uniqueId == r->placedProxy && SameBits(r->seenPos, r->placedPos) &&
         SameBits(r->seenRot, r->placedRot))
-      continue;
+      return;
     r->obj->setWorldTransform(btTransform(Bt(r->seenRot), Bt(r->seenPos)));
     w.updateSingleAabb(r->obj.get());
     r->placedProxy = proxy ? proxy->m_uniqueId : -1;
     r->placedPos = r->seenPos;
     r->placedRot = r->seenRot;
+  };
+
+  if (fromLog) {
+    im.GatherMoved(im.posesOnlyPoses, poses);
+    for (ColliderRec* r : im.movedColliders)
+      if (r->t->worldChangeCount() != r->seenChanges) syncCollider(r);
+    // A body is also visited when a member's new scale changed its shape.
+    for (ColliderRec* r : im.movedColliders)
+      if (r->body && r->body->structureDirty && !r->body->queued)
+        r->body->queued = true, im.movedBodies.push_back(r->body);
+    std::sort(im.movedBodies.begin(), im.movedBodies.end(),
+              [](const BodyRec* a, const BodyRec* b) { return a->slot < b->slot; });
+    for (BodyRec* b : im.movedBodies) syncBody(b);
+    for (ColliderRec* r : im.movedColliders) placeRider(r);
+    for (ColliderRec* r : im.movedColliders) r->queued = false;
+    for (BodyRec* b : im.movedBodies) b->queued = false;
+  } else {
+    for (size_t i = 0; i < colliders; ++i) {
+      if (i + 2 * kAhead < colliders) Prefetch(im.colliders[i + 2 * kAhead].get());
+      if (i + kAhead < colliders) {
+        const ColliderRec* ahead = im.colliders[i + kAhead].get();
+        Prefetch(ahead->t);
+        if (!onlyMoved) Prefetch(ahead->c);
+      }
+      ColliderRec* r = im.colliders[i].get();
+      if (onlyMoved && r->t->worldChangeCount() == r->seenChanges) continue;
+      syncCollider(r);
+    }
+    for (size_t i = 0; i < bodies; ++i) {
+      if (i + 2 * kAhead < bodies) PrefetchLines(im.bodies[i + 2 * kAhead].get(), 128);
+      if (i + kAhead < bodies) Prefetch(im.bodies[i + kAhead]->t);
+      syncBody(im.bodies[i].get());
+    }
+    for (size_t i = 0; i < colliders; ++i) {
+      if (i + kAhead < colliders) PrefetchLines(im.colliders[i + kAhead].get(), 64);
+      placeRider(im.colliders[i].get());
+    }
   }
   im.synced = settled && !im.stepping;
   im.syncedInputs = inputs;

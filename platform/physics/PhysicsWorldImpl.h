@@ -13,6 +13,7 @@
 #include "platform/physics/GridBroadphase.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/AddressIndex.h"
 #include "platform/scene/PhysicsInputs.h"
 #include "platform/scene/PhysicsPoses.h"
 #include "platform/scene/Ref.h"
@@ -81,6 +82,10 @@ struct ColliderRec {
   int placedProxy = -1;
   Vector3 placedPos;
   Quaternion placedRot;
+  // The next collider on the same transform, and whether a sync that visits
+  // only moved transforms has taken this one in already.
+  ColliderRec* nextOnTransform = nullptr;
+  bool queued = false;
 };
 
 struct BodyRec {
@@ -114,6 +119,9 @@ struct BodyRec {
   // Pending pushes, applied at the start of the next step.
   Vector3 force, impulse, torque, angImpulse, angAccel, angVelChange;
   bool warnedBadPose = false;
+  // As a collider's.
+  BodyRec* nextOnTransform = nullptr;
+  bool queued = false;
   Vector3 movePos;
   Quaternion moveRot;
   Motion motion() const { return rb->isKinematic() ? Kinematic : Dynamic; }
@@ -268,6 +276,22 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderRec>> spareColliders;
   std::vector<Collider*> childScratch;
   void CloseGaps();
+  // The records that read each transform, found by its address, so that a
+  // sync can go from the transforms PhysicsPoses logged as moved to them.
+  struct Watch {
+    ColliderRec* colliders = nullptr;  // linked through nextOnTransform
+    BodyRec* bodies = nullptr;
+  };
+  AddressIndex watchIndex;
+  std::vector<Watch> watches;
+  std::vector<uint32_t> freeWatches;
+  Watch& WatchOf(const Transform* t);
+  // Drops the entry once neither a collider nor a body reads the transform.
+  void Unwatch(const Transform* t);
+  // A sync's records to visit, in join order.
+  std::vector<ColliderRec*> movedColliders;
+  std::vector<BodyRec*> movedBodies;
+  void GatherMoved(uint64_t from, uint64_t to);
   bool matrixDirty = false;
   bool stepping = false;
   // Set by a full sync that a second one would find nothing to do after,

@@ -103,7 +103,7 @@ void Transform::MarkWorldDirty() {
   ++worldChanges_;
   if (physicsWatched_) {
     PhysicsInputs::Changed();
-    PhysicsPoses::Changed();
+    PhysicsPoses::Changed(this);
   }
   for (Transform* c : children_) c->MarkWorldDirty();
 }

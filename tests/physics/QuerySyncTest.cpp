@@ -74,6 +74,13 @@ std::vector<std::string> RunChanges(bool reuse, bool stepFirst) {
   crateBody->SetIsKinematic(true);
   crate->AddComponent<BoxCollider>(Vector3(1, 1, 1));
   GameObject* spare = nullptr;
+  // Colliders away from every query, so that a few moved transforms are a
+  // small share of the world's records.
+  std::vector<GameObject*> fillers;
+  for (int i = 0; i < 24; ++i) {
+    fillers.push_back(object("filler", {40.0f + 2 * i, 0.5f, 0}));
+    fillers.back()->AddComponent<BoxCollider>(Vector3(1, 1, 1));
+  }
 
   const std::vector<Change> changes = {
       {"nothing", [] {}},
@@ -105,6 +112,28 @@ std::vector<std::string> RunChanges(bool reuse, bool stepFirst) {
       {"body placed", [&] { ballBody->SetPosition({-1.5f, 1, 0.5f}); }},
       {"body moved by hand", [&] { ball->transform().SetPosition({-0.5f, 1.25f, 0.75f}); }},
       {"riding trigger moved", [&] { aura->transform().SetLocalPosition({0.5f, 0, 0}); }},
+      {"riding trigger scaled", [&] { aura->transform().SetLocalScale({0.5f, 0.5f, 0.5f}); }},
+      {"body scaled by hand", [&] { ball->transform().SetLocalScale({1.5f, 1.5f, 1.5f}); }},
+      {"moved, read, moved again",
+       [&] {
+         pillar->transform().SetPosition({-2.5f, 1, 0.5f});
+         (void)pillar->transform().position();
+         pillar->transform().SetPosition({-2, 1, 0.75f});
+       }},
+      {"one filler moved in", [&] { fillers[3]->transform().SetPosition({-0.75f, 0.5f, 0}); }},
+      {"fillers moved more often than the log holds",
+       [&] {
+         for (int i = 0; i < 3000; ++i) {
+           Transform& t = fillers[i % fillers.size()]->transform();
+           t.SetPosition(t.position() + Vector3(0, 0, 0.001f));
+         }
+         fillers[5]->transform().SetPosition({2, 0.5f, 1});
+       }},
+      {"filler moved twice between reads",
+       [&] {
+         fillers[7]->transform().SetPosition({-2, 0.5f, -1});
+         fillers[7]->transform().SetPosition({-1.5f, 0.5f, -1});
+       }},
       {"body turned by hand", [&] { ball->transform().SetRotation(Quaternion::Euler(10, 20, 0)); }},
       {"kinematic moved by hand", [&] { crate->transform().SetPosition({1.5f, 0.5f, -1}); }},
       {"collider left its body", [&] { aura->transform().SetParent(nullptr); }},
@@ -189,6 +218,39 @@ TEST(QuerySync, QueriesAfterEveryKindOfChangeAnswerAsAFullyUpdatedWorld) {
       differing += reused[i] != reused[i - perChange];
     EXPECT_GT(differing, 200);
   }
+}
+
+// A world with more records than the moved-transform log holds: a collider
+// moved before that many others moved is older than the log reaches, and the
+// query must still find it where it went.
+TEST(QuerySync, AMoveOlderThanTheLogReachesIsStillSeen) {
+  testsupport::RegisterGameComponents();
+  Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+  StartEngineSystems(engine);
+  Scene& scene = engine.activeScene();
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < 4400; ++i) {
+    GameObject* go = scene.CreateGameObject("box" + std::to_string(i));
+    go->transform().SetPosition({100.0f + (i % 64) * 2, 0.5f, (i / 64) * 2.0f});
+    go->AddComponent<BoxCollider>(Vector3(1, 1, 1));
+    boxes.push_back(go);
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit, 10.0f));
+
+  boxes[0]->transform().SetPosition({0, 0.5f, 0});
+  for (int i = 1; i <= 2100; ++i) {
+    Transform& t = boxes[i]->transform();
+    t.SetPosition(t.position() + Vector3(0, 0, 0.5f));
+  }
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit, 10.0f));
+  EXPECT_EQ(hit.collider->objectName(), "box0");
+  EXPECT_FLOAT_EQ(hit.distance, 4.0f);
+
+  // A few moves later, the log covers them again; the last one is seen.
+  boxes[1]->transform().SetPosition({0, 2.5f, 0});
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit, 10.0f));
+  EXPECT_EQ(hit.collider->objectName(), "box1");
 }
 
 }  // namespace
