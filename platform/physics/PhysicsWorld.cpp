@@ -296,6 +296,11 @@ void PhysicsWorld::Simulate(float dt) {
     if (!rb->freezeRotation() || b->moved) t->SetRotation(Pq(pose.getRotation()));
     b->writtenPos = t->position();
     b->writtenRot = t->rotation();
+    // What the next sync would read back: it finds this body as it left it.
+    b->seen = true;
+    b->seenChanges = t->worldChangeCount();
+    b->seenPos = b->writtenPos;
+    b->seenRot = b->writtenRot;
   }
   im.stepping = false;
 
