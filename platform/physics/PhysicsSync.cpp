@@ -573,7 +573,17 @@ void ReadPose(ColliderRec* r) {
   r->seenRot = c->worldRotation();
   r->seen = true;
   r->seenChanges = changes;
+  r->readChanges = changes;
   r->seenCenter = center;
+}
+
+// A collider that is part of a body's shape uses only its scale; its pose
+// stays unread (and its count unmoved) until it has an object of its own.
+void ReadScale(ColliderRec* r) {
+  const uint32_t changes = r->t->worldChangeCount();
+  if (changes == r->readChanges && r->seen) return;
+  r->seenScale = r->t->lossyScale();
+  r->readChanges = changes;
 }
 
 void ReadPose(BodyRec* b) {
@@ -635,7 +645,11 @@ void PhysicsWorld::Sync() {
       r->trigger = c->isTrigger();
       r->shapeDirty = true;
     }
-    ReadPose(r);
+    const bool ownObject = !r->body || r->trigger;
+    if (ownObject || !r->seen)
+      ReadPose(r);
+    else
+      ReadScale(r);
     Vector3 scale = r->seenScale;
     if (!Same(scale, r->scale)) r->shapeDirty = true;
     settled = settled && Same(scale, scale);
@@ -663,7 +677,6 @@ void PhysicsWorld::Sync() {
       r->shapeDirty = false;
       readd = true;
     }
-    const bool ownObject = !r->body || r->trigger;
     if (!ownObject) {
       RemoveOwnObject(w, r);
       return;
@@ -760,7 +773,7 @@ void PhysicsWorld::Sync() {
   if (fromLog) {
     im.GatherMoved(im.posesOnlyPoses, poses);
     for (ColliderRec* r : im.movedColliders)
-      if (r->t->worldChangeCount() != r->seenChanges) syncCollider(r);
+      if (r->t->worldChangeCount() != r->readChanges) syncCollider(r);
     // A body is also visited when a member's new scale changed its shape.
     for (ColliderRec* r : im.movedColliders)
       if (r->body && r->body->structureDirty && !r->body->queued)
@@ -780,7 +793,7 @@ void PhysicsWorld::Sync() {
         if (!onlyMoved) Prefetch(ahead->c);
       }
       ColliderRec* r = im.colliders[i].get();
-      if (onlyMoved && r->t->worldChangeCount() == r->seenChanges) continue;
+      if (onlyMoved && r->t->worldChangeCount() == r->readChanges) continue;
       syncCollider(r);
     }
     for (size_t i = 0; i < bodies; ++i) {

@@ -56,6 +56,9 @@ struct ColliderRec {
   // transform's change count and the centre. Equal readings need no new read.
   bool seen = false;
   uint32_t seenChanges = 0;
+  // The change count at the last reading of the scale, which a collider that
+  // is part of a body's shape reads alone (it has no pose of its own).
+  uint32_t readChanges = 0;
   size_t slot = 0;                 // place in the world's join-ordered list
   BodyRec* listedIn = nullptr;     // the body whose solids or triggers hold it
   Ref<Collider> ref;

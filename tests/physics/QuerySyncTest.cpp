@@ -253,5 +253,41 @@ TEST(QuerySync, AMoveOlderThanTheLogReachesIsStillSeen) {
   EXPECT_EQ(hit.collider->objectName(), "box1");
 }
 
+// A collider that is part of a body's shape: rescaling its object (or the
+// object it hangs under) between queries shows in the next one, with or
+// without a step in between.
+TEST(QuerySync, ABodysColliderRescaledBetweenQueriesIsHitAtItsNewSize) {
+  testsupport::RegisterGameComponents();
+  for (bool step : {false, true}) {
+    SCOPED_TRACE(step ? "a step between" : "queries only");
+    Engine engine(EngineConfig{1.0 / 60.0, nullptr, 0.02f});
+    StartEngineSystems(engine);
+    Scene& scene = engine.activeScene();
+    GameObject* ball = scene.CreateGameObject("ball");
+    ball->AddComponent<Rigidbody>()->SetUseGravity(false);
+    ball->AddComponent<SphereCollider>(0.5f);
+    GameObject* arm = scene.CreateGameObject("arm", &ball->transform());
+    arm->transform().SetLocalPosition({0, 0, 3});
+    arm->AddComponent<BoxCollider>(Vector3(1, 1, 1));
+    auto hitAt = [&](float x, float z) {
+      if (step) engine.Frame(0.02);
+      RaycastHit hit;
+      return Physics::Raycast({x, 5, z}, Vector3::down(), hit, 10.0f) ? hit.collider->objectName()
+                                                                     : std::string("-");
+    };
+    EXPECT_EQ(hitAt(0.7f, 0), "-");
+    EXPECT_EQ(hitAt(0, 3), "arm");
+    ball->transform().SetLocalScale({2, 2, 2});
+    EXPECT_EQ(hitAt(0.7f, 0), "ball");
+    EXPECT_EQ(hitAt(0, 6), "arm");  // the arm went out with its parent's scale
+    arm->transform().SetLocalScale({0.25f, 1, 1});
+    EXPECT_EQ(hitAt(0.4f, 6), "-");
+    EXPECT_EQ(hitAt(0.2f, 6), "arm");
+    ball->transform().SetLocalScale({1, 1, 1});
+    EXPECT_EQ(hitAt(0.7f, 0), "-");
+    EXPECT_EQ(hitAt(0, 3), "arm");
+  }
+}
+
 }  // namespace
 }  // namespace physicstest
