@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/nav/NavMeshSurface.h"
-#include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "run/DecorationSpawner.h"
@@ -133,18 +132,10 @@ void LevelLoader::LayBorderTiles(LevelEntityType tile, std::vector<LaidTile>& st
   const Vector3 s = currentLevelBounds.size();
   const float t = gridSize * 10;
   if (t <= 0) return;
-  // The catalogue's templates of the kind, found once for every tile; each
-  // tile's draw is the one GetRandomEntityOfType makes.
-  std::vector<LevelEntity*> templates;
-  if (currentWorldSettings)
-    for (const auto& entity : currentWorldSettings->entities)
-      if (LevelEntity* e = entity.get(); e && e->type == tile) templates.push_back(e);
   size_t firstStanding = 0;  // every entry before it is taken
   const auto place = [&](Vector3 position) {
     LevelEntity* original =
-        templates.empty() ? nullptr
-                          : templates[static_cast<size_t>(
-                                platform::Random::Range(0, static_cast<int>(templates.size())))];
+        currentWorldSettings ? currentWorldSettings->GetRandomEntityOfType(tile) : nullptr;
     LevelEntity* copy = nullptr;
     if (original) {
       for (size_t k = firstStanding; k < standing.size(); ++k) {
